@@ -1,0 +1,2 @@
+-- placeholder until the full schema lands
+SELECT 1;

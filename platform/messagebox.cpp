@@ -1,0 +1,126 @@
+#include "platform/messagebox.h"
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QPushButton>
+
+namespace platform {
+namespace {
+
+std::unique_ptr<MessageBoxService> &current()
+{
+    static std::unique_ptr<MessageBoxService> service = std::make_unique<QtMessageBoxService>();
+    return service;
+}
+
+QList<int> resultsOf(MsgButtons buttons)
+{
+    switch (buttons) {
+    case MsgButtons::Ok: return {IdOk};
+    case MsgButtons::OkCancel: return {IdOk, IdCancel};
+    case MsgButtons::AbortRetryIgnore: return {IdAbort, IdRetry, IdIgnore};
+    case MsgButtons::YesNoCancel: return {IdYes, IdNo, IdCancel};
+    case MsgButtons::YesNo: return {IdYes, IdNo};
+    case MsgButtons::RetryCancel: return {IdRetry, IdCancel};
+    }
+    return {IdOk};
+}
+
+QMessageBox::StandardButton standardButton(int result)
+{
+    switch (result) {
+    case IdOk: return QMessageBox::Ok;
+    case IdCancel: return QMessageBox::Cancel;
+    case IdAbort: return QMessageBox::Abort;
+    case IdRetry: return QMessageBox::Retry;
+    case IdIgnore: return QMessageBox::Ignore;
+    case IdYes: return QMessageBox::Yes;
+    case IdNo: return QMessageBox::No;
+    }
+    return QMessageBox::Ok;
+}
+
+} // namespace
+
+int defaultResult(const MessageBoxRequest &request)
+{
+    const QList<int> results = resultsOf(request.buttons);
+    const int index = qBound(1, request.defaultButton, static_cast<int>(results.size())) - 1;
+    return results.at(index);
+}
+
+int QtMessageBoxService::show(const MessageBoxRequest &request)
+{
+    QMessageBox box(QApplication::activeWindow());
+    box.setWindowTitle(request.title);
+    box.setText(request.text);
+    switch (request.icon) {
+    case MsgIcon::None: box.setIcon(QMessageBox::NoIcon); break;
+    case MsgIcon::Information: box.setIcon(QMessageBox::Information); break;
+    case MsgIcon::Warning: box.setIcon(QMessageBox::Warning); break;
+    case MsgIcon::Question: box.setIcon(QMessageBox::Question); break;
+    case MsgIcon::Critical: box.setIcon(QMessageBox::Critical); break;
+    }
+    const QList<int> results = resultsOf(request.buttons);
+    QMessageBox::StandardButtons buttons;
+    for (int r : results)
+        buttons |= standardButton(r);
+    box.setStandardButtons(buttons);
+    box.setDefaultButton(standardButton(defaultResult(request)));
+    // Escape answers Cancel or No where the box has one, as on the desktop.
+    if (results.contains(IdCancel))
+        box.setEscapeButton(QMessageBox::Cancel);
+    else if (results.size() == 1)
+        box.setEscapeButton(QMessageBox::Ok);
+    box.exec();
+    QAbstractButton *clicked = box.clickedButton();
+    for (int r : results)
+        if (clicked == box.button(standardButton(r)))
+            return r;
+    return results.contains(IdCancel) ? IdCancel : results.last();
+}
+
+int RecordingMessageBoxService::show(const MessageBoxRequest &request)
+{
+    shown.append(request);
+    if (!m_answers.empty()) {
+        const int r = m_answers.front();
+        m_answers.pop_front();
+        return r;
+    }
+    return defaultResult(request);
+}
+
+QStringList RecordingMessageBoxService::texts() const
+{
+    QStringList out;
+    for (const auto &r : shown)
+        out << r.text;
+    return out;
+}
+
+MessageBoxService &messageBoxes()
+{
+    return *current();
+}
+
+std::unique_ptr<MessageBoxService> setMessageBoxes(std::unique_ptr<MessageBoxService> service)
+{
+    std::unique_ptr<MessageBoxService> previous = std::move(current());
+    current() = std::move(service);
+    return previous;
+}
+
+ScopedMessageRecorder::ScopedMessageRecorder()
+{
+    auto recorder = std::make_unique<RecordingMessageBoxService>();
+    m_recorder = recorder.get();
+    m_previous = setMessageBoxes(std::move(recorder));
+}
+
+ScopedMessageRecorder::~ScopedMessageRecorder()
+{
+    setMessageBoxes(std::move(m_previous));
+}
+
+} // namespace platform

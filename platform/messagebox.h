@@ -1,0 +1,76 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+
+#include <deque>
+#include <memory>
+
+class QWidget;
+
+// The one way the programs show a modal message box. Windows call the
+// helpers built on it; tests install a recorder that answers for the user.
+namespace platform {
+
+enum class MsgIcon { None, Information, Warning, Question, Critical };
+
+// The buttons and results keep the desktop's numbers, which callers compare.
+enum class MsgButtons { Ok = 0, OkCancel = 1, AbortRetryIgnore = 2, YesNoCancel = 3, YesNo = 4, RetryCancel = 5 };
+enum MsgResult { IdOk = 1, IdCancel = 2, IdAbort = 3, IdRetry = 4, IdIgnore = 5, IdYes = 6, IdNo = 7 };
+
+struct MessageBoxRequest {
+    QString title;
+    QString text;
+    MsgIcon icon = MsgIcon::None;
+    MsgButtons buttons = MsgButtons::Ok;
+    int defaultButton = 1; // 1 = first button, 2 = second, 3 = third
+};
+
+class MessageBoxService {
+public:
+    virtual ~MessageBoxService() = default;
+    virtual int show(const MessageBoxRequest &request) = 0;
+};
+
+// Shows a QMessageBox over the active window.
+class QtMessageBoxService : public MessageBoxService {
+public:
+    int show(const MessageBoxRequest &request) override;
+};
+
+// Records every box and answers from a queue; with the queue empty it
+// answers as Enter would (the default button).
+class RecordingMessageBoxService : public MessageBoxService {
+public:
+    int show(const MessageBoxRequest &request) override;
+    void answerNext(int result) { m_answers.push_back(result); }
+
+    QList<MessageBoxRequest> shown;
+    QString lastText() const { return shown.isEmpty() ? QString() : shown.last().text; }
+    QStringList texts() const;
+
+private:
+    std::deque<int> m_answers;
+};
+
+// The result Enter gives for a request: its default button.
+int defaultResult(const MessageBoxRequest &request);
+
+MessageBoxService &messageBoxes();
+// Installs a service; the previous one is returned so a test can restore it.
+std::unique_ptr<MessageBoxService> setMessageBoxes(std::unique_ptr<MessageBoxService> service);
+
+// Convenience: install a recorder for the lifetime of this object.
+class ScopedMessageRecorder {
+public:
+    ScopedMessageRecorder();
+    ~ScopedMessageRecorder();
+    RecordingMessageBoxService *operator->() { return m_recorder; }
+    RecordingMessageBoxService &operator*() { return *m_recorder; }
+
+private:
+    RecordingMessageBoxService *m_recorder;
+    std::unique_ptr<MessageBoxService> m_previous;
+};
+
+} // namespace platform

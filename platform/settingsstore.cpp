@@ -1,0 +1,134 @@
+#include "platform/settingsstore.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSettings>
+#include <QStandardPaths>
+
+#include <sys/stat.h>
+
+namespace platform::settings {
+namespace {
+
+QString &overrideRoot()
+{
+    static QString root;
+    return root;
+}
+
+// Application names may hold blanks and Hangul; keep the file name plain.
+QString fileNameFor(const QString &app)
+{
+    QString name;
+    for (QChar c : app) {
+        if (c.isLetterOrNumber() || c == u'_' || c == u'-' || c == u'.')
+            name += c;
+        else
+            name += u'_';
+    }
+    return name.isEmpty() ? QStringLiteral("_") : name;
+}
+
+// QSettings treats '/' and '\' as group separators; a section is one group.
+QString groupKey(const QString &section, const QString &key)
+{
+    QString s = section, k = key;
+    s.replace(u'/', u'\x1f').replace(u'\\', u'\x1e');
+    k.replace(u'/', u'\x1f').replace(u'\\', u'\x1e');
+    return s + u'/' + k;
+}
+
+void restrictToUser(const QString &path)
+{
+    if (QFile::exists(path))
+        ::chmod(QFile::encodeName(path).constData(), S_IRUSR | S_IWUSR);
+}
+
+class Store {
+public:
+    explicit Store(const QString &app)
+        : m_path(filePath(app)), m_settings(m_path, QSettings::IniFormat) {}
+    ~Store()
+    {
+        m_settings.sync();
+        restrictToUser(m_path);
+    }
+    QSettings &operator*() { return m_settings; }
+    QSettings *operator->() { return &m_settings; }
+
+private:
+    QString m_path;
+    QSettings m_settings;
+};
+
+} // namespace
+
+QString rootFolder()
+{
+    if (!overrideRoot().isEmpty())
+        return overrideRoot();
+    const QByteArray env = qgetenv("VDZ_SETTINGS_DIR");
+    if (!env.isEmpty())
+        return QString::fromLocal8Bit(env);
+    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)
+           + QStringLiteral("/keltrov");
+}
+
+void setRootFolder(const QString &folder)
+{
+    overrideRoot() = folder;
+}
+
+QString filePath(const QString &app)
+{
+    const QString root = rootFolder();
+    QDir().mkpath(root);
+    ::chmod(QFile::encodeName(root).constData(), S_IRWXU);
+    return root + u'/' + fileNameFor(app) + QStringLiteral(".ini");
+}
+
+QString get(const QString &app, const QString &section, const QString &key, const QString &defaultValue)
+{
+    Store s(app);
+    const QVariant v = s->value(groupKey(section, key));
+    return v.isValid() ? v.toString() : defaultValue;
+}
+
+void set(const QString &app, const QString &section, const QString &key, const QString &value)
+{
+    Store s(app);
+    s->setValue(groupKey(section, key), value);
+}
+
+bool contains(const QString &app, const QString &section, const QString &key)
+{
+    Store s(app);
+    return s->contains(groupKey(section, key));
+}
+
+void remove(const QString &app, const QString &section, const QString &key)
+{
+    Store s(app);
+    if (key.isEmpty()) {
+        QString g = section;
+        g.replace(u'/', u'\x1f').replace(u'\\', u'\x1e');
+        s->remove(g);
+    } else {
+        s->remove(groupKey(section, key));
+    }
+}
+
+QStringList keys(const QString &app, const QString &section)
+{
+    Store s(app);
+    QString g = section;
+    g.replace(u'/', u'\x1f').replace(u'\\', u'\x1e');
+    s->beginGroup(g);
+    QStringList out;
+    for (QString k : s->childKeys())
+        out << k.replace(u'\x1f', u'/').replace(u'\x1e', u'\\');
+    s->endGroup();
+    return out;
+}
+
+} // namespace platform::settings

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+// The per-user settings store, addressed like the registry store the programs
+// were written for: application name, section, key. Each application is one
+// INI file in the user's config folder, readable by the user only.
+namespace platform::settings {
+
+QString get(const QString &app, const QString &section, const QString &key,
+            const QString &defaultValue = QString());
+void set(const QString &app, const QString &section, const QString &key, const QString &value);
+bool contains(const QString &app, const QString &section, const QString &key);
+// Removes one key, or the whole section when key is empty.
+void remove(const QString &app, const QString &section, const QString &key = QString());
+QStringList keys(const QString &app, const QString &section);
+
+// The folder holding the stores. Tests point it at a temporary folder;
+// the environment variable VDZ_SETTINGS_DIR does the same for a whole process.
+QString rootFolder();
+void setRootFolder(const QString &folder);
+
+// The file that holds one application's settings.
+QString filePath(const QString &app);
+
+} // namespace platform::settings

@@ -1,0 +1,14 @@
+#!/usr/bin/env bash
+# Installs what building, running and testing the suite needs (Debian 12).
+set -eu
+SUDO=""
+[ "$(id -u)" -eq 0 ] || SUDO=sudo
+$SUDO apt-get update
+DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y --no-install-recommends \
+  g++ cmake pkg-config ccache libgtest-dev libgmock-dev libbenchmark-dev \
+  qt6-base-dev qt6-serialport-dev libqt6serialport6 qt6-qpa-plugins libgl-dev \
+  qt6-charts-dev qt6-webengine-dev \
+  libmariadb-dev mariadb-server mariadb-client \
+  mdbtools mdbtools-dev libxlsxwriter-dev libfreexl-dev libzip-dev \
+  libssl-dev libsmbclient-dev poppler-utils \
+  socat xvfb xauth fonts-nanum

@@ -1,0 +1,31 @@
+#!/usr/bin/env bash
+# The whole test suite from a fresh clone: install, build twice (plain, and
+# with AddressSanitizer + UndefinedBehaviorSanitizer), run every test in both.
+# Each build's CTest starts and stops its own MariaDB on loopback.
+set -eu
+cd "$(dirname "$0")/.."
+ROOT=$(pwd)
+bash scripts/install-deps.sh
+
+JOBS=$(nproc)
+LAUNCHER=()
+if command -v ccache >/dev/null 2>&1; then
+  LAUNCHER=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
+fi
+
+build() { # dir port extra-cmake-args...
+  local dir=$1 port=$2; shift 2
+  cmake -S "$ROOT" -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVDZ_TEST_DB_PORT="$port" \
+    "${LAUNCHER[@]}" "$@" >/dev/null
+  cmake --build "$dir" -j "$JOBS"
+}
+
+build build/plain 33306
+build build/sanitize 33307 -DVDZ_SANITIZE=ON -DVDZ_BUILD_BENCH=OFF -DCMAKE_BUILD_TYPE=Debug
+
+status=0
+echo "== tests (plain build) =="
+(cd build/plain && ctest --output-on-failure -j "$JOBS" --timeout 300) || status=1
+echo "== tests (sanitizer build) =="
+(cd build/sanitize && ctest --output-on-failure -j "$JOBS" --timeout 600) || status=1
+exit $status

@@ -1,0 +1,49 @@
+#include "platform/cp949.h"
+
+#include <gtest/gtest.h>
+
+using namespace platform;
+
+TEST(Cp949, EncodesTableOfCharacters)
+{
+    struct Case { QString text; QByteArray bytes; };
+    const Case cases[] = {
+        {QString(), QByteArray()},
+        {QStringLiteral("abc 123"), QByteArrayLiteral("abc 123")},
+        {QStringLiteral("가"), QByteArrayLiteral("\xB0\xA1")},
+        {QStringLiteral("한글"), QByteArrayLiteral("\xC7\xD1\xB1\xDB")},
+        // Outside EUC-KR but inside CP949: the reason we need CP949 at all.
+        {QStringLiteral("똠"), QByteArrayLiteral("\x8C\x63")},
+        {QStringLiteral("햏"), QByteArrayLiteral("\xC1\x64")},
+        {QStringLiteral("뷁"), QByteArrayLiteral("\x94\xEE")},
+        {QStringLiteral("A똠B"), QByteArrayLiteral("A\x8C\x63" "B")},
+    };
+    for (const Case &c : cases) {
+        EXPECT_EQ(cp949::encode(c.text), c.bytes) << c.text.toStdString();
+        EXPECT_EQ(cp949::decode(c.bytes), c.text) << c.text.toStdString();
+        EXPECT_EQ(cp949::byteLength(c.text), c.bytes.size());
+    }
+}
+
+TEST(Cp949, UnencodableCharactersBecomeQuestionMarks)
+{
+    EXPECT_EQ(cp949::encode(QStringLiteral("a€b")), QByteArrayLiteral("a\xA2\xE6" "b"));
+    EXPECT_EQ(cp949::encode(QString::fromUtf8("x\xF0\x9F\x98\x80y")), QByteArrayLiteral("x?y"));
+    EXPECT_EQ(cp949::encode(QString::fromUtf8("\xE0\xB8\x81")), QByteArrayLiteral("?")); // Thai
+}
+
+TEST(Cp949, InvalidBytesDecodeToReplacementAndGoOn)
+{
+    const QString s = cp949::decode(QByteArrayLiteral("a\xB0" "b\xFF"));
+    EXPECT_TRUE(s.startsWith(u'a'));
+    EXPECT_TRUE(s.contains(u'b') || s.contains(QChar::ReplacementCharacter));
+    // A lead byte cut off at the end must not be lost silently.
+    EXPECT_EQ(cp949::decode(QByteArrayLiteral("\xB0")), QString(QChar::ReplacementCharacter));
+}
+
+TEST(Cp949, CharWidth)
+{
+    EXPECT_EQ(cp949::charWidth(u'A'), 1);
+    EXPECT_EQ(cp949::charWidth(QChar(0xAC00)), 2);
+    EXPECT_EQ(cp949::charWidth(QChar(0x00B7)), 2); // middle dot is double-byte in CP949
+}

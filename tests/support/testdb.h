@@ -1,0 +1,51 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+#include <mysql.h>
+
+// A fresh database on the suite's throwaway MariaDB, with the schema loaded
+// (and the demo data when asked); dropped again when the object goes.
+class TestDatabase {
+public:
+    enum Content { SchemaOnly, WithDemoData, Empty };
+    explicit TestDatabase(Content content = SchemaOnly);
+    ~TestDatabase();
+    TestDatabase(const TestDatabase &) = delete;
+    TestDatabase &operator=(const TestDatabase &) = delete;
+
+    bool ok() const { return m_ok; }
+    QString error() const { return m_error; }
+
+    static QString host() { return QStringLiteral("127.0.0.1"); }
+    static int port() { return VDZ_TEST_DB_PORT; }
+    static QString user() { return QStringLiteral(VDZ_TEST_DB_USER); }
+    static QString password() { return QStringLiteral(VDZ_TEST_DB_PASSWORD); }
+    QString name() const { return m_name; }
+
+    // A raw connection of its own (UTF-8 off: bytes as stored, euckr),
+    // for checking what the layer wrote.
+    MYSQL *raw() const { return m_conn; }
+    bool exec(const QByteArray &sql);
+    // First field of the first row, as raw bytes.
+    QByteArray value(const QByteArray &sql);
+    QList<QList<QByteArray>> rows(const QByteArray &sql);
+
+    // Runs a file of statements (the schema, the demo data).
+    bool runFile(const QString &path);
+
+    static QString sourceDir() { return QStringLiteral(VDZ_SOURCE_DIR); }
+    static QString fixturesDir() { return QStringLiteral(VDZ_FIXTURES_DIR); }
+
+private:
+    MYSQL *m_conn = nullptr;
+    QString m_name;
+    QString m_error;
+    bool m_ok = false;
+};
+
+// Use at the top of a test: fails it when the database could not be made.
+#define VDZ_REQUIRE_DB(db) \
+    ASSERT_TRUE((db).ok()) << (db).error().toStdString()

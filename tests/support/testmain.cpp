@@ -1,0 +1,24 @@
+// Every test program runs inside a QApplication with its own temporary
+// settings store and data folders, so no test touches the user's files.
+#include "platform/settingsstore.h"
+#include "platform/userpaths.h"
+
+#include <QApplication>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QStandardPaths::setTestModeEnabled(true);
+    QApplication app(argc, argv);
+    QTemporaryDir scratch;
+    platform::settings::setRootFolder(scratch.filePath(QStringLiteral("settings")));
+    platform::paths::setUserDataFolder(scratch.filePath(QStringLiteral("data")));
+    platform::paths::setDocumentsFolder(scratch.filePath(QStringLiteral("documents")));
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
