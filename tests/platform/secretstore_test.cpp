@@ -1,0 +1,75 @@
+#include "platform/secretstore.h"
+#include "platform/settingsstore.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+namespace {
+
+// Each case gets its own settings root, so its own key file.
+class SecretStoreTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        m_previous = platform::settings::rootFolder();
+        platform::settings::setRootFolder(m_dir.path());
+    }
+    void TearDown() override { platform::settings::setRootFolder(m_previous); }
+
+    QTemporaryDir m_dir;
+    QString m_previous;
+};
+
+TEST_F(SecretStoreTest, RoundTripsAndHidesThePlainText)
+{
+    const QByteArray cases[] = {QByteArray(), QByteArray("pw"), QByteArray("암호 with blanks"),
+                                QByteArray(1000, 'x')};
+    for (const QByteArray &plain : cases) {
+        const QString stored = platform::secrets::protect(plain);
+        ASSERT_FALSE(stored.isEmpty());
+        if (!plain.isEmpty()) {
+            EXPECT_FALSE(stored.toUtf8().contains(plain));
+        }
+        const auto back = platform::secrets::unprotect(stored);
+        ASSERT_TRUE(back.has_value());
+        EXPECT_EQ(*back, plain);
+    }
+    // A fresh nonce each time: the same secret never looks the same twice.
+    EXPECT_NE(platform::secrets::protect("same"), platform::secrets::protect("same"));
+}
+
+TEST_F(SecretStoreTest, KeyFileIsReadableByTheUserOnly)
+{
+    platform::secrets::protect("x");
+    struct stat st{};
+    ASSERT_EQ(::stat(QFile::encodeName(platform::secrets::keyFilePath()).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+    EXPECT_EQ(st.st_size, 32);
+}
+
+TEST_F(SecretStoreTest, RefusesAlteredOrForeignValues)
+{
+    const QString stored = platform::secrets::protect("secret-password");
+    QByteArray raw = QByteArray::fromBase64(stored.toLatin1());
+    for (int at : {0, 12, static_cast<int>(raw.size()) - 1}) { // nonce, ciphertext, tag
+        QByteArray bad = raw;
+        bad[at] = static_cast<char>(bad[at] ^ 0x01);
+        EXPECT_FALSE(platform::secrets::unprotect(QString::fromLatin1(bad.toBase64())).has_value()) << at;
+    }
+    EXPECT_FALSE(platform::secrets::unprotect(QStringLiteral("not base64 !!")).has_value());
+    EXPECT_FALSE(platform::secrets::unprotect(QStringLiteral("c2hvcnQ=")).has_value());
+    EXPECT_FALSE(platform::secrets::unprotect(QString()).has_value());
+
+    // Another user's key (another settings root) cannot open it.
+    QTemporaryDir other;
+    platform::settings::setRootFolder(other.path());
+    EXPECT_FALSE(platform::secrets::unprotect(stored).has_value());
+    platform::settings::setRootFolder(m_dir.path());
+    EXPECT_EQ(platform::secrets::unprotect(stored).value_or(QByteArray()), QByteArray("secret-password"));
+}
+
+} // namespace
