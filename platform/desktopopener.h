@@ -1,0 +1,59 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QUrl>
+
+#include <memory>
+
+// Handing a web address or a document to the desktop's own program for it
+// (browser, viewer). Tests install a recorder.
+namespace platform {
+
+class DesktopOpener {
+public:
+    virtual ~DesktopOpener() = default;
+    virtual bool openUrl(const QUrl &url) = 0;
+    // A local file, opened with the program the desktop associates with it.
+    virtual bool openFile(const QString &path) = 0;
+};
+
+class QtDesktopOpener : public DesktopOpener {
+public:
+    bool openUrl(const QUrl &url) override;
+    bool openFile(const QString &path) override;
+};
+
+class RecordingDesktopOpener : public DesktopOpener {
+public:
+    bool openUrl(const QUrl &url) override
+    {
+        urls.append(url);
+        return true;
+    }
+    bool openFile(const QString &path) override
+    {
+        files.append(path);
+        return true;
+    }
+
+    QList<QUrl> urls;
+    QList<QString> files;
+};
+
+DesktopOpener &desktopOpener();
+std::unique_ptr<DesktopOpener> setDesktopOpener(std::unique_ptr<DesktopOpener> opener);
+
+class ScopedOpenRecorder {
+public:
+    ScopedOpenRecorder();
+    ~ScopedOpenRecorder();
+    RecordingDesktopOpener *operator->() { return m_recorder; }
+    RecordingDesktopOpener &operator*() { return *m_recorder; }
+
+private:
+    RecordingDesktopOpener *m_recorder;
+    std::unique_ptr<DesktopOpener> m_previous;
+};
+
+} // namespace platform
