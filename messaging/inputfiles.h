@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+// The recipient and message files named on the command line; both are CP949
+// text with CR LF line ends.
+namespace messaging {
+
+struct FileReadResult {
+    QStringList numbers; // recipients read (recipient file)
+    QString text;        // message read (message file)
+    QString error;       // "Error n (description) in procedure ..." or empty
+};
+
+// One recipient per line, "name,number"; the text after the first comma
+// counts, reduced to its digits; a line without a comma counts whole.
+FileReadResult readTelNoFile(const QString &path);
+// The lines joined with CR LF, cut to byteLimit CP949 bytes.
+FileReadResult readMsgFile(const QString &path, int byteLimit);
+
+// The number a recipient-file line gives, empty when none.
+QString numberFromLine(const QString &line);
+
+} // namespace messaging

@@ -1,0 +1,19 @@
+#include "messaging/modzintaro.h"
+
+#include "messaging/callbackrelay.h"
+
+namespace messaging {
+
+std::int32_t SubmitCallback(std::int32_t, std::int32_t, std::int32_t, std::int32_t errorCode, std::int32_t,
+                            std::int32_t)
+{
+    return CallbackRelay::instance().submitResult(errorCode);
+}
+
+std::int32_t ReportCallback(std::int32_t, std::int32_t, std::int32_t, std::int32_t, std::int32_t, std::int32_t,
+                            std::int32_t errorCode, std::int32_t, std::int32_t, std::int32_t, std::int32_t)
+{
+    return CallbackRelay::instance().reportResult(errorCode);
+}
+
+} // namespace messaging
