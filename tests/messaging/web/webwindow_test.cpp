@@ -1,0 +1,179 @@
+#include "messaging/servicepages.h"
+#include "messaging/ui/frmweb.h"
+#include "messaging/ui/servicepageopener.h"
+
+#include <QElapsedTimer>
+#include <QPointer>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTest>
+#include <QTimer>
+#include <QWebEngineView>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+using namespace messaging;
+
+namespace {
+
+struct HttpRequest {
+    QByteArray method;
+    QByteArray target;
+    QList<QPair<QByteArray, QByteArray>> headers;
+    QByteArray body;
+
+    QByteArray header(const QByteArray &name) const
+    {
+        for (const auto &h : headers)
+            if (h.first.compare(name, Qt::CaseInsensitive) == 0)
+                return h.second;
+        return {};
+    }
+};
+
+// Answers every request with a tiny page and keeps what the browser asked
+// for, leaving out its own icon requests.
+class LoopbackHttpServer : public QObject {
+public:
+    LoopbackHttpServer()
+    {
+        m_server.listen(QHostAddress::LocalHost, 0);
+        connect(&m_server, &QTcpServer::newConnection, this, [this] {
+            while (QTcpSocket *peer = m_server.nextPendingConnection())
+                connect(peer, &QTcpSocket::readyRead, this, [this, peer] { read(peer); });
+        });
+    }
+    QString base() const { return QStringLiteral("http://127.0.0.1:%1").arg(m_server.serverPort()); }
+
+    QList<HttpRequest> requests;
+
+private:
+    void read(QTcpSocket *peer)
+    {
+        QByteArray &buf = m_buffers[peer];
+        buf += peer->readAll();
+        const qsizetype end = buf.indexOf("\r\n\r\n");
+        if (end < 0)
+            return;
+        HttpRequest r;
+        const QList<QByteArray> lines = buf.left(end).split('\n');
+        const QList<QByteArray> start = lines.first().trimmed().split(' ');
+        r.method = start.value(0);
+        r.target = start.value(1);
+        for (qsizetype i = 1; i < lines.size(); ++i) {
+            const qsizetype colon = lines[i].indexOf(':');
+            r.headers.append({lines[i].left(colon).trimmed(), lines[i].mid(colon + 1).trimmed()});
+        }
+        const qsizetype length = r.header("Content-Length").toLongLong();
+        if (buf.size() < end + 4 + length)
+            return;
+        r.body = buf.mid(end + 4, length);
+        buf.remove(0, end + 4 + length);
+        if (!r.target.startsWith("/favicon"))
+            requests.append(r);
+        peer->write("HTTP/1.1 200 OK\r\nContent-Type: text/html\r\nContent-Length: 14\r\n\r\n<p>page</p>\r\n");
+    }
+
+    QTcpServer m_server;
+    QHash<QTcpSocket *, QByteArray> m_buffers;
+};
+
+class WebWindow : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        // The browser engine refuses to start its sandbox as root.
+        if (::geteuid() == 0 && qEnvironmentVariableIsEmpty("QTWEBENGINE_DISABLE_SANDBOX"))
+            qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+    }
+
+    ServiceSites sites() const
+    {
+        return {server.base() + QStringLiteral("/"), server.base(), server.base() + QStringLiteral("/maker/")};
+    }
+
+    LoopbackHttpServer server;
+};
+
+const PartnerIdentity kWho{QStringLiteral("keltrov"), QStringLiteral("51847265"), QString(),
+                           QStringLiteral("kim&x=1"), QStringLiteral("zintaro.test")};
+
+} // namespace
+
+TEST_F(WebWindow, EachPageReachesTheServerWithItsMethodHeaderAndBody)
+{
+    struct Case {
+        ServicePage page;
+        QByteArray method;
+        QByteArray target;
+        QByteArray body;
+        QString caption;
+    } cases[] = {
+        {ServicePage::ServiceHome, "GET", "/", "", QStringLiteral("Zintaro 홈페이지")},
+        {ServicePage::Register, "GET", "/keltrov/htm/register/default.jsp?code=51847265", "",
+         QStringLiteral("Zintaro 신규 가입")},
+        {ServicePage::Lost, "GET", "/keltrov/htm/lost/default.jsp?code=51847265", "",
+         QStringLiteral("Zintaro 개인정보 분실")},
+        {ServicePage::MemberInfo, "POST", "/keltrov/htm/member/default.jsp",
+         "code=51847265&userid=kim%26x%3D1&domain=zintaro.test", QStringLiteral("Zintaro 가입자 정보 변경")},
+        {ServicePage::SendResult, "POST", "/keltrov/htm/result/default.jsp",
+         "code=51847265&userid=kim%26x%3D1&domain=zintaro.test", QStringLiteral("Zintaro 전송결과 조회")},
+        {ServicePage::Charges, "POST", "/keltrov/htm/charge/default.jsp",
+         "code=51847265&userid=kim%26x%3D1&domain=zintaro.test", QStringLiteral("Zintaro 사용요금 조회")},
+    };
+
+    QWidget owner;
+    owner.show();
+    ServicePageOpener opener(sites());
+    QPointer<frmWeb> first;
+    for (const Case &c : cases) {
+        const qsizetype before = server.requests.size();
+        bool sawModalCaption = false;
+        bool timedOut = false;
+        // The page is shown modally: look at it from inside, then close it as the user would.
+        QTimer poll;
+        QElapsedTimer waited;
+        waited.start();
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            frmWeb *web = opener.webWindow();
+            if (server.requests.size() > before) {
+                sawModalCaption = web->isVisible() && web->windowTitle() == c.caption;
+                web->close();
+            } else if (waited.elapsed() > 20000) {
+                timedOut = true;
+                web->close();
+            }
+        });
+        poll.start(20);
+        EXPECT_TRUE(opener.openPage(c.page, kWho, 0, &owner));
+        poll.stop();
+        ASSERT_FALSE(timedOut) << c.target.constData();
+        EXPECT_TRUE(sawModalCaption) << c.target.constData();
+
+        const HttpRequest &r = server.requests[before];
+        EXPECT_EQ(r.method, c.method);
+        EXPECT_EQ(r.target, c.target);
+        EXPECT_EQ(r.header("Content-Type"), "application/x-www-form-urlencoded") << c.target.constData();
+        EXPECT_EQ(r.body, c.body);
+        EXPECT_TRUE(r.header("Cookie").isEmpty());
+
+        // One web window serves every page.
+        if (!first)
+            first = opener.webWindow();
+        EXPECT_EQ(opener.webWindow(), first.data());
+    }
+}
+
+TEST_F(WebWindow, TheBrowserFillsTheWindow)
+{
+    frmWeb web;
+    web.show();
+    for (QSize size : {QSize(845, 706), QSize(400, 300), QSize(1000, 800)}) {
+        web.resize(size);
+        QTest::qWait(20);
+        EXPECT_EQ(web.WebBrowser()->geometry(), QRect(QPoint(0, 0), web.size()));
+    }
+}
