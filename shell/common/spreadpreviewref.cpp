@@ -1,0 +1,3 @@
+#include "shell/common/spreadpreviewref.h"
+
+cFpPreview *g_oSpreadPreview = nullptr;
