@@ -1,0 +1,338 @@
+#include "database/cmysql.h"
+
+#include "database/dberror.h"
+#include "database/mysqlresult.h"
+#include "database/statementkind.h"
+#include "platform/cp949.h"
+#include "shell/common/msgbox.h"
+
+#include <errmsg.h>
+
+using platform::cp949::encode;
+
+namespace {
+
+const char kCharset[] = "euckr";
+
+bool isConnectionLost(long err)
+{
+    return err == CR_SERVER_LOST || err == CR_SERVER_GONE_ERROR; // 2013, 2006
+}
+
+QString connectMessage(unsigned err)
+{
+    QString text = QStringLiteral("데이터베이스 서버에 접속할 수 없습니다.");
+    // The server cannot be reached: 2003, which this client library reports
+    // as 2002 for TCP as well as for a local socket.
+    if (err == CR_CONN_HOST_ERROR || err == CR_CONNECTION_ERROR) {
+        text += QStringLiteral("\r\n\r\n인터넷이 연결되어 있는지 확인 해 주세요.")
+                + QStringLiteral("\r\n\r\n인터넷이 연결되어 있다면 방화벽이나 각종 스파이웨어 차단 프로그램이 가동중인지 확인해 주세요.")
+                + QStringLiteral("\r\n관련 프로그램이 데이터베이스 접속을 방해하는 경우 일 수도 있습니다.");
+    }
+    return text;
+}
+
+void showQueryError(long err, const QString &description)
+{
+    MsgPlain(QStringLiteral("Error %1 (%2)").arg(err).arg(description));
+}
+
+} // namespace
+
+cMySQL::cMySQL()
+{
+    prepareRecord();
+}
+
+cMySQL::~cMySQL()
+{
+    // The record is freed whether or not it ever connected.
+    if (m_mysql)
+        mysql_close(m_mysql);
+}
+
+void cMySQL::prepareRecord()
+{
+    m_mysql = mysql_init(nullptr);
+    if (!m_mysql)
+        throw DbError(512, QStringLiteral("cMysql::Initialize"),
+                      QStringLiteral("Cannot Initialize a mysql record::Fatal"));
+    m_connected = false;
+    m_recordUsed = false;
+    // Part of the handshake, so every fresh record carries it, the
+    // reconnect's included.
+    mysql_options(m_mysql, MYSQL_SET_CHARSET_NAME, kCharset);
+    my_bool reconnect = 0;
+    mysql_options(m_mysql, MYSQL_OPT_RECONNECT, &reconnect);
+    if (m_connectTimeout > 0) {
+        const unsigned seconds = static_cast<unsigned>(m_connectTimeout);
+        mysql_options(m_mysql, MYSQL_OPT_CONNECT_TIMEOUT, &seconds);
+    }
+}
+
+bool cMySQL::real_connect(const QString &host, const QString &user, const QString &passwd,
+                          const QString &db, int port, const QString &unix_socket, int clientflag,
+                          bool NoErrMsg)
+{
+    if (!host.isEmpty())
+        m_host = host;
+    if (!user.isEmpty())
+        m_user = user;
+    if (!passwd.isEmpty())
+        m_password = passwd;
+    if (!db.isEmpty())
+        m_db = db;
+    if (!unix_socket.isEmpty())
+        m_unixSocket = unix_socket;
+    if (port != 3306)
+        m_port = port;
+    if (clientflag != 0)
+        m_clientFlags = clientflag;
+    m_noErrMsg = NoErrMsg;
+    m_connectPort = port;
+
+    if (m_recordUsed) { // connecting again: start from a fresh record
+        mysql_close(m_mysql);
+        m_mysql = nullptr;
+        prepareRecord();
+    }
+    m_recordUsed = true;
+
+    const QByteArray h = encode(m_host), u = encode(m_user), p = encode(m_password), d = encode(m_db),
+                     s = encode(m_unixSocket);
+    m_connected = mysql_real_connect(m_mysql, h.constData(), u.constData(), p.constData(), d.constData(),
+                                     static_cast<unsigned>(port), s.isEmpty() ? nullptr : s.constData(),
+                                     static_cast<unsigned long>(m_clientFlags))
+                  != nullptr;
+    if (m_connected)
+        return true;
+
+    const unsigned err = mysql_errno(m_mysql);
+    const QString description = libraryText(mysql_error(m_mysql)) + QStringLiteral("\r\n\r\n") + connectMessage(err);
+    if (!m_noErrMsg)
+        MsgPlain(QStringLiteral("Error %1 %2").arg(err).arg(description));
+    return false;
+}
+
+bool cMySQL::reconnectAfterLoss()
+{
+    const unsigned long oldThread = m_mysql ? mysql_thread_id(m_mysql) : 0;
+    mysql_close(m_mysql);
+    m_mysql = nullptr;
+    prepareRecord();
+    if (!real_connect(QString(), QString(), QString(), QString(), m_connectPort, QString(), 0, m_noErrMsg))
+        return false;
+    // The server may still hold the old session (and its locks); the
+    // answer does not matter.
+    if (oldThread)
+        mysql_kill(m_mysql, oldThread);
+    return true;
+}
+
+bool cMySQL::ensureAlive()
+{
+    if (m_connected && mysql_ping(m_mysql) == 0)
+        return true;
+    return reconnectAfterLoss();
+}
+
+RecordsetPtr cMySQL::query(const QString &SQL)
+{
+    const QByteArray bytes = encode(SQL);
+    const bool read = isReadStatement(bytes);
+    m_affectedRows = -1;
+    // A change is sent only over a connection known to be alive, so an idle
+    // timeout never costs a write and a write is never sent twice.
+    if (!read && !ensureAlive())
+        return nullptr;
+
+    bool retried = false;
+    for (;;) {
+        long err = 0;
+        QString description;
+        if (mysql_real_query(m_mysql, bytes.constData(), static_cast<unsigned long>(bytes.size())) != 0) {
+            err = mysql_errno(m_mysql);
+            description = libraryText(mysql_error(m_mysql));
+        } else if (MYSQL_RES *res = mysql_store_result(m_mysql)) {
+            try {
+                RecordsetPtr rs = makeRecordset(res);
+                m_lastFields = static_cast<int>(mysql_num_fields(res));
+                m_lastRows = low32(mysql_num_rows(res));
+                m_affectedRows = m_lastRows;
+                mysql_free_result(res);
+                return rs;
+            } catch (const DbError &e) {
+                mysql_free_result(res);
+                err = e.number();
+                description = e.description();
+            }
+        } else if (mysql_field_count(m_mysql) == 0) {
+            m_lastFields = 0;
+            m_lastRows = 0;
+            m_affectedRows = low32(mysql_affected_rows(m_mysql));
+            return nullptr;
+        } else {
+            // The statement has columns but its rows could not be stored:
+            // a failure, not an empty answer.
+            err = mysql_errno(m_mysql);
+            description = libraryText(mysql_error(m_mysql));
+            if (err == 0) {
+                err = CR_UNKNOWN_ERROR;
+                description = QStringLiteral("Unknown MySQL error");
+            }
+        }
+
+        m_affectedRows = -1;
+        if (read && !retried && isConnectionLost(err)) {
+            if (!reconnectAfterLoss())
+                return nullptr;
+            retried = true;
+            continue;
+        }
+        showQueryError(err, description);
+        return nullptr;
+    }
+}
+
+RecordsetPtr cMySQL::real_query(const QString &query, int length)
+{
+    QByteArray bytes = encode(query);
+    if (length >= 0 && length < bytes.size())
+        bytes.truncate(length);
+    if (mysql_real_query(m_mysql, bytes.constData(), static_cast<unsigned long>(bytes.size())) != 0) {
+        m_affectedRows = -1;
+        raise("real_query");
+    }
+    MYSQL_RES *res = mysql_store_result(m_mysql);
+    if (!res) {
+        if (mysql_field_count(m_mysql) != 0) {
+            m_affectedRows = -1;
+            raise("real_query");
+        }
+        m_affectedRows = low32(mysql_affected_rows(m_mysql));
+        return nullptr;
+    }
+    RecordsetPtr rs;
+    try {
+        rs = makeRecordset(res);
+    } catch (...) {
+        mysql_free_result(res);
+        throw;
+    }
+    m_lastFields = static_cast<int>(mysql_num_fields(res));
+    m_lastRows = low32(mysql_num_rows(res));
+    m_affectedRows = m_lastRows;
+    mysql_free_result(res);
+    return rs;
+}
+
+void cMySQL::raise(const char *operation) const
+{
+    throw DbError(static_cast<long>(mysql_errno(m_mysql)),
+                  QStringLiteral("cMysql::") + QString::fromLatin1(operation),
+                  libraryText(mysql_error(m_mysql)));
+}
+
+int cMySQL::insert_id() const
+{
+    return low32(mysql_insert_id(m_mysql));
+}
+
+int cMySQL::err_no() const
+{
+    return static_cast<int>(mysql_errno(m_mysql));
+}
+
+QString cMySQL::err_description() const
+{
+    return libraryText(mysql_error(m_mysql));
+}
+
+QByteArray cMySQL::escapeBytes(const QByteArray &bytes) const
+{
+    QByteArray out(bytes.size() * 2 + 1, Qt::Uninitialized);
+    const unsigned long n = mysql_real_escape_string(m_mysql, out.data(), bytes.constData(),
+                                                     static_cast<unsigned long>(bytes.size()));
+    out.truncate(static_cast<qsizetype>(n));
+    return out;
+}
+
+void cMySQL::escape_string(QString &to_, const QString &from_, int from_length) const
+{
+    QByteArray bytes = encode(from_);
+    if (from_length >= 0 && from_length < bytes.size())
+        bytes.truncate(from_length);
+    to_ = platform::cp949::decode(escapeBytes(bytes));
+}
+
+QString cMySQL::get_client_info() const
+{
+    const char *t = mysql_get_client_info();
+    if (!t)
+        raise("get_client_info");
+    return libraryText(t);
+}
+
+QString cMySQL::get_host_info() const
+{
+    const char *t = mysql_get_host_info(m_mysql);
+    if (!t)
+        raise("get_host_info");
+    return libraryText(t);
+}
+
+QString cMySQL::get_proto_info() const
+{
+    return QString::number(mysql_get_proto_info(m_mysql));
+}
+
+QString cMySQL::get_server_info() const
+{
+    const char *t = mysql_get_server_info(m_mysql);
+    if (!t)
+        raise("get_server_info");
+    return libraryText(t);
+}
+
+QString cMySQL::info() const
+{
+    const char *t = mysql_info(m_mysql);
+    if (!t)
+        raise("info");
+    return libraryText(t);
+}
+
+void cMySQL::ping()
+{
+    if (mysql_ping(m_mysql) != 0)
+        raise("ping");
+}
+
+void cMySQL::select_db(const QString &db)
+{
+    m_db = db;
+    const QByteArray d = encode(db);
+    if (mysql_select_db(m_mysql, d.constData()) != 0)
+        raise("select_db");
+}
+
+QString cMySQL::stat()
+{
+    const char *t = mysql_stat(m_mysql);
+    if (!t || mysql_errno(m_mysql))
+        raise("stat");
+    return libraryText(t);
+}
+
+int cMySQL::thread_id() const
+{
+    const unsigned long id = mysql_thread_id(m_mysql);
+    if (id == 0)
+        raise("thread_id");
+    return static_cast<int>(id);
+}
+
+int cMySQL::thread_safe() const
+{
+    return mysql_thread_safe() ? 1 : 0;
+}

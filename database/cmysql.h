@@ -1,0 +1,102 @@
+#pragma once
+
+#include "database/recordset.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <mysql.h>
+
+// One connection to the MySQL server. Text crosses the client library as
+// CP949 bytes: the connection's character set is euckr, set as an option
+// of every fresh connection record, never by a statement. query() repairs
+// a lost connection once and shows its own boxes; it never raises.
+class cMySQL {
+public:
+    // Raises DbError 512 when the library cannot prepare a record.
+    cMySQL();
+    ~cMySQL();
+    cMySQL(const cMySQL &) = delete;
+    cMySQL &operator=(const cMySQL &) = delete;
+
+    // Non-empty texts replace the stored settings; a port other than 3306
+    // is remembered in port(). Failure shows the connect box (unless
+    // NoErrMsg) and gives false.
+    bool real_connect(const QString &host = QString(), const QString &user = QString(),
+                      const QString &passwd = QString(), const QString &db = QString(), int port = 3306,
+                      const QString &unix_socket = QString(), int clientflag = 0, bool NoErrMsg = false);
+
+    // Runs one statement; a result set comes back as a table, a statement
+    // without one (or any failure, after its box) gives none.
+    RecordsetPtr query(const QString &SQL);
+    // The first length CP949 bytes of the text; raises DbError instead of
+    // showing boxes, and never reconnects.
+    RecordsetPtr real_query(const QString &query, int length);
+
+    // Rows changed, or rows of the stored result; -1 after a failure.
+    int affected_rows() const { return m_affectedRows; }
+    int insert_id() const;
+    void free_result() {}
+    bool eof() const { return true; } // results are always read to their end
+    int num_fields() const { return m_lastFields; }
+    int num_rows() const { return m_lastRows; }
+    int err_no() const;
+    QString err_description() const;
+    // to_ becomes the library's escaped form of the first from_length
+    // CP949 bytes of from_.
+    void escape_string(QString &to_, const QString &from_, int from_length) const;
+    // The library's escaping of CP949 bytes for this connection's character set.
+    QByteArray escapeBytes(const QByteArray &bytes) const;
+
+    QString get_client_info() const;
+    QString get_host_info() const;
+    QString get_proto_info() const;
+    QString get_server_info() const;
+    QString info() const;
+    void ping();
+    void select_db(const QString &db);
+    QString stat();
+    int thread_id() const;
+    int thread_safe() const;
+
+    bool isConnected() const { return m_connected; }
+
+    // Properties.
+    QString host() const { return m_host; }
+    void setHost(const QString &sHost) { m_host = sHost; }
+    QString user() const { return m_user; }
+    void setUser(const QString &sUsername) { m_user = sUsername; }
+    QString password() const { return m_password; }
+    void setPassword(const QString &sPassword) { m_password = sPassword; }
+    QString db() const { return m_db; }
+    void setDb(const QString &sDB) { m_db = sDB; }
+    QString unix_socket() const { return m_unixSocket; }
+    void setUnix_socket(const QString &sUnix_socket) { m_unixSocket = sUnix_socket; }
+    int port() const { return m_port; }
+    void setPort(int sPort) { m_port = sPort; }
+    int ClientFlags() const { return m_clientFlags; }
+    void setClientFlags(int sClientFlags) { m_clientFlags = sClientFlags; }
+
+    // Seconds a connect waits for the server; 0 leaves the library's default.
+    // Applies from the next connect on.
+    void setConnectTimeout(int seconds) { m_connectTimeout = seconds; }
+
+private:
+    void prepareRecord();
+    [[noreturn]] void raise(const char *operation) const;
+    bool reconnectAfterLoss();
+    bool ensureAlive();
+
+    MYSQL *m_mysql = nullptr;
+    bool m_connected = false;
+    bool m_recordUsed = false;
+    QString m_host, m_user, m_password, m_db, m_unixSocket;
+    int m_clientFlags = 0;
+    int m_port = 0;
+    int m_connectPort = 3306; // what the last connect used; the reconnect uses it again
+    int m_connectTimeout = 0;
+    bool m_noErrMsg = false;
+    int m_affectedRows = -1;
+    int m_lastFields = 0;
+    int m_lastRows = 0;
+};

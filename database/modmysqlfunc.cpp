@@ -1,0 +1,214 @@
+#include "database/modmysqlfunc.h"
+
+#include "database/dberror.h"
+#include "database/mdac.h"
+#include "database/sqllog.h"
+#include "platform/cp949.h"
+#include "shell/common/msgbox.h"
+
+#include <QRegularExpression>
+
+std::array<std::unique_ptr<cMySQL>, 2> g_oMySQL;
+short g_iDBIdx = 0;
+bool g_bSQLLog = false;
+
+namespace {
+
+[[noreturn]] void raiseNoTable(const char *procedure)
+{
+    throw DbError(DbError::ObjectNotSet, QString::fromLatin1(procedure),
+                  QStringLiteral("Object variable or With block variable not set"));
+}
+
+cMySQL &readConnection(const char *procedure)
+{
+    cMySQL *c = g_oMySQL[g_iDBIdx == 1 ? 1 : 0].get();
+    if (!c)
+        raiseNoTable(procedure);
+    return *c;
+}
+
+cMySQL &writeConnection(const char *procedure)
+{
+    if (!g_oMySQL[0])
+        raiseNoTable(procedure);
+    return *g_oMySQL[0];
+}
+
+// The leading number of a text, as far as it reads; 0 when there is none.
+double leadingNumber(const QString &text)
+{
+    static const QRegularExpression re(QStringLiteral("^\\s*[+-]?(\\d+\\.?\\d*|\\.\\d+)"));
+    const auto m = re.match(text);
+    return m.hasMatch() ? m.captured(0).trimmed().toDouble() : 0.0;
+}
+
+QString cutAtNul(const QString &s)
+{
+    const qsizetype nul = s.indexOf(QChar(u'\0'));
+    return nul < 0 ? s : s.left(nul);
+}
+
+QString escapeTail(const QString &s)
+{
+    cMySQL *c = g_oMySQL[0].get();
+    if (c && c->isConnected())
+        return platform::cp949::decode(c->escapeBytes(platform::cp949::encode(s)));
+    QString out = s;
+    out.replace(QLatin1Char('\''), QStringLiteral("''"));
+    out.replace(QLatin1Char('\\'), QStringLiteral("\\\\"));
+    return out;
+}
+
+} // namespace
+
+bool DBInit(const QString &sHost, const QString &sUser, const QString &sPwd, const QString &sDB,
+            const QString &sHost2, bool bSQLLog, int iPort)
+{
+    bool result = false;
+    g_iDBIdx = 0;
+    g_bSQLLog = bSQLLog;
+    try {
+        const QString version = GetMDACVersion();
+        if (leadingNumber(version.left(3)) < 2) {
+            const QString text = QStringLiteral("MDAC(Microsoft Data Access Components)가 설치 되어 있지 않거나 버전이 낮습니다.(현재Ver:")
+                                 + version + QStringLiteral(")\r\n당사 홈페이지에서 다운로드하여 설치하세요.\r\n지금 다운로드 하시겠습니까?");
+            if (MsgQuestion(text, QStringLiteral("MDAC누락"), true) == vbYes)
+                openAddress(mdacDownloadAddress());
+            return false;
+        }
+        g_oMySQL[0] = std::make_unique<cMySQL>();
+        result = g_oMySQL[0]->real_connect(sHost, sUser, sPwd, sDB, iPort, QString(), 0, false);
+        if (!sHost2.isEmpty() && sHost2 != sHost) {
+            g_iDBIdx = 1;
+            g_oMySQL[1] = std::make_unique<cMySQL>();
+            result = g_oMySQL[1]->real_connect(sHost2, sUser, sPwd, sDB, iPort, QString(), 0, false);
+        }
+    } catch (const DbError &e) {
+        ShowTrappedError({e.number(), e.description()}, QStringLiteral("DBInit"),
+                         QStringLiteral("Module modMySQL_Func"));
+    }
+    return result;
+}
+
+void DBClose()
+{
+    for (auto &c : g_oMySQL) {
+        if (c) {
+            c->free_result();
+            c.reset();
+        }
+    }
+    g_iDBIdx = 0;
+    if (g_bSQLLog)
+        sqllog::deleteOld();
+}
+
+QString GetSQLValue(const QString &sSQL)
+{
+    RecordsetPtr rs = readConnection("GetSQLValue").query(sSQL);
+    if (!rs)
+        raiseNoTable("GetSQLValue");
+    const QString value = rs->Eof() ? QString() : rs->Fields(0);
+    CloseRS(rs);
+    return value;
+}
+
+int ExecSQL(const QString &sSQL, int, int)
+{
+    cMySQL &c = writeConnection("ExecSQL");
+    RecordsetPtr rs = c.query(sSQL);
+    const int rows = c.affected_rows();
+    CloseRS(rs);
+    if (g_bSQLLog)
+        sqllog::append(sSQL);
+    return rows < 0 ? 0 : rows;
+}
+
+int RecCount(const QString &sTable, const QString &sWhere)
+{
+    QString sql = QStringLiteral("SELECT COUNT(*) FROM ") + sTable;
+    if (!sWhere.isEmpty())
+        sql += QStringLiteral(" WHERE ") + sWhere;
+    RecordsetPtr rs = readConnection("RecCount").query(sql);
+    if (!rs || rs->Eof())
+        raiseNoTable("RecCount");
+    const int n = rs->Fields(0).toInt();
+    CloseRS(rs);
+    return n;
+}
+
+QString GetNextCode(const QString &sTable, const QString &sField, short iLen, const QString &sPrefix,
+                    const QString &sWhere)
+{
+    if (sPrefix.size() >= iLen)
+        return sPrefix;
+    const int n = iLen - static_cast<int>(sPrefix.size());
+    const QString zeros(n, QLatin1Char('0'));
+    const QString nines(n, QLatin1Char('9'));
+    QString sql = QStringLiteral("SELECT MAX(%1) FROM %2 WHERE ").arg(sField, sTable);
+    if (!sPrefix.isEmpty()) {
+        sql += QStringLiteral("%1 LIKE '%2%' AND RIGHT(%1, %3) BETWEEN '%4' AND '%5'")
+                   .arg(sField, SQLEscapeLike(sPrefix))
+                   .arg(n)
+                   .arg(zeros, nines);
+    } else {
+        sql += QStringLiteral("%1 BETWEEN '%2' AND '%3' AND LENGTH(%1) = %4 AND NOT (%1 REGEXP '[A-Z]|-')")
+                   .arg(sField, zeros, nines)
+                   .arg(n);
+    }
+    if (!sWhere.isEmpty())
+        sql += QStringLiteral(" AND (") + sWhere + QLatin1Char(')');
+
+    RecordsetPtr rs = readConnection("GetNextCode").query(sql);
+    if (!rs)
+        raiseNoTable("GetNextCode");
+    const QString max = rs->Eof() ? QString() : rs->Fields(0);
+    CloseRS(rs);
+
+    QString code;
+    if (max.isEmpty()) {
+        code = sPrefix + QString::number(1).rightJustified(n, QLatin1Char('0'));
+    } else {
+        bool ok = false;
+        const qlonglong last = max.right(n).trimmed().toLongLong(&ok);
+        if (!ok)
+            throw DbError(DbError::TypeMismatch, QStringLiteral("GetNextCode"), QStringLiteral("Type mismatch"));
+        code = sPrefix + QString::number(last + 1).rightJustified(n, QLatin1Char('0'));
+    }
+    if (code.size() > iLen) {
+        MsgPlain(QStringLiteral("해당 순번이 최대값을 넘어 자동으로 값을 구할 수가 없습니다."), platform::MsgIcon::Information);
+        return QString();
+    }
+    return code;
+}
+
+int OpenRecordset(RecordsetPtr &rs, const QString &sSQL)
+{
+    cMySQL &c = readConnection("OpenRecordset");
+    rs = c.query(sSQL);
+    return c.affected_rows();
+}
+
+int GetInsertID()
+{
+    return writeConnection("GetInsertID").insert_id();
+}
+
+QString SQLEscape(const QString &s)
+{
+    return escapeTail(cutAtNul(s));
+}
+
+QString SQLEscapeLike(const QString &s)
+{
+    QString like;
+    const QString cut = cutAtNul(s);
+    like.reserve(cut.size());
+    for (QChar c : cut) {
+        if (c == QLatin1Char('\\') || c == QLatin1Char('%') || c == QLatin1Char('_'))
+            like.append(QLatin1Char('\\'));
+        like.append(c);
+    }
+    return escapeTail(like);
+}

@@ -1,0 +1,46 @@
+#pragma once
+
+#include "database/closers.h"
+#include "database/cmysql.h"
+#include "database/recordset.h"
+
+#include <QString>
+
+#include <array>
+#include <memory>
+
+// The process-wide connections and the helpers every window reads and
+// writes through. Reads go to g_oMySQL[g_iDBIdx], writes and the insert id
+// to g_oMySQL[0]. Helpers that read a table (GetSQLValue, RecCount,
+// GetNextCode) raise DbError when the statement failed: its box has been
+// shown already and there is nothing to read.
+extern std::array<std::unique_ptr<cMySQL>, 2> g_oMySQL;
+extern short g_iDBIdx;
+extern bool g_bSQLLog;
+
+// Opens connection 0 (and 1 when sHost2 is set and differs from sHost) on
+// iPort; true when the last connect succeeded. A failure has shown its box.
+bool DBInit(const QString &sHost, const QString &sUser, const QString &sPwd, const QString &sDB,
+            const QString &sHost2 = QString(), bool bSQLLog = false, int iPort = 3306);
+// Releases both connections; with the log on, deletes old log files.
+void DBClose();
+
+// First field of the first row, "" when there is no row.
+QString GetSQLValue(const QString &sSQL);
+// Runs a change on connection 0; the affected rows, 0 when none or failed.
+int ExecSQL(const QString &sSQL, int iDummy1 = 0, int iDummy2 = 0);
+// SELECT COUNT(*) FROM sTable [WHERE sWhere].
+int RecCount(const QString &sTable, const QString &sWhere = QString());
+// The next free code of iLen characters behind sPrefix; "" (after a box)
+// when the numbers are used up.
+QString GetNextCode(const QString &sTable, const QString &sField, short iLen,
+                    const QString &sPrefix = QString(), const QString &sWhere = QString());
+// rs gets the result (or nothing); the rows, -1 after a failed statement.
+int OpenRecordset(RecordsetPtr &rs, const QString &sSQL);
+int GetInsertID();
+
+// The text made safe between single quotes: cut at its first NUL, then
+// escaped for the connection's character set.
+QString SQLEscape(const QString &s);
+// As SQLEscape, and %, _ and \ match only themselves in a LIKE pattern.
+QString SQLEscapeLike(const QString &s);

@@ -1,0 +1,72 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+// A query result held in memory, detached from the server: columns, rows
+// of text fields and a cursor. Values stay in one byte buffer in the
+// encoding they arrived in and are decoded when read, so a large result
+// costs its bytes plus four bytes a field.
+class Recordset {
+public:
+    enum class TextEncoding { Cp949, Utf8 };
+
+    explicit Recordset(TextEncoding encoding = TextEncoding::Cp949);
+
+    // Building, by the layer only: columns first, then the fields row by
+    // row. A field is cut at its first zero byte and loses its leading and
+    // trailing blanks; a null pointer is an empty field.
+    void addColumn(const QString &name, int size = 0);
+    void reserveFields(std::size_t fields);
+    void appendField(const char *bytes, std::size_t length);
+    void appendFieldText(const QString &text);
+    // Rows appended so far; the cursor goes back to the first row.
+    void finish();
+
+    // Reading. A position or name the table lacks, a read past the last row
+    // or a read of a closed table raises DbError.
+    QString Fields(int index) const;
+    QString Fields(const QString &name) const;
+    // The desktop spells it EOF, which is a C macro here.
+    bool Eof() const { return m_state == 0 || m_row >= RecordCount(); }
+    void MoveNext();
+    void MoveFirst() { m_row = 0; }
+    int RecordCount() const;
+    int State() const { return m_state; }
+    void Close();
+
+    int FieldCount() const { return static_cast<int>(m_columns.size()); }
+    QString FieldName(int index) const;
+    int FieldSize(int index) const;
+    // Position of a column by name (exact spelling first, then ignoring
+    // letter case), -1 when the table has none.
+    int FieldIndex(const QString &name) const;
+    // Any row, for windows that fill a grid from the whole table.
+    QString Value(int row, int column) const;
+    int CurrentRow() const { return m_row; }
+
+    // Bytes the table holds, for the benchmark and for curiosity.
+    std::size_t memoryBytes() const;
+
+private:
+    struct Column {
+        QString name;
+        int size;
+    };
+    QString decode(std::size_t cell) const;
+    void requireOpen(const char *operation) const;
+    int checkedColumn(int index) const;
+
+    TextEncoding m_encoding;
+    std::vector<Column> m_columns;
+    QByteArray m_bytes;
+    std::vector<std::uint32_t> m_ends; // end offset of each field in m_bytes
+    int m_row = 0;
+    int m_state = 1;
+};
+
+using RecordsetPtr = std::unique_ptr<Recordset>;

@@ -1,0 +1,252 @@
+#include "database/cmysql.h"
+#include "database/dberror.h"
+#include "dbtestsupport.h"
+
+#include <QElapsedTimer>
+
+using platform::MsgIcon;
+
+namespace {
+
+const QString kNoServer = QStringLiteral("데이터베이스 서버에 접속할 수 없습니다.");
+const QString kUnreachableLines =
+    QStringLiteral("\r\n\r\n인터넷이 연결되어 있는지 확인 해 주세요.\r\n\r\n인터넷이 연결되어 있다면 방화벽이나 각종 스파이웨어 차단 "
+                   "프로그램이 가동중인지 확인해 주세요.\r\n관련 프로그램이 데이터베이스 접속을 방해하는 경우 일 수도 있습니다.");
+
+// The client library reports a refused TCP connect as 2002.
+constexpr int kUnreachable = 2002;
+
+// A loopback port nobody listens on.
+constexpr int kClosedPort = 1;
+
+} // namespace
+
+class ConnectFailureTest : public ::testing::Test {
+protected:
+    TestDatabase db{TestDatabase::Empty};
+    platform::ScopedMessageRecorder rec;
+};
+
+TEST_F(ConnectFailureTest, EachFailureShowsItsBoxAndGivesFalse)
+{
+    VDZ_REQUIRE_DB(db);
+    struct {
+        const char *what;
+        int port;
+        QString password;
+        QString dbName;
+        int number;
+    } cases[] = {
+        {"closed port", kClosedPort, TestDatabase::password(), db.name(), kUnreachable},
+        {"wrong password", TestDatabase::port(), QStringLiteral("wrong-pw"), db.name(), 1045},
+        {"missing database", TestDatabase::port(), TestDatabase::password(), QStringLiteral("vdz_no_such_db"), 1049},
+    };
+    for (const auto &c : cases) {
+        rec->shown.clear();
+        cMySQL conn;
+        conn.setConnectTimeout(3);
+        QElapsedTimer t;
+        t.start();
+        EXPECT_FALSE(conn.real_connect(TestDatabase::host(), TestDatabase::user(), c.password, c.dbName, c.port))
+            << c.what;
+        EXPECT_LT(t.elapsed(), 5000) << c.what;
+        EXPECT_FALSE(conn.isConnected());
+        ASSERT_EQ(rec->shown.size(), 1) << c.what;
+        const auto &box = rec->shown.first();
+        EXPECT_EQ(box.title, QStringLiteral("Vadidezu"));
+        EXPECT_EQ(box.icon, MsgIcon::None);
+        const QString head = QStringLiteral("Error %1 ").arg(c.number);
+        EXPECT_TRUE(box.text.startsWith(head)) << box.text.toStdString();
+        const QString tail = QStringLiteral("\r\n\r\n") + kNoServer + (c.number == kUnreachable ? kUnreachableLines : QString());
+        EXPECT_TRUE(box.text.endsWith(tail)) << c.what << ": " << box.text.toStdString();
+    }
+}
+
+TEST_F(ConnectFailureTest, NoErrMsgKeepsQuietAndStatementsOnAnUnconnectedObjectFail)
+{
+    cMySQL conn;
+    EXPECT_FALSE(conn.real_connect(TestDatabase::host(), TestDatabase::user(), QString(), QString(), kClosedPort,
+                                   QString(), 0, true));
+    EXPECT_TRUE(rec->shown.isEmpty());
+    // The reconnect of query() uses the same port and stays quiet too.
+    EXPECT_EQ(conn.query(QStringLiteral("SELECT 1")), nullptr);
+    EXPECT_EQ(conn.affected_rows(), -1);
+    EXPECT_TRUE(rec->shown.isEmpty());
+}
+
+TEST_F(ConnectFailureTest, StoredSettingsAndPort)
+{
+    VDZ_REQUIRE_DB(db);
+    cMySQL conn;
+    ASSERT_TRUE(conn.real_connect(TestDatabase::host(), TestDatabase::user(), TestDatabase::password(), db.name(),
+                                  TestDatabase::port()));
+    EXPECT_EQ(conn.port(), TestDatabase::port());
+    EXPECT_EQ(conn.db(), db.name());
+    // All texts empty: the stored settings are used again.
+    ASSERT_TRUE(conn.real_connect(QString(), QString(), QString(), QString(), TestDatabase::port()));
+    auto rs = conn.query(QStringLiteral("SELECT DATABASE()"));
+    ASSERT_NE(rs, nullptr);
+    EXPECT_EQ(rs->Fields(0), db.name());
+    // Port 3306 connects on 3306 but keeps the stored port.
+    conn.setConnectTimeout(2);
+    conn.real_connect(QString(), QString(), QString(), QString(), 3306, QString(), 0, true);
+    EXPECT_EQ(conn.port(), TestDatabase::port());
+    // select_db keeps the unknown name and raises.
+    ASSERT_TRUE(conn.real_connect(QString(), QString(), QString(), QString(), TestDatabase::port()));
+    try {
+        conn.select_db(QStringLiteral("vdz_no_such_db"));
+        ADD_FAILURE() << "select_db accepted an unknown database";
+    } catch (const DbError &e) {
+        EXPECT_EQ(e.number(), 1049);
+        EXPECT_EQ(e.source(), QStringLiteral("cMysql::select_db"));
+    }
+    EXPECT_EQ(conn.db(), QStringLiteral("vdz_no_such_db"));
+}
+
+class QueryTest : public ConnectedTest {
+protected:
+    void SetUp() override
+    {
+        ConnectedTest::SetUp();
+        ASSERT_TRUE(db.exec("CREATE TABLE t (code INT AUTO_INCREMENT PRIMARY KEY, mname VARCHAR(40), "
+                            "memo VARCHAR(40)) DEFAULT CHARSET=euckr"));
+    }
+    cMySQL &conn() { return *g_oMySQL[0]; }
+};
+
+TEST_F(QueryTest, SyntaxErrorShowsOneBoxAndNoTable)
+{
+    EXPECT_EQ(conn().query(QStringLiteral("SELEC code FROM t")), nullptr);
+    EXPECT_EQ(conn().affected_rows(), -1);
+    ASSERT_EQ(rec->shown.size(), 1);
+    EXPECT_TRUE(rec->lastText().startsWith(QStringLiteral("Error 1064 (You have an error in your SQL syntax")))
+        << rec->lastText().toStdString();
+    EXPECT_TRUE(rec->lastText().endsWith(QLatin1Char(')')));
+    EXPECT_EQ(rec->shown.first().title, QStringLiteral("Vadidezu"));
+}
+
+TEST_F(QueryTest, ChangesGiveNoTableAndTheirCount)
+{
+    ASSERT_TRUE(db.exec("INSERT INTO t (mname) VALUES ('a'), ('b'), ('c')"));
+    EXPECT_EQ(conn().query(QStringLiteral("UPDATE t SET memo = 'x' WHERE code > 1")), nullptr);
+    EXPECT_EQ(conn().affected_rows(), 2);
+    EXPECT_EQ(conn().query(QStringLiteral("INSERT INTO t (mname) VALUES ('d')")), nullptr);
+    EXPECT_EQ(conn().insert_id(), 4);
+    auto rs = conn().query(QStringLiteral("SELECT * FROM t WHERE code > 10"));
+    ASSERT_NE(rs, nullptr);
+    EXPECT_EQ(rs->RecordCount(), 0);
+    EXPECT_TRUE(rs->Eof());
+    EXPECT_EQ(rs->FieldCount(), 3);
+    EXPECT_EQ(conn().affected_rows(), 0);
+    EXPECT_TRUE(rec->shown.isEmpty());
+}
+
+TEST_F(QueryTest, TextTravelsAsCp949Bytes)
+{
+    const QString text = QStringLiteral("가 똠햏뷁");
+    ASSERT_EQ(ExecSQL(QStringLiteral("INSERT INTO t (mname) VALUES ('") + SQLEscape(text) + QStringLiteral("')")), 1);
+    EXPECT_EQ(db.value("SELECT HEX(mname) FROM t"), QByteArray("B0A1208C63C16494EE"));
+    EXPECT_EQ(GetSQLValue(QStringLiteral("SELECT mname FROM t")), text);
+
+    // A fresh connection after a lost one speaks the same character set.
+    killSession();
+    ASSERT_EQ(ExecSQL(QStringLiteral("INSERT INTO t (mname) VALUES ('뷁햏똠')")), 1);
+    EXPECT_EQ(db.value("SELECT HEX(mname) FROM t WHERE code = 2"), QByteArray("94EEC1648C63"));
+    killSession();
+    EXPECT_EQ(GetSQLValue(QStringLiteral("SELECT mname FROM t WHERE mname LIKE '뷁%'")), QStringLiteral("뷁햏똠"));
+    EXPECT_TRUE(rec->shown.isEmpty()) << rec->lastText().toStdString();
+}
+
+TEST_F(QueryTest, LostConnectionIsRepairedOncePerStatement)
+{
+    ASSERT_TRUE(db.exec("INSERT INTO t (mname) VALUES ('a')"));
+    const int before = conn().thread_id();
+    killSession();
+    auto rs = conn().query(QStringLiteral("SELECT mname FROM t"));
+    ASSERT_NE(rs, nullptr);
+    EXPECT_EQ(rs->Fields(0), QStringLiteral("a"));
+    EXPECT_NE(conn().thread_id(), before);
+    EXPECT_TRUE(rec->shown.isEmpty());
+
+    // A change after an idle loss: checked first, sent once.
+    killSession();
+    EXPECT_EQ(ExecSQL(QStringLiteral("INSERT INTO t (mname) VALUES ('b')")), 1);
+    EXPECT_EQ(db.value("SELECT COUNT(*) FROM t"), QByteArray("2"));
+    EXPECT_TRUE(rec->shown.isEmpty());
+}
+
+TEST_F(QueryTest, ReadCutOffMidStatementRunsAgain)
+{
+    DelayedKill kill(static_cast<unsigned long>(conn().thread_id()), 300);
+    auto rs = conn().query(QStringLiteral("SELECT SLEEP(1) AS s, 'done' AS v"));
+    ASSERT_NE(rs, nullptr);
+    EXPECT_EQ(rs->Fields(QStringLiteral("v")), QStringLiteral("done"));
+    EXPECT_TRUE(rec->shown.isEmpty()) << rec->lastText().toStdString();
+}
+
+TEST_F(QueryTest, WriteCutOffMidStatementIsReportedNotRepeated)
+{
+    {
+        DelayedKill kill(static_cast<unsigned long>(conn().thread_id()), 300);
+        EXPECT_EQ(ExecSQL(QStringLiteral("INSERT INTO t (mname) SELECT 'once' FROM DUAL WHERE SLEEP(1) = 0")), 0);
+    }
+    ASSERT_EQ(rec->shown.size(), 1);
+    EXPECT_TRUE(rec->lastText().startsWith(QStringLiteral("Error 2013 (")) ||
+                rec->lastText().startsWith(QStringLiteral("Error 2006 (")))
+        << rec->lastText().toStdString();
+    EXPECT_EQ(db.value("SELECT COUNT(*) FROM t"), QByteArray("0"));
+    // The next change finds the connection gone and opens a new one.
+    rec->shown.clear();
+    EXPECT_EQ(ExecSQL(QStringLiteral("INSERT INTO t (mname) VALUES ('next')")), 1);
+    EXPECT_TRUE(rec->shown.isEmpty());
+}
+
+TEST_F(QueryTest, ServerUnreachableWhenTheLossIsMet)
+{
+    // The server listens on 127.0.0.1 only: 127.0.0.2 refuses at once.
+    killSession();
+    conn().setHost(QStringLiteral("127.0.0.2"));
+    EXPECT_EQ(conn().query(QStringLiteral("SELECT 1")), nullptr);
+    ASSERT_EQ(rec->shown.size(), 1);
+    EXPECT_TRUE(rec->lastText().startsWith(QStringLiteral("Error %1 ").arg(kUnreachable))) << rec->lastText().toStdString();
+    EXPECT_TRUE(rec->lastText().endsWith(kUnreachableLines));
+    // The next statement tries again, and a change is not sent blind.
+    EXPECT_EQ(ExecSQL(QStringLiteral("INSERT INTO t (mname) VALUES ('x')")), 0);
+    EXPECT_EQ(rec->shown.size(), 2);
+    conn().setHost(TestDatabase::host());
+    EXPECT_EQ(ExecSQL(QStringLiteral("INSERT INTO t (mname) VALUES ('y')")), 1);
+    EXPECT_EQ(db.value("SELECT GROUP_CONCAT(mname) FROM t"), QByteArray("y"));
+}
+
+TEST_F(QueryTest, JoinNamesAndDuplicateColumns)
+{
+    ASSERT_TRUE(db.exec("CREATE TABLE u (code INT, c_t INT)"));
+    ASSERT_TRUE(db.exec("CREATE TABLE w (code INT)"));
+    ASSERT_TRUE(db.exec("INSERT INTO t (code, mname) VALUES (7, NULL)"));
+    ASSERT_TRUE(db.exec("INSERT INTO u VALUES (8, 7)"));
+    ASSERT_TRUE(db.exec("INSERT INTO w VALUES (9)"));
+    auto rs = conn().query(QStringLiteral("SELECT x.code, y.code, w.code, x.mname, COUNT(*) AS code2, "
+                                          "'' AS e FROM t x JOIN u y ON y.c_t = x.code JOIN w"));
+    ASSERT_NE(rs, nullptr) << rec->lastText().toStdString();
+    EXPECT_EQ(rs->FieldName(0), QStringLiteral("x.code"));
+    EXPECT_EQ(rs->FieldName(1), QStringLiteral("y.code"));
+    EXPECT_EQ(rs->FieldName(2), QStringLiteral("code"));
+    EXPECT_EQ(rs->Fields(QStringLiteral("y.code")), QStringLiteral("8"));
+    EXPECT_EQ(rs->Fields(QStringLiteral("code")), QStringLiteral("9"));
+    EXPECT_EQ(rs->Fields(QStringLiteral("mname")), QString()); // NULL
+    EXPECT_EQ(rs->Fields(QStringLiteral("e")), QString());
+
+    // The same column twice cannot be told apart: reported, no table.
+    EXPECT_EQ(conn().query(QStringLiteral("SELECT code, code FROM t")), nullptr);
+    EXPECT_EQ(conn().affected_rows(), -1);
+    EXPECT_TRUE(rec->lastText().startsWith(QStringLiteral("Error 3367 (")));
+}
+
+TEST_F(QueryTest, EscapeStringUsesTheConnectionCharset)
+{
+    QString out;
+    conn().escape_string(out, QStringLiteral("뷁'\\x"), 10);
+    EXPECT_EQ(out, QStringLiteral("뷁\\'\\\\x"));
+    conn().escape_string(out, QStringLiteral("ab'c"), 2);
+    EXPECT_EQ(out, QStringLiteral("ab"));
+}
