@@ -4,7 +4,9 @@
 
 #include <QDate>
 
+#include <algorithm>
 #include <array>
+#include <charconv>
 
 namespace {
 
@@ -44,9 +46,15 @@ qint64 floorDiv(qint64 a, qint64 b)
     return a >= 0 ? a / b : -((-a + b - 1) / b);
 }
 
-QString twoDigits(int n)
+// Converters run over whole tables of dates; one buffer, no temporaries.
+void appendNumber(QString &out, qint64 value, bool twoDigits)
 {
-    return n >= 0 && n < 10 ? QStringLiteral("0%1").arg(n) : QString::number(n);
+    char buf[24];
+    auto [end, ec] = std::to_chars(buf, buf + sizeof buf, value);
+    Q_UNUSED(ec);
+    if (twoDigits && end - buf == 1)
+        out += QLatin1Char('0');
+    out += QLatin1String(buf, end - buf);
 }
 
 } // namespace
@@ -58,28 +66,33 @@ bool Convlunar::IsYoon(int ChkYear)
 
 QString Convlunar::formatDate(qint64 year, int month, int day, int shape)
 {
-    QString sep = QStringLiteral("-");
+    char sep = '-';
     bool padded = true;
     bool dayFirst = false;
     switch (shape) {
-    case 2: sep = QStringLiteral("/"); break;
-    case 4: sep = QStringLiteral("."); break;
-    case 8: sep.clear(); break;
+    case 2: sep = '/'; break;
+    case 4: sep = '.'; break;
+    case 8: sep = 0; break;
     case 16: padded = false; break;
-    case 32: sep = QStringLiteral("/"); padded = false; break;
-    case 64: sep = QStringLiteral("."); padded = false; break;
+    case 32: sep = '/'; padded = false; break;
+    case 64: sep = '.'; padded = false; break;
     case 128: dayFirst = true; break;
-    case 256: dayFirst = true; sep = QStringLiteral("/"); break;
-    case 512: dayFirst = true; sep = QStringLiteral("."); break;
+    case 256: dayFirst = true; sep = '/'; break;
+    case 512: dayFirst = true; sep = '.'; break;
     case 1024: dayFirst = true; padded = false; break;
-    case 2048: dayFirst = true; sep = QStringLiteral("/"); padded = false; break;
-    case 4056: dayFirst = true; sep = QStringLiteral("."); padded = false; break;
+    case 2048: dayFirst = true; sep = '/'; padded = false; break;
+    case 4056: dayFirst = true; sep = '.'; padded = false; break;
     default: break;
     }
-    const QString y = QString::number(year);
-    const QString m = padded ? twoDigits(month) : QString::number(month);
-    const QString d = padded ? twoDigits(day) : QString::number(day);
-    return dayFirst ? d + sep + m + sep + y : y + sep + m + sep + d;
+    QString out;
+    out.reserve(16);
+    const qint64 parts[3] = {dayFirst ? day : year, month, dayFirst ? year : day};
+    for (int i = 0; i < 3; ++i) {
+        if (i > 0 && sep)
+            out += QLatin1Char(sep);
+        appendNumber(out, parts[i], padded && i != (dayFirst ? 2 : 0));
+    }
+    return out;
 }
 
 QString Convlunar::Sol2Lun(int yy, int mm, int dd, int OutFormat) const
@@ -96,9 +109,9 @@ QString Convlunar::Sol2Lun(int yy, int mm, int dd, int OutFormat) const
     if (n < 1 || n > starts[kYearCount])
         return {};
 
-    int year = 0;
-    while (n > starts[year + 1])
-        ++year;
+    // The lunar year whose days include n; a count equal to a year's length
+    // stays in that year.
+    const int year = int(std::lower_bound(starts.begin() + 1, starts.end(), n) - starts.begin()) - 1;
     n -= starts[year];
 
     for (int m = 0; m < 12; ++m) {

@@ -3,6 +3,8 @@
 
 #include <QDate>
 
+#include <cstdio>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -156,14 +158,17 @@ TEST(Convlunar, EveryDayOfTheTableRoundTrips)
     bool inLeap = false;
     int checked = 0, leapDays = 0;
     const QDate last(2044, 1, 29);
+    char solar[40], lunarText[40];
     for (QDate day(1841, 1, 23); day <= last; day = day.addDays(1)) {
-        const QString solar = day.toString(QStringLiteral("yyyy-MM-dd"));
-        const QString lunarText = QStringLiteral("%1-%2-%3").arg(y).arg(m, 2, 10, QLatin1Char('0')).arg(d, 2, 10, QLatin1Char('0'));
-        ASSERT_EQ(c.Sol2Lun(day.year(), day.month(), day.day()), lunarText) << solar.toStdString();
+        std::snprintf(solar, sizeof solar, "%04d-%02d-%02d", day.year(), day.month(), day.day());
+        std::snprintf(lunarText, sizeof lunarText, "%04d-%02d-%02d", y, m, d);
+        ASSERT_TRUE(c.Sol2Lun(day.year(), day.month(), day.day()) == QLatin1String(lunarText))
+            << solar << " gave " << c.Sol2Lun(day.year(), day.month(), day.day()).toStdString();
         if (inLeap)
             ++leapDays;
         else
-            ASSERT_EQ(c.Lun2Sol(y, m, d), solar) << lunarText.toStdString();
+            ASSERT_TRUE(c.Lun2Sol(y, m, d) == QLatin1String(solar))
+                << lunarText << " gave " << c.Lun2Sol(y, m, d).toStdString();
         ++checked;
 
         const int code = lunar::kMonthCodes[(y - lunar::kFirstYear) * 12 + m - 1];
