@@ -17,6 +17,14 @@
 
 using namespace messaging;
 
+// The browser engine's prebuilt library frees some of its objects with a
+// sized delete of another size and keeps caches to the end of the process;
+// AddressSanitizer would stop on either. Only this program relaxes that.
+extern "C" __attribute__((used, visibility("default"))) const char *__asan_default_options()
+{
+    return "detect_leaks=0:new_delete_type_mismatch=0";
+}
+
 namespace {
 
 struct HttpRequest {
