@@ -1,0 +1,118 @@
+#!/usr/bin/env bash
+# Set up and run on a fresh Debian 12 machine (as root, or as a user with sudo):
+# installs what the build needs, builds the programs (Release, build/app),
+# starts a private MariaDB that keeps its data between runs, creates the
+# database `vadidezu` with the demo data on the first run, and tells how to
+# connect. Running it again rebuilds and starts the server when it is down;
+# the data stay as they are.
+set -eu
+cd "$(dirname "$0")/.."
+ROOT=$(pwd)
+
+PORT=3316 # not 3306, so it never meets a system MariaDB
+DB_NAME=vadidezu
+DB_USER=vadidezu
+STATE=${XDG_DATA_HOME:-$HOME/.local/share}/vadidezu
+DB_DIR=$STATE/mariadb
+DATA=$DB_DIR/data
+PW_FILE=$STATE/db-password
+SOCK=$DB_DIR/mysqld.sock
+# A unix socket path must stay under 108 bytes.
+if [ ${#SOCK} -gt 100 ]; then
+  SOCK=${XDG_RUNTIME_DIR:-/tmp}/vadidezu-mariadb-$(id -u).sock
+fi
+ME=$(id -un)
+
+echo "== installing packages =="
+bash scripts/install-deps.sh
+
+echo "== building (Release, build/app) =="
+LAUNCHER=()
+if command -v ccache >/dev/null 2>&1; then
+  LAUNCHER=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
+fi
+cmake -S "$ROOT" -B "$ROOT/build/app" -DCMAKE_BUILD_TYPE=Release \
+  -DVDZ_BUILD_TESTS=OFF -DVDZ_BUILD_BENCH=OFF "${LAUNCHER[@]}" >/dev/null
+cmake --build "$ROOT/build/app" -j "$(nproc)"
+
+# The server's own administrator is the operating-system user who runs this
+# script, admitted over the socket only (no password exists to leak).
+sql() { mariadb --no-defaults --socket="$SOCK" -u"$ME" "$@"; }
+server_up() { mariadb-admin --no-defaults --socket="$SOCK" -u"$ME" ping >/dev/null 2>&1; }
+
+echo "== database server =="
+umask 077
+mkdir -p "$DB_DIR"
+if [ ! -d "$DATA/mysql" ]; then
+  rm -rf "$DATA"; mkdir -p "$DATA"
+  mariadb-install-db --no-defaults --user="$ME" --datadir="$DATA" \
+    --auth-root-authentication-method=socket --skip-test-db >"$DB_DIR/install.log" 2>&1 \
+    || { cat "$DB_DIR/install.log"; exit 1; }
+fi
+if server_up; then
+  echo "already running on 127.0.0.1:$PORT"
+else
+  # setsid: the server outlives this shell and its terminal.
+  setsid mariadbd --no-defaults --user="$ME" --datadir="$DATA" --socket="$SOCK" \
+    --port="$PORT" --bind-address=127.0.0.1 --skip-name-resolve \
+    --pid-file="$DB_DIR/mysqld.pid" --log-error="$DB_DIR/mysqld.err" \
+    --character-set-server=euckr --collation-server=euckr_korean_ci \
+    </dev/null >/dev/null 2>&1 &
+  i=0
+  until server_up; do
+    i=$((i+1))
+    if [ $i -gt 240 ]; then
+      echo "MariaDB did not start; its log:" >&2
+      tail -n 30 "$DB_DIR/mysqld.err" >&2 || true
+      exit 1
+    fi
+    sleep 0.25
+  done
+  echo "started on 127.0.0.1:$PORT"
+fi
+
+# The program's account gets a random password, kept readable by this user only.
+if [ ! -s "$PW_FILE" ]; then
+  head -c 48 /dev/urandom | base64 | tr -dc 'A-Za-z0-9' | cut -c1-32 >"$PW_FILE"
+fi
+chmod 600 "$PW_FILE"
+DB_PW=$(cat "$PW_FILE")
+
+sql <<SQL
+CREATE DATABASE IF NOT EXISTS \`$DB_NAME\` DEFAULT CHARACTER SET euckr COLLATE euckr_korean_ci;
+CREATE USER IF NOT EXISTS '$DB_USER'@'127.0.0.1' IDENTIFIED BY '$DB_PW';
+CREATE USER IF NOT EXISTS '$DB_USER'@'localhost' IDENTIFIED BY '$DB_PW';
+ALTER USER '$DB_USER'@'127.0.0.1' IDENTIFIED BY '$DB_PW';
+ALTER USER '$DB_USER'@'localhost' IDENTIFIED BY '$DB_PW';
+GRANT SELECT, INSERT, UPDATE, DELETE ON \`$DB_NAME\`.* TO '$DB_USER'@'127.0.0.1';
+GRANT SELECT, INSERT, UPDATE, DELETE ON \`$DB_NAME\`.* TO '$DB_USER'@'localhost';
+FLUSH PRIVILEGES;
+SQL
+
+# Tables and demo data only on the first run: later runs keep what was entered.
+has_tables=$(sql -N -e "SELECT COUNT(*) FROM information_schema.TABLES WHERE TABLE_SCHEMA = '$DB_NAME'")
+if [ "$has_tables" = "0" ]; then
+  echo "== loading the schema and the demo data =="
+  if ! cat "$ROOT/db/schema.sql" "$ROOT/db/demo.sql" | sql --default-character-set=utf8mb4 "$DB_NAME"; then
+    # Leave no half-filled database behind, so the next run loads it afresh.
+    sql -e "DROP DATABASE \`$DB_NAME\`; CREATE DATABASE \`$DB_NAME\` DEFAULT CHARACTER SET euckr COLLATE euckr_korean_ci;"
+    echo "loading the database failed" >&2
+    exit 1
+  fi
+fi
+
+cat <<EOF
+
+Vadidezu database
+  host      127.0.0.1
+  port      $PORT
+  database  $DB_NAME
+  user      $DB_USER
+  password  in $PW_FILE (readable by $ME only)
+  data      $DATA
+Demo logins: ADMIN (empty password, set one at once), SEOUL/seoul1234,
+  BUSAN/busan1234, GANGNAM/gangnam1234, MAPO/mapo1234, HAEUNDAE/haeundae1234.
+Stop the server: mariadb-admin --no-defaults --socket=$SOCK -u$ME shutdown
+EOF
+
+# --- Open the program here (added by a later change) ---
