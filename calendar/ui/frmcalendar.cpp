@@ -29,6 +29,8 @@ FrmCalendar::FrmCalendar(QWidget *parent)
 {
     setWindowTitle(QStringLiteral("날짜 선택"));
     MonthView1->setObjectName(QStringLiteral("MonthView1"));
+    MonthView1->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
+    MonthView1->setFirstDayOfWeek(Qt::Sunday);
     // The client area is exactly the month calendar.
     MonthView1->move(0, 0);
     MonthView1->resize(MonthView1->sizeHint());

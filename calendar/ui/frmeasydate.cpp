@@ -99,7 +99,7 @@ FrmEasyDate::FrmEasyDate(QWidget *parent)
     buildDateGroup(0);
     buildDateGroup(1);
     buildButtons();
-    setTabOrder();
+    buildTabOrder();
 
     const QDate today = platform::clock::today();
     setBold(cmdTermCng[daterange::quarterButton(today)]);
@@ -186,7 +186,7 @@ void FrmEasyDate::buildButtons()
         b->setAutoDefault(false);
 }
 
-void FrmEasyDate::setTabOrder()
+void FrmEasyDate::buildTabOrder()
 {
     QList<QWidget *> order;
     for (int i = 0; i < 2; ++i)

@@ -41,7 +41,7 @@ protected:
 private:
     void buildDateGroup(int index);
     void buildButtons();
-    void setTabOrder();
+    void buildTabOrder();
 
     void setConfirmed(int index, const QString &value);
     void confirm();

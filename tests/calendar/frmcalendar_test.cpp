@@ -23,7 +23,7 @@ protected:
         QAbstractItemView *v = view(cal);
         const QAbstractItemModel *model = v->model();
         for (int r = 1; r < model->rowCount(); ++r) {
-            for (int c = 1; c < model->columnCount(); ++c) {
+            for (int c = 0; c < model->columnCount(); ++c) {
                 const QModelIndex index = model->index(r, c);
                 if (model->data(index).toInt() == day) {
                     QTest::mouseClick(v->viewport(), Qt::LeftButton, {}, v->visualRect(index).center());

@@ -227,7 +227,6 @@ TEST_F(FrmEasyDateTest, EscClosesWithoutTheCheck)
     FrmEasyDate frm;
     showActive(frm);
     frm.meDate[1]->setFocus(Qt::TabFocusReason);
-    typeInto(frm.meDate[1], QStringLiteral("2009"));
     frm.meDate[1]->setMaskedText(QStringLiteral("2009-__-__"));
     QTest::keyClick(frm.meDate[1], Qt::Key_Escape);
     EXPECT_FALSE(frm.isVisible());
