@@ -23,7 +23,12 @@ bool ServicePageOpener::openPage(ServicePage page, const PartnerIdentity &who, i
     const WebPageRequest request = buildServicePage(page, m_sites, who);
     if (request.needsPartnerStatus && !checkPartnerStatus(partnerStatus))
         return false;
+    showInWebWindow(request, owner);
+    return true;
+}
 
+void ServicePageOpener::showInWebWindow(const WebPageRequest &request, QWidget *owner)
+{
     frmWeb *web = webWindow();
     web->navigate(request);
     web->setWindowTitle(request.caption);
@@ -34,7 +39,6 @@ bool ServicePageOpener::openPage(ServicePage page, const PartnerIdentity &who, i
         web->windowHandle()->setTransientParent(owner->window()->windowHandle());
     }
     web->exec();
-    return true;
 }
 
 void ServicePageOpener::openMakerHomePage()

@@ -2,6 +2,8 @@
 
 #include "messaging/servicepages.h"
 
+#include <QList>
+
 #include <memory>
 
 class QWidget;
@@ -16,7 +18,7 @@ class frmWeb;
 class ServicePageOpener {
 public:
     explicit ServicePageOpener(ServiceSites sites = ServiceSites::builtIn());
-    ~ServicePageOpener();
+    virtual ~ServicePageOpener();
     ServicePageOpener(const ServicePageOpener &) = delete;
     ServicePageOpener &operator=(const ServicePageOpener &) = delete;
 
@@ -32,9 +34,24 @@ public:
     bool hasWebWindow() const { return m_web != nullptr; }
     const ServiceSites &sites() const { return m_sites; }
 
+protected:
+    // Sends the web window to the page and shows it modally over the owner.
+    virtual void showInWebWindow(const WebPageRequest &request, QWidget *owner);
+
 private:
     ServiceSites m_sites;
     std::unique_ptr<frmWeb> m_web;
+};
+
+// Keeps the pages asked for instead of showing them; for the tests of the
+// windows that hold the commands.
+class RecordingServicePageOpener : public ServicePageOpener {
+public:
+    using ServicePageOpener::ServicePageOpener;
+    QList<WebPageRequest> shown;
+
+protected:
+    void showInWebWindow(const WebPageRequest &request, QWidget *) override { shown.append(request); }
 };
 
 } // namespace messaging

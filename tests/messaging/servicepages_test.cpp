@@ -108,3 +108,17 @@ TEST(ServicePages, PartnerPagesNeedAnAccountThatMaySend)
     EXPECT_TRUE(checkPartnerStatus(0));
     EXPECT_EQ(boxes->shown.size(), 3);
 }
+
+TEST(ServicePages, LoginPagesOpenWhateverTheAccountStatus)
+{
+    platform::ScopedMessageRecorder boxes;
+    RecordingServicePageOpener opener(kSites);
+    for (ServicePage page : {ServicePage::ServiceHome, ServicePage::Register, ServicePage::Lost})
+        EXPECT_TRUE(opener.openPage(page, who(), 3, nullptr));
+    EXPECT_FALSE(opener.openPage(ServicePage::Charges, who(), 3, nullptr));
+    EXPECT_TRUE(opener.openPage(ServicePage::Charges, who(), 0, nullptr));
+    ASSERT_EQ(opener.shown.size(), 4);
+    EXPECT_EQ(opener.shown[0].caption, QStringLiteral("Zintaro 홈페이지"));
+    EXPECT_EQ(opener.shown[3].caption, QStringLiteral("Zintaro 사용요금 조회"));
+    EXPECT_EQ(boxes->shown.size(), 1);
+}
