@@ -1,0 +1,177 @@
+#include "platform/spread/spreaddelegate.h"
+
+#include "platform/spread/spreadgrid.h"
+#include "platform/spread/spreadmodel.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPainter>
+
+namespace spread {
+
+namespace {
+
+QFont fontFor(const QFont &base, const CellFormat &f)
+{
+    QFont font = base;
+    if (!f.fontName.isEmpty())
+        font.setFamily(f.fontName);
+    if (f.fontSize > 0)
+        font.setPointSizeF(f.fontSize);
+    font.setBold(f.bold);
+    font.setItalic(f.italic);
+    font.setUnderline(f.underline);
+    font.setStrikeOut(f.strikeOut);
+    return font;
+}
+
+Qt::Alignment alignmentFor(const CellFormat &f)
+{
+    Qt::Alignment a = f.hAlign == HAlign::Right ? Qt::AlignRight : f.hAlign == HAlign::Center ? Qt::AlignHCenter : Qt::AlignLeft;
+    a |= f.vAlign == VAlign::Top ? Qt::AlignTop : f.vAlign == VAlign::Bottom ? Qt::AlignBottom : Qt::AlignVCenter;
+    return a;
+}
+
+} // namespace
+
+SpreadDelegate::SpreadDelegate(SpreadGrid *grid, SpreadModel *sheet) : QStyledItemDelegate(grid), m_grid(grid), m_sheet(sheet) {}
+
+void SpreadDelegate::paint(QPainter *p, const QStyleOptionViewItem &option, const QModelIndex &index) const
+{
+    const int col = index.column() + 1, row = index.row() + 1;
+    const CellFormat f = m_sheet->cellFormat(col, row);
+    QColor back = f.backColor.isValid() ? f.backColor : m_sheet->rowBackColor(row);
+    if (!back.isValid())
+        back = option.palette.color(QPalette::Base);
+    const bool selected = option.state & QStyle::State_Selected;
+    if (selected)
+        back = m_sheet->selBackColor().isValid() ? m_sheet->selBackColor() : option.palette.color(QPalette::Highlight);
+    p->fillRect(option.rect, back);
+
+    if (f.type == CellType::Button) {
+        QStyleOptionButton b;
+        b.rect = option.rect.adjusted(1, 1, -1, -1);
+        b.text = f.buttonText;
+        b.fontMetrics = QFontMetrics(fontFor(m_sheet->font(), f));
+        if (!f.buttonPicture.isNull()) {
+            b.icon = QIcon(f.buttonPicture);
+            b.iconSize = f.buttonPicture.size();
+        }
+        const bool locked = f.locked && m_sheet->protect();
+        b.state = QStyle::State_Raised;
+        if (!locked)
+            b.state |= QStyle::State_Enabled;
+        if (m_pressed == index)
+            b.state |= QStyle::State_Sunken;
+        b.palette = option.palette;
+        if (f.buttonColor.isValid())
+            b.palette.setColor(QPalette::Button, f.buttonColor);
+        if (f.buttonTextColor.isValid()) {
+            b.palette.setColor(QPalette::ButtonText, f.buttonTextColor);
+            b.palette.setColor(QPalette::Disabled, QPalette::ButtonText, f.buttonTextColor);
+        }
+        p->save();
+        p->setFont(fontFor(m_sheet->font(), f));
+        QWidget *w = m_grid;
+        w->style()->drawControl(QStyle::CE_PushButton, &b, p, w);
+        p->restore();
+        return;
+    }
+
+    QString text = m_sheet->displayText(col, row);
+    QColor fore = f.foreColor.isValid() ? f.foreColor : m_sheet->rowForeColor(row);
+    if (!fore.isValid())
+        fore = option.palette.color(QPalette::Text);
+    if (f.type == CellType::Number && f.negRed) {
+        double v = 0;
+        if (m_sheet->numberValue(col, row, &v) && v < 0)
+            fore = Qt::red;
+    }
+    if (!text.isEmpty()) {
+        p->save();
+        p->setClipRect(option.rect);
+        p->setFont(fontFor(m_sheet->font(), f));
+        p->setPen(fore);
+        p->drawText(option.rect.adjusted(3, 0, -3, 0), static_cast<int>(alignmentFor(f)), text);
+        p->restore();
+    }
+    if (option.state & QStyle::State_HasFocus) {
+        p->save();
+        QPen pen(option.palette.color(QPalette::WindowText));
+        pen.setStyle(Qt::DotLine);
+        p->setPen(pen);
+        p->drawRect(option.rect.adjusted(0, 0, -1, -1));
+        p->restore();
+    }
+}
+
+QWidget *SpreadDelegate::createEditor(QWidget *parent, const QStyleOptionViewItem &, const QModelIndex &index) const
+{
+    const int col = index.column() + 1, row = index.row() + 1;
+    const CellFormat f = m_sheet->cellFormat(col, row);
+    auto *edit = new QLineEdit(parent);
+    edit->setFrame(false);
+    edit->setFont(fontFor(m_sheet->font(), f));
+    edit->setAlignment(alignmentFor(f));
+    m_grid->editorOpened(edit, index);
+    return edit;
+}
+
+void SpreadDelegate::setEditorData(QWidget *editor, const QModelIndex &index) const
+{
+    auto *edit = qobject_cast<QLineEdit *>(editor);
+    if (!edit)
+        return;
+    edit->setText(index.data(Qt::EditRole).toString());
+    // Replace mode: typing replaces the content; otherwise it appends.
+    if (m_grid->editModeReplace())
+        edit->selectAll();
+    else
+        edit->deselect();
+}
+
+void SpreadDelegate::setModelData(QWidget *editor, QAbstractItemModel *model, const QModelIndex &index) const
+{
+    if (auto *edit = qobject_cast<QLineEdit *>(editor))
+        model->setData(index, edit->text(), Qt::EditRole);
+}
+
+bool SpreadDelegate::editorEvent(QEvent *event, QAbstractItemModel *model, const QStyleOptionViewItem &option,
+                                 const QModelIndex &index)
+{
+    const int col = index.column() + 1, row = index.row() + 1;
+    if (m_sheet->cellType(col, row) == CellType::Button
+        && (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonRelease
+            || event->type() == QEvent::MouseButtonDblClick)) {
+        auto *me = static_cast<QMouseEvent *>(event);
+        if (me->button() != Qt::LeftButton)
+            return false;
+        const bool locked = m_sheet->lock(col, row) && m_sheet->protect();
+        if (locked)
+            return false;
+        if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick) {
+            m_pressed = index;
+            m_grid->viewport()->update(option.rect);
+            return false; // the view still makes the cell active
+        }
+        const bool wasPressed = m_pressed == index;
+        m_pressed = QPersistentModelIndex();
+        m_grid->viewport()->update(option.rect);
+        if (wasPressed && option.rect.contains(me->position().toPoint()))
+            m_grid->buttonCellClicked(col, row);
+        return true;
+    }
+    return QStyledItemDelegate::editorEvent(event, model, option, index);
+}
+
+bool SpreadDelegate::eventFilter(QObject *object, QEvent *event)
+{
+    // The window's key handlers see keys typed into an open editor first.
+    if (event->type() == QEvent::KeyPress && m_grid->keyFromEditor(static_cast<QKeyEvent *>(event)))
+        return true;
+    return QStyledItemDelegate::eventFilter(object, event);
+}
+
+} // namespace spread
