@@ -280,3 +280,22 @@ TEST_F(FrmEasyDateTest, CalendarButtonPicksAndClears)
     EXPECT_EQ(frm.focusWidget(), frm.meDate[0]);
     EXPECT_TRUE(boxes->shown.isEmpty());
 }
+
+TEST_F(FrmEasyDateTest, AccessKeysPressTheButtons)
+{
+    const struct {
+        Qt::Key key;
+        bool ok;
+    } cases[] = {{Qt::Key_O, true}, {Qt::Key_C, false}};
+    for (const auto &t : cases) {
+        FrmEasyDate frm;
+        showActive(frm);
+        frm.meDate[1]->setMaskedText(QStringLiteral("2009-06-01"));
+        QTest::keyClick(&frm, t.key, Qt::AltModifier);
+        // An access key clicks after a short animation.
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !frm.isVisible(); }, 1000));
+        EXPECT_EQ(frm.OK(), t.ok);
+        EXPECT_EQ(frm.Text2(), t.ok ? QStringLiteral("2009-06-01") : QString());
+    }
+    EXPECT_TRUE(boxes->shown.isEmpty());
+}
