@@ -16,6 +16,7 @@
 #include <QMdiSubWindow>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QRegularExpression>
 #include <QTextEdit>
 
 #include <exception>
@@ -185,7 +186,7 @@ void SelectAllText()
         focus = combo->lineEdit();
     if (auto *edit = qobject_cast<QLineEdit *>(focus)) {
         // A masked box that is still empty only gets the caret at its start.
-        if (!edit->inputMask().isEmpty() && edit->text().isEmpty())
+        if (!edit->inputMask().isEmpty() && !edit->text().contains(QRegularExpression(QStringLiteral("[\\w]"))))
             edit->setCursorPosition(0);
         else
             edit->selectAll();

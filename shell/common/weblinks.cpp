@@ -35,15 +35,15 @@ QString InstallerAddress()
 QUrl WebAddressToUrl(const QString &sURL)
 {
     QString address = sURL.trimmed();
-    static const QRegularExpression hasScheme(QStringLiteral("^[A-Za-z][A-Za-z0-9+.-]*:"));
-    static const QRegularExpression webScheme(QStringLiteral("^https?://"), QRegularExpression::CaseInsensitiveOption);
-    // "host:port/path" reads like a scheme too; only "name://" counts as one.
-    if (!address.contains(QStringLiteral("://")) || !hasScheme.match(address).hasMatch())
-        address.prepend(QStringLiteral("https://"));
-    if (!webScheme.match(address).hasMatch())
+    if (address.isEmpty())
         return QUrl();
+    // "name:" starts a scheme, unless digits follow: that is "host:port".
+    static const QRegularExpression scheme(QStringLiteral("^[A-Za-z][A-Za-z0-9+.-]*:(?!\\d)"));
+    if (!scheme.match(address).hasMatch())
+        address.prepend(QStringLiteral("https://"));
     const QUrl url(address, QUrl::StrictMode);
-    if (!url.isValid() || url.host().isEmpty())
+    const QString s = url.scheme().toLower();
+    if (!url.isValid() || (s != QLatin1String("http") && s != QLatin1String("https")) || url.host().isEmpty())
         return QUrl();
     return url;
 }
