@@ -11,4 +11,4 @@ DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y --no-install-recommends 
   libmariadb-dev mariadb-server mariadb-client \
   mdbtools mdbtools-dev libxlsxwriter-dev libfreexl-dev libzip-dev \
   libssl-dev libsmbclient-dev poppler-utils \
-  socat xvfb xauth fonts-nanum
+  socat xvfb xauth fonts-nanum dbus

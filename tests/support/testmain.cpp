@@ -9,6 +9,17 @@
 
 #include <gtest/gtest.h>
 
+// Sanitizer builds: Qt and the font stack keep caches until exit, so leak
+// reports would bury real faults; UB stops the test with a stack.
+extern "C" const char *__asan_default_options()
+{
+    return "detect_leaks=0";
+}
+extern "C" const char *__ubsan_default_options()
+{
+    return "print_stacktrace=1:halt_on_error=1";
+}
+
 int main(int argc, char **argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
