@@ -62,6 +62,16 @@ RecordsetPtr makeRecordset(MYSQL_RES *result)
         rs->addColumn(names[i], static_cast<int>(fields[i].length));
     }
     rs->reserveFields(static_cast<std::size_t>(rows) * n);
+    // One pass over the stored rows sizes the buffer, so the copy below
+    // never moves it.
+    std::size_t bytes = 0;
+    while (mysql_fetch_row(result)) {
+        const unsigned long *lengths = mysql_fetch_lengths(result);
+        for (unsigned j = 0; j < n; ++j)
+            bytes += lengths[j];
+    }
+    mysql_data_seek(result, 0);
+    rs->reserveBytes(bytes);
     while (MYSQL_ROW row = mysql_fetch_row(result)) {
         const unsigned long *lengths = mysql_fetch_lengths(result);
         for (unsigned j = 0; j < n; ++j)

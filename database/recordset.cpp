@@ -3,6 +3,7 @@
 #include "database/dberror.h"
 #include "platform/cp949.h"
 
+#include <algorithm>
 #include <cstring>
 #include <limits>
 
@@ -25,6 +26,14 @@ void Recordset::reserveFields(std::size_t fields)
     m_ends.reserve(fields);
 }
 
+void Recordset::reserveBytes(std::size_t bytes)
+{
+    if (bytes > static_cast<std::size_t>(m_bytes.size())) {
+        m_bytes.reserve(static_cast<qsizetype>(bytes)); // exact, where resize alone rounds up
+        m_bytes.resize(static_cast<qsizetype>(bytes));
+    }
+}
+
 void Recordset::appendField(const char *bytes, std::size_t length)
 {
     if (bytes && length) {
@@ -41,11 +50,15 @@ void Recordset::appendField(const char *bytes, std::size_t length)
     } else {
         length = 0;
     }
-    const std::size_t end = static_cast<std::size_t>(m_bytes.size()) + length;
+    const std::size_t end = m_used + length;
     if (end > std::numeric_limits<std::uint32_t>::max())
         throw DbError(7, QStringLiteral("Recordset"), QStringLiteral("Out of memory"));
-    if (length)
-        m_bytes.append(bytes, static_cast<qsizetype>(length));
+    if (length) {
+        if (end > static_cast<std::size_t>(m_bytes.size()))
+            m_bytes.resize(static_cast<qsizetype>(std::max(end, static_cast<std::size_t>(m_bytes.size()) * 2)));
+        std::memcpy(m_bytes.data() + m_used, bytes, length);
+        m_used = end;
+    }
     m_ends.push_back(static_cast<std::uint32_t>(end));
 }
 
@@ -57,7 +70,10 @@ void Recordset::appendFieldText(const QString &text)
 
 void Recordset::finish()
 {
-    m_bytes.squeeze();
+    if (static_cast<std::size_t>(m_bytes.capacity()) != m_used) {
+        m_bytes.truncate(static_cast<qsizetype>(m_used));
+        m_bytes.squeeze();
+    }
     m_ends.shrink_to_fit();
     m_row = 0;
 }
@@ -146,6 +162,7 @@ void Recordset::Close()
     m_state = 0;
     m_row = 0;
     m_bytes = QByteArray();
+    m_used = 0;
     std::vector<std::uint32_t>().swap(m_ends);
 }
 

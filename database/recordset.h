@@ -22,6 +22,7 @@ public:
     // trailing blanks; a null pointer is an empty field.
     void addColumn(const QString &name, int size = 0);
     void reserveFields(std::size_t fields);
+    void reserveBytes(std::size_t bytes);
     void appendField(const char *bytes, std::size_t length);
     void appendFieldText(const QString &text);
     // Rows appended so far; the cursor goes back to the first row.
@@ -63,7 +64,8 @@ private:
 
     TextEncoding m_encoding;
     std::vector<Column> m_columns;
-    QByteArray m_bytes;
+    QByteArray m_bytes;                // m_used bytes in use while building
+    std::size_t m_used = 0;
     std::vector<std::uint32_t> m_ends; // end offset of each field in m_bytes
     int m_row = 0;
     int m_state = 1;
