@@ -11,7 +11,10 @@ bool zintaro_money_status_ex()
     outs[2] = g_nPartnerStatus;
     const std::int32_t result =
         GatewayLibrary::instance().moneyStatus(g_sUserID, g_sDomain, g_sAgentCode, g_sClientIP, outs);
-    g_nPartnerStatus = outs[2];
+    // A failed query may leave anything in the outs; it must not clear the
+    // account for sending.
+    if (result == 1)
+        g_nPartnerStatus = outs[2];
     return result == 1;
 }
 

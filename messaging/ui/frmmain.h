@@ -1,0 +1,103 @@
+#pragma once
+
+#include "messaging/messagetype.h"
+
+#include <QWidget>
+
+#include <memory>
+
+class QCheckBox;
+class QDateEdit;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QMenu;
+class QPlainTextEdit;
+class QPushButton;
+class QSpinBox;
+
+namespace messaging {
+
+class FrmSyncTime;
+class MessageSender;
+class ServicePageOpener;
+
+// The send window: message, recipients, sender number, scheduled time, and
+// the send. The sending itself is MessageSender's; this window reads the
+// fields, runs the checks' questions and shows the results.
+class frmMain : public QWidget {
+    Q_OBJECT
+public:
+    explicit frmMain(QWidget *parent = nullptr);
+    ~frmMain() override;
+
+    static QString caption();
+
+    // Popup menu entries, by their command.
+    enum MenuCommand { UserInfo = 1, TransResult, ChargeInfo, About, MakerHome, CancelAutoLogin, AddToMine, Exit };
+    // The menu as it would pop up now (entry 6 only while automatic login is on).
+    std::unique_ptr<QMenu> buildMenu();
+    void runMenuCommand(int command);
+
+    void ReadTelNoFromFile(const QString &path);
+    void ReadMsgFromFile(const QString &path);
+    QString SelectFaxFile(const QString &current);
+    void AddMyMsg(const QString &text);
+
+    void optType_Click(int index);
+    void cmdSubmit_Click();
+    void cmdTypeSubProc_Click();
+    void Form_Activate();
+
+    MessageType selectedType() const { return m_type; }
+    QStringList recipients() const;
+    MessageSender &sender() { return *m_sender; }
+    // Tests keep the pages instead of showing them.
+    void setPageOpener(std::unique_ptr<ServicePageOpener> opener);
+
+    QPlainTextEdit *txtText;
+    QPushButton *cmdMenu;
+    QPushButton *cmdTypeSubProc;
+    QLabel *lblCountByte;
+    QLabel *lblLimit;
+    QPushButton *optType[3];
+    QLabel *lblCountTelNo;
+    QLineEdit *txtDestAddr;
+    QListWidget *lstTelNo;
+    QLineEdit *txtCallback;
+    QCheckBox *chkReserve;
+    QDateEdit *DTPicker1;
+    QLineEdit *TxtTime[2];
+    QSpinBox *UpDown1[2];
+    QPushButton *cmdSubmit;
+    QPushButton *cmdClose;
+
+    static inline const QString kNumberPlaceholder = QStringLiteral("여기에 번호입력");
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void buildControls();
+    void Form_Load();
+    void txtText_Change();
+    void addPendingNumber();
+    void refreshCount();
+    void removeSelectedNumber();
+    bool checkTimeBox(int index);
+    void chkReserve_Click();
+    void openPage(int command);
+    ServicePageOpener &pages();
+
+    MessageType m_type = MessageType::Text;
+    bool m_bFirstActivate = false;
+    bool m_changingText = false;
+    std::unique_ptr<MessageSender> m_sender;
+    std::unique_ptr<FrmSyncTime> m_sync;
+    std::unique_ptr<ServicePageOpener> m_pages;
+};
+
+} // namespace messaging

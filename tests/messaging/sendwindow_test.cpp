@@ -1,0 +1,295 @@
+#include "gatewayfixture.h"
+
+#include "messaging/loginsettings.h"
+#include "messaging/messagesender.h"
+#include "messaging/ui/frmmain.h"
+#include "messaging/ui/textboxtext.h"
+#include "messaging/ui/servicepageopener.h"
+#include "platform/commondialogs.h"
+#include "platform/desktopopener.h"
+#include "platform/cp949.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTest>
+
+namespace messaging::testing {
+namespace {
+
+class SendWindowTest : public GatewayTest {
+protected:
+    void SetUp() override
+    {
+        GatewayTest::SetUp();
+        g_sUserInfo4 = QStringLiteral("0212345678");
+    }
+    void TearDown() override
+    {
+        delete window.data();
+        GatewayTest::TearDown();
+    }
+
+    frmMain *open()
+    {
+        window = new frmMain;
+        window->show();
+        QApplication::setActiveWindow(window);
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+        return window;
+    }
+
+    void setRecipients(const QStringList &numbers)
+    {
+        window->lstTelNo->clear();
+        window->lstTelNo->addItems(numbers);
+    }
+
+    QPointer<frmMain> window;
+};
+
+TEST_F(SendWindowTest, FirstActivationSelectsFaxAndFillsTheSender)
+{
+    frmMain *w = open();
+    EXPECT_EQ(w->windowTitle(), QStringLiteral("Pallux v1.00"));
+    EXPECT_EQ(w->selectedType(), MessageType::Fax);
+    EXPECT_TRUE(w->txtText->toPlainText().isEmpty());
+    EXPECT_FALSE(w->txtText->isEnabled());
+    EXPECT_EQ(w->cmdTypeSubProc->text(), QStringLiteral("파일첨부"));
+    EXPECT_EQ(w->lblLimit->text(), QStringLiteral(" /1024Byte"));
+    EXPECT_EQ(w->txtCallback->text(), QStringLiteral("0212345678"));
+    EXPECT_TRUE(w->cmdSubmit->isEnabled());
+    EXPECT_FALSE(w->optType[0]->isVisible());
+}
+
+TEST_F(SendWindowTest, AccountNotClearedLeavesSendingOff)
+{
+    g_nPartnerStatus = 3;
+    frmMain *w = open();
+    EXPECT_FALSE(w->cmdSubmit->isEnabled());
+    EXPECT_TRUE(w->txtCallback->text().isEmpty());
+}
+
+TEST_F(SendWindowTest, CommandLineFilesFillListAndVoiceText)
+{
+    const QString to = m_dir.filePath(QStringLiteral("to.txt"));
+    const QString msg = m_dir.filePath(QStringLiteral("msg.txt"));
+    QFile t(to), m(msg);
+    ASSERT_TRUE(t.open(QIODevice::WriteOnly) && m.open(QIODevice::WriteOnly));
+    t.write(platform::cp949::encode(QStringLiteral("가,02-111-2222\r\n나,031 333 4444\r\n")));
+    // Longer than the text type's 80 bytes: it must survive whole as voice.
+    const QString text = QString(50, u'가') + QStringLiteral("\r\n") + QString(30, u'a');
+    m.write(platform::cp949::encode(text));
+    t.close();
+    m.close();
+    g_sTelNoFile = to;
+    g_sMsgFile = msg;
+
+    frmMain *w = open();
+    EXPECT_EQ(w->recipients(), (QStringList{QStringLiteral("021112222"), QStringLiteral("0313334444")}));
+    EXPECT_EQ(w->lblCountTelNo->text(), QStringLiteral("2명"));
+    EXPECT_EQ(w->selectedType(), MessageType::Voice);
+    EXPECT_EQ(boxText(w->txtText), text);
+    EXPECT_EQ(w->lblCountByte->text(), QStringLiteral("132"));
+}
+
+TEST_F(SendWindowTest, ByteLimitsCutBeforeAHalvedCharacter)
+{
+    frmMain *w = open();
+    const struct {
+        int type;
+        QString pasted;
+        QString kept;
+    } cases[] = {
+        {1, QString(1023, u'a') + QStringLiteral("가나"), QString(1023, u'a')},
+        {1, QString(512, u'가') + QStringLiteral("x"), QString(512, u'가')},
+        {0, QString(79, u'a') + QStringLiteral("가"), QString(79, u'a')},
+        {0, QString(41, u'가'), QString(40, u'가')},
+    };
+    for (const auto &c : cases) {
+        w->optType_Click(c.type);
+        w->txtText->setPlainText(c.pasted);
+        EXPECT_EQ(w->txtText->toPlainText(), c.kept) << c.type;
+        EXPECT_EQ(w->lblCountByte->text(), QString::number(platform::cp949::byteLength(c.kept)));
+        EXPECT_EQ(w->txtText->textCursor().position(), c.kept.size());
+    }
+}
+
+TEST_F(SendWindowTest, TypeSwitchKeepsOrEmptiesTheText)
+{
+    frmMain *w = open();
+    platform::ScopedDialogRecorder dialogs;
+    dialogs->fileAnswers.push_back(QStringLiteral("/tmp/견적.hwp"));
+    w->cmdTypeSubProc_Click();
+    EXPECT_EQ(w->txtText->toPlainText(), QStringLiteral("/tmp/견적.hwp"));
+    EXPECT_EQ(dialogs->fileRequests.value(0).title, QStringLiteral("팩스로 보낼 파일 선택"));
+    w->cmdTypeSubProc_Click(); // cancelled: the path stays
+    EXPECT_EQ(w->txtText->toPlainText(), QStringLiteral("/tmp/견적.hwp"));
+
+    w->optType_Click(1);
+    EXPECT_EQ(w->txtText->toPlainText(), QStringLiteral("/tmp/견적.hwp"));
+    EXPECT_EQ(w->cmdTypeSubProc->text(), QStringLiteral("미리듣기"));
+    w->optType_Click(2);
+    EXPECT_TRUE(w->txtText->toPlainText().isEmpty());
+}
+
+TEST_F(SendWindowTest, RecipientEntryAndRemoval)
+{
+    frmMain *w = open();
+    w->txtDestAddr->setFocus();
+    w->txtDestAddr->clear();
+    QTest::keyClicks(w->txtDestAddr, QStringLiteral("ab-"));
+    EXPECT_TRUE(w->txtDestAddr->text().isEmpty());
+    for (int i = 0; i < 3; ++i) {
+        QTest::keyClicks(w->txtDestAddr, i == 2 ? QStringLiteral("0313") : QStringLiteral("0212"));
+        QTest::keyClick(w->txtDestAddr, Qt::Key_Return);
+        w->txtDestAddr->setFocus();
+    }
+    EXPECT_EQ(w->recipients(), (QStringList{QStringLiteral("0212"), QStringLiteral("0212"), QStringLiteral("0313")}));
+    EXPECT_EQ(w->lblCountTelNo->text(), QStringLiteral("3명"));
+
+    w->lstTelNo->setCurrentRow(2);
+    QTest::keyClick(w->lstTelNo, Qt::Key_Delete);
+    EXPECT_EQ(w->lstTelNo->count(), 2);
+    EXPECT_EQ(w->lstTelNo->currentRow(), 1);
+    EXPECT_EQ(w->lblCountTelNo->text(), QStringLiteral("2명"));
+}
+
+// Fax cannot reach mobile numbers: the send asks, and Yes removes them.
+TEST_F(SendWindowTest, FaxMobileNumberQuestion)
+{
+    frmMain *w = open();
+    w->txtText->setEnabled(true);
+    w->txtText->setPlainText(QStringLiteral("/tmp/a.txt"));
+    const QStringList mixed{QStringLiteral("0212345678"), QStringLiteral("01012345678"), QStringLiteral("0311112222")};
+
+    setRecipients(mixed);
+    boxes->answerNext(platform::IdNo);
+    w->cmdSubmit_Click();
+    EXPECT_EQ(boxes->shown.first().icon, platform::MsgIcon::Question);
+    EXPECT_TRUE(boxes->shown.first().text.contains(QStringLiteral("핸드폰 전화번호")));
+    EXPECT_EQ(w->lstTelNo->currentRow(), 1);
+    EXPECT_EQ(w->recipients(), mixed);
+    EXPECT_TRUE(calls(QStringLiteral("fn_x_submit")).isEmpty());
+
+    boxes->answerNext(platform::IdYes);
+    w->cmdSubmit_Click();
+    const auto submits = calls(QStringLiteral("fn_x_submit"));
+    ASSERT_EQ(submits.size(), 1);
+    EXPECT_EQ(submits[0].fields.value(QStringLiteral("list")),
+              QStringLiteral("unknown:0212345678;unknown:0311112222;"));
+    EXPECT_EQ(boxes->lastText(), QStringLiteral("2건이 전송되었습니다."));
+    EXPECT_TRUE(w->txtText->toPlainText().isEmpty());
+    EXPECT_TRUE(w->cmdSubmit->isEnabled());
+
+    // All mobile: Yes empties the list and nothing more is said or sent.
+    w->txtText->setPlainText(QStringLiteral("/tmp/a.txt"));
+    setRecipients({QStringLiteral("0101"), QStringLiteral("0119")});
+    boxes->shown.clear();
+    boxes->answerNext(platform::IdYes);
+    w->cmdSubmit_Click();
+    EXPECT_EQ(boxes->shown.size(), 1);
+    EXPECT_EQ(w->lstTelNo->count(), 0);
+    EXPECT_EQ(calls(QStringLiteral("fn_x_submit")).size(), 1);
+}
+
+TEST_F(SendWindowTest, ChecksBeforeSending)
+{
+    frmMain *w = open();
+    w->cmdSubmit_Click();
+    EXPECT_EQ(boxes->lastText(), QStringLiteral("보낼 파일을 선택하세요."));
+    w->optType_Click(1);
+    w->cmdSubmit_Click();
+    EXPECT_EQ(boxes->lastText(), QStringLiteral("메시지를 입력하세요."));
+    w->txtText->setPlainText(QStringLiteral("음성"));
+    w->cmdSubmit_Click();
+    EXPECT_EQ(boxes->lastText(), QStringLiteral("받는 사람을 입력하세요."));
+    // A number still typed in the entry box counts.
+    w->txtDestAddr->setText(QStringLiteral("01099998888"));
+    w->cmdSubmit_Click();
+    EXPECT_EQ(boxes->lastText(), QStringLiteral("1건이 전송되었습니다."));
+}
+
+TEST_F(SendWindowTest, MenuCancelsAutomaticLoginAndKeepsOwnMessages)
+{
+    frmMain *w = open();
+    auto entries = [&] {
+        QStringList out;
+        const auto menu = w->buildMenu();
+        for (QAction *a : menu->actions())
+            if (!a->isSeparator())
+                out << a->text();
+        return out;
+    };
+    LoginSettings::setAutoLogin(true);
+    EXPECT_EQ(entries().size(), 8);
+    EXPECT_EQ(entries().at(5), QStringLiteral("자동로그인 취소"));
+    w->runMenuCommand(frmMain::CancelAutoLogin);
+    EXPECT_FALSE(LoginSettings::autoLogin());
+    EXPECT_EQ(entries().size(), 7);
+    EXPECT_FALSE(entries().contains(QStringLiteral("자동로그인 취소")));
+
+    w->runMenuCommand(frmMain::AddToMine);
+    EXPECT_EQ(boxes->lastText(), QStringLiteral("메시지를 먼저 입력하세요."));
+}
+
+// Voice counts as sent at once; the service's later error reaches an open
+// window as a box, and a closed one not at all.
+TEST_F(SendWindowTest, LateCallbackErrorShownOnlyWhileTheWindowIsOpen)
+{
+    writeConfig(QStringLiteral("submit_callback=error\nsubmit_callback_error=7\ncallback_delay_ms=300\n"
+                               "report_callback=never"));
+    for (bool closeFirst : {false, true}) {
+        frmMain *w = open();
+        w->optType_Click(1);
+        w->txtText->setPlainText(QStringLiteral("음성"));
+        setRecipients({QStringLiteral("0212")});
+        boxes->shown.clear();
+        w->cmdSubmit_Click();
+        EXPECT_EQ(boxes->texts(), QStringList{QStringLiteral("1건이 전송되었습니다.")});
+        if (closeFirst) {
+            w->close();
+            QCoreApplication::processEvents();
+            EXPECT_TRUE(window.isNull());
+        }
+        QTest::qWait(600);
+        EXPECT_EQ(boxes->texts().contains(QStringLiteral("callback err: 7")), !closeFirst) << closeFirst;
+        delete window.data();
+    }
+}
+
+} // namespace
+} // namespace messaging::testing
+
+namespace messaging::testing {
+namespace {
+
+TEST_F(SendWindowTest, PartnerPagesNeedAClearedAccount)
+{
+    g_nPartnerStatus = 3;
+    frmMain *w = open();
+    auto opener = std::make_unique<RecordingServicePageOpener>();
+    RecordingServicePageOpener *pages = opener.get();
+    w->setPageOpener(std::move(opener));
+    platform::ScopedOpenRecorder browser;
+    w->runMenuCommand(frmMain::TransResult);
+    EXPECT_TRUE(pages->shown.isEmpty());
+    EXPECT_EQ(boxes->lastText(), QStringLiteral("Zintaro 인증과정을 거쳐야 합니다."));
+    w->runMenuCommand(frmMain::MakerHome);
+    EXPECT_EQ(browser->urls.size(), 1);
+
+    g_nPartnerStatus = 0;
+    w->runMenuCommand(frmMain::UserInfo);
+    ASSERT_EQ(pages->shown.size(), 1);
+    EXPECT_EQ(pages->shown[0].caption, QStringLiteral("Zintaro 가입자 정보 변경"));
+}
+
+} // namespace
+} // namespace messaging::testing
