@@ -293,3 +293,40 @@ TEST_F(SendWindowTest, PartnerPagesNeedAClearedAccount)
 
 } // namespace
 } // namespace messaging::testing
+
+namespace messaging::testing {
+namespace {
+
+TEST_F(SendWindowTest, ScheduledTimeBoxesCheckTheirRange)
+{
+    frmMain *w = open();
+    w->chkReserve->click();
+    ASSERT_TRUE(w->TxtTime[0]->isEnabled());
+    const struct {
+        int box;
+        QString typed;
+        QString message; // empty: accepted
+        QString shown;
+    } cases[] = {
+        {0, QStringLiteral("24"), QStringLiteral("00~23 사이의 값을 입력하세요."), QStringLiteral("24")},
+        {1, QStringLiteral("60"), QStringLiteral("00~59 사이의 값을 입력하세요."), QStringLiteral("60")},
+        {1, QStringLiteral("5"), QString(), QStringLiteral("05")},
+        {0, QString(), QString(), QStringLiteral("00")},
+    };
+    for (const auto &c : cases) {
+        boxes->shown.clear();
+        w->TxtTime[c.box]->setFocus();
+        w->TxtTime[c.box]->setText(c.typed);
+        w->txtCallback->setFocus();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(boxes->texts(), c.message.isEmpty() ? QStringList() : QStringList{c.message}) << c.box;
+        EXPECT_EQ(w->TxtTime[c.box]->text(), c.shown);
+        if (!c.message.isEmpty()) {
+            EXPECT_TRUE(w->TxtTime[c.box]->hasFocus());
+            w->TxtTime[c.box]->setText(QStringLiteral("1"));
+        }
+    }
+}
+
+} // namespace
+} // namespace messaging::testing
