@@ -287,3 +287,25 @@ TEST_F(HelpersTest, SqlLogKeepsTodayAndYesterday)
     EXPECT_EQ(left, QStringList({QStringLiteral("SQLLog_260304.dat"), QStringLiteral("SQLLog_260305.dat")}));
     g_bSQLLog = false;
 }
+
+TEST_F(HelpersTest, UnwritableLogFailsAfterTheStatementRan)
+{
+    // A data folder below a plain file can never be made.
+    const QString blocker = QDir(platform::paths::userDataFolder()).filePath(QStringLiteral("blocker"));
+    {
+        QFile f(blocker);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    const QString previous = platform::paths::userDataFolder();
+    platform::paths::setUserDataFolder(blocker + QStringLiteral("/data"));
+    g_bSQLLog = true;
+    try {
+        ExecSQL(QStringLiteral("INSERT INTO office (mname) VALUES ('logged')"));
+        ADD_FAILURE() << "the log failure went unnoticed";
+    } catch (const DbError &e) {
+        EXPECT_EQ(e.number(), DbError::PathAccess);
+    }
+    g_bSQLLog = false;
+    platform::paths::setUserDataFolder(previous);
+    EXPECT_EQ(RecCount(QStringLiteral("office"), QStringLiteral("mname = 'logged'")), 1);
+}
