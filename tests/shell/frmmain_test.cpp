@@ -1,0 +1,359 @@
+#include "shell/ui/frmmain.h"
+#include "shell/ui/frmmsgbackup.h"
+
+#include "database/modmysqlfunc.h"
+#include "platform/clock.h"
+#include "platform/desktopopener.h"
+#include "platform/messagebox.h"
+#include "platform/processlauncher.h"
+#include "platform/settingsstore.h"
+#include "shell/common/appstate.h"
+#include "shell/common/backup.h"
+#include "shell/common/dateentry.h"
+#include "shell/common/formctrl.h"
+#include "shell/common/formregistry.h"
+#include "support/testdb.h"
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QPointer>
+#include <QPushButton>
+
+#include <gtest/gtest.h>
+
+namespace {
+QString q(const char *s) { return QString::fromUtf8(s); }
+
+struct Role {
+    const char *what;
+    int userCode, officeCode, lOfficeCode;
+    const char *userName;
+    const char *panel;
+};
+const Role kAdmin{"administrator", 1, 1, 1, "관리자", "관리자"};
+const Role kBranch{"branch user", 2, 1, 2, "김영수", "서울지사(000001)"};
+const Role kStore{"store user", 4, 2, 2, "최지은", "강남점(010001)"};
+
+void setUser(const Role &r)
+{
+    g_iUserCode = r.userCode;
+    g_iOfficeCode = r.officeCode;
+    g_iLOfficeCode = r.lOfficeCode;
+    g_sUserName = q(r.userName);
+}
+
+void flushDeletes()
+{
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+class MainWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        VDZ_REQUIRE_DB(db);
+        ASSERT_TRUE(DBInit(TestDatabase::host(), TestDatabase::user(), TestDatabase::password(), db.name(), QString(),
+                           false, TestDatabase::port()));
+        g_sAppTitle = "FennaroVadidezu";
+        g_sDBHost = "db.example.lan";
+        g_sLoginID = "TEST";
+        ResetBackUpState();
+        frmMain::setHooks({nullptr, nullptr, [this] { events << "DestroyApp"; }});
+        frmMain::setCallerIdHooks({[this](frmMain &m) {
+                                       events << QStringLiteral("OpenSeeID visible=%1").arg(m.isVisible());
+                                   },
+                                   [this](frmMain &) {
+                                       events << QStringLiteral("CloseSeeID others=%1")
+                                                     .arg(FormRegistry::instance().loadedForms().size() - 1);
+                                   },
+                                   nullptr, nullptr});
+    }
+    void TearDown() override
+    {
+        if (main) {
+            boxes->answerNext(platform::IdYes);
+            main->close();
+        }
+        flushDeletes();
+        for (const char *kind : {"fBCust_Admin", "fSSale", "fSpoint"})
+            FormRegistry::instance().unregisterKind(kind);
+        frmMain::setHooks({});
+        frmMain::setCallerIdHooks({});
+        ResetBackUpState();
+        DBClose();
+    }
+
+    frmMain *load(const Role &r)
+    {
+        setUser(r);
+        main = new frmMain;
+        main->Load();
+        return main;
+    }
+
+    void registerKind(const char *kind)
+    {
+        FormRegistry::instance().registerKind(kind, [this, kind] {
+            events << QStringLiteral("made %1").arg(kind);
+            return new QWidget;
+        });
+    }
+
+    TestDatabase db{TestDatabase::WithDemoData};
+    platform::ScopedMessageRecorder boxes;
+    platform::ScopedLaunchRecorder launcher;
+    platform::ScopedOpenRecorder opener;
+    QPointer<frmMain> main;
+    QStringList events;
+};
+} // namespace
+
+TEST_F(MainWindowTest, MenusToolbarAndPanelByRole)
+{
+    // shown for administrator, branch user, store user
+    struct Row {
+        const char *name;
+        bool admin, branch, store;
+    };
+    const Row items[] = {
+        {"mnuBase_Office", true, false, false},   {"mnuBase_Office2", true, true, true},
+        {"mnuBase_User", true, true, true},       {"mnuBase_Bar10", true, true, false},
+        {"mnuBase_Customer", true, false, false}, {"mnuBase_Product", true, false, true},
+        {"mnuBase_Bar20", true, true, true},      {"mnuBase_Customer_Ex", true, true, true},
+        {"mnuTrade_Buy", true, true, false},      {"mnuTrade_Sale", true, false, true},
+        {"mnuTrade_Bar10", false, true, false},   {"mnuTrade_Zip", false, true, false},
+        {"mnuRpt_PointTotal", true, true, true},  {"mnuRpt_Buy", true, true, true},
+        {"mnuRpt_Sale", true, true, true},        {"mnuETCRoot_Backup", false, false, false},
+        {"mnuSupport", false, false, false},      {"mnuHomePage", false, false, false},
+        {"mnuETCRoot_Calc", true, true, true},    {"mnuExit", true, true, true},
+    };
+    const Row buttons[] = {
+        {"LOffice", true, false, false}, {"Office", true, true, true},  {"User", true, true, false},
+        {"Customer", true, false, false}, {"Product", true, false, true}, {"Sale", true, false, true},
+        {"Point", true, true, false},
+    };
+    for (const Role *role : {&kAdmin, &kBranch, &kStore}) {
+        SCOPED_TRACE(role->what);
+        frmMain *w = load(*role);
+        auto shown = [role](const Row &r) { return role == &kAdmin ? r.admin : role == &kBranch ? r.branch : r.store; };
+        for (const Row &r : items) {
+            ASSERT_TRUE(w->menuItem(r.name)) << r.name;
+            EXPECT_EQ(w->menuItem(r.name)->isVisible(), shown(r)) << r.name;
+        }
+        for (const Row &r : buttons)
+            EXPECT_EQ(w->toolButtonByKey(r.name)->isVisible(), shown(r)) << r.name;
+        EXPECT_EQ(w->pnlUserName()->text(), q(role->panel));
+        EXPECT_EQ(w->statusPanel(4)->text(), q(role->userName));
+        boxes->answerNext(platform::IdYes);
+        w->close();
+        flushDeletes();
+    }
+    EXPECT_TRUE(boxes->texts().filter("Error").isEmpty());
+}
+
+TEST_F(MainWindowTest, CaptionsAndStatusBar)
+{
+    QCoreApplication::setApplicationVersion("1.2.3");
+    platform::clock::ScopedFixedClock day(QDateTime(QDate(2026, 12, 14), QTime(15, 5)));
+    frmMain *w = load(kAdmin);
+    EXPECT_EQ(w->windowTitle(), "Fennaro Ver.1.2.3");
+    EXPECT_TRUE(w->isMaximized());
+    EXPECT_EQ(w->statusPanel(1)->text(), GetWeekdayName(QDate(2026, 12, 14), true));
+    EXPECT_TRUE(w->statusPanel(2)->text().contains("3:05"));
+    EXPECT_EQ(w->statusPanel(3)->text(), "DB: db.example.lan");
+    EXPECT_EQ(w->statusPanel(4)->objectName(), "username");
+    EXPECT_EQ(w->statusPanel(5)->text(), q("CID(기본)"));
+    EXPECT_EQ(w->statusPanel(6)->text(), q("CID(확장)"));
+
+    EXPECT_EQ(w->menu("mnuBase")->title(), q("기초등록(&B)"));
+    EXPECT_EQ(w->menuItem("mnuBase_Office2")->text(), q("가  맹  점       관리     (&O)"));
+    EXPECT_EQ(w->menuItem("mnuTrade_Zip")->text(), q("우편번호        등록     (&Z)"));
+    EXPECT_EQ(w->menuItem("mnuETCRoot_Calc")->text(), q("계산기              (&C)"));
+    EXPECT_EQ(w->menuItem("mnuHelp_AS")->text(), q("A/S발생시      (&A)"));
+    EXPECT_TRUE(w->menuItem("mnu_SeeIDEnabled")->isChecked());
+    const QStringList captions = {q("지점관리"), q("가맹점"), q("사용자"), q("고객"), q("상품"), QString(),
+                                  q("매출등록"), q("포인트"), QString(), q("계 산 기"), q("백업"), QString(),
+                                  q("종료"), QString()};
+    for (int i = 1; i <= 14; ++i) {
+        EXPECT_EQ(w->toolButton(i)->isSeparator(), captions[i - 1].isEmpty()) << i;
+        EXPECT_EQ(w->toolButton(i)->text(), captions[i - 1]) << i;
+    }
+    // Caller ID opens once the window shows; the administrator gets no work window.
+    EXPECT_EQ(events, QStringList{"OpenSeeID visible=1"});
+}
+
+TEST_F(MainWindowTest, WindowKindsAreOfferedOnceRegistered)
+{
+    frmMain *w = load(kAdmin);
+    EXPECT_FALSE(w->menuItem("mnuBase_Customer")->isEnabled());
+    EXPECT_FALSE(w->toolButtonByKey("Customer")->isEnabled());
+    EXPECT_TRUE(w->menuItem("mnuETCRoot_Calc")->isEnabled());
+
+    registerKind("fBCust_Admin");
+    emit w->menu("mnuBase")->aboutToShow();
+    EXPECT_TRUE(w->menuItem("mnuBase_Customer")->isEnabled());
+    EXPECT_TRUE(w->toolButtonByKey("Customer")->isEnabled());
+
+    w->Toolbar1_ButtonClick(4);
+    w->menuItem("mnuBase_Customer")->trigger();
+    EXPECT_EQ(events.filter("made").size(), 1);
+    ASSERT_EQ(w->mdiArea()->subWindowList().size(), 1);
+
+    w->menuItem("mnuWindow_AllClose")->trigger();
+    flushDeletes();
+    EXPECT_TRUE(w->mdiArea()->subWindowList().isEmpty());
+    EXPECT_TRUE(w->isVisible());
+}
+
+TEST_F(MainWindowTest, FirstWorkWindowByRole)
+{
+    registerKind("fSSale");
+    registerKind("fSpoint");
+    load(kStore);
+    EXPECT_EQ(events.filter("made"), QStringList{"made fSSale"});
+    EXPECT_EQ(main->mdiArea()->subWindowList().size(), 1);
+    boxes->answerNext(platform::IdYes);
+    main->close();
+    flushDeletes();
+    events.clear();
+    load(kBranch);
+    EXPECT_EQ(events.filter("made"), QStringList{"made fSpoint"});
+}
+
+TEST_F(MainWindowTest, SwitchOfUserUnloadsWindowsThenAppliesTheNewRole)
+{
+    registerKind("fSpoint");
+    QPointer<QWidget> hidden = new QWidget; // a loaded, hidden helper window
+    hidden->setObjectName("FrmSeeIDStanbyList");
+    FormRegistry::instance().track(hidden);
+    frmMain::setHooks({[this](const QString &id) { events << "GetLoginUserInfo " + id; },
+                       [this](frmMain &owner) {
+                           events << QStringLiteral("relogin with %1 windows")
+                                         .arg(FormRegistry::instance().loadedForms().size());
+                           g_sLoginID = "ADMIN";
+                           setUser(kAdmin);
+                           owner.DispLUserInfo();
+                       },
+                       nullptr});
+    frmMain *w = load(kBranch);
+    ASSERT_EQ(w->mdiArea()->subWindowList().size(), 1);
+    EXPECT_FALSE(w->menuItem("mnuBase_Office")->isVisible());
+    events.clear();
+
+    w->StatusBar1_PanelClick(3); // not the user panel: nothing
+    EXPECT_TRUE(events.isEmpty());
+    w->StatusBar1_PanelClick(4);
+    EXPECT_EQ(events, (QStringList{"relogin with 1 windows", "GetLoginUserInfo ADMIN"}));
+    flushDeletes();
+    EXPECT_TRUE(hidden.isNull());
+    EXPECT_TRUE(w->mdiArea()->subWindowList().isEmpty()); // and no first work window again
+    EXPECT_TRUE(w->menuItem("mnuBase_Office")->isVisible());
+    EXPECT_TRUE(w->toolButtonByKey("LOffice")->isVisible());
+    EXPECT_FALSE(w->menuItem("mnuTrade_Zip")->isVisible());
+    EXPECT_EQ(w->pnlUserName()->text(), q("관리자"));
+    EXPECT_EQ(w->statusPanel(4)->text(), q("관리자"));
+}
+
+TEST_F(MainWindowTest, ExitAsksAndShutsDownInOrder)
+{
+    registerKind("fBCust_Admin");
+    frmMain *w = load(kAdmin);
+    FormFocus("fBCust_Admin");
+    events.clear();
+
+    boxes->answerNext(platform::IdNo);
+    w->Toolbar1_ButtonClick(13);
+    ASSERT_FALSE(main.isNull());
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_EQ(boxes->shown.last().text, q("프로그램을 종료하시겠습니까?"));
+    EXPECT_EQ(boxes->shown.last().title, q("프로그램 종료"));
+    EXPECT_EQ(boxes->shown.last().defaultButton, 1);
+    EXPECT_TRUE(events.isEmpty());
+
+    boxes->answerNext(platform::IdYes);
+    w->menuItem("mnuExit")->trigger();
+    flushDeletes();
+    EXPECT_TRUE(main.isNull());
+    EXPECT_EQ(events, (QStringList{"CloseSeeID others=0", "DestroyApp"}));
+}
+
+TEST_F(MainWindowTest, ReinstallClosesWithoutTheExitQuestion)
+{
+    frmMain *w = load(kAdmin);
+    boxes->answerNext(platform::IdNo);
+    w->menuItem("mnuETCRoot_Install")->trigger();
+    flushDeletes();
+    EXPECT_TRUE(main.isNull());
+    ASSERT_EQ(boxes->shown.size(), 1);
+    EXPECT_EQ(boxes->shown[0].text, q("프로그램을 재설치 하시겠습니까?"));
+    EXPECT_TRUE(opener->urls.isEmpty());
+
+    w = load(kAdmin);
+    boxes->answerNext(platform::IdYes);
+    w->RunMenuItem("mnuETCRoot_Install");
+    flushDeletes();
+    EXPECT_TRUE(main.isNull());
+    ASSERT_EQ(opener->urls.size(), 1);
+    EXPECT_TRUE(opener->urls[0].toString().startsWith("https://"));
+    EXPECT_TRUE(opener->urls[0].toString().endsWith("/download/brenk.exe"));
+}
+
+TEST_F(MainWindowTest, BackupRunsOnceAndThenAsksToExit)
+{
+    frmMain *w = load(kAdmin);
+    launcher->present << BackUpProgramPath();
+    boxes->answerNext(platform::IdYes); // back up
+    boxes->answerNext(platform::IdNo);  // but stay
+    w->Toolbar1_ButtonClick(11);
+    ASSERT_FALSE(main.isNull());
+    ASSERT_EQ(launcher->started.size(), 1);
+    EXPECT_TRUE(launcher->started[0].arguments.isEmpty());
+    EXPECT_EQ(platform::settings::get("Backup", q("DB경로"), q("경로")), "db.example.lan\\");
+    EXPECT_EQ(boxes->shown.size(), 2);
+    EXPECT_EQ(boxes->shown[0].title, q("데이터 백업(하드)"));
+
+    w->RunMenuItem("mnuETCRoot_Backup"); // the hidden item, same command: nothing now
+    EXPECT_EQ(boxes->shown.size(), 2);
+    EXPECT_EQ(launcher->started.size(), 1);
+}
+
+TEST_F(MainWindowTest, CalculatorSupportNoticeAndCallerIdSwitch)
+{
+    frmMain *w = load(kStore);
+    launcher->failing << "gnome-calculator";
+    w->Toolbar1_ButtonClick(10);
+    EXPECT_EQ(boxes->lastText(), q("계산기 파일을 찾을 수 없습니다."));
+
+    w->menuItem("mnuHelp_AS")->trigger();
+    const QString notice = boxes->lastText();
+    EXPECT_TRUE(notice.startsWith(q("DB관련 문제발생시\r\n\r\nC:\\Vardune\\DBS\\dbMain.mdb\r\n\r\n")));
+    EXPECT_TRUE(notice.endsWith(QString(59, '-') + q("\r\n\r\nKeltrov 개발팀")));
+    EXPECT_EQ(boxes->shown.last().title, "FennaroVadidezu");
+
+    EXPECT_FALSE(w->menuItem("mnu_SeeIDComPort")->isEnabled()); // no options dialog yet
+    events.clear();
+    w->menuItem("mnu_SeeIDEnabled")->trigger();
+    EXPECT_FALSE(w->menuItem("mnu_SeeIDEnabled")->isChecked());
+    w->menuItem("mnu_SeeIDEnabled")->trigger();
+    EXPECT_EQ(events, (QStringList{"CloseSeeID others=0", "OpenSeeID visible=1"}));
+}
+
+TEST(BackUpChoice, ButtonsGiveTheirIndex)
+{
+    for (int i = 0; i < 4; ++i) {
+        frmMsgBackUp dlg;
+        EXPECT_EQ(dlg.Result(), 3);
+        dlg.show();
+        dlg.cmdResult(i)->click();
+        EXPECT_EQ(dlg.Result(), i);
+    }
+    frmMsgBackUp dlg;
+    EXPECT_TRUE(dlg.cmdResult(1)->isDefault());
+    dlg.show();
+    dlg.reject();
+    EXPECT_EQ(dlg.Result(), 3);
+}
