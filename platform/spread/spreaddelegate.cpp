@@ -116,6 +116,7 @@ QWidget *SpreadDelegate::createEditor(QWidget *parent, const QStyleOptionViewIte
     edit->setFont(fontFor(m_sheet->font(), f));
     edit->setAlignment(alignmentFor(f));
     m_grid->editorOpened(edit, index);
+    m_fresh = edit;
     return edit;
 }
 
@@ -171,6 +172,16 @@ bool SpreadDelegate::eventFilter(QObject *object, QEvent *event)
     // The window's key handlers see keys typed into an open editor first.
     if (event->type() == QEvent::KeyPress && m_grid->keyFromEditor(static_cast<QKeyEvent *>(event)))
         return true;
+    // The view selects the whole text of a new editor; without replace mode
+    // the first key typed goes after the text instead.
+    if (event->type() == QEvent::KeyPress && object == m_fresh) {
+        auto *edit = qobject_cast<QLineEdit *>(object);
+        if (edit && !m_grid->editModeReplace() && edit->selectedText() == edit->text()) {
+            edit->deselect();
+            edit->end(false);
+        }
+        m_fresh = nullptr;
+    }
     return QStyledItemDelegate::eventFilter(object, event);
 }
 

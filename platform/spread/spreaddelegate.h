@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QPointer>
 #include <QStyledItemDelegate>
 
 namespace spread {
@@ -28,6 +29,7 @@ private:
     SpreadGrid *m_grid;
     SpreadModel *m_sheet;
     QPersistentModelIndex m_pressed;
+    mutable QPointer<QWidget> m_fresh;
 };
 
 } // namespace spread

@@ -135,7 +135,7 @@ public:
     void setEditModePermanent(bool on);
     bool editModeReplace() const { return m_editReplace; }
     void setEditModeReplace(bool on) { m_editReplace = on; }
-    bool editMode() const { return m_editor != nullptr; }
+    bool isEditing() const { return m_editor != nullptr; }
     // true: start editing the active cell; false: end the edit, keeping
     // what was typed.
     void setEditMode(bool on);

@@ -1488,13 +1488,18 @@ void SpreadModel::sortRows(int col, Qt::SortOrder order)
 
 // ---------------------------------------------------------------- Qt model
 
+bool SpreadModel::isCellIndex(const QModelIndex &index) const
+{
+    return index.isValid() && index.model() == this && index.row() < maxRows() && index.column() < maxCols();
+}
+
 int SpreadModel::rowCount(const QModelIndex &parent) const { return parent.isValid() ? 0 : maxRows(); }
 
 int SpreadModel::columnCount(const QModelIndex &parent) const { return parent.isValid() ? 0 : maxCols(); }
 
 QVariant SpreadModel::data(const QModelIndex &index, int role) const
 {
-    if (!checkIndex(index, CheckIndexOption::IndexIsValid))
+    if (!isCellIndex(index))
         return {};
     const int col = index.column() + 1, row = index.row() + 1;
     switch (role) {
@@ -1530,7 +1535,7 @@ QVariant SpreadModel::data(const QModelIndex &index, int role) const
 
 bool SpreadModel::setData(const QModelIndex &index, const QVariant &value, int role)
 {
-    if (role != Qt::EditRole || !checkIndex(index, CheckIndexOption::IndexIsValid))
+    if (role != Qt::EditRole || !isCellIndex(index))
         return false;
     const int col = index.column() + 1, row = index.row() + 1;
     QString t = value.toString();
@@ -1568,7 +1573,7 @@ QVariant SpreadModel::headerData(int section, Qt::Orientation orientation, int r
 
 Qt::ItemFlags SpreadModel::flags(const QModelIndex &index) const
 {
-    if (!checkIndex(index, CheckIndexOption::IndexIsValid))
+    if (!isCellIndex(index))
         return Qt::NoItemFlags;
     Qt::ItemFlags fl = Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemNeverHasChildren;
     if (isEditable(index.column() + 1, index.row() + 1))

@@ -250,6 +250,7 @@ private:
         QString valueText;
     };
 
+    bool isCellIndex(const QModelIndex &index) const;
     bool isHeaderRow(int row) const;
     int headerIndex(int row) const;
     bool validCell(int col, int row) const;
