@@ -31,6 +31,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QSignalBlocker>
 #include <QSpinBox>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -400,6 +401,9 @@ bool frmMain::checkTimeBox(int index)
         return false;
     }
     TxtTime[index]->setText(QStringLiteral("%1").arg(value, 2, 10, QLatin1Char('0')));
+    // The arrows go on from what was typed.
+    const QSignalBlocker quiet(UpDown1[index]);
+    UpDown1[index]->setValue(value);
     return true;
 }
 
@@ -451,7 +455,9 @@ void frmMain::cmdSubmit_Click()
     // land on it while it is still off.
     cmdSubmit->setEnabled(false);
     QApplication::setOverrideCursor(Qt::WaitCursor);
+    m_sending = true;
     const SendOutcome outcome = m_sender->send(request);
+    m_sending = false;
     QApplication::restoreOverrideCursor();
     if (outcome == SendOutcome::Sent)
         txtText->clear();
@@ -521,6 +527,12 @@ void frmMain::openPage(int command)
 
 void frmMain::closeEvent(QCloseEvent *event)
 {
+    // The send keeps the queue moving while it waits; the window stays
+    // until it is done.
+    if (m_sending) {
+        event->ignore();
+        return;
+    }
     // An unfinished clock sync is cancelled with its window.
     m_sync.reset();
     event->accept();

@@ -95,6 +95,7 @@ private:
     MessageType m_type = MessageType::Text;
     bool m_bFirstActivate = false;
     bool m_changingText = false;
+    bool m_sending = false;
     std::unique_ptr<MessageSender> m_sender;
     std::unique_ptr<FrmSyncTime> m_sync;
     std::unique_ptr<ServicePageOpener> m_pages;
