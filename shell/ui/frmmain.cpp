@@ -115,6 +115,7 @@ frmMain::frmMain(QWidget *parent)
 {
     setObjectName(QStringLiteral("frmMain"));
     setAttribute(Qt::WA_DeleteOnClose);
+    setWindowIcon(QApplication::style()->standardIcon(QStyle::SP_ComputerIcon));
     setCentralWidget(m_mdi);
     m_mdi->setObjectName(QStringLiteral("mdiArea"));
     m_mdi->viewport()->installEventFilter(this);
@@ -187,7 +188,7 @@ void frmMain::buildToolbar()
     m_toolbar->setMovable(false);
     m_toolbar->setFloatable(false);
     m_toolbar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-    m_toolbar->setFixedHeight(twips::toPixels(555) + 6);
+    m_toolbar->setMinimumHeight(twips::toPixels(555));
     addToolBar(Qt::TopToolBarArea, m_toolbar);
     for (const mainmenu::ToolButton &b : mainmenu::Toolbar()) {
         QAction *a = b.separator ? m_toolbar->addSeparator() : m_toolbar->addAction(b.caption);

@@ -7,7 +7,10 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
 #include <QPointer>
+#include <QProcess>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -105,4 +108,23 @@ TEST(FloatingNoticeWindow, NonPositiveDurationFallsBack)
 {
     FloatingNotice notice("x", 0);
     EXPECT_EQ(notice.duration(), FloatingNotice::kDefaultDuration);
+}
+
+// The real notice program, when it has been built beside the programs.
+TEST(NoticeProgram, ShowsAndEndsByItself)
+{
+    const QString program = QCoreApplication::applicationDirPath() + "/../../bin/riroroz";
+    if (!QFileInfo(program).isExecutable())
+        GTEST_SKIP() << "riroroz not built";
+    QProcess notice;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    notice.setProcessEnvironment(env);
+    QElapsedTimer clock;
+    clock.start();
+    notice.start(program, {NoticeArgument(q("자료가 저장되었습니다."), 300)});
+    ASSERT_TRUE(notice.waitForFinished(10000));
+    EXPECT_EQ(notice.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(notice.exitCode(), 0);
+    EXPECT_GE(clock.elapsed(), 300);
 }
