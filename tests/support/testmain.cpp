@@ -11,11 +11,12 @@
 
 // Sanitizer builds: Qt and the font stack keep caches until exit, so leak
 // reports would bury real faults; UB stops the test with a stack.
-extern "C" const char *__asan_default_options()
+// Weak, so a test program with needs of its own can define them again.
+extern "C" __attribute__((weak)) const char *__asan_default_options()
 {
     return "detect_leaks=0";
 }
-extern "C" const char *__ubsan_default_options()
+extern "C" __attribute__((weak)) const char *__ubsan_default_options()
 {
     return "print_stacktrace=1:halt_on_error=1";
 }
