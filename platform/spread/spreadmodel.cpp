@@ -4,6 +4,7 @@
 #include <QRegularExpression>
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <numeric>
 
@@ -561,12 +562,8 @@ void SpreadModel::cellsTouched(int col, int row, int col2, int row2)
 
 // ---------------------------------------------------------------- texts
 
-QString SpreadModel::text(int col, int row) const
+CellType SpreadModel::quickType(int col, int row, int *decPlaces) const
 {
-    if (!validCell(col, row))
-        return {};
-    if (isHeaderRow(row) || col == 0)
-        return rawText(col, row);
     TypeInfo t;
     t.merge(m_sheetFmt);
     t.merge(m_cols[col].fmt);
@@ -575,6 +572,19 @@ QString SpreadModel::text(int col, int row) const
         if (auto it = x->cellFmts.find(col); it != x->cellFmts.end())
             t.merge(it->second);
     }
+    if (decPlaces)
+        *decPlaces = t.decPlaces;
+    return t.type;
+}
+
+QString SpreadModel::text(int col, int row) const
+{
+    if (!validCell(col, row))
+        return {};
+    if (isHeaderRow(row) || col == 0)
+        return rawText(col, row);
+    TypeInfo t;
+    t.type = quickType(col, row, &t.decPlaces);
     if (const Formula *f = findFormula(col, row)) {
         double v = 0;
         parseNumber(f->valueText, &v);
@@ -1397,9 +1407,11 @@ int SpreadModel::searchCol(int col, int rowAfter, int rowEnd, const QString &tex
         const QString t = this->text(col, r);
         if (hit(t))
             return r;
-        const QString shown = displayText(col, r);
-        if (shown != t && hit(shown))
-            return r;
+        if (!t.isEmpty() && quickType(col, r, nullptr) == CellType::Number) {
+            const QString shown = displayText(col, r);
+            if (shown != t && hit(shown))
+                return r;
+        }
     }
     return -1;
 }
@@ -1417,9 +1429,11 @@ int SpreadModel::searchRow(int row, int colAfter, int colEnd, const QString &tex
         const QString t = this->text(c, row);
         if (hit(t))
             return c;
-        const QString shown = displayText(c, row);
-        if (shown != t && hit(shown))
-            return c;
+        if (!t.isEmpty() && quickType(c, row, nullptr) == CellType::Number) {
+            const QString shown = displayText(c, row);
+            if (shown != t && hit(shown))
+                return c;
+        }
     }
     return -1;
 }
@@ -1437,16 +1451,14 @@ void SpreadModel::sortRows(int col, Qt::SortOrder order)
     std::vector<Key> keys(rows);
     for (int r = 1; r <= rows; ++r) {
         Key &k = keys[r - 1];
-        const QString t = text(col, r);
-        if (t.isEmpty()) {
-            k = {0, 0, {}};
+        if (quickType(col, r, nullptr) == CellType::Number) {
+            double v = 0;
+            // A number cell without a number shows empty and sorts so.
+            k = numberValue(col, r, &v) ? Key{1, v, {}} : Key{0, 0, {}};
             continue;
         }
-        double v = 0;
-        if (cellType(col, r) == CellType::Number && parseNumber(t, &v))
-            k = {1, v, {}};
-        else
-            k = {2, 0, t};
+        const QString t = text(col, r);
+        k = t.isEmpty() ? Key{0, 0, {}} : Key{2, 0, t};
     }
     auto less = [&keys](int a, int b) {
         const Key &x = keys[a], &y = keys[b];
@@ -1585,16 +1597,31 @@ Qt::ItemFlags SpreadModel::flags(const QModelIndex &index) const
 
 bool SpreadModel::parseNumber(const QString &text, double *value)
 {
-    if (text.isEmpty())
+    // Sorting, totals and searching parse every cell, so plain ASCII numbers
+    // take a short way; anything else is no number.
+    const QChar *p = text.constData();
+    qsizetype i = 0, e = text.size();
+    while (i < e && p[i].isSpace())
+        ++i;
+    while (e > i && p[e - 1].isSpace())
+        --e;
+    if (i < e && p[i] == QLatin1Char('+'))
+        ++i;
+    char buf[64];
+    int len = 0;
+    for (; i < e; ++i) {
+        const char16_t u = p[i].unicode();
+        if (u == u',')
+            continue;
+        if (u > 127 || len >= 63)
+            return false;
+        buf[len++] = static_cast<char>(u);
+    }
+    if (len == 0)
         return false;
-    QString t = text.trimmed();
-    if (t.contains(QLatin1Char(',')))
-        t.remove(QLatin1Char(','));
-    if (t.isEmpty())
-        return false;
-    bool ok = false;
-    const double v = t.toDouble(&ok);
-    if (!ok || !std::isfinite(v))
+    double v = 0;
+    const auto [end, ec] = std::from_chars(buf, buf + len, v);
+    if (ec != std::errc() || end != buf + len || !std::isfinite(v))
         return false;
     if (value)
         *value = v;

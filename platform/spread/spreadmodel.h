@@ -257,6 +257,7 @@ private:
     RowExtra &extra(int row);
     const RowExtra *extraOf(int row) const;
     QString rawText(int col, int row) const;
+    CellType quickType(int col, int row, int *decPlaces) const;
     QString *cellSlot(int col, int row);
     void storeText(int col, int row, const QString &text);
     template <typename Apply> void setField(int col, int row, FormatField field, Apply apply);
