@@ -19,17 +19,17 @@ QString configValue(const char *key, const char *defaultValue)
 
 QString HomePageAddress()
 {
-    return configValue("HomePageURL", "https://www.keltrov.co.kr");
+    return configValue("HomePageURL", "https://www.keltrov.example");
 }
 
 QString RemoteSupportAddress()
 {
-    return configValue("RemoteSupportURL", "https://remote.keltrov.co.kr/keltrov");
+    return configValue("RemoteSupportURL", "https://remote.keltrov.example/keltrov");
 }
 
 QString InstallerAddress()
 {
-    return configValue("InstallerURL", "www.keltrov.co.kr/download/brenk.exe");
+    return configValue("InstallerURL", "www.keltrov.example/download/brenk.exe");
 }
 
 QUrl WebAddressToUrl(const QString &sURL)

@@ -20,7 +20,7 @@ TEST(WebLinks, OnlyWebAddressesAreOpened)
         const char *url; // "" = refused
     };
     const Case cases[] = {
-        {"www.keltrov.co.kr/download/brenk.exe", "https://www.keltrov.co.kr/download/brenk.exe"},
+        {"www.keltrov.example/download/brenk.exe", "https://www.keltrov.example/download/brenk.exe"},
         {"  http://example.com/a?b=1 ", "http://example.com/a?b=1"},
         {"HTTPS://Example.com/x", "https://example.com/x"},
         {"localhost:8080/keltrov", "https://localhost:8080/keltrov"},
