@@ -1,0 +1,140 @@
+#include "grid/export/modexcel_sp.h"
+
+#include "grid/export/sheetworkbook.h"
+#include "platform/clock.h"
+#include "platform/cp949.h"
+#include "platform/desktopopener.h"
+#include "platform/spread/spreadgrid.h"
+#include "platform/userpaths.h"
+#include "shell/common/msgbox.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QGuiApplication>
+
+namespace {
+
+const QString kProcedure = QStringLiteral("ExportToExcelFile");
+const QString kWhere = QStringLiteral("Module modExcel");
+
+// Error numbers of the trapped-error box.
+constexpr long kErrPathAccess = 75;
+constexpr long kErrExport = 32000;
+
+class WaitCursor {
+public:
+    WaitCursor()
+    {
+        if (qobject_cast<QGuiApplication *>(QCoreApplication::instance())) {
+            QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+            m_on = true;
+        }
+    }
+    ~WaitCursor()
+    {
+        if (m_on)
+            QGuiApplication::restoreOverrideCursor();
+    }
+
+private:
+    bool m_on = false;
+};
+
+bool writeLog(const QString &logPath, const QString &filePath, const QString &sheetName,
+              const SheetWorkbookResult &written, const QDateTime &moment)
+{
+    QString text;
+    text += QStringLiteral("Excel export ") + moment.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) + QStringLiteral("\r\n");
+    text += QStringLiteral("File: ") + QDir::toNativeSeparators(filePath) + QStringLiteral("\r\n");
+    text += QStringLiteral("Sheet: ") + sheetName + QStringLiteral("\r\n");
+    text += QStringLiteral("Header rows: %1, rows: %2, columns: %3\r\n")
+                .arg(written.headerRows)
+                .arg(written.dataRows)
+                .arg(written.cols);
+    text += written.ok ? QStringLiteral("Result: OK\r\n") : QStringLiteral("Result: failed: ") + written.error + QStringLiteral("\r\n");
+    QFile log(logPath);
+    if (!log.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return false;
+    const QByteArray bytes = platform::cp949::encode(text);
+    return log.write(bytes) == bytes.size() && log.flush();
+}
+
+} // namespace
+
+QString ExcelExportFolder()
+{
+    return QDir(platform::paths::documentsFolder()).filePath(QStringLiteral("ExpExcel"));
+}
+
+QString ExcelExportFilePath(const QString &folder, const QDateTime &moment)
+{
+    const QString stem = QDir(folder).filePath(QStringLiteral("Exp") + moment.toString(QStringLiteral("yyMMdd_HHmmss")));
+    QString path = stem + QStringLiteral(".xlsx");
+    for (int n = 2; QFileInfo::exists(path); ++n)
+        path = stem + QLatin1Char('_') + QString::number(n) + QStringLiteral(".xlsx");
+    return path;
+}
+
+QString ExcelExportLogPath(const QString &filePath)
+{
+    QString stem = filePath;
+    if (stem.endsWith(QStringLiteral(".xlsx"), Qt::CaseInsensitive))
+        stem.chop(5);
+    return stem + QStringLiteral("LOG.TXT");
+}
+
+QString ExportToExcelFile(spread::SpreadGrid *sp, const QString &sSheetName, bool bUnlockCells, bool bNoAsk,
+                          bool bWholeBook, bool bOpenAfter, bool bHeaderRows)
+{
+    if (!sp || !sp->sheet())
+        return {};
+    return ExportToExcelFile(*sp->sheet(), sSheetName, bUnlockCells, bNoAsk, bWholeBook, bOpenAfter, bHeaderRows);
+}
+
+QString ExportToExcelFile(const spread::SpreadModel &sheet, const QString &sSheetName, bool, bool bNoAsk,
+                          bool bWholeBook, bool bOpenAfter, bool bHeaderRows)
+{
+    if (sheet.dataRowCnt() == 0) {
+        MsgPlain(QStringLiteral("엑셀로 보낼 데이터가 없습니다.\r\n자료 검색후 엑셀로 보내세요."),
+                 platform::MsgIcon::Information);
+        return {};
+    }
+    if (!bNoAsk
+        && MsgQuestion(QStringLiteral("엑셀로 자료를 내보내기 하시겠습니까?\r\n\r\n"
+                                      "※내보낸 자료가 엑셀에서 편집되지 않을 경우,\r\n"
+                                      "엑셀의 메뉴중 [도구] - [보호] -[시트보호 해제]를 클릭하세요."),
+                       QString(), true)
+               != vbYes)
+        return {};
+
+    const QString folder = ExcelExportFolder();
+    if (!QDir().mkpath(folder))
+        ShowTrappedError({kErrPathAccess, QStringLiteral("Path/File access error: ") + folder}, kProcedure, kWhere);
+
+    const QDateTime moment = platform::clock::now();
+    const QString filePath = ExcelExportFilePath(folder, moment);
+    const QString logPath = ExcelExportLogPath(filePath);
+
+    SheetWorkbookResult written;
+    {
+        WaitCursor wait;
+        SheetWorkbookRequest request;
+        request.path = filePath;
+        request.sheetName = bWholeBook ? QStringLiteral("Sheet1") : sSheetName;
+        request.headerRows = bHeaderRows;
+        written = WriteSheetWorkbook(sheet, request);
+        if (!written.ok)
+            ShowTrappedError({kErrExport, written.error}, kProcedure, kWhere);
+        if (QFileInfo(folder).isDir() && !writeLog(logPath, filePath, request.sheetName, written, moment))
+            ShowTrappedError({kErrPathAccess, QStringLiteral("Path/File access error: ") + logPath}, kProcedure, kWhere);
+    }
+
+    if (!written.ok) {
+        MsgPlain(QStringLiteral("엑셀로 내보내기에 실패했습니다."), platform::MsgIcon::Warning);
+        return {};
+    }
+    if (bOpenAfter)
+        platform::desktopOpener().openFile(filePath);
+    return filePath;
+}
