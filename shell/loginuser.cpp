@@ -1,0 +1,176 @@
+#include "shell/loginuser.h"
+
+#include "database/dberror.h"
+#include "database/modmysqlfunc.h"
+#include "platform/passworddigest.h"
+#include "shell/common/appstate.h"
+#include "shell/common/msgbox.h"
+#include "shell/common/values.h"
+
+namespace {
+
+const QString kUserSelect = QStringLiteral(
+    "SELECT local_user.code, local_user.local_name, local_user.c_loffice, local_user.c_office, "
+    "office.crate, office.orate, office.ncrate, office.custno, office.mcode, local_office.mcode "
+    "FROM local_user INNER JOIN office ON office.code = local_user.c_office "
+    "INNER JOIN local_office ON local_office.code = office.c_loffice WHERE ");
+
+int leadingInt(const QString &s)
+{
+    return static_cast<int>(LeadingNumber(s));
+}
+
+void showReadError(const DbError &e)
+{
+    ShowTrappedError({e.number(), e.description()}, QStringLiteral("GetLoginUserInfo"),
+                     QStringLiteral("Module modMain"));
+}
+
+// Writes the state from the first row; false when there is none. The values
+// written before a failing read keep their new contents.
+bool readUserState(const QString &sWhere)
+{
+    RecordsetPtr rs;
+    bool found = false;
+    try {
+        if (OpenRecordset(rs, kUserSelect + sWhere) < 0 || !rs)
+            throw DbError(DbError::ObjectNotSet, QStringLiteral("GetLoginUserInfo"),
+                          QStringLiteral("Object variable or With block variable not set"));
+        if (!rs->Eof()) {
+            g_iUserCode = leadingInt(rs->Fields(0));
+            g_sUserName = rs->Fields(1);
+            g_sPrintHeadLeft = g_sUserName;
+            g_iLOfficeCode = leadingInt(rs->Fields(2));
+            g_iOfficeCode = leadingInt(rs->Fields(3));
+            g_sOfficeMCode = rs->Fields(8);
+            g_sLOfficeMCode = rs->Fields(9);
+            g_dCRate = LeadingNumber(rs->Fields(4)) / 100;
+            g_dORate = LeadingNumber(rs->Fields(5)) / 100;
+            g_dNCRate = LeadingNumber(rs->Fields(6)) / 100;
+            g_sCustNo = rs->Fields(7);
+            found = true;
+        }
+    } catch (const DbError &e) {
+        showReadError(e);
+        found = false;
+    }
+    CloseRS(rs);
+    return found;
+}
+
+QString idCondition(const QString &sLoginID, LoginIdMatch match)
+{
+    const QString given = match == LoginIdMatch::AsGiven ? sLoginID : sLoginID.toUpper();
+    const QString id = QLatin1Char('\'') + SQLEscape(given) + QLatin1Char('\'');
+    return match == LoginIdMatch::BothUpper ? QStringLiteral("UPPER(loginid) = ") + id
+                                            : QStringLiteral("loginid = ") + id;
+}
+
+} // namespace
+
+void GetLoginUserInfo(const QString &sLoginID)
+{
+    readUserState(QStringLiteral("local_user.loginid = '") + SQLEscape(sLoginID) + QLatin1Char('\''));
+}
+
+bool IsAdminLogin()
+{
+    return g_sLoginID == QLatin1String("ADMIN");
+}
+
+QString GetUserKindName(int iKind)
+{
+    switch (iKind) {
+    case 0: return QStringLiteral("지사사용자");
+    case 1: return QStringLiteral("가맹점사용자");
+    default: return QString();
+    }
+}
+
+void ClearLoginUserState()
+{
+    g_sLoginID.clear();
+    g_iUserCode = 0;
+    g_sUserName.clear();
+    g_iLOfficeCode = 0;
+    g_iOfficeCode = 0;
+    g_sLOfficeMCode.clear();
+    g_sOfficeMCode.clear();
+    g_sPrintHeadLeft.clear();
+    g_dCRate = 0;
+    g_dORate = 0;
+    g_dNCRate = 0;
+    g_sCustNo.clear();
+}
+
+bool LoadLoginUserState(int iUserCode)
+{
+    return readUserState(QStringLiteral("local_user.code = ") + QString::number(iUserCode));
+}
+
+namespace {
+
+struct Account {
+    int code = 0;
+    QString loginpwd;
+};
+
+// The one account the id names; code 0 when none, several, or a failed query.
+Account findAccount(const QString &sLoginID, LoginIdMatch match)
+{
+    RecordsetPtr rs;
+    Account account;
+    try {
+        const int rows = OpenRecordset(rs, QStringLiteral("SELECT code, loginpwd FROM local_user WHERE ")
+                                               + idCondition(sLoginID, match));
+        if (rows == 1 && rs && !rs->Eof()) {
+            account.code = leadingInt(rs->Fields(0));
+            account.loginpwd = rs->Fields(1);
+        }
+    } catch (const DbError &) {
+        account = Account();
+    }
+    CloseRS(rs);
+    return account;
+}
+
+} // namespace
+
+int FindAccountCode(const QString &sLoginID, LoginIdMatch match)
+{
+    return findAccount(sLoginID, match).code;
+}
+
+int CheckAccount(const QString &sLoginID, const QString &sPassword, LoginIdMatch match)
+{
+    const Account account = findAccount(sLoginID, match);
+    if (account.code == 0)
+        return 0;
+    const bool ok = sPassword.isEmpty() ? platform::password::isEmptyPassword(account.loginpwd)
+                                        : platform::password::verify(sPassword, account.loginpwd);
+    return ok ? account.code : 0;
+}
+
+bool LogInAccount(const QString &sLoginID, const QString &sPassword, LoginIdMatch match)
+{
+    const int code = CheckAccount(sLoginID, sPassword, match);
+    if (code == 0)
+        return false;
+    ClearLoginUserState();
+    if (LoadLoginUserState(code))
+        return true;
+    ClearLoginUserState();
+    return false;
+}
+
+bool IsEmptyPassword(const QString &sLoginID)
+{
+    QString stored;
+    try {
+        stored = GetSQLValue(QStringLiteral("SELECT loginpwd FROM local_user WHERE UPPER(loginid) = '")
+                             + SQLEscape(sLoginID.toUpper()) + QLatin1Char('\''));
+    } catch (const DbError &) {
+        stored.clear();
+    }
+    return platform::password::isEmptyPassword(stored);
+}
