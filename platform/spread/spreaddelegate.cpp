@@ -44,7 +44,7 @@ void SpreadDelegate::paint(QPainter *p, const QStyleOptionViewItem &option, cons
     const CellFormat f = m_sheet->cellFormat(col, row);
     QColor back = f.backColor.isValid() ? f.backColor : m_sheet->rowBackColor(row);
     if (!back.isValid())
-        back = option.palette.color(QPalette::Base);
+        back = Qt::white; // the palette's base is the grey area beside the cells
     const bool selected = option.state & QStyle::State_Selected;
     if (selected)
         back = m_sheet->selBackColor().isValid() ? m_sheet->selBackColor() : option.palette.color(QPalette::Highlight);

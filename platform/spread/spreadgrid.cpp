@@ -197,7 +197,7 @@ void SpreadGrid::syncAppearance()
     if (m_sheet->grayAreaBackColor().isValid())
         pal.setColor(QPalette::Base, m_sheet->grayAreaBackColor());
     if (m_sheet->gridColor().isValid())
-        setGridStyle(Qt::SolidLine);
+        setStyleSheet(QStringLiteral("QTableView { gridline-color: %1; }").arg(m_sheet->gridColor().name()));
     setPalette(pal);
     QPalette hp = verticalHeader()->palette();
     if (m_sheet->shadowColor().isValid()) {
@@ -247,15 +247,17 @@ void SpreadGrid::setActiveCell(int col, int row)
 
 void SpreadGrid::currentChanged(const QModelIndex &current, const QModelIndex &previous)
 {
+    // Order of the events: the old cell's edit ends, the move is told, then
+    // the base opens the permanent editor of the new cell.
+    if (m_editor && current != m_editIndex)
+        setEditMode(false);
+    if (current.isValid()) {
+        m_fallbackCol = current.column() + 1;
+        m_fallbackRow = current.row() + 1;
+        emit leaveCell(previous.isValid() ? previous.column() + 1 : 0, previous.isValid() ? previous.row() + 1 : 0,
+                       current.column() + 1, current.row() + 1);
+    }
     QTableView::currentChanged(current, previous);
-    if (!current.isValid())
-        return;
-    m_fallbackCol = current.column() + 1;
-    m_fallbackRow = current.row() + 1;
-    emit leaveCell(previous.isValid() ? previous.column() + 1 : 0, previous.isValid() ? previous.row() + 1 : 0,
-                   current.column() + 1, current.row() + 1);
-    if (m_editPermanent && state() != EditingState && hasFocus())
-        edit(current, AllEditTriggers, nullptr);
 }
 
 void SpreadGrid::focusOutEvent(QFocusEvent *event)
@@ -287,6 +289,13 @@ int SpreadGrid::leftCol() const
 {
     const int logical = m_colHeader->logicalIndexAt(0);
     return logical < 0 ? 0 : logical + 1;
+}
+
+void SpreadGrid::refresh()
+{
+    viewport()->update();
+    m_colHeader->viewport()->update();
+    verticalHeader()->viewport()->update();
 }
 
 void SpreadGrid::setReDraw(bool on)
@@ -407,7 +416,13 @@ bool SpreadGrid::edit(const QModelIndex &index, EditTrigger trigger, QEvent *eve
     return QTableView::edit(index, trigger, event);
 }
 
-void SpreadGrid::setEditModePermanent(bool on) { m_editPermanent = on; }
+void SpreadGrid::setEditModePermanent(bool on)
+{
+    m_editPermanent = on;
+    EditTriggers t = editTriggers();
+    t.setFlag(CurrentChanged, on);
+    setEditTriggers(t);
+}
 
 void SpreadGrid::setEditMode(bool on)
 {

@@ -49,7 +49,7 @@
 //
 //  The widget (view state and events):
 //    activeCol()/activeRow() (0 when the grid has no rows), setActiveCell(col,
-//    row), topRow()/setTopRow(), leftCol(); reDraw()/setReDraw(bool);
+//    row), topRow()/setTopRow(), leftCol(); reDraw()/setReDraw(bool), refresh();
 //    operationMode()/setOperationMode(OperationMode: 0 normal, 1 read-only,
 //    2 row, 3 single select, 4 multi select, 5 extended select);
 //    setSelectBlockOptions(bits); selModeSelected(row)/setSelModeSelected;
@@ -116,6 +116,7 @@ public:
     void setTopRow(int row);
     int leftCol() const;
     bool reDraw() const { return m_reDraw; }
+    void refresh();
     void setReDraw(bool on);
 
     // --- selection ---

@@ -7,6 +7,7 @@
 #include <charconv>
 #include <cmath>
 #include <numeric>
+#include <utility>
 
 namespace spread {
 
@@ -201,7 +202,7 @@ void SpreadModel::setMaxRows(int rows)
         if (before != m_spans.size())
             emit spansChanged();
     }
-    m_dirtyFormula.assign(m_formulas.size(), true);
+    markAllDirty();
     recalcFormulas(false);
 }
 
@@ -236,7 +237,7 @@ void SpreadModel::setMaxCols(int cols)
         if (before != m_spans.size())
             emit spansChanged();
     }
-    m_dirtyFormula.assign(m_formulas.size(), true);
+    markAllDirty();
     recalcFormulas(false);
     emit headerChanged();
 }
@@ -336,7 +337,7 @@ void SpreadModel::insertRows(int row, int count)
     m_rows.resize(rows);
     endRemoveRows();
     shiftRowsAfterInsert(row, count);
-    m_dirtyFormula.assign(m_formulas.size(), true);
+    markAllDirty();
     recalcFormulas(false);
 }
 
@@ -353,7 +354,7 @@ void SpreadModel::deleteRows(int row, int count)
     m_rows.resize(rows);
     endInsertRows();
     shiftRowsAfterDelete(row, count);
-    m_dirtyFormula.assign(m_formulas.size(), true);
+    markAllDirty();
     recalcFormulas(false);
 }
 
@@ -412,7 +413,7 @@ void SpreadModel::insertCols(int col, int count)
         if (s.col >= col)
             s.col += count;
     std::erase_if(m_spans, [cols](const CellSpan &s) { return s.col > cols; });
-    m_dirtyFormula.assign(m_formulas.size(), true);
+    markAllDirty();
     recalcFormulas(false);
     emit spansChanged();
     emit headerChanged();
@@ -472,7 +473,7 @@ void SpreadModel::deleteCols(int col, int count)
     for (auto &s : m_spans)
         if (s.col > last)
             s.col -= count;
-    m_dirtyFormula.assign(m_formulas.size(), true);
+    markAllDirty();
     recalcFormulas(false);
     emit spansChanged();
     emit headerChanged();
@@ -519,7 +520,7 @@ void SpreadModel::clearRange(int col, int row, int col2, int row2, bool dataOnly
     std::erase_if(m_formulas, [&](const Formula &f) {
         return f.col >= col && f.col <= col2 && f.row >= row && f.row <= row2;
     });
-    m_dirtyFormula.assign(m_formulas.size(), true);
+    markAllDirty();
     cellsTouched(col, row, col2, row2);
     recalcFormulas(false);
 }
@@ -646,12 +647,17 @@ void SpreadModel::storeText(int col, int row, const QString &text)
         if (text.isEmpty() && col >= static_cast<int>(cells.size()))
             return;
     }
-    if (QString *slot = cellSlot(col, row))
+    QString *slot = cellSlot(col, row);
+    if (!slot)
+        return;
+    if (isHeaderRow(row)) {
         *slot = text;
-    if (!isHeaderRow(row)) {
-        removeFormulaAt(col, row);
-        markDirty(col, row);
+        return;
     }
+    const QString old = std::exchange(*slot, text);
+    removeFormulaAt(col, row);
+    if (!m_formulas.empty())
+        noteChange(col, row, old, text);
 }
 
 void SpreadModel::setText(int col, int row, const QString &text)
@@ -704,7 +710,7 @@ void SpreadModel::setRows(int firstRow, std::vector<QStringList> rows, int first
     std::erase_if(m_formulas, [&](const Formula &f) {
         return f.row >= firstRow && f.row <= lastRow && f.col >= firstCol && f.col <= widest;
     });
-    m_dirtyFormula.assign(m_formulas.size(), true);
+    markAllDirty();
     cellsTouched(firstCol, firstRow, widest, lastRow);
     recalcFormulas(false);
 }
@@ -1240,28 +1246,39 @@ void SpreadModel::removeFormulaAt(int col, int row)
     for (std::size_t i = 0; i < m_formulas.size(); ++i) {
         if (m_formulas[i].col == col && m_formulas[i].row == row) {
             m_formulas.erase(m_formulas.begin() + static_cast<std::ptrdiff_t>(i));
-            if (i < m_dirtyFormula.size())
-                m_dirtyFormula.erase(m_dirtyFormula.begin() + static_cast<std::ptrdiff_t>(i));
             return;
         }
     }
 }
 
-void SpreadModel::markDirty(int col, int row)
+void SpreadModel::markAllDirty()
 {
-    m_dirtyFormula.resize(m_formulas.size(), true);
-    for (std::size_t i = 0; i < m_formulas.size(); ++i) {
-        const auto &f = m_formulas[i];
-        if (!f.external && col >= f.srcCol && col <= f.srcCol2 && row >= f.fromRow && row <= f.toRow)
-            m_dirtyFormula[i] = true;
+    for (auto &f : m_formulas)
+        f.dirty = true;
+}
+
+void SpreadModel::noteChange(int col, int row, const QString &oldText, const QString &newText)
+{
+    // A single cell moves a total by its difference, so filling a summed
+    // column cell by cell stays linear.
+    for (auto &f : m_formulas) {
+        if (f.external || f.dirty || col < f.srcCol || col > f.srcCol2 || row < f.fromRow || row > f.toRow)
+            continue;
+        double before = 0, after = 0;
+        parseNumber(oldText, &before);
+        parseNumber(newText, &after);
+        if (before != after) {
+            f.sum += after - before;
+            f.touched = true;
+        }
     }
 }
 
-QString SpreadModel::computeFormula(const Formula &f) const
+double SpreadModel::computeFormula(const Formula &f) const
 {
     const SpreadModel *src = f.external ? f.source.data() : this;
     if (!src)
-        return QStringLiteral("0");
+        return 0;
     const int to = std::min(f.toRow < 0 ? src->maxRows() : f.toRow, src->maxRows());
     const int c2 = std::min(f.srcCol2, src->maxCols());
     double sum = 0;
@@ -1273,7 +1290,7 @@ QString SpreadModel::computeFormula(const Formula &f) const
                 sum += v;
         }
     }
-    return formatNumber(sum, 10, false);
+    return sum;
 }
 
 void SpreadModel::recalcFormulas(bool all)
@@ -1284,14 +1301,14 @@ void SpreadModel::recalcFormulas(bool all)
         m_pendingChange = true;
         return;
     }
-    m_dirtyFormula.resize(m_formulas.size(), true);
     std::vector<std::pair<int, int>> changed;
-    for (std::size_t i = 0; i < m_formulas.size(); ++i) {
-        if (!all && !m_dirtyFormula[i])
+    for (auto &f : m_formulas) {
+        if (all || f.dirty)
+            f.sum = computeFormula(f);
+        else if (!f.touched)
             continue;
-        m_dirtyFormula[i] = false;
-        auto &f = m_formulas[i];
-        const QString v = computeFormula(f);
+        f.dirty = f.touched = false;
+        const QString v = formatNumber(f.sum, 10, false);
         if (v != f.valueText) {
             f.valueText = v;
             changed.emplace_back(f.col, f.row);
@@ -1313,7 +1330,6 @@ bool SpreadModel::setFormula(int col, int row, const QString &formula)
         std::erase_if(m_formulas, [&](const Formula &f) {
             return (col == All || f.col == col) && (row == All || f.row == row);
         });
-        m_dirtyFormula.assign(m_formulas.size(), false);
         if (before != m_formulas.size())
             cellsTouched(col == All ? 1 : col, row == All ? 1 : row, col == All ? maxCols() : col,
                          row == All ? maxRows() : row);
@@ -1338,8 +1354,6 @@ bool SpreadModel::setFormula(int col, int row, const QString &formula)
     storeText(col, row, QString());
     removeFormulaAt(col, row);
     m_formulas.push_back(f);
-    m_dirtyFormula.assign(m_formulas.size(), false);
-    m_dirtyFormula.back() = true;
     recalcFormulas(false);
     return true;
 }
@@ -1371,8 +1385,6 @@ void SpreadModel::setColumnSum(int col, int row, const SpreadModel *source, int 
     f.source = source;
     f.external = true;
     m_formulas.push_back(f);
-    m_dirtyFormula.assign(m_formulas.size(), false);
-    m_dirtyFormula.back() = true;
     const auto slot = &SpreadModel::externalSourceChanged;
     connect(source, &QAbstractItemModel::dataChanged, this, slot, Qt::UniqueConnection);
     connect(source, &QAbstractItemModel::rowsInserted, this, slot, Qt::UniqueConnection);
@@ -1385,10 +1397,9 @@ void SpreadModel::setColumnSum(int col, int row, const SpreadModel *source, int 
 
 void SpreadModel::externalSourceChanged()
 {
-    m_dirtyFormula.resize(m_formulas.size(), true);
-    for (std::size_t i = 0; i < m_formulas.size(); ++i)
-        if (m_formulas[i].external)
-            m_dirtyFormula[i] = true;
+    for (auto &f : m_formulas)
+        if (f.external)
+            f.dirty = true;
     recalcFormulas(false);
 }
 
@@ -1494,7 +1505,7 @@ void SpreadModel::sortRows(int col, Qt::SortOrder order)
     changePersistentIndexList(from, to);
     emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
     // Totals stay in their cells; a partial range may now cover other rows.
-    m_dirtyFormula.assign(m_formulas.size(), true);
+    markAllDirty();
     recalcFormulas(false);
 }
 

@@ -248,6 +248,9 @@ private:
         QPointer<const SpreadModel> source; // null: this sheet
         bool external = false;
         QString valueText;
+        double sum = 0;
+        bool dirty = true; // recount the whole range
+        bool touched = false; // sum moved by single cells
     };
 
     bool isCellIndex(const QModelIndex &index) const;
@@ -265,9 +268,10 @@ private:
     Formula *findFormula(int col, int row);
     const Formula *findFormula(int col, int row) const;
     void removeFormulaAt(int col, int row);
-    void markDirty(int col, int row);
+    void markAllDirty();
+    void noteChange(int col, int row, const QString &oldText, const QString &newText);
     void recalcFormulas(bool all);
-    QString computeFormula(const Formula &f) const;
+    double computeFormula(const Formula &f) const;
     void cellsTouched(int col, int row, int col2, int row2);
     void shiftRowsAfterInsert(int row, int count);
     void shiftRowsAfterDelete(int row, int count);
@@ -281,7 +285,6 @@ private:
     std::uint32_t m_stamp = 0;
     std::vector<CellSpan> m_spans;
     std::vector<Formula> m_formulas;
-    std::vector<bool> m_dirtyFormula;
     bool m_suspended = false;
     bool m_pendingChange = false;
     bool m_protect = true;

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QHeaderView>
+#include <QHelpEvent>
 #include <QLineEdit>
 #include <QTest>
 #include <QVBoxLayout>
@@ -270,4 +271,46 @@ TEST_F(SpreadGridTest, HiddenColumnsRowsAndWidthsReachTheView)
     EXPECT_TRUE(widths.empty());
     grid->setRowHeadersShow(false);
     EXPECT_FALSE(grid->verticalHeader()->isVisible());
+}
+
+TEST_F(SpreadGridTest, TextTipsAskTheWindowForTheCellUnderTheMouse)
+{
+    fill({"a", "b"});
+    std::vector<std::pair<int, int>> asked;
+    QObject::connect(grid, &SpreadGrid::textTipFetch, grid, [&](TextTipRequest *req) {
+        asked.emplace_back(req->col, req->row);
+        req->show = true;
+        req->text = QStringLiteral("tip");
+    });
+    const QPoint at = cellCentre(1, 2);
+    QHelpEvent off(QEvent::ToolTip, at, grid->viewport()->mapToGlobal(at));
+    QApplication::sendEvent(grid->viewport(), &off);
+    EXPECT_TRUE(asked.empty()); // tips are off until switched on
+    grid->setTextTip(1);
+    QHelpEvent on(QEvent::ToolTip, at, grid->viewport()->mapToGlobal(at));
+    QApplication::sendEvent(grid->viewport(), &on);
+    EXPECT_EQ(asked, (std::vector<std::pair<int, int>>{{1, 2}}));
+}
+
+TEST_F(SpreadGridTest, TwoHeaderRowsMakeTheHeaderTwoRowsHighAndClicksStillFindTheColumn)
+{
+    fill({"a", "b"});
+    const int oneRow = grid->horizontalHeader()->sizeHint().height();
+    sheet->setColHeaderRows(2);
+    sheet->setText(3, HeaderRowBase, "group");
+    sheet->addCellSpan(3, HeaderRowBase, 2, 1);
+    sheet->setText(3, -999, "left");
+    sheet->setText(4, -999, "right");
+    sheet->addCellSpan(1, HeaderRowBase, 1, 2);
+    EXPECT_EQ(grid->horizontalHeader()->sizeHint().height(), 2 * oneRow);
+    sheet->setRowHeight(0, 20);
+    EXPECT_EQ(grid->horizontalHeader()->sizeHint().height(), 2 * grid->rowHeightToPixels(20));
+    EXPECT_FALSE(grid->grab().isNull()); // paints spans without trouble
+
+    std::vector<std::pair<int, int>> clicks;
+    QObject::connect(grid, &SpreadGrid::dblClick, grid, [&](int c, int r) { clicks.emplace_back(c, r); });
+    QPoint lower = headerPoint(4);
+    lower.setY(grid->rowHeightToPixels(20) + 3);
+    QTest::mouseDClick(grid->horizontalHeader()->viewport(), Qt::LeftButton, {}, lower);
+    EXPECT_EQ(clicks, (std::vector<std::pair<int, int>>{{4, 0}}));
 }

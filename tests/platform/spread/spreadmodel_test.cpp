@@ -212,6 +212,30 @@ TEST(SpreadModelTotals, ColumnSumFollowsEditsSortsInsertsAndDeletes)
     EXPECT_FALSE(m.setFormula(4, 1, "AVG(R1C2:R2C2)"));
 }
 
+TEST(SpreadModelTotals, CellByCellWritesUnderAnExistingTotalKeepItExact)
+{
+    SpreadModel m;
+    m.setMaxCols(3);
+    m.setMaxRows(1000);
+    m.setCellType(3, 1, CellType::Number);
+    m.setTypeNumberDecPlaces(3, 1, 1);
+    m.setFormula(3, 1, "SUM(R1C2:R1000C2)");
+    double expected = 0;
+    for (int r = 1; r <= 1000; ++r) {
+        m.setText(2, r, QString::number(r % 7 * 0.1, 'f', 1));
+        expected += r % 7 * 0.1;
+    }
+    EXPECT_EQ(m.text(3, 1), SpreadModel::formatNumber(expected, 1, false));
+    m.setText(2, 7, "1,000"); // was 0.0
+    m.setText(2, 1, ""); // was 0.1
+    m.setText(2, 2, "abc"); // was 0.2: no number counts nothing
+    expected += 1000 - 0.1 - 0.2;
+    EXPECT_EQ(m.text(3, 1), SpreadModel::formatNumber(expected, 1, false));
+    m.setText(3, 1, "5"); // writing the cell replaces its formula
+    EXPECT_TRUE(m.formula(3, 1).isEmpty());
+    EXPECT_EQ(m.text(3, 1), "5.0");
+}
+
 TEST(SpreadModelTotals, SuspendedSheetTellsTheNewTotalOnceOnResume)
 {
     SpreadModel m;
