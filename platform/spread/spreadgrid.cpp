@@ -183,6 +183,7 @@ void SpreadGrid::syncHeader()
 {
     m_colHeader->setVisible(m_colHeadersShow && m_sheet->colHeaderRows() > 0);
     verticalHeader()->setVisible(m_rowHeadersShow);
+    verticalHeader()->setFont(m_sheet->cellFont(0, 0));
     syncColumn(0);
     updateGeometries();
     m_colHeader->viewport()->update();
@@ -207,7 +208,7 @@ void SpreadGrid::syncAppearance()
     if (m_sheet->shadowText().isValid())
         hp.setColor(QPalette::ButtonText, m_sheet->shadowText());
     verticalHeader()->setPalette(hp);
-    verticalHeader()->setFont(m_sheet->font());
+    verticalHeader()->setFont(m_sheet->cellFont(0, 0));
     m_colHeader->setPalette(hp);
     syncAllColumns();
     viewport()->update();
@@ -409,8 +410,6 @@ bool SpreadGrid::editingAllowedIn(OperationMode mode)
 
 bool SpreadGrid::edit(const QModelIndex &index, EditTrigger trigger, QEvent *event)
 {
-    if (!editingAllowedIn(m_mode) && trigger != SelectedClicked)
-        return false;
     if (!editingAllowedIn(m_mode))
         return false;
     return QTableView::edit(index, trigger, event);

@@ -314,3 +314,28 @@ TEST_F(SpreadGridTest, TwoHeaderRowsMakeTheHeaderTwoRowsHighAndClicksStillFindTh
     QTest::mouseDClick(grid->horizontalHeader()->viewport(), Qt::LeftButton, {}, lower);
     EXPECT_EQ(clicks, (std::vector<std::pair<int, int>>{{4, 0}}));
 }
+
+TEST_F(SpreadGridTest, OperationModeSwitchesAtRunTimeAndSelectModesNeverEdit)
+{
+    fill({"a", "b", "c"});
+    grid->setSelectBlockOptions(0);
+    grid->setActiveCell(1, 2);
+    EXPECT_TRUE(grid->selectedRows().isEmpty());
+    grid->setOperationMode(OperationMode::SingleSelect); // the row shows as selected during a question
+    EXPECT_EQ(grid->selectedRows(), QList<int>({2}));
+    QTest::keyClick(grid, Qt::Key_X);
+    EXPECT_FALSE(grid->isEditing());
+    EXPECT_EQ(sheet->text(1, 2), "b");
+    grid->setOperationMode(OperationMode::Normal);
+    EXPECT_TRUE(grid->selectedRows().isEmpty());
+    QTest::keyClick(grid, Qt::Key_X);
+    EXPECT_TRUE(grid->isEditing());
+    grid->setEditMode(false);
+    EXPECT_EQ(sheet->text(1, 2), "bx");
+
+    sheet->setLock(All, All, true); // locked cells refuse typing in any mode
+    grid->setActiveCell(1, 3);
+    QTest::keyClick(grid, Qt::Key_Y);
+    EXPECT_FALSE(grid->isEditing());
+    EXPECT_EQ(sheet->text(1, 3), "c");
+}
