@@ -279,11 +279,13 @@ int SpreadGrid::topRow() const
 
 void SpreadGrid::setTopRow(int row)
 {
-    if (row < 1 || row > m_sheet->maxRows())
+    if (row < 1 || row > m_sheet->maxRows() || m_sheet->maxCols() < 1)
         return;
-    verticalScrollBar()->setValue(verticalHeader()->visualIndex(row - 1));
-    if (verticalScrollMode() == ScrollPerPixel)
-        verticalScrollBar()->setValue(verticalHeader()->sectionPosition(row - 1));
+    // The scroll range may still wait for a pending layout after a fill.
+    executeDelayedItemsLayout();
+    updateGeometries();
+    const int col = std::max(leftCol(), 1);
+    scrollTo(m_sheet->index(row - 1, col - 1), PositionAtTop);
 }
 
 int SpreadGrid::leftCol() const

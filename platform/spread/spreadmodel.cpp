@@ -489,7 +489,8 @@ void SpreadModel::setColHeaderRows(int rows)
     std::erase_if(m_spans, [this](const CellSpan &s) { return s.row <= 0 && !isHeaderRow(s.row); });
     if (before != m_spans.size())
         emit spansChanged();
-    emit headerDataChanged(Qt::Horizontal, 0, std::max(0, maxCols() - 1));
+    if (maxCols() > 0)
+        emit headerDataChanged(Qt::Horizontal, 0, maxCols() - 1);
     emit headerChanged();
 }
 
@@ -542,9 +543,10 @@ void SpreadModel::cellsTouched(int col, int row, int col2, int row2)
 {
     if (isHeaderRow(row) || col == 0) {
         emit headerChanged();
-        if (isHeaderRow(row))
-            emit headerDataChanged(Qt::Horizontal, 0, std::max(0, maxCols() - 1));
-        else if (maxRows() > 0)
+        if (isHeaderRow(row)) {
+            if (maxCols() > 0)
+                emit headerDataChanged(Qt::Horizontal, 0, maxCols() - 1);
+        } else if (maxRows() > 0)
             emit headerDataChanged(Qt::Vertical, 0, maxRows() - 1);
         return;
     }

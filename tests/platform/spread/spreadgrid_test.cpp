@@ -339,3 +339,16 @@ TEST_F(SpreadGridTest, OperationModeSwitchesAtRunTimeAndSelectModesNeverEdit)
     EXPECT_FALSE(grid->isEditing());
     EXPECT_EQ(sheet->text(1, 3), "c");
 }
+
+TEST_F(SpreadGridTest, TopRowScrollsAFoundRowToTheTop)
+{
+    QStringList many;
+    for (int i = 1; i <= 300; ++i)
+        many << QString::number(i);
+    fill(many);
+    sheet->setRowHidden(10, true);
+    grid->setTopRow(120);
+    EXPECT_EQ(grid->topRow(), 120);
+    grid->setTopRow(5);
+    EXPECT_EQ(grid->topRow(), 5);
+}
