@@ -98,10 +98,21 @@ std::shared_ptr<const MdbTableData> AccessFile::readTable(const QString &name)
     }
     mdb_rewind_table(table);
     data->cells.reserve(static_cast<std::size_t>(table->num_rows) * n);
+    unsigned long fetched = 0;
     while (mdb_fetch_row(table)) {
         for (unsigned i = 0; i < n; ++i)
             data->cells.push_back(QString::fromUtf8(buffers[i].data(), lengths[i]));
+        ++fetched;
     }
+    // A page the reader cannot load ends the fetch as if the table ended
+    // there; the table's own row count tells a cut-off file from a short table.
+    const unsigned long expected = table->num_rows;
     mdb_free_tabledef(table);
+    if (fetched < expected)
+        throw MdbError{MdbError::Unspecified,
+                       QStringLiteral("Table '%1' is damaged: %2 of its %3 rows could be read.")
+                           .arg(name)
+                           .arg(fetched)
+                           .arg(expected)};
     return data;
 }

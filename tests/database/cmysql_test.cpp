@@ -4,6 +4,8 @@
 
 #include <QElapsedTimer>
 
+#include <atomic>
+
 using platform::MsgIcon;
 
 namespace {
@@ -89,7 +91,8 @@ TEST_F(ConnectFailureTest, StoredSettingsAndPort)
     EXPECT_EQ(rs->Fields(0), db.name());
     // Port 3306 connects on 3306 but keeps the stored port.
     conn.setConnectTimeout(2);
-    conn.real_connect(QString(), QString(), QString(), QString(), 3306, QString(), 0, true);
+    // The suite's server is only on the stored port, so this connect cannot succeed.
+    EXPECT_FALSE(conn.real_connect(QString(), QString(), QString(), QString(), 3306, QString(), 0, true));
     EXPECT_EQ(conn.port(), TestDatabase::port());
     // select_db keeps the unknown name and raises.
     ASSERT_TRUE(conn.real_connect(QString(), QString(), QString(), QString(), TestDatabase::port()));
@@ -249,4 +252,76 @@ TEST_F(QueryTest, EscapeStringUsesTheConnectionCharset)
     EXPECT_EQ(out, QStringLiteral("뷁\\'\\\\x"));
     conn().escape_string(out, QStringLiteral("ab'c"), 2);
     EXPECT_EQ(out, QStringLiteral("ab"));
+}
+
+TEST_F(QueryTest, ResultThatCannotBeStoredIsAFailure)
+{
+    // The server sends the columns, then fails on the rows.
+    ASSERT_TRUE(db.exec("INSERT INTO t (mname) VALUES ('a'), ('b')"));
+    RecordsetPtr rs = std::make_unique<Recordset>();
+    EXPECT_EQ(OpenRecordset(rs, QStringLiteral("SELECT code, (SELECT mname FROM t) AS x FROM t")), -1);
+    EXPECT_EQ(rs, nullptr);
+    EXPECT_EQ(conn().affected_rows(), -1);
+    ASSERT_EQ(rec->shown.size(), 1);
+    EXPECT_EQ(rec->lastText(), QStringLiteral("Error 1242 (Subquery returns more than 1 row)"));
+    EXPECT_EQ(rec->shown.first().icon, MsgIcon::None);
+    EXPECT_EQ(rec->shown.first().title, QStringLiteral("Vadidezu"));
+}
+
+TEST_F(QueryTest, SecondLossOfOneStatementIsReported)
+{
+    // Cuts off every run of the marked statement, the repeated one included.
+    std::atomic<bool> stop{false};
+    std::atomic<int> kills{0};
+    std::thread killer([&] {
+        MYSQL *m = mysql_init(nullptr);
+        const QByteArray user = TestDatabase::user().toUtf8(), pw = TestDatabase::password().toUtf8();
+        if (!mysql_real_connect(m, "127.0.0.1", user.constData(), pw.constData(), nullptr,
+                                static_cast<unsigned>(TestDatabase::port()), nullptr, 0)) {
+            mysql_close(m);
+            return;
+        }
+        while (!stop) {
+            if (mysql_query(m, "SELECT ID FROM information_schema.PROCESSLIST "
+                               "WHERE INFO LIKE 'SELECT SLEEP(3) AS cut_me%' AND ID <> CONNECTION_ID()") == 0) {
+                MYSQL_RES *res = mysql_store_result(m);
+                while (MYSQL_ROW row = res ? mysql_fetch_row(res) : nullptr) {
+                    if (mysql_query(m, (QByteArray("KILL ") + row[0]).constData()) == 0)
+                        ++kills;
+                }
+                if (res)
+                    mysql_free_result(res);
+            }
+            QThread::msleep(20);
+        }
+        mysql_close(m);
+    });
+    RecordsetPtr rs = conn().query(QStringLiteral("SELECT SLEEP(3) AS cut_me"));
+    stop = true;
+    killer.join();
+
+    EXPECT_EQ(rs, nullptr);
+    EXPECT_EQ(kills, 2); // the first run and the one repeat, no third
+    EXPECT_EQ(conn().affected_rows(), -1);
+    ASSERT_EQ(rec->shown.size(), 1);
+    EXPECT_TRUE(rec->lastText().startsWith(QStringLiteral("Error 2013 (")) ||
+                rec->lastText().startsWith(QStringLiteral("Error 2006 (")))
+        << rec->lastText().toStdString();
+
+    // The next statement starts afresh with its own reconnect.
+    rec->shown.clear();
+    rs = conn().query(QStringLiteral("SELECT 'again' AS v"));
+    ASSERT_NE(rs, nullptr);
+    EXPECT_EQ(rs->Fields(0), QStringLiteral("again"));
+    EXPECT_TRUE(rec->shown.isEmpty());
+}
+
+TEST_F(QueryTest, ComputedColumnRepeatingANameHasNoTable)
+{
+    ASSERT_TRUE(db.exec("INSERT INTO t (mname) VALUES ('a')"));
+    auto rs = conn().query(QStringLiteral("SELECT code, 10 + code AS code FROM t"));
+    ASSERT_NE(rs, nullptr) << rec->lastText().toStdString();
+    EXPECT_EQ(rs->FieldName(0), QStringLiteral("t.code"));
+    EXPECT_EQ(rs->FieldName(1), QStringLiteral(".code"));
+    EXPECT_EQ(rs->Fields(QStringLiteral(".code")), QStringLiteral("11"));
 }

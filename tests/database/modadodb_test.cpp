@@ -146,6 +146,31 @@ TEST_F(AccessFileTest, ReopenedFileIsReadAfresh)
     EXPECT_FALSE(OpenMDBRecordset(&conn, rs, QStringLiteral("SELECT SEQ FROM Post")));
 }
 
+TEST_F(AccessFileTest, CutOffFileNeverPassesForAShortTable)
+{
+    if (!QFileInfo::exists(fixturePath()))
+        GTEST_SKIP() << "no dbPost.mdb fixture";
+    QFile whole(fixturePath());
+    ASSERT_TRUE(whole.open(QIODevice::ReadOnly));
+    const QByteArray bytes = whole.readAll();
+    // A broken download or copy: the file ends early at some point.
+    for (const qsizetype size : {qsizetype(8192), qsizetype(65536), qsizetype(200000), qsizetype(2000000)}) {
+        const QString cut = dir.filePath(QStringLiteral("cut%1.mdb").arg(size));
+        QFile f(cut);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes.left(size));
+        f.close();
+        rec->shown.clear();
+        MdbConnection conn;
+        RecordsetPtr rs;
+        const bool read = OpenMDB(&conn, cut, QString()) && OpenMDBRecordset(&conn, rs, kDongQuery);
+        EXPECT_FALSE(read) << size;
+        ASSERT_EQ(rec->shown.size(), 1) << size;
+        EXPECT_TRUE(rec->shown.first().title == QStringLiteral("오류") || rec->shown.first().title == QStringLiteral("ERROR"))
+            << size << ": " << rec->shown.first().title.toStdString();
+    }
+}
+
 TEST(MDBEscapeTest, DoublesQuotesOnly)
 {
     EXPECT_EQ(MDBEscape(QStringLiteral("O'Neil\\동")), QStringLiteral("O''Neil\\동"));
