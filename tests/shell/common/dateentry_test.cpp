@@ -98,6 +98,8 @@ TEST(MyFormatTime, ShortFormsAndRefusals)
         EXPECT_EQ(rec->lastText(), q("[") + q(c.expected)
                                        + q("]는 시간형식이 아닙니다.\r\n시:분 방식으로 입력하세요.\r\n"
                                            "예) 14:25 또는 1425\r\n     01:05 또는 0105 또는 105"));
+        EXPECT_EQ(rec->shown.last().icon, MsgIcon::Information);
+        EXPECT_EQ(rec->shown.last().title, q("Vadidezu"));
     }
 }
 

@@ -72,6 +72,7 @@ TEST(HexUniTest, ReadsAmbiguousGroups)
         {"00AC", QStringLiteral("가")},
         {"00ac", QStringLiteral("가")},
         {"0D0A", QStringLiteral("\r\n")},
+        {"0d0a", QString(QChar(0x0A0D))}, // the line break is known in upper case only
         {"0060", QString(QChar(0x6000))}, // the backquote is not an ASCII group
         {"004E", QStringLiteral("N")},    // U+4E00 is written this way and cannot come back
         {"0001", QString(QChar(0x0100))},
