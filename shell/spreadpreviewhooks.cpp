@@ -10,6 +10,8 @@ Hooks &installed()
     static Hooks hooks;
     return hooks;
 }
+
+bool g_made = false;
 } // namespace
 
 Hooks install(Hooks hooks)
@@ -23,14 +25,17 @@ void create(const QString &sAppName)
 {
     // A second start-up attempt in the same run replaces the first object.
     release();
-    if (installed().create)
+    if (installed().create) {
         installed().create(sAppName);
+        g_made = true;
+    }
 }
 
 void release()
 {
-    if (installed().release)
+    if (g_made && installed().release)
         installed().release();
+    g_made = false;
     g_oSpreadPreview = nullptr;
 }
 

@@ -1,0 +1,141 @@
+#include "shellsession.h"
+
+#include "platform/passworddigest.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+QString q(const char *s) { return QString::fromUtf8(s); }
+}
+
+TEST(LoginUser, StateOfEachKindOfUser)
+{
+    TestDatabase db(TestDatabase::WithDemoData);
+    VDZ_REQUIRE_DB(db);
+    ShellSession session;
+    ASSERT_TRUE(ShellSession::connect(db));
+
+    GetLoginUserInfo("GANGNAM");
+    EXPECT_EQ(g_iUserCode, 4);
+    EXPECT_EQ(g_sUserName, q("최지은"));
+    EXPECT_EQ(g_sPrintHeadLeft, q("최지은"));
+    EXPECT_EQ(g_iLOfficeCode, 2);
+    EXPECT_EQ(g_iOfficeCode, 2);
+    EXPECT_EQ(g_sOfficeMCode, "010001");
+    EXPECT_EQ(g_sLOfficeMCode, "000001");
+    EXPECT_DOUBLE_EQ(g_dORate, 0.06);
+    EXPECT_DOUBLE_EQ(g_dCRate, 0.04);
+    EXPECT_DOUBLE_EQ(g_dNCRate, 0.04);
+    EXPECT_EQ(g_sCustNo, "7001000101");
+
+    // A branch user takes the placeholder store's values.
+    GetLoginUserInfo("SEOUL");
+    EXPECT_EQ(g_iUserCode, 2);
+    EXPECT_EQ(g_iOfficeCode, 1);
+    EXPECT_EQ(g_iLOfficeCode, 2);
+    EXPECT_EQ(g_sOfficeMCode, db.value("SELECT mcode FROM office WHERE code = 1").constData());
+
+    // No row changes nothing; a quote in the id is only text.
+    GetLoginUserInfo("NOBODY");
+    GetLoginUserInfo("' OR '1'='1");
+    EXPECT_EQ(g_iUserCode, 2);
+    EXPECT_EQ(g_sUserName, q("김영수"));
+    EXPECT_TRUE(session.boxes->shown.isEmpty()) << session.boxes->lastText().toStdString();
+}
+
+TEST(LoginUser, AdminTestAndKindNames)
+{
+    const struct {
+        const char *id;
+        bool admin;
+    } ids[] = {{"ADMIN", true}, {"admin", false}, {"ADMIN ", false}, {"", false}, {"SEOUL", false}};
+    for (const auto &c : ids) {
+        g_sLoginID = c.id;
+        EXPECT_EQ(IsAdminLogin(), c.admin) << c.id;
+    }
+    g_sLoginID.clear();
+    EXPECT_EQ(GetUserKindName(0), q("지사사용자"));
+    EXPECT_EQ(GetUserKindName(1), q("가맹점사용자"));
+    EXPECT_EQ(GetUserKindName(2), "");
+    EXPECT_EQ(GetUserKindName(-1), "");
+}
+
+TEST(LoginUser, AccountCheckOnEveryPath)
+{
+    TestDatabase db(TestDatabase::WithDemoData);
+    VDZ_REQUIRE_DB(db);
+    ShellSession session;
+    ASSERT_TRUE(ShellSession::connect(db));
+    // An older installation's plain password still logs in.
+    ASSERT_TRUE(db.exec("UPDATE local_user SET loginpwd = 'mapo-plain' WHERE loginid = 'MAPO'"));
+
+    const struct {
+        const char *id;
+        const char *password;
+        LoginIdMatch match;
+        int code;
+    } cases[] = {
+        {"ADMIN", "", LoginIdMatch::BothUpper, 1},
+        {"ADMIN", "x", LoginIdMatch::BothUpper, 0},
+        {"SEOUL", "seoul1234", LoginIdMatch::BothUpper, 2},
+        {"seoul", "seoul1234", LoginIdMatch::BothUpper, 2},
+        {"seoul", "seoul1234", LoginIdMatch::ColumnAsIs, 2},
+        {"SEOUL", "SEOUL1234", LoginIdMatch::BothUpper, 0},
+        {"SEOUL", "", LoginIdMatch::BothUpper, 0},
+        {"GANGNAM", "gangnam1234", LoginIdMatch::ColumnAsIs, 4},
+        {"MAPO", "mapo-plain", LoginIdMatch::BothUpper, 5},
+        {"MAPO", "mapo1234", LoginIdMatch::BothUpper, 0},
+        {"NOBODY", "", LoginIdMatch::BothUpper, 0},
+        {"' OR '1'='1", "", LoginIdMatch::BothUpper, 0},
+        {"ADMIN' -- ", "", LoginIdMatch::ColumnAsIs, 0},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(CheckAccount(c.id, c.password, c.match), c.code) << c.id << " / " << c.password;
+    EXPECT_TRUE(session.boxes->shown.isEmpty()) << session.boxes->lastText().toStdString();
+}
+
+TEST(LoginUser, LoginSwitchesStateOrLeavesNobodysRights)
+{
+    TestDatabase db(TestDatabase::WithDemoData);
+    VDZ_REQUIRE_DB(db);
+    ShellSession session;
+    ASSERT_TRUE(ShellSession::connect(db));
+    // An account whose store is gone: its password is right, its state unreadable.
+    const QByteArray digest = platform::password::makeDigest("lost1234").toUtf8();
+    ASSERT_TRUE(db.exec("INSERT INTO local_user (code, mcode, branch, c_office, c_loffice, loginid, loginpwd, "
+                        "local_name) VALUES (7, '000006', 1, 99, 2, 'LOST', '" + digest + "', 'x')"));
+
+    ASSERT_TRUE(LogInAccount("GANGNAM", "gangnam1234", LoginIdMatch::BothUpper));
+    EXPECT_EQ(g_iUserCode, 4);
+    EXPECT_EQ(g_iOfficeCode, 2);
+
+    // A wrong password leaves the current user as they are.
+    EXPECT_FALSE(LogInAccount("ADMIN", "nope", LoginIdMatch::BothUpper));
+    EXPECT_EQ(g_iUserCode, 4);
+
+    g_sLoginID = "GANGNAM";
+    EXPECT_FALSE(LogInAccount("LOST", "lost1234", LoginIdMatch::BothUpper));
+    EXPECT_EQ(g_iUserCode, 0);
+    EXPECT_EQ(g_iOfficeCode, 0);
+    EXPECT_EQ(g_iLOfficeCode, 0);
+    EXPECT_EQ(g_sUserName, "");
+    EXPECT_EQ(g_sLoginID, "");
+    EXPECT_DOUBLE_EQ(g_dCRate, 0);
+}
+
+TEST(LoginUser, EmptyPasswordAccounts)
+{
+    TestDatabase db(TestDatabase::WithDemoData);
+    VDZ_REQUIRE_DB(db);
+    ShellSession session;
+    ASSERT_TRUE(ShellSession::connect(db));
+    const QByteArray emptyDigest = platform::password::makeDigest("").toUtf8();
+    ASSERT_TRUE(db.exec("UPDATE local_user SET loginpwd = '" + emptyDigest + "' WHERE loginid = 'BUSAN'"));
+
+    EXPECT_TRUE(IsEmptyPassword("ADMIN"));
+    EXPECT_TRUE(IsEmptyPassword("admin"));
+    EXPECT_TRUE(IsEmptyPassword("BUSAN"));
+    EXPECT_TRUE(IsEmptyPassword("NOBODY"));
+    EXPECT_FALSE(IsEmptyPassword("SEOUL"));
+    EXPECT_EQ(CheckAccount("BUSAN", "", LoginIdMatch::BothUpper), 3);
+}

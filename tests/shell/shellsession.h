@@ -1,0 +1,77 @@
+#pragma once
+
+// What the start-up and login tests share: a settings store of their own,
+// recorded boxes, a watched program end and watched windows, and the
+// connection settings of the test database.
+#include "database/modmysqlfunc.h"
+#include "platform/messagebox.h"
+#include "platform/settingsstore.h"
+#include "shell/common/appstate.h"
+#include "shell/common/connectionsettings.h"
+#include "shell/common/loginsettings.h"
+#include "shell/loginuser.h"
+#include "shell/modmain.h"
+#include "tests/support/testdb.h"
+
+#include <QApplication>
+#include <QTemporaryDir>
+#include <QWidget>
+
+class ShellSession {
+public:
+    ShellSession()
+    {
+        m_previousRoot = platform::settings::rootFolder();
+        platform::settings::setRootFolder(m_dir.path());
+        ResetProgramState();
+        ClearLoginUserState();
+        g_sAppTitle = loginsettings::kProgramTitle;
+        g_iCodeLen = 6;
+        m_previousEnd = SetEndProgramHandler([this] { ++ended; });
+        m_previousWindows = SetStartUpWindows({[this] { ++loginShown; }, [this] { ++mainShown; }});
+    }
+    ~ShellSession()
+    {
+        closeTopLevels();
+        DBClose();
+        ClearLoginUserState();
+        SetStartUpWindows(std::move(m_previousWindows));
+        SetEndProgramHandler(std::move(m_previousEnd));
+        ResetProgramState();
+        platform::settings::setRootFolder(m_previousRoot);
+    }
+
+    // Lets the real windows open instead of counting them.
+    void useRealWindows() { SetStartUpWindows({}); }
+
+    // Direct mode against the test database.
+    static void writeDirect(const TestDatabase &db, const QString &password)
+    {
+        connsettings::WriteDirect({TestDatabase::host(), TestDatabase::user(), db.name(), password,
+                                   TestDatabase::port()});
+    }
+    static bool connect(const TestDatabase &db)
+    {
+        return DBInit(TestDatabase::host(), TestDatabase::user(), TestDatabase::password(), db.name(), QString(),
+                      false, TestDatabase::port());
+    }
+    static void closeTopLevels()
+    {
+        for (QWidget *w : QApplication::topLevelWidgets()) {
+            if (w->isVisible())
+                w->close();
+        }
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    platform::ScopedMessageRecorder boxes;
+    int ended = 0;
+    int loginShown = 0;
+    int mainShown = 0;
+
+private:
+    QTemporaryDir m_dir;
+    QString m_previousRoot;
+    EndProgramHandler m_previousEnd;
+    StartUpWindows m_previousWindows;
+};
