@@ -46,6 +46,9 @@
 //    1 case-sensitive; insensitive by default); sortRows(col, order);
 //    printSettings() (margins, orientation, header/footer, options,
 //    smartPrint, printType and range), kept between jobs.
+//    setText from code raises no event; user edits (setData) and totals
+//    raise cellChanged. Fill with setReDraw(false) (or
+//    setUpdatesSuspended) and the view and totals are told once at the end.
 //
 //  The widget (view state and events):
 //    activeCol()/activeRow() (0 when the grid has no rows), setActiveCell(col,
@@ -54,12 +57,13 @@
 //    2 row, 3 single select, 4 multi select, 5 extended select);
 //    setSelectBlockOptions(bits); selModeSelected(row)/setSelModeSelected;
 //    selectedRows(); selectedBlock(); setEditModePermanent, setEditModeReplace,
-//    setEditMode(bool) (start / end an edit from code), editMode();
+//    setEditMode(bool) (start / end an edit from code), isEditing();
 //    setUserColAction(1 = header click sorts), userSort(col),
 //    sortRows(col, order) (with the hooks); setTextTip(0/1),
 //    setTextTipAppearance; setScrollBars(0 none,1 horiz,2 vert,3 both);
 //    setColHeadersShow, setRowHeadersShow/rowHeadersShow,
-//    setGridShowHoriz/Vert; setNoBeep; setArrowCursor.
+//    setGridShowHoriz/Vert; setNoBeep; setArrowCursor;
+//    colWidthToPixels/pixelsToColWidth/rowHeightToPixels (this screen).
 //  Signals: click(col,row), dblClick(col,row) (header row 0 and row header
 //    column 0 included), rightClick(clickType 1 press / 2 release, col, row,
 //    x, y), mouseDown/mouseUp(button 1 left 2 right, shift, x, y),

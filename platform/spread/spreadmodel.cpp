@@ -12,7 +12,7 @@
 namespace spread {
 
 struct SpreadModel::RowExtra {
-    FormatLayer rowFmt;
+    std::unique_ptr<FormatLayer> rowFmt; // apart, so hidden rows stay small
     std::map<int, FormatLayer> cellFmts;
     std::map<int, QString> tags;
     double height = -1;
@@ -571,7 +571,8 @@ CellType SpreadModel::quickType(int col, int row, int *decPlaces) const
     t.merge(m_sheetFmt);
     t.merge(m_cols[col].fmt);
     if (const auto *x = extraOf(row)) {
-        t.merge(x->rowFmt);
+        if (x->rowFmt)
+            t.merge(*x->rowFmt);
         if (auto it = x->cellFmts.find(col); it != x->cellFmts.end())
             t.merge(it->second);
     }
@@ -769,7 +770,9 @@ void SpreadModel::setField(int col, int row, FormatField field, Apply apply)
     if (row < 1 || row > maxRows())
         return;
     auto &x = extra(row);
-    put(col == All ? x.rowFmt : x.cellFmts[col]);
+    if (col == All && !x.rowFmt)
+        x.rowFmt = std::make_unique<FormatLayer>();
+    put(col == All ? *x.rowFmt : x.cellFmts[col]);
     cellsTouched(col == All ? 1 : col, row, col == All ? maxCols() : col, row);
 }
 
@@ -797,8 +800,8 @@ void SpreadModel::resolveInto(int col, int row, CellFormat &out) const
             mergeLayer(out, best, m_cols[col].fmt);
     }
     if (const auto *x = extraOf(row)) {
-        if (col != 0)
-            mergeLayer(out, best, x->rowFmt);
+        if (col != 0 && x->rowFmt)
+            mergeLayer(out, best, *x->rowFmt);
         if (auto it = x->cellFmts.find(col); it != x->cellFmts.end())
             mergeLayer(out, best, it->second);
     }
