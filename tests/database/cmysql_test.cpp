@@ -6,6 +6,12 @@
 
 #include <atomic>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 using platform::MsgIcon;
 
 namespace {
@@ -324,4 +330,143 @@ TEST_F(QueryTest, ComputedColumnRepeatingANameHasNoTable)
     EXPECT_EQ(rs->FieldName(0), QStringLiteral("t.code"));
     EXPECT_EQ(rs->FieldName(1), QStringLiteral(".code"));
     EXPECT_EQ(rs->Fields(QStringLiteral(".code")), QStringLiteral("11"));
+}
+
+namespace {
+
+// A relay on loopback between the client and the server. cutClientSides()
+// drops the client's ends only: the client meets a lost connection while the
+// server keeps the session open, as after a broken network path.
+class TcpRelay {
+public:
+    explicit TcpRelay(int serverPort) : m_serverPort(serverPort)
+    {
+        m_listen = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t len = sizeof a;
+        if (::bind(m_listen, reinterpret_cast<sockaddr *>(&a), sizeof a) == 0 && ::listen(m_listen, 8) == 0
+            && ::getsockname(m_listen, reinterpret_cast<sockaddr *>(&a), &len) == 0)
+            m_port = ntohs(a.sin_port);
+        m_thread = std::thread([this] { run(); });
+    }
+    ~TcpRelay()
+    {
+        m_stop = true;
+        m_thread.join();
+        for (const Pair &p : m_pairs) {
+            if (p.client >= 0)
+                ::close(p.client);
+            ::close(p.server);
+        }
+        ::close(m_listen);
+    }
+    int port() const { return m_port; }
+    void cutClientSides()
+    {
+        m_cut = true;
+        while (m_cut)
+            QThread::msleep(5);
+    }
+
+private:
+    struct Pair {
+        int client;
+        int server;
+    };
+
+    static bool pass(int from, int to)
+    {
+        char buf[16384];
+        const ssize_t n = ::read(from, buf, sizeof buf);
+        return n > 0 && ::write(to, buf, static_cast<size_t>(n)) == n;
+    }
+
+    void run()
+    {
+        while (!m_stop) {
+            if (m_cut) {
+                for (Pair &p : m_pairs) {
+                    if (p.client >= 0)
+                        ::close(p.client);
+                    p.client = -1;
+                }
+                m_cut = false;
+            }
+            std::vector<pollfd> fds{{m_listen, POLLIN, 0}};
+            for (const Pair &p : m_pairs)
+                if (p.client >= 0) {
+                    fds.push_back({p.client, POLLIN, 0});
+                    fds.push_back({p.server, POLLIN, 0});
+                }
+            if (::poll(fds.data(), fds.size(), 20) <= 0)
+                continue;
+            if (fds[0].revents & POLLIN) {
+                const int c = ::accept(m_listen, nullptr, nullptr);
+                const int s = ::socket(AF_INET, SOCK_STREAM, 0);
+                sockaddr_in a{};
+                a.sin_family = AF_INET;
+                a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+                a.sin_port = htons(static_cast<uint16_t>(m_serverPort));
+                if (::connect(s, reinterpret_cast<sockaddr *>(&a), sizeof a) == 0) {
+                    m_pairs.push_back({c, s});
+                } else {
+                    ::close(c);
+                    ::close(s);
+                }
+                continue;
+            }
+            std::size_t k = 1;
+            for (Pair &p : m_pairs) {
+                if (p.client < 0)
+                    continue;
+                const short fromClient = fds[k++].revents, fromServer = fds[k++].revents;
+                if (((fromClient & (POLLIN | POLLHUP)) && !pass(p.client, p.server))
+                    || ((fromServer & (POLLIN | POLLHUP)) && !pass(p.server, p.client))) {
+                    ::close(p.client);
+                    p.client = -1;
+                }
+            }
+        }
+    }
+
+    int m_serverPort;
+    int m_listen = -1;
+    int m_port = 0;
+    std::vector<Pair> m_pairs; // touched by the relay thread only
+    std::atomic<bool> m_stop{false};
+    std::atomic<bool> m_cut{false};
+    std::thread m_thread;
+};
+
+} // namespace
+
+TEST_F(ConnectFailureTest, ReconnectEndsTheSessionTheServerStillHolds)
+{
+    VDZ_REQUIRE_DB(db);
+    TcpRelay relay(TestDatabase::port());
+    ASSERT_NE(relay.port(), 0);
+    cMySQL conn;
+    ASSERT_TRUE(conn.real_connect(TestDatabase::host(), TestDatabase::user(), TestDatabase::password(), db.name(),
+                                  relay.port()))
+        << rec->lastText().toStdString();
+    const QByteArray old = QByteArray::number(conn.thread_id());
+    const QByteArray alive = "SELECT COUNT(*) FROM information_schema.PROCESSLIST WHERE ID = " + old;
+
+    relay.cutClientSides();
+    ASSERT_EQ(db.value(alive), QByteArray("1"));
+
+    // The relay's port was the one given: the reconnect goes through it again.
+    auto rs = conn.query(QStringLiteral("SELECT 'back' AS v"));
+    ASSERT_NE(rs, nullptr) << rec->lastText().toStdString();
+    EXPECT_EQ(rs->Fields(0), QStringLiteral("back"));
+    EXPECT_NE(QByteArray::number(conn.thread_id()), old);
+    EXPECT_TRUE(rec->shown.isEmpty()) << rec->lastText().toStdString();
+
+    QElapsedTimer t;
+    t.start();
+    while (db.value(alive) != "0" && t.elapsed() < 2000)
+        QThread::msleep(20);
+    EXPECT_EQ(db.value(alive), QByteArray("0")); // the old session was killed, not left to time out
 }
