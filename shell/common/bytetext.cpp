@@ -59,6 +59,8 @@ QString pad(const QString &s, int iWidth, const QString &sFill, bool bLeft, cons
     }
     if (width > iWidth)
         return LeftH(s, iWidth, false);
+    if (width == iWidth)
+        return s; // nothing to fill, and the fill text may be empty
     const QString fill(iWidth - width, sFill.at(0));
     return bLeft ? fill + s : s + fill;
 }
