@@ -85,6 +85,31 @@ SpreadGrid::SpreadGrid(QWidget *parent) : QTableView(parent)
             syncRow(row);
         }
     });
+    // The active cell is a place in the sheet: rows inserted or deleted
+    // under it leave it at the same row and column number, with no event.
+    connect(m_sheet, &SpreadModel::restructuring, this, [this] {
+        if (m_restructuring++ == 0) {
+            const QModelIndex i = currentIndex();
+            m_holdCol = i.isValid() ? i.column() + 1 : 0;
+            m_holdRow = i.isValid() ? i.row() + 1 : 0;
+        }
+    });
+    connect(m_sheet, &SpreadModel::restructured, this, [this] {
+        if (m_restructuring > 1) {
+            --m_restructuring;
+            return;
+        }
+        if (m_holdRow > 0 && m_sheet->maxRows() > 0 && m_sheet->maxCols() > 0) {
+            const QModelIndex i = m_sheet->index(std::min(m_holdRow, m_sheet->maxRows()) - 1,
+                                                 std::min(m_holdCol, m_sheet->maxCols()) - 1);
+            if (i != currentIndex()) {
+                const bool rowModes = m_mode != OperationMode::Normal && m_mode != OperationMode::ReadOnly;
+                selectionModel()->setCurrentIndex(i, rowModes ? QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows
+                                                              : QItemSelectionModel::NoUpdate);
+            }
+        }
+        m_restructuring = 0;
+    });
     connect(m_sheet, &SpreadModel::spansChanged, this, &SpreadGrid::syncSpans);
     connect(m_sheet, &SpreadModel::headerChanged, this, &SpreadGrid::syncHeader);
     connect(m_sheet, &SpreadModel::appearanceChanged, this, &SpreadGrid::syncAppearance);
@@ -252,7 +277,7 @@ void SpreadGrid::currentChanged(const QModelIndex &current, const QModelIndex &p
     // the base opens the permanent editor of the new cell.
     if (m_editor && current != m_editIndex)
         setEditMode(false);
-    if (current.isValid()) {
+    if (current.isValid() && !m_restructuring) {
         m_fallbackCol = current.column() + 1;
         m_fallbackRow = current.row() + 1;
         emit leaveCell(previous.isValid() ? previous.column() + 1 : 0, previous.isValid() ? previous.row() + 1 : 0,

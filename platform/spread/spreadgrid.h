@@ -254,6 +254,9 @@ private:
     int m_widthChangeLast = 0;
     const QEvent *m_lastKeyEvent = nullptr;
     int m_lastKey = 0;
+    int m_restructuring = 0;
+    int m_holdCol = 0;
+    int m_holdRow = 0;
     int m_fallbackCol = 1;
     int m_fallbackRow = 1;
 };

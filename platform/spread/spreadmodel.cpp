@@ -21,6 +21,18 @@ struct SpreadModel::RowExtra {
 
 namespace {
 
+// Tells the views before and after rows or columns move under them.
+class Restructure {
+public:
+    explicit Restructure(SpreadModel *m) : m_model(m) { emit m_model->restructuring(); }
+    ~Restructure() { emit m_model->restructured(); }
+    Restructure(const Restructure &) = delete;
+    Restructure &operator=(const Restructure &) = delete;
+
+private:
+    SpreadModel *m_model;
+};
+
 constexpr int fieldIndex(FormatField f) { return static_cast<int>(f); }
 
 void copyField(CellFormat &dst, const CellFormat &src, int f)
@@ -188,6 +200,7 @@ void SpreadModel::setMaxRows(int rows)
     const int old = maxRows();
     if (rows == old)
         return;
+    Restructure guard(this);
     if (rows > old) {
         beginInsertRows({}, old, rows - 1);
         m_rows.resize(rows);
@@ -212,6 +225,7 @@ void SpreadModel::setMaxCols(int cols)
     const int old = maxCols();
     if (cols == old)
         return;
+    Restructure guard(this);
     if (cols > old) {
         beginInsertColumns({}, old, cols - 1);
         m_cols.resize(cols + 1);
@@ -328,6 +342,7 @@ void SpreadModel::insertRows(int row, int count)
     const int rows = maxRows();
     if (row < 1 || row > rows || count <= 0)
         return;
+    Restructure guard(this);
     count = std::min(count, rows - row + 1);
     beginInsertRows({}, row - 1, row - 1 + count - 1);
     std::vector<Row> blank(static_cast<std::size_t>(count));
@@ -346,6 +361,7 @@ void SpreadModel::deleteRows(int row, int count)
     const int rows = maxRows();
     if (row < 1 || row > rows || count <= 0)
         return;
+    Restructure guard(this);
     count = std::min(count, rows - row + 1);
     beginRemoveRows({}, row - 1, row - 1 + count - 1);
     m_rows.erase(m_rows.begin() + (row - 1), m_rows.begin() + (row - 1 + count));
@@ -363,6 +379,7 @@ void SpreadModel::insertCols(int col, int count)
     const int cols = maxCols();
     if (col < 1 || col > cols || count <= 0)
         return;
+    Restructure guard(this);
     count = std::min(count, cols - col + 1);
     auto shiftCells = [&](std::vector<QString> &cells) {
         if (static_cast<int>(cells.size()) > col) {
@@ -424,6 +441,7 @@ void SpreadModel::deleteCols(int col, int count)
     const int cols = maxCols();
     if (col < 1 || col > cols || count <= 0)
         return;
+    Restructure guard(this);
     count = std::min(count, cols - col + 1);
     const int last = col + count - 1;
     auto shiftCells = [&](std::vector<QString> &cells) {

@@ -218,6 +218,10 @@ signals:
     void spansChanged();
     void headerChanged();
     void appearanceChanged();
+    // Around inserting, deleting and shrinking rows or columns, so that a
+    // view keeps its active cell where it was.
+    void restructuring();
+    void restructured();
 
 private:
     struct RowExtra;

@@ -217,6 +217,18 @@ TEST_F(SpreadGridTest, ActiveCellMovesAreToldAlsoFromCodeAndWhenTheFocusLeaves)
     EXPECT_EQ(grid->activeCol(), 2);
     EXPECT_EQ(grid->activeRow(), 3);
 
+    // Deleting rows under the active cell tells no move of the program's own.
+    grid->setFocus();
+    grid->setActiveCell(1, 2);
+    moves.clear();
+    sheet->deleteRows(2, 1);
+    EXPECT_TRUE(moves.empty());
+    EXPECT_EQ(grid->activeRow(), 2);
+    EXPECT_EQ(sheet->text(1, 2), "c");
+    sheet->insertRows(1, 1); // rows pushed down under it: still row 2
+    EXPECT_EQ(grid->activeRow(), 2);
+    EXPECT_TRUE(moves.empty());
+
     sheet->setMaxRows(0);
     EXPECT_EQ(grid->activeRow(), 0);
 }
