@@ -143,6 +143,7 @@ TEST_F(QueryTest, ChangesGiveNoTableAndTheirCount)
     EXPECT_EQ(conn().insert_id(), 4);
     auto rs = conn().query(QStringLiteral("SELECT * FROM t WHERE code > 10"));
     ASSERT_NE(rs, nullptr);
+    EXPECT_EQ(rs->State(), 1);
     EXPECT_EQ(rs->RecordCount(), 0);
     EXPECT_TRUE(rs->Eof());
     EXPECT_EQ(rs->FieldCount(), 3);
@@ -469,4 +470,17 @@ TEST_F(ConnectFailureTest, ReconnectEndsTheSessionTheServerStillHolds)
     while (db.value(alive) != "0" && t.elapsed() < 2000)
         QThread::msleep(20);
     EXPECT_EQ(db.value(alive), QByteArray("0")); // the old session was killed, not left to time out
+}
+
+TEST_F(QueryTest, ServerEndsAnIdleSessionAndTheNextReadReconnects)
+{
+    ASSERT_TRUE(db.exec("INSERT INTO t (mname) VALUES ('a')"));
+    EXPECT_EQ(conn().query(QStringLiteral("SET SESSION wait_timeout = 1")), nullptr);
+    const int before = conn().thread_id();
+    QThread::msleep(2500);
+    auto rs = conn().query(QStringLiteral("SELECT mname FROM t"));
+    ASSERT_NE(rs, nullptr) << rec->lastText().toStdString();
+    EXPECT_EQ(rs->Fields(0), QStringLiteral("a"));
+    EXPECT_NE(conn().thread_id(), before);
+    EXPECT_TRUE(rec->shown.isEmpty()) << rec->lastText().toStdString();
 }

@@ -116,6 +116,7 @@ TEST_F(AccessFileTest, ReadsTheRealZipFile)
     // Queries the reader does not take, and an unknown table.
     EXPECT_FALSE(OpenMDBRecordset(conn.get(), rs, QStringLiteral("SELECT COUNT(*) FROM Post")));
     EXPECT_EQ(rec->shown.last().title, QStringLiteral("ERROR"));
+    EXPECT_TRUE(rec->lastText().endsWith(QStringLiteral("'.\rSELECT COUNT(*) FROM Post"))) << rec->lastText().toStdString();
     EXPECT_FALSE(OpenMDBRecordset(conn.get(), rs, QStringLiteral("SELECT * FROM NoSuchTable")));
     EXPECT_EQ(rec->shown.last().title, QStringLiteral("Query"));
     EXPECT_EQ(rec->lastText(), QStringLiteral("Jet Data Base Engine의 식을 확인하세요.\rSELECT * FROM NoSuchTable"));
