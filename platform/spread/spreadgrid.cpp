@@ -482,17 +482,32 @@ void SpreadGrid::commitData(QWidget *editor)
 
 void SpreadGrid::closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint hint)
 {
-    if (editor == m_editor) {
-        // The end of the edit is told before the cursor moves on, so that
-        // the next cell's begin follows it.
-        m_editor = nullptr;
-        const QPersistentModelIndex idx = m_editIndex;
-        const bool changed = m_editChanged;
-        m_editChanged = false;
-        if (idx.isValid())
-            emit editMode(idx.column() + 1, idx.row() + 1, 0, changed);
+    if (editor != m_editor) {
+        QTableView::closeEditor(editor, hint);
+        return;
     }
-    QTableView::closeEditor(editor, hint);
+    // The editor goes first, so that nothing typed can be committed again
+    // while a handler of the end puts an old value back or asks a question;
+    // then the end is told, and only then the cursor moves on, so that the
+    // next cell's begin follows it.
+    m_editor = nullptr;
+    const QPersistentModelIndex idx = m_editIndex;
+    const bool changed = m_editChanged;
+    m_editChanged = false;
+    const bool moveOn = hint == QAbstractItemDelegate::EditNextItem || hint == QAbstractItemDelegate::EditPreviousItem;
+    QTableView::closeEditor(editor, moveOn ? QAbstractItemDelegate::NoHint : hint);
+    if (idx.isValid())
+        emit editMode(idx.column() + 1, idx.row() + 1, 0, changed);
+    if (!moveOn)
+        return;
+    const QModelIndex next = moveCursor(hint == QAbstractItemDelegate::EditNextItem ? MoveNext : MovePrevious, Qt::NoModifier);
+    if (!next.isValid())
+        return;
+    const bool rowModes = m_mode != OperationMode::Normal && m_mode != OperationMode::ReadOnly;
+    selectionModel()->setCurrentIndex(next, rowModes ? QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows
+                                                     : QItemSelectionModel::NoUpdate);
+    if (!(editTriggers() & CurrentChanged) && (next.flags() & Qt::ItemIsEditable) && !m_editor)
+        edit(next, AllEditTriggers, nullptr);
 }
 
 // ---------------------------------------------------------------- sorting

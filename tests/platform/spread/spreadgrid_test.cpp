@@ -132,6 +132,26 @@ TEST_F(SpreadGridTest, EditBeginAndEndCarryTheChangedFlag)
     EXPECT_EQ(changes, (std::vector<std::pair<int, int>>{{1, 1}}));
 }
 
+TEST_F(SpreadGridTest, AnEndHandlerThatPutsTheOldValueBackAndTakesTheFocusKeepsIt)
+{
+    fill({"old", "x"});
+    // As a window does that asks before it accepts a change and is told No.
+    QObject::connect(grid, &SpreadGrid::editMode, grid, [&](int c, int r, int mode, bool changed) {
+        if (mode == 0 && changed) {
+            sheet->setText(c, r, "old");
+            other->setFocus(); // the question box takes the focus
+            QApplication::processEvents();
+        }
+    });
+    grid->setActiveCell(1, 1);
+    QTest::keyClick(grid, Qt::Key_N);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QApplication::processEvents();
+    EXPECT_EQ(sheet->text(1, 1), "old");
+    EXPECT_EQ(grid->activeCol(), 2); // the Tab still moved on
+    EXPECT_TRUE(grid->isEditing()); // and keeps editing there
+}
+
 TEST_F(SpreadGridTest, TypingIntoACellReplacesOrAppendsByTheReplaceSetting)
 {
     struct Case {
