@@ -152,6 +152,22 @@ TEST_F(SpreadGridTest, AnEndHandlerThatPutsTheOldValueBackAndTakesTheFocusKeepsI
     EXPECT_TRUE(grid->isEditing()); // and keeps editing there
 }
 
+TEST_F(SpreadGridTest, ArrowKeysWhileEditingAreToldOnceAndMoveOnWithTheEditKept)
+{
+    fill({"a", "b", "c"});
+    grid->setEditModePermanent(true);
+    grid->setEditModeReplace(true);
+    std::vector<int> keys;
+    QObject::connect(grid, &SpreadGrid::keyDown, grid, [&](SpreadKeyEvent *e) { keys.push_back(e->keyCode); });
+    grid->setActiveCell(1, 1);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Z);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+    EXPECT_EQ(sheet->text(1, 1), "z");
+    EXPECT_EQ(grid->activeRow(), 2);
+    EXPECT_TRUE(grid->isEditing());
+    EXPECT_EQ(keys, (std::vector<int>{'Z', 40}));
+}
+
 TEST_F(SpreadGridTest, TypingIntoACellReplacesOrAppendsByTheReplaceSetting)
 {
     struct Case {
