@@ -400,3 +400,20 @@ TEST_F(SpreadGridTest, TopRowScrollsAFoundRowToTheTop)
     grid->setTopRow(5);
     EXPECT_EQ(grid->topRow(), 5);
 }
+
+TEST_F(SpreadGridTest, DraggingAColumnEdgeStoresTheWidthAndTellsItOnce)
+{
+    fill({"a"});
+    std::vector<std::pair<int, int>> widths;
+    QObject::connect(grid, &SpreadGrid::colWidthChange, grid, [&](int a, int b) { widths.emplace_back(a, b); });
+    auto *header = grid->horizontalHeader();
+    const double before = sheet->colWidth(2);
+    const int edge = header->sectionViewportPosition(1) + header->sectionSize(1) - 1;
+    QTest::mousePress(header->viewport(), Qt::LeftButton, {}, QPoint(edge, 5));
+    for (int dx = 5; dx <= 40; dx += 5)
+        QTest::mouseMove(header->viewport(), QPoint(edge + dx, 5));
+    QTest::mouseRelease(header->viewport(), Qt::LeftButton, {}, QPoint(edge + 40, 5));
+    EXPECT_EQ(widths, (std::vector<std::pair<int, int>>{{2, 2}}));
+    EXPECT_GT(sheet->colWidth(2), before);
+    EXPECT_EQ(grid->columnWidth(1), grid->colWidthToPixels(sheet->colWidth(2)));
+}
