@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+
+// The SQL side of the code/name table editor: one table of names with
+// server-assigned integer codes, narrowed by the caller's filter and kept
+// per store (c_office). Table and column names come from the program's own
+// call and must be plain identifiers; every typed name goes in escaped.
+// Reads and writes raise DbError where the database layer does.
+class CommCodeTable {
+public:
+    struct Row {
+        int code = 0;
+        QString name;
+    };
+
+    // False (and nothing set) when a name is not a plain identifier.
+    bool setTable(const QString &table, const QString &codeField, const QString &nameField, const QString &filter);
+    bool isSet() const { return !m_table.isEmpty(); }
+    QString table() const { return m_table; }
+    void clear();
+
+    // The rows of the filter, by name; false when the query failed.
+    bool list(QList<Row> *rows) const;
+    // Renames the row for the store; true when a row was changed.
+    bool rename(int code, const QString &name, int officeCode) const;
+    // Adds a row for the store; its new code, 0 when nothing was added.
+    int insert(const QString &name, int officeCode) const;
+    // Whether something refers to the code; the user has been told so.
+    bool isInUse(int code) const;
+    // True when a row was deleted.
+    bool remove(int code) const;
+
+    static bool IsPlainIdentifier(const QString &name);
+
+private:
+    QString quoted(const QString &identifier) const;
+
+    QString m_table;
+    QString m_codeField;
+    QString m_nameField;
+    QString m_filter;
+};

@@ -1,0 +1,287 @@
+#include "grid/commedit/frmcommspredit.h"
+
+#include "database/modmysqlfunc.h"
+#include "platform/cp949.h"
+#include "platform/desktopopener.h"
+#include "platform/messagebox.h"
+#include "platform/processlauncher.h"
+#include "platform/settingsstore.h"
+#include "platform/spread/spreadgrid.h"
+#include "shell/common/appstate.h"
+#include "shell/common/popupnote.h"
+#include "support/testdb.h"
+
+#include <QCheckBox>
+#include <QCoreApplication>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+const QString kInUse = QStringLiteral("해당 데이터가 「상품관리」에서 사용중이기 때문에 삭제할 수 없습니다.");
+
+// The demo store 강남점 (code 2) has the classes 치킨 (2), 피자 (3) and
+// 사이드·음료 (4), each used by some product.
+class CommSprEditTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        VDZ_REQUIRE_DB(m_db);
+        ASSERT_TRUE(DBInit(TestDatabase::host(), TestDatabase::user(), TestDatabase::password(), m_db.name(), "",
+                           false, TestDatabase::port()));
+        g_sAppTitle = QStringLiteral("FennaroVadidezu");
+        g_iOfficeCode = 2;
+        ResetPopupNoteState();
+        m_launches->present.insert(NoticeProgramPath());
+        platform::settings::remove(g_sAppTitle, QStringLiteral("Config"), QStringLiteral("CommEdit_Lock"));
+    }
+    void TearDown() override
+    {
+        m_frm.reset();
+        DBClose();
+    }
+
+    // Opens the editor as the product dialog does.
+    frmCommSprEdit &open()
+    {
+        m_frm = std::make_unique<frmCommSprEdit>();
+        m_frm->SetFormMode(QStringLiteral("상품분류 관리"), QStringLiteral("t_prodclass"), QStringLiteral("code"),
+                           QStringLiteral("mname"), QStringLiteral("code > 1 AND c_office = ") + QString::number(g_iOfficeCode));
+        m_frm->show();
+        return *m_frm;
+    }
+
+    spread::SpreadModel &sheet() { return *m_frm->spList()->sheet(); }
+
+    QStringList names()
+    {
+        QStringList out;
+        for (int r = 1; r <= sheet().maxRows(); ++r)
+            out << sheet().text(1, r);
+        return out;
+    }
+
+    // Types a name into a cell the way a user does: enter it, type, leave.
+    void typeName(int row, const QString &text)
+    {
+        spread::SpreadGrid *grid = m_frm->spList();
+        grid->setEditMode(false);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        grid->setActiveCell(1, row);
+        grid->setEditMode(true);
+        auto *editor = grid->findChild<QLineEdit *>();
+        ASSERT_NE(editor, nullptr);
+        editor->setText(text);
+        grid->setEditMode(false);
+    }
+
+    // The raw connection reads the stored CP949 bytes.
+    QString dbName(int code)
+    {
+        return platform::cp949::decode(m_db.value("SELECT mname FROM t_prodclass WHERE code = " + QByteArray::number(code)));
+    }
+
+    QStringList notices()
+    {
+        QStringList out;
+        for (const auto &start : m_launches->started)
+            out << SplitNoticeArgument(start.arguments.value(0)).text;
+        return out;
+    }
+
+    TestDatabase m_db{TestDatabase::WithDemoData};
+    platform::ScopedMessageRecorder m_boxes;
+    platform::ScopedLaunchRecorder m_launches;
+    platform::ScopedOpenRecorder m_opened;
+    std::unique_ptr<frmCommSprEdit> m_frm;
+};
+
+TEST_F(CommSprEditTest, ShowsTheStoreClassesByNameWithTheCodeHiddenAndAnEmptyRowBelow)
+{
+    frmCommSprEdit &frm = open();
+    EXPECT_EQ(frm.windowTitle(), QStringLiteral("상품분류 관리"));
+    EXPECT_EQ(names(), (QStringList{QStringLiteral("사이드·음료"), QStringLiteral("치킨"), QStringLiteral("피자"), QString()}));
+    EXPECT_EQ(sheet().text(2, 2), QStringLiteral("2"));
+    EXPECT_EQ(sheet().text(2, 4), QString());
+    EXPECT_TRUE(sheet().colHidden(2));
+    EXPECT_TRUE(sheet().isEditable(1, 1));
+}
+
+TEST_F(CommSprEditTest, TypingAddsRenamesAndKeepsQuotesExactly)
+{
+    open();
+    const QString added = QStringLiteral("찜닭 'it''s' \\ 뷁");
+    typeName(4, added);
+
+    const int code = sheet().text(2, 4).toInt();
+    ASSERT_GT(code, 9);
+    EXPECT_EQ(m_db.value("SELECT c_office FROM t_prodclass WHERE code = " + QByteArray::number(code)), "2");
+    EXPECT_EQ(dbName(code),
+              added);
+    EXPECT_EQ(sheet().maxRows(), 5);
+    EXPECT_EQ(sheet().text(1, 5), QString());
+
+    typeName(2, QStringLiteral("후라이드"));
+    EXPECT_EQ(dbName(2),
+              QStringLiteral("후라이드"));
+    EXPECT_EQ(sheet().maxRows(), 5);
+
+    // What the window shows is what the table holds.
+    QTest::keyClick(m_frm->spList(), Qt::Key_F5);
+    EXPECT_TRUE(names().contains(added));
+    EXPECT_TRUE(m_boxes->shown.isEmpty()) << m_boxes->lastText().toStdString();
+}
+
+TEST_F(CommSprEditTest, AStatementTheServerRefusesPutsThePreviousNameBack)
+{
+    open();
+    typeName(2, QString(60, QChar(u'가'))); // the column holds 50
+    EXPECT_EQ(sheet().text(1, 2), QStringLiteral("치킨"));
+    EXPECT_EQ(dbName(2),
+              QStringLiteral("치킨"));
+}
+
+TEST_F(CommSprEditTest, WithTheLockEveryChangeAsksAndNoKeepsTheOldName)
+{
+    platform::settings::set(g_sAppTitle, QStringLiteral("Config"), QStringLiteral("CommEdit_Lock"), QStringLiteral("1"));
+    frmCommSprEdit &frm = open();
+    ASSERT_TRUE(frm.chkEditLock()->isChecked());
+
+    m_boxes->answerNext(platform::IdNo);
+    typeName(2, QStringLiteral("닭강정"));
+    EXPECT_EQ(m_boxes->lastText(), QStringLiteral("정말 수정하시겠습니까?\r\n이전 데이터: 치킨"));
+    EXPECT_EQ(sheet().text(1, 2), QStringLiteral("치킨"));
+    EXPECT_EQ(dbName(2),
+              QStringLiteral("치킨"));
+
+    m_boxes->answerNext(platform::IdYes);
+    typeName(2, QStringLiteral("닭강정"));
+    EXPECT_EQ(dbName(2),
+              QStringLiteral("닭강정"));
+}
+
+TEST_F(CommSprEditTest, TheLockSettingIsStoredOnlyWhenTheUserClicksIt)
+{
+    {
+        frmCommSprEdit &frm = open();
+        EXPECT_FALSE(platform::settings::contains(g_sAppTitle, QStringLiteral("Config"), QStringLiteral("CommEdit_Lock")));
+        QTest::mouseClick(frm.chkEditLock(), Qt::LeftButton);
+        EXPECT_EQ(platform::settings::get(g_sAppTitle, QStringLiteral("Config"), QStringLiteral("CommEdit_Lock")),
+                  QStringLiteral("1"));
+    }
+    EXPECT_TRUE(open().chkEditLock()->isChecked());
+}
+
+TEST_F(CommSprEditTest, DeleteIsRefusedWhileAProductUsesTheClassAndRemovesAnUnusedOne)
+{
+    frmCommSprEdit &frm = open();
+    m_frm->spList()->setActiveCell(1, 2); // 치킨
+    QTest::keyClick(frm.spList(), Qt::Key_F4);
+    EXPECT_EQ(m_boxes->texts(), (QStringList{QStringLiteral("선택된 자료를 정말로 삭제 하시겠습니까?"), kInUse}));
+    EXPECT_EQ(m_db.value("SELECT COUNT(*) FROM t_prodclass WHERE code = 2"), "1");
+    EXPECT_EQ(sheet().text(1, 2), QStringLiteral("치킨"));
+    EXPECT_EQ(sheet().maxRows(), 4);
+
+    typeName(4, QStringLiteral("안주"));
+    const QByteArray code = sheet().text(2, 4).toUtf8();
+    m_frm->spList()->setEditMode(false);
+    m_frm->spList()->setActiveCell(1, 4);
+    m_boxes->shown.clear();
+    frm.btnRecDel()->click();
+    EXPECT_EQ(m_boxes->texts(), QStringList{QStringLiteral("선택된 자료를 정말로 삭제 하시겠습니까?")});
+    EXPECT_EQ(m_db.value("SELECT COUNT(*) FROM t_prodclass WHERE code = " + code), "0");
+    EXPECT_EQ(names(), (QStringList{QStringLiteral("사이드·음료"), QStringLiteral("치킨"), QStringLiteral("피자"), QString()}));
+    EXPECT_TRUE(notices().contains(QStringLiteral("자료를 삭제하였습니다.")));
+}
+
+TEST_F(CommSprEditTest, DeleteOnTheEmptyRowOrAnsweredNoDeletesNothing)
+{
+    frmCommSprEdit &frm = open();
+    m_frm->spList()->setActiveCell(1, 4);
+    QTest::keyClick(frm.spList(), Qt::Key_F4);
+    EXPECT_EQ(m_boxes->texts(), QStringList{QStringLiteral("먼저 그리드에서 삭제할 자료를 선택하세요.")});
+
+    m_frm->spList()->setActiveCell(1, 3);
+    m_boxes->answerNext(platform::IdNo);
+    QTest::keyClick(frm.spList(), Qt::Key_F4);
+    EXPECT_EQ(m_db.value("SELECT COUNT(*) FROM t_prodclass WHERE code > 1"), "8");
+    EXPECT_EQ(sheet().maxRows(), 4);
+    EXPECT_EQ(m_frm->spList()->operationMode(), spread::OperationMode::Normal);
+}
+
+TEST_F(CommSprEditTest, ReloadKeepsTheActiveRowNumberOrFallsBackToTheFirst)
+{
+    frmCommSprEdit &frm = open();
+    struct Case {
+        int activeBefore;
+        int activeAfter;
+    };
+    for (Case c : {Case{2, 2}, Case{3, 3}, Case{4, 1}}) {
+        frm.spList()->setActiveCell(1, c.activeBefore);
+        QTest::keyClick(frm.spList(), Qt::Key_F5);
+        EXPECT_EQ(frm.spList()->activeRow(), c.activeAfter) << c.activeBefore;
+        EXPECT_EQ(sheet().maxRows(), 4);
+    }
+}
+
+TEST_F(CommSprEditTest, AStoreWithoutClassesGetsTheNoticeAndTheEmptyRow)
+{
+    g_iOfficeCode = 77;
+    open();
+    EXPECT_EQ(sheet().maxRows(), 1);
+    EXPECT_EQ(notices(), QStringList{QStringLiteral("검색된 결과가 없습니다.")});
+    typeName(1, QStringLiteral("첫 분류"));
+    EXPECT_EQ(m_db.value("SELECT COUNT(*) FROM t_prodclass WHERE c_office = 77"), "1");
+}
+
+TEST_F(CommSprEditTest, PrintAndExcelHandOverTheGrid)
+{
+    frmCommSprEdit::PrintRequest printed;
+    int prints = 0;
+    auto previous = frmCommSprEdit::setPrintHook([&](const frmCommSprEdit::PrintRequest &r) {
+        printed = r;
+        ++prints;
+    });
+    g_sPrintHeadLeft = QStringLiteral("강남점");
+    frmCommSprEdit &frm = open();
+    QTest::keyClick(frm.spList(), Qt::Key_F7);
+    frmCommSprEdit::setPrintHook(previous);
+    ASSERT_EQ(prints, 1);
+    EXPECT_EQ(printed.grid, frm.spList());
+    EXPECT_EQ(printed.sRegKey, QStringLiteral("frmCommSprEdit"));
+    EXPECT_EQ(printed.sTitle, QStringLiteral("상품분류 관리"));
+    EXPECT_EQ(printed.sHeadLeft, QStringLiteral("강남점"));
+    EXPECT_EQ(printed.sHeadCenter, QString());
+    EXPECT_EQ(printed.printOT, 1);
+    EXPECT_DOUBLE_EQ(printed.fLeft, 0.8);
+    EXPECT_DOUBLE_EQ(printed.fRight, 0.1);
+    EXPECT_DOUBLE_EQ(printed.fTop, 0.5);
+    EXPECT_DOUBLE_EQ(printed.fBottom, 0.5);
+    EXPECT_TRUE(printed.bPrintFoot);
+    EXPECT_EQ(printed.iPrintScalingMethod, 1);
+
+    QTest::keyClick(frm.spList(), Qt::Key_F8);
+    ASSERT_EQ(m_opened->files.size(), 1);
+    EXPECT_TRUE(m_opened->files[0].endsWith(QStringLiteral(".xlsx")));
+    // The export leaves the names editable.
+    EXPECT_TRUE(sheet().isEditable(1, 1));
+}
+
+TEST_F(CommSprEditTest, NamesThatAreNotPlainIdentifiersNeverReachTheDatabase)
+{
+    m_frm = std::make_unique<frmCommSprEdit>();
+    m_frm->SetFormMode(QStringLiteral("x"), QStringLiteral("t_prodclass; DROP TABLE t_product"), QStringLiteral("code"),
+                       QStringLiteral("mname"));
+    m_frm->show();
+    EXPECT_TRUE(m_boxes->lastText().contains(QStringLiteral("in procedure SetFormMode of Form frmCommSprEdit")));
+    typeName(1, QStringLiteral("x"));
+    EXPECT_EQ(sheet().text(1, 1), QString());
+    EXPECT_EQ(m_db.value("SELECT COUNT(*) FROM t_product"), "16");
+}
+
+} // namespace
