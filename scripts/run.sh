@@ -116,3 +116,17 @@ Stop the server: mariadb-admin --no-defaults --socket=$SOCK -u$ME shutdown
 EOF
 
 # --- Open the program here (added by a later change) ---
+# Vadidezu reads where its database is from the connection settings of this
+# user; write them for the local database in direct mode (the login window
+# follows at start), the password straight from its file.
+BIN=$ROOT/build/app/bin
+"$BIN/vdz-connect" direct --host 127.0.0.1 --port "$PORT" --user "$DB_USER" \
+  --database "$DB_NAME" --password-file "$PW_FILE"
+
+if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
+  setsid "$BIN/vadidezu" </dev/null >/dev/null 2>&1 &
+  echo "Vadidezu is opening: log in as ADMIN with an empty password (see README, Demo data)."
+else
+  echo "No display here. Start Vadidezu on a desktop session with:"
+  echo "  $BIN/vadidezu"
+fi
