@@ -47,7 +47,9 @@
 //    printSettings() (margins, orientation, header/footer, options,
 //    smartPrint, printType and range), kept between jobs.
 //    setText from code raises no event; user edits (setData) and totals
-//    raise cellChanged. Fill with setReDraw(false) (or
+//    raise cellChanged. restructuring()/restructured() bracket row and
+//    column inserts, deletes and shrinks (the grid keeps its active cell at
+//    the same row/column number through them, without an event). Fill with setReDraw(false) (or
 //    setUpdatesSuspended) and the view and totals are told once at the end.
 //
 //  The widget (view state and events):
