@@ -147,7 +147,7 @@ void LoadFormIni(QWidget *frm, bool bPositionOnly, const QString &sSuffix)
             size.setHeight(twips::toPixels(v));
         if (size != outer.size()) {
             // A top-level window is sized by its inner area; the frame adds the rest.
-            const QSize extra = isMdiFrame(frame) ? QSize() : frame->frameGeometry().size() - frame->size();
+            const QSize extra = isMdiFrame(frame) ? QSize(0, 0) : frame->frameGeometry().size() - frame->size();
             frame->resize(size - extra);
         }
         // Only the normal and maximized states are taken back.
