@@ -6,6 +6,7 @@
 #include "shell/common/controlhelpers.h"
 #include "shell/common/formlayout.h"
 #include "shell/common/msgbox.h"
+#include "shell/common/values.h"
 
 #include <QDir>
 #include <QFile>
@@ -177,12 +178,14 @@ void LoadSpreadIni(spread::SpreadGrid *sp, const QString &sPath, int index)
     for (int c = 1; c <= cols; ++c)
         if (ReadIniNumber(readValue(sPath, widths, QString::number(c)), &v) && v >= 0)
             m->setColWidth(c, v);
+    // Font size and row height are stored as the user typed them ("20px"),
+    // so they are read by their leading number as the menu applied them.
     const QString general = key + QStringLiteral("_General");
-    if (ReadIniNumber(readValue(sPath, general, QStringLiteral("FontSize")), &v) && v > 0) {
+    if ((v = LeadingNumber(readValue(sPath, general, QStringLiteral("FontSize")))) > 0) {
         m->setFontSize(spread::All, spread::All, v);
         m->setFontSize(spread::All, 0, v);
     }
-    if (ReadIniNumber(readValue(sPath, general, QStringLiteral("RowHeight")), &v) && v > 0) {
+    if ((v = LeadingNumber(readValue(sPath, general, QStringLiteral("RowHeight")))) > 0) {
         m->setRowHeight(spread::All, v);
         m->setRowHeight(0, v + 2);
     }

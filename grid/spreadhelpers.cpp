@@ -30,8 +30,13 @@ QString GetSpreadText(SpreadGrid *sp, int lCol, int lRow)
 {
     if (!sp)
         return {};
+    const int col = resolveCol(sp, lCol);
+    const int row = resolveRow(sp, lRow);
+    // An empty grid has no active cell; its header is no answer for it.
+    if ((lCol == kActiveCell && col == 0) || (lRow == kActiveCell && row == 0))
+        return {};
     QString text;
-    if (!sp->sheet()->getText(resolveCol(sp, lCol), resolveRow(sp, lRow), &text))
+    if (!sp->sheet()->getText(col, row, &text))
         return {};
     return text;
 }
@@ -99,7 +104,7 @@ void DeleteSpreadRow(SpreadGrid *sp, int &lRow, bool bShowNote, bool bFitMaxRows
     m->deleteRows(lRow, 1);
     if (bFitMaxRows)
         m->setMaxRows(m->dataRowCnt());
-    sp->viewport()->update();
+    sp->refresh();
     if (bShowNote)
         ShowPopupNote(QStringLiteral("자료를 삭제하였습니다."), 500);
 }

@@ -87,7 +87,7 @@ void flipRows(SpreadGrid *sp, bool subtotals)
     for (int r = 1; r <= rows; ++r)
         if ((m->cellTag(0, r) == kSubtotalTag) == subtotals)
             m->setRowHidden(r, !m->rowHidden(r));
-    sp->viewport()->update();
+    sp->refresh();
 }
 
 void showReportColumns(QWidget *frm, SpreadGrid *sp)

@@ -31,6 +31,11 @@ TEST(GetSpreadText, ReadsTheActiveCellAndGivesEmptyForCellsOutsideTheSheet)
     EXPECT_EQ(GetSpreadText(f.grid, 1, kActiveCell), "a2");
     EXPECT_EQ(GetSpreadText(f.grid, 3, 1), "");
     EXPECT_EQ(GetSpreadText(f.grid, 1, 9), "");
+
+    f.grid->sheet()->setText(1, 0, "title");
+    f.grid->sheet()->setMaxRows(0);
+    EXPECT_EQ(GetSpreadText(f.grid, 1, kActiveCell), "") << "no active row, not the header";
+    EXPECT_EQ(GetSpreadText(f.grid, 1, 0), "title");
 }
 
 TEST(CommonSpreadDesign, LockedRowSelectListClearsRowsAndWritesTheCornerText)

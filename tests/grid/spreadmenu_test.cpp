@@ -197,6 +197,21 @@ TEST_F(GridMenuTest, RowHeightAsksAgainUntilInRangeThenAppliesAndStores)
     EXPECT_EQ(general("RowHeight"), "20");
 }
 
+TEST_F(GridMenuTest, AnAnswerKeptAsTypedComesBackAtTheNextOpening)
+{
+    inputAnswers = {"18pt"};
+    choose(1);
+    inputAnswers = {"11 pt"};
+    choose(2);
+    EXPECT_EQ(general("RowHeight"), "18pt");
+    TestListForm reopened;
+    reopened.fill({{"a"}}, 1);
+    LoadFormIni(reopened.form.get());
+    EXPECT_EQ(reopened.grid->sheet()->rowHeight(1), 18);
+    EXPECT_EQ(reopened.grid->sheet()->rowHeight(0), 20);
+    EXPECT_EQ(reopened.grid->sheet()->fontSize(1, 1), 11);
+}
+
 TEST_F(GridMenuTest, RowHeightCancelOrSameChangesNothingAndZeroOnlyStores)
 {
     const double designed = f.grid->sheet()->rowHeight(1);
