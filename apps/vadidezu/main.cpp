@@ -1,4 +1,6 @@
+#include "grid/print/cfppreview.h"
 #include "shell/modmain.h"
+#include "shell/spreadpreviewhooks.h"
 
 #include <QApplication>
 
@@ -7,6 +9,9 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Vadidezu"));
     QApplication::setApplicationVersion(QStringLiteral(PROJECT_VERSION_TEXT));
+    // The print-preview object of the run comes from the grid tools.
+    SpreadPreviewHooks::install({[](const QString &sAppName) { CreateSpreadPreview(sAppName); },
+                                 [] { ReleaseSpreadPreview(); }});
     if (!Main())
         return 0;
     return QApplication::exec();
