@@ -64,9 +64,9 @@ QString fileOf(const QWidget *frm, const QString &sSuffix)
     return FormIniPath(frm->objectName() + sSuffix);
 }
 
-QString readValue(const QString &path, const QString &section, const QString &key)
+QString readValue(const privateprofile::Document &doc, const QString &section, const QString &key)
 {
-    return privateprofile::getString(path, section, key, QString(), kValueRoom);
+    return doc.value(section, key, QString(), kValueRoom);
 }
 
 // The grid's index as LoadFormIni sees it: its place in an indexed set, or -1.
@@ -127,24 +127,27 @@ void LoadFormIni(QWidget *frm, bool bPositionOnly, const QString &sSuffix)
     if (!frm)
         return;
     const QString path = fileOf(frm, sSuffix);
-    if (path.isEmpty() || !QFileInfo::exists(path))
+    if (path.isEmpty())
+        return;
+    const privateprofile::Document doc(path);
+    if (!doc.exists())
         return;
     QWidget *frame = frameOf(frm);
     const QRect outer = outerRect(frame);
     QPoint pos = outer.topLeft();
     double v = 0;
     // A stored place of 0 or less is not taken; no test against the screen.
-    if (ReadIniNumber(readValue(path, kPosition, QStringLiteral("Left")), &v) && v > 0)
+    if (ReadIniNumber(readValue(doc, kPosition, QStringLiteral("Left")), &v) && v > 0)
         pos.setX(twips::toPixels(v));
-    if (ReadIniNumber(readValue(path, kPosition, QStringLiteral("Top")), &v) && v > 0)
+    if (ReadIniNumber(readValue(doc, kPosition, QStringLiteral("Top")), &v) && v > 0)
         pos.setY(twips::toPixels(v));
     if (pos != outer.topLeft())
         frame->move(pos);
     if (!bPositionOnly) {
         QSize size = outer.size();
-        if (ReadIniNumber(readValue(path, kPosition, QStringLiteral("Width")), &v) && v > 0)
+        if (ReadIniNumber(readValue(doc, kPosition, QStringLiteral("Width")), &v) && v > 0)
             size.setWidth(twips::toPixels(v));
-        if (ReadIniNumber(readValue(path, kPosition, QStringLiteral("Height")), &v) && v > 0)
+        if (ReadIniNumber(readValue(doc, kPosition, QStringLiteral("Height")), &v) && v > 0)
             size.setHeight(twips::toPixels(v));
         if (size != outer.size()) {
             // A top-level window is sized by its inner area; the frame adds the rest.
@@ -152,7 +155,7 @@ void LoadFormIni(QWidget *frm, bool bPositionOnly, const QString &sSuffix)
             frame->resize(size - extra);
         }
         // Only the normal and maximized states are taken back.
-        if (ReadIniNumber(readValue(path, kPosition, QStringLiteral("WindowState")), &v) && (v == 0 || v == 2)
+        if (ReadIniNumber(readValue(doc, kPosition, QStringLiteral("WindowState")), &v) && (v == 0 || v == 2)
             && static_cast<int>(v) != stateNumber(frame)) {
             Qt::WindowStates s = frame->windowState() & ~(Qt::WindowMinimized | Qt::WindowMaximized);
             if (v == 2)
@@ -170,22 +173,23 @@ void LoadSpreadIni(spread::SpreadGrid *sp, const QString &sPath, int index)
 {
     if (!sp || sPath.isEmpty())
         return;
+    const privateprofile::Document doc(sPath);
     const QString key = SpreadIniKey(sp, index);
     spread::SpreadModel *m = sp->sheet();
     const QString widths = key + QStringLiteral("_ColsWidth");
     const int cols = m->maxCols();
     double v = 0;
     for (int c = 1; c <= cols; ++c)
-        if (ReadIniNumber(readValue(sPath, widths, QString::number(c)), &v) && v >= 0)
+        if (ReadIniNumber(readValue(doc, widths, QString::number(c)), &v) && v >= 0)
             m->setColWidth(c, v);
     // Font size and row height are stored as the user typed them ("20px"),
     // so they are read by their leading number as the menu applied them.
     const QString general = key + QStringLiteral("_General");
-    if ((v = LeadingNumber(readValue(sPath, general, QStringLiteral("FontSize")))) > 0) {
+    if ((v = LeadingNumber(readValue(doc, general, QStringLiteral("FontSize")))) > 0) {
         m->setFontSize(spread::All, spread::All, v);
         m->setFontSize(spread::All, 0, v);
     }
-    if ((v = LeadingNumber(readValue(sPath, general, QStringLiteral("RowHeight")))) > 0) {
+    if ((v = LeadingNumber(readValue(doc, general, QStringLiteral("RowHeight")))) > 0) {
         m->setRowHeight(spread::All, v);
         m->setRowHeight(0, v + 2);
     }

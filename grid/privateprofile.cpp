@@ -9,13 +9,22 @@
 namespace privateprofile {
 namespace {
 
-QStringList readLines(const QString &path, bool *exists = nullptr)
+// The file's lines; *readable is false only for a file that exists and
+// cannot be read.
+QStringList readLines(const QString &path, bool *exists = nullptr, bool *readable = nullptr)
 {
     QFile f(path);
     if (exists)
         *exists = f.exists();
-    if (!f.open(QIODevice::ReadOnly))
+    if (readable)
+        *readable = true;
+    if (!f.exists())
         return {};
+    if (!f.open(QIODevice::ReadOnly)) {
+        if (readable)
+            *readable = false;
+        return {};
+    }
     QString text = platform::cp949::decode(f.readAll());
     text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     QStringList lines = text.split(QLatin1Char('\n'));
@@ -54,11 +63,15 @@ bool same(const QString &a, const QString &b)
 
 } // namespace
 
-QString getString(const QString &path, const QString &section, const QString &key, const QString &def, int maxChars)
+Document::Document(const QString &path)
 {
-    const QStringList lines = readLines(path);
+    m_lines = readLines(path, &m_exists);
+}
+
+QString Document::value(const QString &section, const QString &key, const QString &def, int maxChars) const
+{
     bool inSection = false;
-    for (const QString &line : lines) {
+    for (const QString &line : m_lines) {
         const QString s = sectionOf(line);
         if (!s.isNull()) {
             inSection = same(s, section);
@@ -75,9 +88,18 @@ QString getString(const QString &path, const QString &section, const QString &ke
     return maxChars > 0 ? def.left(maxChars) : def;
 }
 
+QString getString(const QString &path, const QString &section, const QString &key, const QString &def, int maxChars)
+{
+    return Document(path).value(section, key, def, maxChars);
+}
+
 bool writeString(const QString &path, const QString &section, const QString &key, const QString &value)
 {
-    QStringList lines = readLines(path);
+    bool readable = true;
+    QStringList lines = readLines(path, nullptr, &readable);
+    // Rewriting a file we could not read would lose what it holds.
+    if (!readable)
+        return false;
     const QString entry = key + QLatin1Char('=') + value;
     qsizetype sectionStart = -1; // index of the section's header line
     qsizetype sectionEnd = -1;   // one past its last non-blank line
