@@ -2,6 +2,7 @@
 
 #include "database/dberror.h"
 #include "grid/export/modexcel_sp.h"
+#include "grid/print/cfppreview.h"
 #include "grid/spreadhelpers.h"
 #include "platform/settingsstore.h"
 #include "platform/spread/spreadgrid.h"
@@ -29,12 +30,6 @@ const QString kCannotDelete = QStringLiteral("자료를 삭제 할 수 없습니
 constexpr int kMinWidth = 309;
 constexpr int kMinHeight = 333;
 
-frmCommSprEdit::PrintHook &printHook()
-{
-    static frmCommSprEdit::PrintHook hook;
-    return hook;
-}
-
 QPushButton *makeButton(const QString &caption, QWidget *parent)
 {
     auto *b = new QPushButton(caption, parent);
@@ -43,13 +38,6 @@ QPushButton *makeButton(const QString &caption, QWidget *parent)
 }
 
 } // namespace
-
-frmCommSprEdit::PrintHook frmCommSprEdit::setPrintHook(PrintHook hook)
-{
-    PrintHook previous = std::move(printHook());
-    printHook() = std::move(hook);
-    return previous;
-}
 
 frmCommSprEdit::frmCommSprEdit(QWidget *parent) : QDialog(parent)
 {
@@ -286,20 +274,10 @@ bool frmCommSprEdit::DeleteRecord(int code)
 void frmCommSprEdit::btnPrint_Click()
 {
     m_spList->setEditMode(false);
-    PrintRequest request;
-    request.grid = m_spList;
-    request.sRegKey = objectName();
-    request.sTitle = windowTitle();
-    request.sHeadLeft = g_sPrintHeadLeft;
-    request.printOT = 1;
-    request.fLeft = 0.8;
-    request.fRight = 0.1;
-    request.fTop = 0.5;
-    request.fBottom = 0.5;
-    request.bPrintFoot = true;
-    request.iPrintScalingMethod = 1;
-    if (printHook())
-        printHook()(request);
+    // Its own margins and a printed footer, unlike the list windows.
+    if (g_oSpreadPreview)
+        g_oSpreadPreview->SpreadPreview(m_spList, objectName(), windowTitle(), g_sPrintHeadLeft, QString(), 1, 0.8, 0.1,
+                                        0.5, 0.5, true, 1, QString());
 }
 
 void frmCommSprEdit::btnExcel_Click()

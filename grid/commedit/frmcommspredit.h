@@ -5,8 +5,6 @@
 #include <QDialog>
 #include <QString>
 
-#include <functional>
-
 class QCheckBox;
 class QFrame;
 class QPushButton;
@@ -29,26 +27,6 @@ public:
     // sFilter is an SQL condition of the program's own, "" for none.
     void SetFormMode(const QString &sTitle, const QString &sTblName, const QString &sFld_Code,
                      const QString &sFld_Name, const QString &sFilter = QString());
-
-    // What the print button hands the print-preview service.
-    struct PrintRequest {
-        spread::SpreadGrid *grid = nullptr;
-        QString sRegKey;
-        QString sTitle;
-        QString sHeadLeft;
-        QString sHeadCenter;
-        int printOT = 1;
-        double fLeft = 0;
-        double fRight = 0;
-        double fTop = 0;
-        double fBottom = 0;
-        bool bPrintFoot = true;
-        short iPrintScalingMethod = 1;
-        QString sPrintFootText;
-    };
-    using PrintHook = std::function<void(const PrintRequest &)>;
-    // Installs the print-preview call; the previous one is returned.
-    static PrintHook setPrintHook(PrintHook hook);
 
     void QueryList();
     void btnRecDel_Click();

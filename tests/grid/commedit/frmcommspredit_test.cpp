@@ -1,4 +1,7 @@
 #include "grid/commedit/frmcommspredit.h"
+#include "grid/print/cfppreview.h"
+#include "grid/print/frmspprint_preview.h"
+#include "grid/print/printjob.h"
 
 #include "database/modmysqlfunc.h"
 #include "platform/cp949.h"
@@ -16,6 +19,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -241,29 +245,30 @@ TEST_F(CommSprEditTest, AStoreWithoutClassesGetsTheNoticeAndTheEmptyRow)
 
 TEST_F(CommSprEditTest, PrintAndExcelHandOverTheGrid)
 {
-    frmCommSprEdit::PrintRequest printed;
-    int prints = 0;
-    auto previous = frmCommSprEdit::setPrintHook([&](const frmCommSprEdit::PrintRequest &r) {
-        printed = r;
-        ++prints;
-    });
+    CreateSpreadPreview(g_sAppTitle);
     g_sPrintHeadLeft = QStringLiteral("강남점");
     frmCommSprEdit &frm = open();
+    bool previewShown = false;
+    QTimer::singleShot(0, [&] {
+        FrmSPPrint_Preview *w = FrmSPPrint_Preview::instance();
+        previewShown = w && w->isVisible();
+        if (w)
+            w->reject();
+    });
     QTest::keyClick(frm.spList(), Qt::Key_F7);
-    frmCommSprEdit::setPrintHook(previous);
-    ASSERT_EQ(prints, 1);
-    EXPECT_EQ(printed.grid, frm.spList());
-    EXPECT_EQ(printed.sRegKey, QStringLiteral("frmCommSprEdit"));
-    EXPECT_EQ(printed.sTitle, QStringLiteral("상품분류 관리"));
-    EXPECT_EQ(printed.sHeadLeft, QStringLiteral("강남점"));
-    EXPECT_EQ(printed.sHeadCenter, QString());
-    EXPECT_EQ(printed.printOT, 1);
-    EXPECT_DOUBLE_EQ(printed.fLeft, 0.8);
-    EXPECT_DOUBLE_EQ(printed.fRight, 0.1);
-    EXPECT_DOUBLE_EQ(printed.fTop, 0.5);
-    EXPECT_DOUBLE_EQ(printed.fBottom, 0.5);
-    EXPECT_TRUE(printed.bPrintFoot);
-    EXPECT_EQ(printed.iPrintScalingMethod, 1);
+    ReleaseSpreadPreview();
+    EXPECT_TRUE(previewShown);
+    EXPECT_EQ(g_oPrintSpread, frm.spList());
+    EXPECT_EQ(g_sPrintRegKey, QStringLiteral("frmCommSprEdit"));
+    const spread::PrintSettings &ps = sheet().printSettings();
+    EXPECT_DOUBLE_EQ(ps.marginLeft, 0.8 * 1440);
+    EXPECT_DOUBLE_EQ(ps.marginRight, 0.1 * 1440);
+    EXPECT_DOUBLE_EQ(ps.marginTop, 0.5 * 1440);
+    EXPECT_DOUBLE_EQ(ps.marginBottom, 0.5 * 1440);
+    EXPECT_EQ(ps.orientation, 1);
+    EXPECT_TRUE(ps.header.contains(QStringLiteral("상품분류 관리")));
+    EXPECT_TRUE(ps.header.contains(QStringLiteral("강남점")));
+    EXPECT_FALSE(ps.footer.isEmpty());
 
     QTest::keyClick(frm.spList(), Qt::Key_F8);
     ASSERT_EQ(m_opened->files.size(), 1);
