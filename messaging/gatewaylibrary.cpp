@@ -37,18 +37,20 @@ QString fromBuffer(const QByteArray &b)
     return platform::cp949::decode(b.left(end < 0 ? b.size() : end));
 }
 
-using BindFn = std::int32_t (*)(std::int32_t, const char *, const char *, const char *, std::int32_t,
+extern "C" {
+typedef std::int32_t (*BindFn)(std::int32_t, const char *, const char *, const char *, std::int32_t,
                                 SubmitCallbackFn, std::int32_t, ReportCallbackFn, std::int32_t *);
-using MoneyStatusFn = std::int32_t (*)(const char *, const char *, const char *, const char *, std::int32_t *,
+typedef std::int32_t (*MoneyStatusFn)(const char *, const char *, const char *, const char *, std::int32_t *,
                                        std::int32_t *, std::int32_t *, std::int32_t *, std::int32_t *,
                                        std::int32_t *, std::int32_t *, std::int32_t *, std::int32_t *,
                                        std::int32_t *, std::int32_t *, std::int32_t *);
-using UserInfoFn = std::int32_t (*)(const char *, const char *, const char *, const char *, char *, char *,
+typedef std::int32_t (*UserInfoFn)(const char *, const char *, const char *, const char *, char *, char *,
                                     char *, char *, std::int32_t *);
-using SubmitFn = std::int32_t (*)(std::int32_t, const char *, const char *, const char *, const char *,
+typedef std::int32_t (*SubmitFn)(std::int32_t, const char *, const char *, const char *, const char *,
                                   std::int32_t, const char *, const char *, const char *, std::int32_t,
                                   const char *, const char *, std::int32_t, const char *);
-using UnbindFn = std::int32_t (*)(const char *, const char *);
+typedef std::int32_t (*UnbindFn)(const char *, const char *);
+}
 
 } // namespace
 

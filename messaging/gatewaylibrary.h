@@ -12,11 +12,14 @@
 // it, and ends the program.
 namespace messaging {
 
-using SubmitCallbackFn = std::int32_t (*)(std::int32_t, std::int32_t, std::int32_t, std::int32_t, std::int32_t,
+// The library is C: what it calls back, and what it exports, has C linkage.
+extern "C" {
+typedef std::int32_t (*SubmitCallbackFn)(std::int32_t, std::int32_t, std::int32_t, std::int32_t, std::int32_t,
                                           std::int32_t);
-using ReportCallbackFn = std::int32_t (*)(std::int32_t, std::int32_t, std::int32_t, std::int32_t, std::int32_t,
+typedef std::int32_t (*ReportCallbackFn)(std::int32_t, std::int32_t, std::int32_t, std::int32_t, std::int32_t,
                                           std::int32_t, std::int32_t, std::int32_t, std::int32_t, std::int32_t,
                                           std::int32_t);
+}
 
 inline const QString kGatewayFileName = QStringLiteral("x_msggate_r.so");
 

@@ -4,6 +4,8 @@
 
 namespace messaging {
 
+extern "C" {
+
 std::int32_t SubmitCallback(std::int32_t, std::int32_t, std::int32_t, std::int32_t errorCode, std::int32_t,
                             std::int32_t)
 {
@@ -15,5 +17,7 @@ std::int32_t ReportCallback(std::int32_t, std::int32_t, std::int32_t, std::int32
 {
     return CallbackRelay::instance().reportResult(errorCode);
 }
+
+} // extern "C"
 
 } // namespace messaging

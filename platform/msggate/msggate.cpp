@@ -12,8 +12,10 @@
 
 #define MSGGATE_EXPORT extern "C" __attribute__((visibility("default")))
 
-using SubmitCallbackFn = int (*)(int, int, int, int, int, int);
-using ReportCallbackFn = int (*)(int, int, int, int, int, int, int, int, int, int, int);
+extern "C" {
+typedef int (*SubmitCallbackFn)(int, int, int, int, int, int);
+typedef int (*ReportCallbackFn)(int, int, int, int, int, int, int, int, int, int, int);
+}
 
 namespace {
 
