@@ -10,7 +10,35 @@ namespace {
 // A Daytime reply is one short line; anything longer is not one.
 constexpr qsizetype kMaxReplyBytes = 1024;
 
+QString &configuredHost()
+{
+    static QString host = QString::fromLatin1(service::kDaytimeHost);
+    return host;
+}
+
+quint16 &configuredPort()
+{
+    static quint16 port = service::kDaytimePort;
+    return port;
+}
+
 } // namespace
+
+QString FrmSyncTime::serverHost()
+{
+    return configuredHost();
+}
+
+quint16 FrmSyncTime::serverPort()
+{
+    return configuredPort();
+}
+
+void FrmSyncTime::setServer(const QString &host, quint16 port)
+{
+    configuredHost() = host;
+    configuredPort() = port;
+}
 
 FrmSyncTime::FrmSyncTime(const QString &host, quint16 port, SystemClock *clock, QObject *parent)
     : QObject(parent), m_host(host), m_port(port), m_clock(clock)

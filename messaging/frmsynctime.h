@@ -18,9 +18,8 @@ class FrmSyncTime : public QObject {
     Q_OBJECT
 public:
     // clock: null means the process-wide one (messaging::systemClock()).
-    explicit FrmSyncTime(const QString &host = QString::fromLatin1(service::kDaytimeHost),
-                         quint16 port = service::kDaytimePort, SystemClock *clock = nullptr,
-                         QObject *parent = nullptr);
+    explicit FrmSyncTime(const QString &host = serverHost(), quint16 port = serverPort(),
+                         SystemClock *clock = nullptr, QObject *parent = nullptr);
     ~FrmSyncTime() override;
 
     // Connects and waits for the server to send the time and close.
@@ -31,6 +30,12 @@ public:
     void SetClockFromReply(const QString &reply);
 
     bool isPending() const { return m_bSyncPending; }
+
+    // The time server a new sync asks; the build's one unless a test points
+    // it at a server of its own.
+    static QString serverHost();
+    static quint16 serverPort();
+    static void setServer(const QString &host, quint16 port);
 
 signals:
     // The sync is over: the reply was applied or could not be, or no

@@ -2,13 +2,16 @@
 
 // Points Pallux at the stand-in gateway library of the build, with a
 // configuration and call log of the test's own.
+#include "messaging/frmsynctime.h"
 #include "messaging/gatewaylibrary.h"
 #include "messaging/modmain.h"
+#include "messaging/systemclock.h"
 #include "platform/cp949.h"
 #include "platform/messagebox.h"
 
 #include <QFile>
 #include <QMap>
+#include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTextStream>
 
@@ -31,12 +34,23 @@ protected:
         qputenv("MSGGATE_CONFIG", configPath().toLocal8Bit());
         writeConfig();
         resetValues();
+        // The send window syncs the clock when it opens: never outside
+        // loopback, and never the machine's real clock.
+        FrmSyncTime::setServer(QStringLiteral("127.0.0.1"), unusedLoopbackPort());
     }
 
     void TearDown() override
     {
         qunsetenv("MSGGATE_CONFIG");
         GatewayLibrary::setTerminateHandler([] { std::exit(1); });
+        FrmSyncTime::setServer(m_daytimeHost, m_daytimePort);
+    }
+
+    static quint16 unusedLoopbackPort()
+    {
+        QTcpServer probe;
+        probe.listen(QHostAddress::LocalHost, 0);
+        return probe.serverPort();
     }
 
     QString configPath() const { return m_dir.filePath(QStringLiteral("gate.ini")); }
@@ -113,6 +127,9 @@ protected:
 
     QTemporaryDir m_dir;
     platform::ScopedMessageRecorder boxes;
+    ScopedClockRecorder clockSets;
+    const QString m_daytimeHost = FrmSyncTime::serverHost();
+    const quint16 m_daytimePort = FrmSyncTime::serverPort();
     int terminated = 0;
 };
 

@@ -1,7 +1,9 @@
+#include "daytimeserver.h"
 #include "gatewayfixture.h"
 
 #include "messaging/loginsettings.h"
 #include "messaging/messagesender.h"
+#include "messaging/messagestore.h"
 #include "messaging/ui/frmmain.h"
 #include "messaging/ui/textboxtext.h"
 #include "messaging/ui/servicepageopener.h"
@@ -12,6 +14,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -19,6 +22,8 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
+
+#include "platform/settingsstore.h"
 
 namespace messaging::testing {
 namespace {
@@ -325,6 +330,113 @@ TEST_F(SendWindowTest, ScheduledTimeBoxesCheckTheirRange)
             EXPECT_TRUE(w->TxtTime[c.box]->hasFocus());
             w->TxtTime[c.box]->setText(QStringLiteral("1"));
         }
+    }
+}
+
+} // namespace
+} // namespace messaging::testing
+
+namespace messaging::testing {
+namespace {
+
+// The window's own fields make the submit: 101 numbers in two batches, the
+// picker's date and the typed hour and minute.
+TEST_F(SendWindowTest, ScheduledVoiceToAHundredAndOneGoesInTwoBatches)
+{
+    platform::settings::remove(kAppTitle, MessageStore::kRecentSection);
+    frmMain *w = open();
+    w->optType[1]->click();
+    w->txtText->setPlainText(QStringLiteral("내일 오전 회의"));
+    QStringList to;
+    for (int i = 0; i < 101; ++i)
+        to << QStringLiteral("02%1").arg(i, 8, 10, QLatin1Char('0'));
+    setRecipients(to);
+    w->chkReserve->click();
+    w->DTPicker1->setDate(QDate(2027, 3, 4));
+    w->TxtTime[0]->setText(QStringLiteral("7"));
+    w->TxtTime[1]->setText(QStringLiteral("5"));
+
+    w->cmdSubmit_Click();
+
+    const QList<LoggedCall> submits = calls(QStringLiteral("fn_x_submit"));
+    ASSERT_EQ(submits.size(), 2);
+    QString first;
+    for (int i = 0; i < 100; ++i)
+        first += QStringLiteral("unknown:") + to[i] + u';';
+    const struct {
+        QString count, seq, list;
+    } batches[] = {
+        {QStringLiteral("100"), QStringLiteral("1"), first},
+        {QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("unknown:") + to[100] + u';'},
+    };
+    for (int b = 0; b < 2; ++b) {
+        const auto &f = submits[b].fields;
+        EXPECT_EQ(f.value(QStringLiteral("count")), batches[b].count) << b;
+        EXPECT_EQ(f.value(QStringLiteral("seq")), batches[b].seq) << b;
+        EXPECT_EQ(f.value(QStringLiteral("list")), batches[b].list) << b;
+        EXPECT_EQ(f.value(QStringLiteral("time")), QStringLiteral("20270304070500")) << b;
+        EXPECT_EQ(f.value(QStringLiteral("type")), QStringLiteral("2")) << b;
+        EXPECT_EQ(f.value(QStringLiteral("callback")), QStringLiteral("0212345678")) << b;
+        EXPECT_EQ(f.value(QStringLiteral("message")), QStringLiteral("내일 오전 회의")) << b;
+    }
+    EXPECT_EQ(boxes->texts(), QStringList{QStringLiteral("101건이 예약발송되었습니다.")});
+    EXPECT_TRUE(w->txtText->toPlainText().isEmpty());
+    EXPECT_EQ(w->lstTelNo->count(), 101);
+    EXPECT_EQ(MessageStore::listed(MessageStore::kRecentSection), QStringList{QStringLiteral("내일 오전 회의")});
+}
+
+// Opening the window asks the time server; closing it before the answer
+// drops the connection and leaves the clock alone.
+TEST_F(SendWindowTest, OpeningSyncsTheClockAndClosingFirstAbortsIt)
+{
+    {
+        DaytimeServer server({"Fri Apr  8 14:11:55 2005\r\n"});
+        FrmSyncTime::setServer(QStringLiteral("127.0.0.1"), server.port());
+        open();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !clockSets->set.isEmpty(); }, 5000));
+        EXPECT_EQ(clockSets->set, QList<QDateTime>{QDateTime(QDate(2005, 4, 8), QTime(14, 11, 55), Qt::LocalTime)});
+        delete window.data();
+    }
+    clockSets->set.clear();
+    DaytimeServer server({"Fri Apr 08 "}, /*closeAfter=*/false);
+    FrmSyncTime::setServer(QStringLiteral("127.0.0.1"), server.port());
+    frmMain *w = open();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return server.piecesSent == 1; }, 5000));
+    w->close();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return server.clientsGone == 1; }, 5000));
+    QTest::qWait(50);
+    EXPECT_TRUE(clockSets->set.isEmpty());
+    EXPECT_TRUE(boxes->shown.isEmpty());
+}
+
+// Enter and Down go to the next field, Up to the one before; any other key
+// leaves the focus where it is.
+TEST_F(SendWindowTest, EnterDownAndUpMoveBetweenFields)
+{
+    frmMain *w = open();
+    w->chkReserve->click();
+    const struct {
+        QWidget *from;
+        int key;
+        QWidget *to;
+    } cases[] = {
+        {w->txtCallback, Qt::Key_Return, w->DTPicker1},
+        {w->txtCallback, Qt::Key_Down, w->DTPicker1},
+        {w->txtCallback, Qt::Key_Up, w->lstTelNo},
+        {w->txtCallback, Qt::Key_Right, w->txtCallback},
+        {w->txtCallback, Qt::Key_X, w->txtCallback},
+        {w->TxtTime[0], Qt::Key_Return, w->TxtTime[1]},
+        {w->TxtTime[1], Qt::Key_Up, w->TxtTime[0]},
+        {w->TxtTime[1], Qt::Key_Down, w->cmdSubmit},
+        {w->TxtTime[0], Qt::Key_Left, w->TxtTime[0]},
+    };
+    for (const auto &c : cases) {
+        c.from->setFocus();
+        ASSERT_TRUE(c.from->hasFocus());
+        QTest::keyClick(c.from, static_cast<Qt::Key>(c.key));
+        QWidget *now = QApplication::focusWidget();
+        EXPECT_TRUE(now == c.to || (now && now->parentWidget() == c.to))
+            << c.from->metaObject()->className() << " key " << c.key;
     }
 }
 
