@@ -25,11 +25,6 @@ const QString kLockKey = QStringLiteral("CommEdit_Lock");
 const QString kCannotDelete = QStringLiteral("자료를 삭제 할 수 없습니다.\r\n\r\n"
                                              "이미 삭제되었거나, 삭제할 수 없는 경우가 발생했습니다.");
 
-// The smallest window that still shows the buttons and a few rows
-// (4635 by 5000 twips).
-constexpr int kMinWidth = 309;
-constexpr int kMinHeight = 333;
-
 QPushButton *makeButton(const QString &caption, QWidget *parent)
 {
     auto *b = new QPushButton(caption, parent);
@@ -75,8 +70,9 @@ frmCommSprEdit::frmCommSprEdit(QWidget *parent) : QDialog(parent)
     outer->setSpacing(0);
     outer->addWidget(m_pnlTop);
     outer->addWidget(m_pnlList, 1);
-    setMinimumSize(kMinWidth, kMinHeight);
-    resize(420, 520);
+    // A fixed border: the window keeps the size it opens with, which is
+    // above the smallest that shows the buttons and a few rows.
+    setFixedSize(420, 520);
 
     connect(m_btnRecDel, &QPushButton::clicked, this, &frmCommSprEdit::btnRecDel_Click);
     connect(m_btnPrint, &QPushButton::clicked, this, &frmCommSprEdit::btnPrint_Click);
@@ -158,6 +154,15 @@ bool frmCommSprEdit::eventFilter(QObject *watched, QEvent *e)
     default:
         return false;
     }
+}
+
+void frmCommSprEdit::keyPressEvent(QKeyEvent *e)
+{
+    // Esc belongs to the grid's cell editor; only the close button and the
+    // close box close the window.
+    if (e->key() == Qt::Key_Escape && e->modifiers() == Qt::NoModifier)
+        return;
+    QDialog::keyPressEvent(e);
 }
 
 void frmCommSprEdit::QueryList()

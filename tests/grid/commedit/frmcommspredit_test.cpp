@@ -114,6 +114,9 @@ TEST_F(CommSprEditTest, ShowsTheStoreClassesByNameWithTheCodeHiddenAndAnEmptyRow
     EXPECT_EQ(sheet().text(2, 4), QString());
     EXPECT_TRUE(sheet().colHidden(2));
     EXPECT_TRUE(sheet().isEditable(1, 1));
+    // Esc is the grid's, not a way to close the window.
+    QTest::keyClick(frm.btnRecDel(), Qt::Key_Escape);
+    EXPECT_TRUE(frm.isVisible());
 }
 
 TEST_F(CommSprEditTest, TypingAddsRenamesAndKeepsQuotesExactly)
