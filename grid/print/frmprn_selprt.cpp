@@ -31,6 +31,7 @@ void FrmPrn_selPRT::build(const QStringList &printers, const QString &defaultPri
     ApplyFormStyle(this, true);
 
     List1 = new QListWidget(this);
+    List1->installEventFilter(this);
     List1->addItems(printers);
     for (int i = 0; i < List1->count(); ++i)
         if (List1->item(i)->text() == defaultPrinter) {
@@ -109,11 +110,15 @@ void FrmPrn_selPRT::chooseSelected()
     accept();
 }
 
-void FrmPrn_selPRT::keyPressEvent(QKeyEvent *event)
+bool FrmPrn_selPRT::eventFilter(QObject *watched, QEvent *event)
 {
-    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && List1->hasFocus()) {
-        chooseSelected();
-        return;
+    // The window sees the keys before the list does: Enter chooses.
+    if (watched == List1 && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            chooseSelected();
+            return true;
+        }
     }
-    QDialog::keyPressEvent(event);
+    return QDialog::eventFilter(watched, event);
 }

@@ -31,7 +31,7 @@ public:
     QPushButton *btnCancel = nullptr;
 
 protected:
-    void keyPressEvent(QKeyEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void build(const QStringList &printers, const QString &defaultPrinter);

@@ -565,9 +565,11 @@ bool GridPrinter::print(QPrinter &printer, const std::vector<int> &pages) const
             valid.push_back(p);
     if (valid.empty())
         return false;
+    // Full page: the origin is the paper's corner and the margins are ours,
+    // whatever the printer's own minimum margins are.
     printer.setFullPage(true);
-    printer.setPageLayout(QPageLayout(m_paper, m_landscape ? QPageLayout::Landscape : QPageLayout::Portrait,
-                                      QMarginsF(0, 0, 0, 0), QPageLayout::Point));
+    printer.setPageSize(m_paper);
+    printer.setPageOrientation(m_landscape ? QPageLayout::Landscape : QPageLayout::Portrait);
     QPainter painter;
     if (!painter.begin(&printer))
         return false;

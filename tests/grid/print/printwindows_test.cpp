@@ -408,11 +408,22 @@ TEST(PrinterPerDocument, ChoiceIsKeptPerKindAndMatchedExactly)
         FrmPrn_selPRT w(printers, "Office-Laser");
         w.InitForm(4);
         EXPECT_EQ(w.List1->currentItem()->text(), "Receipt"); // not "receipt"
+        w.List1->setCurrentRow(1);
         w.btnCancel->click();
     }
+    EXPECT_EQ(FrmPrn_selPRT::StoredPrinter("영수증"), "Receipt");
+    {
+        // Enter in the list chooses, as OK does.
+        FrmPrn_selPRT w(printers, "Office-Laser");
+        w.InitForm(4);
+        w.List1->setCurrentRow(1);
+        QTest::keyClick(w.List1, Qt::Key_Return);
+        EXPECT_EQ(w.result(), QDialog::Accepted);
+    }
+    EXPECT_EQ(FrmPrn_selPRT::StoredPrinter("영수증"), "receipt");
     {
         // A printer no longer installed: the default stays selected and OK stores it.
-        FrmPrn_selPRT w(QStringList{"Office-Laser", "receipt"}, "Office-Laser");
+        FrmPrn_selPRT w(QStringList{"Office-Laser", "Receipt"}, "Office-Laser");
         w.InitForm(4);
         EXPECT_EQ(w.List1->currentItem()->text(), "Office-Laser");
         w.btnOK->click();
