@@ -172,6 +172,7 @@ CREATE TABLE t_sale (
   spoint      DOUBLE       NOT NULL DEFAULT 0,    -- points granted
   vpoint      DOUBLE       NOT NULL DEFAULT 0,    -- branch's share
   rpoint      DOUBLE       NOT NULL DEFAULT 0,    -- points reclaimed
+  -- copied from the customer's address or second address: as wide as both
   zipcode     VARCHAR(20)  NOT NULL DEFAULT '',
   addr1       VARCHAR(255) NOT NULL DEFAULT '',
   addr2       VARCHAR(255) NOT NULL DEFAULT '',
