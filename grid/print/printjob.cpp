@@ -3,6 +3,7 @@
 #include "grid/print/hfcode.h"
 #include "platform/clock.h"
 #include "platform/settingsstore.h"
+#include "platform/spread/spreadgrid.h"
 #include "platform/spread/spreadmodel.h"
 #include "shell/common/values.h"
 
@@ -11,7 +12,7 @@
 #include <cmath>
 #include <limits>
 
-spread::SpreadGrid *g_oPrintSpread = nullptr;
+QPointer<spread::SpreadGrid> g_oPrintSpread;
 QString g_sPrintAppName;
 QString g_sPrintRegKey;
 short g_iPrintZoomType = kDefaultZoomType;

@@ -2,6 +2,7 @@
 
 #include "platform/spread/spreadtypes.h"
 
+#include <QPointer>
 #include <QString>
 
 namespace spread {
@@ -11,8 +12,9 @@ class SpreadModel;
 
 // The one print job of the process: what SpreadPreview sets and the print
 // windows read and change. Everything else of a job lives in the grid's
-// print settings.
-extern spread::SpreadGrid *g_oPrintSpread;
+// print settings. The job's grid is watched: a grid closed after its job
+// leaves a null here, not a dangling pointer.
+extern QPointer<spread::SpreadGrid> g_oPrintSpread;
 extern QString g_sPrintAppName;
 extern QString g_sPrintRegKey;
 extern short g_iPrintZoomType;

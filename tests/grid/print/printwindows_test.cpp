@@ -390,6 +390,16 @@ TEST_F(PrintWindowsTest, HeaderFooterEditorReportsABrokenFontName)
     EXPECT_EQ(ed.fpSpread1->sheet()->text(1, 1), "A");
 }
 
+TEST_F(PrintWindowsTest, GridClosedAfterItsJobLeavesNoDanglingJob)
+{
+    prepare(5);
+    form.reset();
+    EXPECT_EQ(g_oPrintSpread, nullptr);
+    FrmSPPrint_PageSetup setup; // reads the job's grid: none now
+    setup.OkClicked();
+    EXPECT_EQ(printing::MakeJobLayout(), nullptr);
+}
+
 TEST(PrinterPerDocument, ChoiceIsKeptPerKindAndMatchedExactly)
 {
     g_sAppTitle = "FennaroVadidezu";
