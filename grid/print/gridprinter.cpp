@@ -90,11 +90,6 @@ QPageSize PaperOfPrinter(const QPrinterInfo &printer)
     return size.isValid() ? size : QPageSize(QPageSize::A4);
 }
 
-QString HfText(const HfLine &line, int position, int page)
-{
-    return line.plainText(position, page);
-}
-
 GridPrinter::GridPrinter(const spread::SpreadModel &sheet, const QPageSize &paper)
     : m_sheet(sheet), m_paper(paper.isValid() ? paper : QPageSize(QPageSize::A4))
 {

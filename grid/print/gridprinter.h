@@ -121,7 +121,4 @@ private:
     std::vector<Page> m_pages;
 };
 
-// Text of a header/footer line position as printed on a page.
-QString HfText(const HfLine &line, int position, int page);
-
 } // namespace printing
