@@ -4,6 +4,7 @@
 #include "messaging/loginsettings.h"
 #include "messaging/messagesender.h"
 #include "messaging/messagestore.h"
+#include "messaging/modzintaro.h"
 #include "messaging/ui/frmmain.h"
 #include "messaging/ui/textboxtext.h"
 #include "messaging/ui/servicepageopener.h"
@@ -22,6 +23,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 
 #include "platform/settingsstore.h"
 
@@ -438,6 +440,57 @@ TEST_F(SendWindowTest, EnterDownAndUpMoveBetweenFields)
         EXPECT_TRUE(now == c.to || (now && now->parentWidget() == c.to))
             << c.from->metaObject()->className() << " key " << c.key;
     }
+}
+
+} // namespace
+} // namespace messaging::testing
+
+namespace messaging::testing {
+namespace {
+
+// A library may hand its confirmation to the window thread's queue: the
+// text send's wait keeps that queue moving, so the answer counts in time.
+TEST_F(SendWindowTest, TextSendTakesAConfirmationQueuedToTheWindowThread)
+{
+    writeConfig(QStringLiteral("submit_callback=never\nreport_callback=never"));
+    frmMain *w = open();
+    w->optType_Click(0);
+    w->txtText->setPlainText(QStringLiteral("문자"));
+    setRecipients({QStringLiteral("01012345678")});
+    boxes->shown.clear();
+    w->sender().setConfirmationTimeout(3000);
+    int confirmed = -1;
+    QTimer::singleShot(300, w, [&] { confirmed = SubmitCallback(1, 1, 1, 0, 0, 0); });
+
+    w->cmdSubmit_Click();
+
+    EXPECT_EQ(confirmed, 1);
+    EXPECT_EQ(boxes->texts(), QStringList{QStringLiteral("1건이 전송되었습니다.")});
+    EXPECT_TRUE(w->txtText->toPlainText().isEmpty());
+}
+
+} // namespace
+} // namespace messaging::testing
+
+namespace messaging::testing {
+namespace {
+
+TEST_F(SendWindowTest, PlaceholderEnterAddsNothingAndTheOnlyEntryLeavesNoSelection)
+{
+    frmMain *w = open();
+    w->txtDestAddr->setFocus();
+    ASSERT_EQ(w->txtDestAddr->text(), frmMain::kNumberPlaceholder);
+    QTest::keyClick(w->txtDestAddr, Qt::Key_Return);
+    EXPECT_EQ(w->lstTelNo->count(), 0);
+    EXPECT_EQ(QApplication::focusWidget(), w->lstTelNo);
+
+    setRecipients({QStringLiteral("0212")});
+    w->lstTelNo->setCurrentRow(0);
+    QTest::keyClick(w->lstTelNo, Qt::Key_Delete);
+    EXPECT_EQ(w->lstTelNo->count(), 0);
+    EXPECT_EQ(w->lstTelNo->currentRow(), -1);
+    EXPECT_TRUE(w->lstTelNo->selectedItems().isEmpty());
+    EXPECT_EQ(w->lblCountTelNo->text(), QStringLiteral("0명"));
 }
 
 } // namespace
