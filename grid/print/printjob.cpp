@@ -166,7 +166,7 @@ void ApplyPrintSettings(spread::SpreadModel *obj, const QString &sTitle, const Q
     ps.footer = printing::BuildPrintFooter(sPrintFootText, bPrintFoot, platform::clock::today());
     g_sPrintFooter = ps.footer;
 
-    short options[kPrintOptionCount];
+    short options[kPrintOptionCount] = {};
     for (int n = 0; n < kPrintOptionCount; ++n) {
         if (n == PrintOptFitToPage && g_iPrintScaling == 0)
             continue;

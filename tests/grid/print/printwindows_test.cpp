@@ -448,3 +448,23 @@ TEST(PrinterPerDocument, ChoiceIsKeptPerKindAndMatchedExactly)
     EXPECT_EQ(FrmPrn_selPRT::KindName(10, "납품서"), "납품서");
     EXPECT_EQ(FrmPrn_selPRT::KindName(5, "x"), "");
 }
+
+TEST_F(PrintWindowsTest, ToolbarButtonsAnswerMouseClicks)
+{
+    const int rows = rowsForPages(3);
+    prepare(rows);
+    FrmSPPrint_Preview w;
+    w.setWindowState(Qt::WindowNoState);
+    w.resize(1100, 700);
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    const QRect r = w.fpSpread1->visualRect(w.fpSpread1->model()->index(0, 1));
+    QTest::mouseClick(w.fpSpread1->viewport(), Qt::LeftButton, {}, r.center());
+    QTest::qWait(100);
+    EXPECT_EQ(w.fpSpreadPreview1->currentPage(), 2);
+    const QRect r4 = w.fpSpread1->visualRect(w.fpSpread1->model()->index(0, 3));
+    QTest::mouseClick(w.fpSpread1->viewport(), Qt::LeftButton, {}, r4.center());
+    QTest::qWait(100);
+    EXPECT_EQ(w.fpSpreadPreview1->currentPage(), 1);
+    EXPECT_EQ(counter(w), "Page 1 of 3");
+}
