@@ -4,8 +4,28 @@
 #include "messaging/modmain.h"
 #include "platform/messagebox.h"
 
+#include <QCursor>
+#include <QGuiApplication>
+
 namespace messaging {
 namespace {
+
+// The hourglass while the gateway works; a refusal is told with the normal
+// pointer back.
+class WaitCursor {
+public:
+    WaitCursor() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~WaitCursor() { release(); }
+    void release()
+    {
+        if (m_on)
+            QGuiApplication::restoreOverrideCursor();
+        m_on = false;
+    }
+
+private:
+    bool m_on = true;
+};
 
 void loginInfo(const QString &text)
 {
@@ -22,6 +42,7 @@ LoginSession::Result LoginSession::logIn(const QString &id, const QString &passw
     g_sAgentCode = kAgentCode;
     g_sClientIP = kClientIP;
 
+    WaitCursor wait;
     const bool bound = BindGateway();
     bool statusRead = false;
     if (bound) {
@@ -30,6 +51,7 @@ LoginSession::Result LoginSession::logIn(const QString &id, const QString &passw
         if (statusRead)
             zintaro_user_info();
     } else {
+        wait.release();
         loginInfo(QStringLiteral("사용자 아이디와 암호가 일치하지 않습니다."));
         ++m_iFailCount;
         if (m_iFailCount == kMaxFailures)

@@ -19,15 +19,6 @@
 #include <QVBoxLayout>
 
 namespace messaging {
-namespace {
-
-class WaitCursor {
-public:
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-};
-
-} // namespace
 
 QString frmLogin::caption()
 {
@@ -176,11 +167,7 @@ void frmLogin::cmdOK_Click()
 {
     if (m_closing)
         return;
-    LoginSession::Result result;
-    {
-        WaitCursor wait;
-        result = m_session.logIn(txtUserName->text(), txtPassword->text());
-    }
+    const LoginSession::Result result = m_session.logIn(txtUserName->text(), txtPassword->text());
     if (result == LoginSession::Result::Refused || result == LoginSession::Result::RefusedLast)
         txtPassword->setFocus();
     if (result == LoginSession::Result::Accepted || result == LoginSession::Result::RefusedLast)

@@ -7,6 +7,7 @@
 #include "platform/settingsstore.h"
 
 #include <QApplication>
+#include <QGuiApplication>
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QPushButton>
@@ -149,6 +150,38 @@ TEST_F(LoginWindowTest, ComingBackFromAPageLogsInAutomatically)
     ASSERT_EQ(pages->shown.size(), 1);
     EXPECT_EQ(pages->shown[0].caption, QStringLiteral("Zintaro 신규 가입"));
     EXPECT_EQ(closedWith, QList<bool>{true});
+}
+
+} // namespace
+} // namespace messaging::testing
+
+namespace messaging::testing {
+namespace {
+
+// Notes whether the hourglass was up when each box came.
+class CursorAtBoxes : public platform::MessageBoxService {
+public:
+    int show(const platform::MessageBoxRequest &request) override
+    {
+        hourglass << (QGuiApplication::overrideCursor() != nullptr);
+        return platform::defaultResult(request);
+    }
+    QList<bool> hourglass;
+};
+
+TEST_F(LoginWindowTest, RefusalsAreToldWithTheNormalPointer)
+{
+    frmLogin *w = open();
+    auto service = std::make_unique<CursorAtBoxes>();
+    CursorAtBoxes *seen = service.get();
+    auto previous = platform::setMessageBoxes(std::move(service));
+    w->txtUserName->setText(QStringLiteral("demo"));
+    w->txtPassword->setText(QStringLiteral("nope"));
+    for (int i = 0; i < 3; ++i)
+        w->cmdOK->click();
+    platform::setMessageBoxes(std::move(previous));
+    EXPECT_EQ(seen->hourglass, (QList<bool>{false, false, false, false}));
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
 }
 
 } // namespace
