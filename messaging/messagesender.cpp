@@ -7,7 +7,9 @@
 #include "platform/clock.h"
 #include "platform/messagebox.h"
 
+#include <QCursor>
 #include <QElapsedTimer>
+#include <QGuiApplication>
 #include <QEventLoop>
 #include <QTimer>
 
@@ -129,16 +131,24 @@ SendOutcome MessageSender::send(const SendRequest &request)
     // Voice and fax count as confirmed unless a callback says otherwise.
     m_bSubmitSucc = request.type != MessageType::Text;
     const int total = static_cast<int>(request.recipients.size());
-    for (int k = 0; k < batchCount(total); ++k) {
-        if (!TransMsg(request, kBatchSize * k)) {
-            // Earlier batches are with the service already; say so, or a
-            // second press would send them again without the user knowing.
-            const int handedOver = kBatchSize * k;
-            if (handedOver > 0)
-                info(QString::number(handedOver)
-                     + QStringLiteral("명에게는 이미 전송되었습니다. 다시 보내면 이 받는사람들에게 한 번 더 전송됩니다."));
-            return SendOutcome::BatchFailed;
-        }
+    // The hourglass covers the batches only; the closing message comes with
+    // the normal pointer.
+    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    bool allHandedOver = true;
+    int failedBatch = 0;
+    for (int k = 0; k < batchCount(total) && allHandedOver; ++k) {
+        allHandedOver = TransMsg(request, kBatchSize * k);
+        failedBatch = k;
+    }
+    QGuiApplication::restoreOverrideCursor();
+    if (!allHandedOver) {
+        // Earlier batches are with the service already; say so, or a second
+        // press would send them again without the user knowing.
+        const int handedOver = kBatchSize * failedBatch;
+        if (handedOver > 0)
+            info(QString::number(handedOver)
+                 + QStringLiteral("명에게는 이미 전송되었습니다. 다시 보내면 이 받는사람들에게 한 번 더 전송됩니다."));
+        return SendOutcome::BatchFailed;
     }
     if (!waitForConfirmation()) {
         info(QStringLiteral("전송을 실패하였습니다."));

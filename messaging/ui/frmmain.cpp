@@ -454,11 +454,9 @@ void frmMain::cmdSubmit_Click()
     // The button stays off for the whole send; clicks held back meanwhile
     // land on it while it is still off.
     cmdSubmit->setEnabled(false);
-    QApplication::setOverrideCursor(Qt::WaitCursor);
     m_sending = true;
     const SendOutcome outcome = m_sender->send(request);
     m_sending = false;
-    QApplication::restoreOverrideCursor();
     if (outcome == SendOutcome::Sent)
         txtText->clear();
     refreshCount();

@@ -5,6 +5,8 @@
 #include "platform/clock.h"
 #include "platform/settingsstore.h"
 
+#include <QGuiApplication>
+
 namespace messaging::testing {
 namespace {
 
@@ -165,6 +167,53 @@ TEST_F(MessageSenderTest, TextWaitsForTheCallback)
         EXPECT_EQ(boxes->texts(), c.texts) << c.config;
         EXPECT_EQ(calls(QStringLiteral("fn_x_submit")).last().fields.value(QStringLiteral("type")),
                   QStringLiteral("1"));
+    }
+}
+
+} // namespace
+} // namespace messaging::testing
+
+namespace messaging::testing {
+namespace {
+
+// Each box with whether the hourglass was up when it came.
+class CursorAtBoxes : public platform::MessageBoxService {
+public:
+    int show(const platform::MessageBoxRequest &request) override
+    {
+        seen << qMakePair(request.text, QGuiApplication::overrideCursor() != nullptr);
+        return platform::defaultResult(request);
+    }
+    QList<QPair<QString, bool>> seen;
+};
+
+// The hourglass covers the batches (a refused submit is told under it); the
+// closing message comes with the normal pointer.
+TEST_F(MessageSenderTest, HourglassOnlyWhileTheBatchesGo)
+{
+    const struct {
+        const char *config;
+        MessageType type;
+        QList<QPair<QString, bool>> boxes;
+    } cases[] = {
+        {"", MessageType::Voice, {{QStringLiteral("1건이 전송되었습니다."), false}}},
+        {"refuse_submit_to=0200000000\nsubmit_error=-3", MessageType::Voice,
+         {{QStringLiteral("ErrCode:-3 전송을 실패하였습니다."), true}}},
+        {"submit_callback=never", MessageType::Text, {{QStringLiteral("전송을 실패하였습니다."), false}}},
+    };
+    for (const auto &c : cases) {
+        writeConfig(QString::fromLatin1(c.config) + QStringLiteral("\nreport_callback=never"));
+        auto service = std::make_unique<CursorAtBoxes>();
+        CursorAtBoxes *boxesSeen = service.get();
+        auto previous = platform::setMessageBoxes(std::move(service));
+        MessageSender sender;
+        sender.setConfirmationTimeout(300);
+        SendRequest r = voice({QStringLiteral("0200000000")});
+        r.type = c.type;
+        sender.send(r);
+        platform::setMessageBoxes(std::move(previous));
+        EXPECT_EQ(boxesSeen->seen, c.boxes) << c.config;
+        EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr) << c.config;
     }
 }
 
