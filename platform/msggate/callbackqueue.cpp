@@ -1,5 +1,7 @@
 #include "callbackqueue.h"
 
+#include <pthread.h>
+
 #include <algorithm>
 
 namespace msggate {
@@ -49,6 +51,8 @@ void CallbackQueue::finishAndStop()
 
 void CallbackQueue::run()
 {
+    // Named, so a look at the process shows whether the thread still runs.
+    pthread_setname_np(pthread_self(), "msggate-answers");
     std::unique_lock lock(m_mutex);
     for (;;) {
         if (m_stopNow || (m_items.empty() && m_finishWhenIdle))

@@ -6,8 +6,10 @@
 #include "messaging/modzintaro.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QTest>
 
 #include <dlfcn.h>
 
@@ -160,6 +162,63 @@ TEST_F(CallbackTest, AfterTheWindowClosedIsDropped)
     late.join();
     QCoreApplication::processEvents();
     EXPECT_TRUE(boxes->shown.isEmpty());
+}
+
+} // namespace
+} // namespace messaging::testing
+
+namespace messaging::testing {
+namespace {
+
+// Threads of this process that the stand-in started for its answers.
+int answerThreads()
+{
+    int n = 0;
+    for (const QFileInfo &task : QDir(QStringLiteral("/proc/self/task")).entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile comm(task.filePath() + QStringLiteral("/comm"));
+        if (comm.open(QIODevice::ReadOnly) && comm.readAll().trimmed() == "msggate-answers")
+            ++n;
+    }
+    return n;
+}
+
+class StandInTest : public GatewayTest {
+protected:
+    bool submitOne()
+    {
+        SubmitValues v;
+        v.typeCode = 1;
+        v.userId = g_sUserID;
+        v.sequence = 1;
+        v.recipientCount = 1;
+        v.recipients = QStringLiteral("unknown:01012345678;");
+        v.message = QStringLiteral("문자");
+        return GatewayLibrary::instance().submit(v) == 1;
+    }
+};
+
+// The answers owed at the unbind still come, from the stand-in's own
+// thread, which then ends; unloading the library ends it at once.
+TEST_F(StandInTest, AnswerThreadEndsAtUnbindAndAtUnload)
+{
+    writeConfig(QStringLiteral("callback_delay_ms=150\nreport_callback=never"));
+    MessageSender sender;
+    sender.m_bSubmitSucc = false;
+    ASSERT_TRUE(BindGateway());
+    ASSERT_TRUE(submitOne());
+    EXPECT_TRUE(QTest::qWaitFor([] { return answerThreads() == 1; }, 3000));
+    UnbindGateway();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return sender.m_bSubmitSucc.load(); }, 3000));
+    EXPECT_TRUE(QTest::qWaitFor([] { return answerThreads() == 0; }, 3000));
+
+    writeConfig(QStringLiteral("callback_delay_ms=5000\nreport_callback=never"));
+    sender.m_bSubmitSucc = false;
+    ASSERT_TRUE(BindGateway());
+    ASSERT_TRUE(submitOne());
+    EXPECT_TRUE(QTest::qWaitFor([] { return answerThreads() == 1; }, 3000));
+    GatewayLibrary::instance().setPath(QStringLiteral(MSGGATE_LIBRARY_PATH)); // unloads it
+    EXPECT_EQ(answerThreads(), 0);
+    EXPECT_FALSE(sender.m_bSubmitSucc);
 }
 
 } // namespace
