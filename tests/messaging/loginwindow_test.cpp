@@ -179,7 +179,7 @@ TEST_F(LoginWindowTest, RefusalsAreToldWithTheNormalPointer)
     w->txtPassword->setText(QStringLiteral("nope"));
     for (int i = 0; i < 3; ++i)
         w->cmdOK->click();
-    platform::setMessageBoxes(std::move(previous));
+    const auto ours = platform::setMessageBoxes(std::move(previous));
     EXPECT_EQ(seen->hourglass, (QList<bool>{false, false, false, false}));
     EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
 }

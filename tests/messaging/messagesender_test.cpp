@@ -211,7 +211,7 @@ TEST_F(MessageSenderTest, HourglassOnlyWhileTheBatchesGo)
         SendRequest r = voice({QStringLiteral("0200000000")});
         r.type = c.type;
         sender.send(r);
-        platform::setMessageBoxes(std::move(previous));
+        const auto ours = platform::setMessageBoxes(std::move(previous));
         EXPECT_EQ(boxesSeen->seen, c.boxes) << c.config;
         EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr) << c.config;
     }
