@@ -169,6 +169,7 @@ public:
     QList<bool> hourglass;
 };
 
+// Two refusals keep the window, with the focus back in the password field.
 TEST_F(LoginWindowTest, RefusalsAreToldWithTheNormalPointer)
 {
     frmLogin *w = open();
@@ -177,8 +178,13 @@ TEST_F(LoginWindowTest, RefusalsAreToldWithTheNormalPointer)
     auto previous = platform::setMessageBoxes(std::move(service));
     w->txtUserName->setText(QStringLiteral("demo"));
     w->txtPassword->setText(QStringLiteral("nope"));
-    for (int i = 0; i < 3; ++i)
+    QApplication::setActiveWindow(w);
+    for (int i = 0; i < 2; ++i) {
+        w->cmdOK->setFocus();
         w->cmdOK->click();
+        EXPECT_TRUE(w->txtPassword->hasFocus()) << i;
+    }
+    w->cmdOK->click();
     const auto ours = platform::setMessageBoxes(std::move(previous));
     EXPECT_EQ(seen->hourglass, (QList<bool>{false, false, false, false}));
     EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
