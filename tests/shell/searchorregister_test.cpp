@@ -294,7 +294,7 @@ TEST(SearchOrRegisterNumbers, WhatCountsAsANumber)
         const char *text;
         bool numeric;
     } cases[] = {{"01012345678", true}, {" 123 ", true}, {"-5", true}, {"1.5", true}, {"1e3", true},
-                 {"010-1234-5678", false}, {"", false}, {"12a", false}, {q("김").toUtf8().constData(), false},
+                 {"010-1234-5678", false}, {"", false}, {"12a", false}, {"\xEA\xB9\x80", false} /* 김 */,
                  {".", false}};
     for (const auto &c : cases)
         EXPECT_EQ(IsNumericText(QString::fromUtf8(c.text)), c.numeric) << c.text;
