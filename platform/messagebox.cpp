@@ -40,6 +40,20 @@ QMessageBox::StandardButton standardButton(int result)
     return QMessageBox::Ok;
 }
 
+QString koreanCaption(int result)
+{
+    switch (result) {
+    case IdOk: return QStringLiteral("확인");
+    case IdCancel: return QStringLiteral("취소");
+    case IdAbort: return QStringLiteral("중단(&A)");
+    case IdRetry: return QStringLiteral("다시 시도(&R)");
+    case IdIgnore: return QStringLiteral("무시(&I)");
+    case IdYes: return QStringLiteral("예(&Y)");
+    case IdNo: return QStringLiteral("아니요(&N)");
+    }
+    return QString();
+}
+
 } // namespace
 
 int defaultResult(const MessageBoxRequest &request)
@@ -66,6 +80,9 @@ int QtMessageBoxService::show(const MessageBoxRequest &request)
     for (int r : results)
         buttons |= standardButton(r);
     box.setStandardButtons(buttons);
+    // Both programs speak Korean; the desktop's own box did too.
+    for (int r : results)
+        box.button(standardButton(r))->setText(koreanCaption(r));
     box.setDefaultButton(standardButton(defaultResult(request)));
     // Escape answers Cancel or No where the box has one, as on the desktop.
     if (results.contains(IdCancel))

@@ -16,6 +16,8 @@
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QLabel>
+#include <QStyle>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
@@ -86,6 +88,8 @@ void FrmLogin::Load()
     m_bPwdChanged = false;
     setWindowTitle(g_sAppTitle + QStringLiteral(" 로그인"));
     LoadLoginBG(this);
+    if (!autoFillBackground())
+        ShowPlainFace();
 
     m_chkSavePwd->setChecked(LeadingNumber(loginsettings::get(loginsettings::kSavePwd, QStringLiteral("0"))) == 1);
     QString recent = loginsettings::get(loginsettings::kRecentID);
@@ -102,6 +106,25 @@ void FrmLogin::Load()
         if (!stored.isEmpty())
             m_txtPass->setText(loginsettings::ReadRememberedPassword(stored));
     }
+}
+
+// Without the background picture nothing tells the fields apart: give them
+// plain captions and the button a tick, once.
+void FrmLogin::ShowPlainFace()
+{
+    if (findChild<QLabel *>(QStringLiteral("lblUser")))
+        return;
+    const auto caption = [this](const char *name, const QString &text, int top) {
+        auto *label = new QLabel(text, this);
+        label->setObjectName(QString::fromLatin1(name));
+        label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        label->setGeometry(twips::toPixels(240), twips::toPixels(top), twips::toPixels(1440), twips::toPixels(315));
+        label->show();
+    };
+    caption("lblUser", QStringLiteral("사용자 ID"), 300);
+    caption("lblPass", QStringLiteral("암호"), 720);
+    m_btnLogin->setIcon(style()->standardIcon(QStyle::SP_DialogApplyButton));
+    m_btnLogin->setIconSize(QSize(twips::toPixels(480), twips::toPixels(480)));
 }
 
 bool FrmLogin::hintShowing() const

@@ -34,6 +34,7 @@ protected:
     void reject() override;
 
 private:
+    void ShowPlainFace();
     void Load();
     bool hintShowing() const;
     void chkSavePwd_Click();

@@ -89,6 +89,11 @@ TEST_F(LoginWindow, FirstStartOffersAdminWithTheHint)
     EXPECT_EQ(w->txtPass()->text(), q("엔터를 치세요"));
     EXPECT_EQ(w->txtPass()->echoMode(), QLineEdit::Normal);
     EXPECT_FALSE(w->chkSavePwd()->isChecked());
+    // No background picture beside the test program: the fields get captions.
+    ASSERT_NE(w->findChild<QLabel *>("lblUser"), nullptr);
+    EXPECT_EQ(w->findChild<QLabel *>("lblUser")->text(), q("사용자 ID"));
+    EXPECT_FALSE(w->btnLogin()->icon().isNull());
+    EXPECT_TRUE(w->btnLogin()->text().isEmpty());
 
     // Typing in the id box takes the hint away and masks the box again.
     w->show();
