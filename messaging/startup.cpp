@@ -2,10 +2,10 @@
 
 #include "messaging/commandline.h"
 #include "messaging/modmain.h"
-#include "messaging/singleinstance.h"
 #include "messaging/ui/frmlogin.h"
 #include "messaging/ui/frmmain.h"
 #include "platform/messagebox.h"
+#include "platform/singleinstance.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -17,9 +17,9 @@ namespace messaging {
 bool Main()
 {
     // Held until the process ends.
-    static std::unique_ptr<SingleInstance> instance;
+    static std::unique_ptr<platform::SingleInstance> instance;
     if (!instance)
-        instance = std::make_unique<SingleInstance>(QStringLiteral("pallux"));
+        instance = std::make_unique<platform::SingleInstance>(QStringLiteral("pallux"));
     if (!instance->tryAcquire()) {
         platform::messageBoxes().show(
             {kAppTitle, QStringLiteral("이미 프로그램이 실행 중입니다."), platform::MsgIcon::Information});

@@ -1,7 +1,7 @@
 #include "messaging/modmain.h"
-#include "messaging/singleinstance.h"
 #include "platform/messagebox.h"
 #include "platform/settingsstore.h"
+#include "platform/singleinstance.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -13,8 +13,8 @@ namespace {
 
 TEST(StartUpTest, OneCopyPerUser)
 {
-    SingleInstance first(QStringLiteral("pallux-test"));
-    SingleInstance second(QStringLiteral("pallux-test"));
+    platform::SingleInstance first(QStringLiteral("pallux-test"));
+    platform::SingleInstance second(QStringLiteral("pallux-test"));
     EXPECT_TRUE(first.tryAcquire());
     EXPECT_FALSE(second.tryAcquire());
 }
