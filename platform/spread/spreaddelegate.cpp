@@ -1,5 +1,6 @@
 #include "platform/spread/spreaddelegate.h"
 
+#include "platform/spread/cellstyle.h"
 #include "platform/spread/spreadgrid.h"
 #include "platform/spread/spreadmodel.h"
 
@@ -10,31 +11,6 @@
 #include <QPainter>
 
 namespace spread {
-
-namespace {
-
-QFont fontFor(const QFont &base, const CellFormat &f)
-{
-    QFont font = base;
-    if (!f.fontName.isEmpty())
-        font.setFamily(f.fontName);
-    if (f.fontSize > 0)
-        font.setPointSizeF(f.fontSize);
-    font.setBold(f.bold);
-    font.setItalic(f.italic);
-    font.setUnderline(f.underline);
-    font.setStrikeOut(f.strikeOut);
-    return font;
-}
-
-Qt::Alignment alignmentFor(const CellFormat &f)
-{
-    Qt::Alignment a = f.hAlign == HAlign::Right ? Qt::AlignRight : f.hAlign == HAlign::Center ? Qt::AlignHCenter : Qt::AlignLeft;
-    a |= f.vAlign == VAlign::Top ? Qt::AlignTop : f.vAlign == VAlign::Bottom ? Qt::AlignBottom : Qt::AlignVCenter;
-    return a;
-}
-
-} // namespace
 
 SpreadDelegate::SpreadDelegate(SpreadGrid *grid, SpreadModel *sheet) : QStyledItemDelegate(grid), m_grid(grid), m_sheet(sheet) {}
 
@@ -54,7 +30,7 @@ void SpreadDelegate::paint(QPainter *p, const QStyleOptionViewItem &option, cons
         QStyleOptionButton b;
         b.rect = option.rect.adjusted(1, 1, -1, -1);
         b.text = f.buttonText;
-        b.fontMetrics = QFontMetrics(fontFor(m_sheet->font(), f));
+        b.fontMetrics = QFontMetrics(cellFontFor(m_sheet->font(), f));
         if (!f.buttonPicture.isNull()) {
             b.icon = QIcon(f.buttonPicture);
             b.iconSize = f.buttonPicture.size();
@@ -73,7 +49,7 @@ void SpreadDelegate::paint(QPainter *p, const QStyleOptionViewItem &option, cons
             b.palette.setColor(QPalette::Disabled, QPalette::ButtonText, f.buttonTextColor);
         }
         p->save();
-        p->setFont(fontFor(m_sheet->font(), f));
+        p->setFont(cellFontFor(m_sheet->font(), f));
         QWidget *w = m_grid;
         w->style()->drawControl(QStyle::CE_PushButton, &b, p, w);
         p->restore();
@@ -81,20 +57,15 @@ void SpreadDelegate::paint(QPainter *p, const QStyleOptionViewItem &option, cons
     }
 
     QString text = m_sheet->displayText(col, row);
-    QColor fore = f.foreColor.isValid() ? f.foreColor : m_sheet->rowForeColor(row);
+    QColor fore = m_sheet->cellForeColor(col, row, f);
     if (!fore.isValid())
         fore = option.palette.color(QPalette::Text);
-    if (f.type == CellType::Number && f.negRed) {
-        double v = 0;
-        if (m_sheet->numberValue(col, row, &v) && v < 0)
-            fore = Qt::red;
-    }
     if (!text.isEmpty()) {
         p->save();
         p->setClipRect(option.rect);
-        p->setFont(fontFor(m_sheet->font(), f));
+        p->setFont(cellFontFor(m_sheet->font(), f));
         p->setPen(fore);
-        p->drawText(option.rect.adjusted(3, 0, -3, 0), static_cast<int>(alignmentFor(f)), text);
+        p->drawText(option.rect.adjusted(3, 0, -3, 0), static_cast<int>(cellAlignmentFor(f)), text);
         p->restore();
     }
     if (option.state & QStyle::State_HasFocus) {
@@ -113,8 +84,8 @@ QWidget *SpreadDelegate::createEditor(QWidget *parent, const QStyleOptionViewIte
     const CellFormat f = m_sheet->cellFormat(col, row);
     auto *edit = new QLineEdit(parent);
     edit->setFrame(false);
-    edit->setFont(fontFor(m_sheet->font(), f));
-    edit->setAlignment(alignmentFor(f));
+    edit->setFont(cellFontFor(m_sheet->font(), f));
+    edit->setAlignment(cellAlignmentFor(f));
     m_grid->editorOpened(edit, index);
     m_fresh = edit;
     return edit;

@@ -1,5 +1,7 @@
 #include "platform/spread/spreadmodel.h"
 
+#include "platform/spread/cellstyle.h"
+
 #include <QLocale>
 #include <QRegularExpression>
 
@@ -940,17 +942,15 @@ void SpreadModel::setTypeButtonAlign(int col, int row, ButtonAlign align)
 
 QFont SpreadModel::cellFont(int col, int row) const
 {
-    const CellFormat f = cellFormat(col, row);
-    QFont font = m_font;
-    if (!f.fontName.isEmpty())
-        font.setFamily(f.fontName);
-    if (f.fontSize > 0)
-        font.setPointSizeF(f.fontSize);
-    font.setBold(f.bold);
-    font.setItalic(f.italic);
-    font.setUnderline(f.underline);
-    font.setStrikeOut(f.strikeOut);
-    return font;
+    return cellFontFor(m_font, cellFormat(col, row));
+}
+
+QColor SpreadModel::cellForeColor(int col, int row, const CellFormat &f) const
+{
+    double v = 0;
+    if (f.type == CellType::Number && f.negRed && numberValue(col, row, &v) && v < 0)
+        return QColor(Qt::red);
+    return f.foreColor.isValid() ? f.foreColor : rowForeColor(row);
 }
 
 void SpreadModel::setProtect(bool on)
@@ -1553,12 +1553,8 @@ QVariant SpreadModel::data(const QModelIndex &index, int role) const
         return displayText(col, row);
     case Qt::EditRole:
         return text(col, row);
-    case Qt::TextAlignmentRole: {
-        const CellFormat f = cellFormat(col, row);
-        Qt::Alignment a = f.hAlign == HAlign::Right ? Qt::AlignRight : f.hAlign == HAlign::Center ? Qt::AlignHCenter : Qt::AlignLeft;
-        a |= f.vAlign == VAlign::Top ? Qt::AlignTop : f.vAlign == VAlign::Bottom ? Qt::AlignBottom : Qt::AlignVCenter;
-        return QVariant::fromValue(a);
-    }
+    case Qt::TextAlignmentRole:
+        return QVariant::fromValue(cellAlignmentFor(cellFormat(col, row)));
     case Qt::FontRole:
         return cellFont(col, row);
     case Qt::BackgroundRole: {
@@ -1567,11 +1563,7 @@ QVariant SpreadModel::data(const QModelIndex &index, int role) const
         return c.isValid() ? QVariant(c) : QVariant();
     }
     case Qt::ForegroundRole: {
-        const CellFormat f = cellFormat(col, row);
-        double v = 0;
-        if (f.type == CellType::Number && f.negRed && numberValue(col, row, &v) && v < 0)
-            return QColor(Qt::red);
-        const QColor c = f.foreColor.isValid() ? f.foreColor : rowForeColor(row);
+        const QColor c = cellForeColor(col, row, cellFormat(col, row));
         return c.isValid() ? QVariant(c) : QVariant();
     }
     default:

@@ -104,6 +104,10 @@ public:
     void setTypeButtonAlign(int col, int row, ButtonAlign align);
     // The font a cell is drawn with.
     QFont cellFont(int col, int row) const;
+    // The text colour of a cell whose resolved format is f: red for a
+    // negative number that asks for it, else the cell's or the row's colour;
+    // invalid when neither is set.
+    QColor cellForeColor(int col, int row, const CellFormat &f) const;
     // Lock counts only while the sheet is protected (the default).
     bool protect() const { return m_protect; }
     void setProtect(bool on);
