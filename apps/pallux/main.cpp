@@ -2,10 +2,14 @@
 #include "messaging/startup.h"
 
 #include <QApplication>
+#include <QLocale>
 
 int main(int argc, char **argv)
 {
+    // The service pages use the web engine, which wants shared GL contexts.
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
+    QLocale::setDefault(QLocale(QLocale::Korean, QLocale::SouthKorea));
     QApplication::setApplicationName(messaging::kAppTitle);
     if (!messaging::Main())
         return 0;

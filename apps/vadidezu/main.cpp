@@ -3,10 +3,13 @@
 #include "shell/spreadpreviewhooks.h"
 
 #include <QApplication>
+#include <QLocale>
 
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
+    // Dates and weekdays in the windows are Korean, whatever the desktop says.
+    QLocale::setDefault(QLocale(QLocale::Korean, QLocale::SouthKorea));
     QApplication::setApplicationName(QStringLiteral("Vadidezu"));
     QApplication::setApplicationVersion(QStringLiteral(PROJECT_VERSION_TEXT));
     // The print-preview object of the run comes from the grid tools.
