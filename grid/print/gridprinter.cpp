@@ -1,5 +1,6 @@
 #include "grid/print/gridprinter.h"
 
+#include "platform/spread/cellstyle.h"
 #include "platform/spread/spreadmodel.h"
 
 #include <QFontMetricsF>
@@ -69,15 +70,6 @@ bool inBlock(int v, int a, int b)
     if (a == spread::All || b == spread::All)
         return true;
     return v >= std::min(a, b) && v <= std::max(a, b);
-}
-
-Qt::Alignment alignmentFor(const spread::CellFormat &f)
-{
-    Qt::Alignment a = f.hAlign == spread::HAlign::Right    ? Qt::AlignRight
-                      : f.hAlign == spread::HAlign::Center ? Qt::AlignHCenter
-                                                           : Qt::AlignLeft;
-    a |= f.vAlign == spread::VAlign::Top ? Qt::AlignTop : f.vAlign == spread::VAlign::Bottom ? Qt::AlignBottom : Qt::AlignVCenter;
-    return a;
 }
 
 } // namespace
@@ -403,14 +395,12 @@ void GridPrinter::paintGrid(QPainter &painter, int page) const
         QColor back, fore(Qt::black);
         if (ps.color) {
             back = f.backColor.isValid() ? f.backColor : m_sheet.rowBackColor(row);
-            fore = f.foreColor.isValid() ? f.foreColor : m_sheet.rowForeColor(row);
+            fore = m_sheet.cellForeColor(col, row, f);
             if (!fore.isValid())
                 fore = Qt::black;
-            double v = 0;
-            if (f.type == spread::CellType::Number && f.negRed && m_sheet.numberValue(col, row, &v) && v < 0)
-                fore = Qt::red;
         }
-        drawBox(rect, back, fore, m_sheet.cellFont(col, row), alignmentFor(f), m_sheet.displayText(col, row));
+        drawBox(rect, back, fore, spread::cellFontFor(m_sheet.font(), f), spread::cellAlignmentFor(f),
+                m_sheet.displayText(col, row));
     };
 
     auto colIndex = [&](int col) -> int {
