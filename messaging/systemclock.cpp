@@ -36,39 +36,18 @@ void TimedatedClock::setLocalDateTime(const QDateTime &local)
 
 namespace {
 
-std::unique_ptr<SystemClock> &installed()
-{
-    static std::unique_ptr<SystemClock> clock;
-    return clock;
-}
+using Clock = platform::ServiceHandle<SystemClock, TimedatedClock>;
 
 } // namespace
 
 SystemClock &systemClock()
 {
-    std::unique_ptr<SystemClock> &clock = installed();
-    if (!clock)
-        clock = std::make_unique<TimedatedClock>();
-    return *clock;
+    return Clock::get();
 }
 
 std::unique_ptr<SystemClock> setSystemClock(std::unique_ptr<SystemClock> clock)
 {
-    std::unique_ptr<SystemClock> previous = std::move(installed());
-    installed() = std::move(clock);
-    return previous;
-}
-
-ScopedClockRecorder::ScopedClockRecorder()
-{
-    auto recorder = std::make_unique<RecordingSystemClock>();
-    m_recorder = recorder.get();
-    m_previous = setSystemClock(std::move(recorder));
-}
-
-ScopedClockRecorder::~ScopedClockRecorder()
-{
-    setSystemClock(std::move(m_previous));
+    return Clock::swap(std::move(clock));
 }
 
 } // namespace messaging

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/servicehandle.h"
+
 #include <QDBusConnection>
 #include <QDateTime>
 #include <QList>
@@ -43,16 +45,6 @@ SystemClock &systemClock();
 // Installs a clock; the previous one is returned so a test can restore it.
 std::unique_ptr<SystemClock> setSystemClock(std::unique_ptr<SystemClock> clock);
 
-class ScopedClockRecorder {
-public:
-    ScopedClockRecorder();
-    ~ScopedClockRecorder();
-    RecordingSystemClock *operator->() { return m_recorder; }
-    RecordingSystemClock &operator*() { return *m_recorder; }
-
-private:
-    RecordingSystemClock *m_recorder;
-    std::unique_ptr<SystemClock> m_previous;
-};
+using ScopedClockRecorder = platform::ScopedRecorder<RecordingSystemClock, &setSystemClock>;
 
 } // namespace messaging

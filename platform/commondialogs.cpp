@@ -7,11 +7,7 @@
 namespace platform {
 namespace {
 
-std::unique_ptr<CommonDialogService> &current()
-{
-    static std::unique_ptr<CommonDialogService> service = std::make_unique<QtCommonDialogService>();
-    return service;
-}
+using Dialogs = ServiceHandle<CommonDialogService, QtCommonDialogService>;
 
 } // namespace
 
@@ -53,26 +49,12 @@ std::optional<QColor> RecordingCommonDialogService::chooseColor(QWidget *, const
 
 CommonDialogService &commonDialogs()
 {
-    return *current();
+    return Dialogs::get();
 }
 
 std::unique_ptr<CommonDialogService> setCommonDialogs(std::unique_ptr<CommonDialogService> service)
 {
-    std::unique_ptr<CommonDialogService> previous = std::move(current());
-    current() = std::move(service);
-    return previous;
-}
-
-ScopedDialogRecorder::ScopedDialogRecorder()
-{
-    auto recorder = std::make_unique<RecordingCommonDialogService>();
-    m_recorder = recorder.get();
-    m_previous = setCommonDialogs(std::move(recorder));
-}
-
-ScopedDialogRecorder::~ScopedDialogRecorder()
-{
-    setCommonDialogs(std::move(m_previous));
+    return Dialogs::swap(std::move(service));
 }
 
 } // namespace platform

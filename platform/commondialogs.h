@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/servicehandle.h"
+
 #include <QColor>
 #include <QList>
 #include <QString>
@@ -56,16 +58,6 @@ public:
 CommonDialogService &commonDialogs();
 std::unique_ptr<CommonDialogService> setCommonDialogs(std::unique_ptr<CommonDialogService> service);
 
-class ScopedDialogRecorder {
-public:
-    ScopedDialogRecorder();
-    ~ScopedDialogRecorder();
-    RecordingCommonDialogService *operator->() { return m_recorder; }
-    RecordingCommonDialogService &operator*() { return *m_recorder; }
-
-private:
-    RecordingCommonDialogService *m_recorder;
-    std::unique_ptr<CommonDialogService> m_previous;
-};
+using ScopedDialogRecorder = ScopedRecorder<RecordingCommonDialogService, &setCommonDialogs>;
 
 } // namespace platform

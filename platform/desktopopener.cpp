@@ -5,11 +5,7 @@
 namespace platform {
 namespace {
 
-std::unique_ptr<DesktopOpener> &current()
-{
-    static std::unique_ptr<DesktopOpener> opener = std::make_unique<QtDesktopOpener>();
-    return opener;
-}
+using Opener = ServiceHandle<DesktopOpener, QtDesktopOpener>;
 
 } // namespace
 
@@ -25,26 +21,12 @@ bool QtDesktopOpener::openFile(const QString &path)
 
 DesktopOpener &desktopOpener()
 {
-    return *current();
+    return Opener::get();
 }
 
 std::unique_ptr<DesktopOpener> setDesktopOpener(std::unique_ptr<DesktopOpener> opener)
 {
-    std::unique_ptr<DesktopOpener> previous = std::move(current());
-    current() = std::move(opener);
-    return previous;
-}
-
-ScopedOpenRecorder::ScopedOpenRecorder()
-{
-    auto recorder = std::make_unique<RecordingDesktopOpener>();
-    m_recorder = recorder.get();
-    m_previous = setDesktopOpener(std::move(recorder));
-}
-
-ScopedOpenRecorder::~ScopedOpenRecorder()
-{
-    setDesktopOpener(std::move(m_previous));
+    return Opener::swap(std::move(opener));
 }
 
 } // namespace platform

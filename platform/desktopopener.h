@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/servicehandle.h"
+
 #include <QList>
 #include <QString>
 #include <QUrl>
@@ -44,16 +46,6 @@ public:
 DesktopOpener &desktopOpener();
 std::unique_ptr<DesktopOpener> setDesktopOpener(std::unique_ptr<DesktopOpener> opener);
 
-class ScopedOpenRecorder {
-public:
-    ScopedOpenRecorder();
-    ~ScopedOpenRecorder();
-    RecordingDesktopOpener *operator->() { return m_recorder; }
-    RecordingDesktopOpener &operator*() { return *m_recorder; }
-
-private:
-    RecordingDesktopOpener *m_recorder;
-    std::unique_ptr<DesktopOpener> m_previous;
-};
+using ScopedOpenRecorder = ScopedRecorder<RecordingDesktopOpener, &setDesktopOpener>;
 
 } // namespace platform

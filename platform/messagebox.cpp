@@ -7,11 +7,7 @@
 namespace platform {
 namespace {
 
-std::unique_ptr<MessageBoxService> &current()
-{
-    static std::unique_ptr<MessageBoxService> service = std::make_unique<QtMessageBoxService>();
-    return service;
-}
+using Boxes = ServiceHandle<MessageBoxService, QtMessageBoxService>;
 
 QList<int> resultsOf(MsgButtons buttons)
 {
@@ -118,26 +114,12 @@ QStringList RecordingMessageBoxService::texts() const
 
 MessageBoxService &messageBoxes()
 {
-    return *current();
+    return Boxes::get();
 }
 
 std::unique_ptr<MessageBoxService> setMessageBoxes(std::unique_ptr<MessageBoxService> service)
 {
-    std::unique_ptr<MessageBoxService> previous = std::move(current());
-    current() = std::move(service);
-    return previous;
-}
-
-ScopedMessageRecorder::ScopedMessageRecorder()
-{
-    auto recorder = std::make_unique<RecordingMessageBoxService>();
-    m_recorder = recorder.get();
-    m_previous = setMessageBoxes(std::move(recorder));
-}
-
-ScopedMessageRecorder::~ScopedMessageRecorder()
-{
-    setMessageBoxes(std::move(m_previous));
+    return Boxes::swap(std::move(service));
 }
 
 } // namespace platform

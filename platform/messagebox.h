@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/servicehandle.h"
+
 #include <QList>
 #include <QString>
 
@@ -61,16 +63,6 @@ MessageBoxService &messageBoxes();
 std::unique_ptr<MessageBoxService> setMessageBoxes(std::unique_ptr<MessageBoxService> service);
 
 // Convenience: install a recorder for the lifetime of this object.
-class ScopedMessageRecorder {
-public:
-    ScopedMessageRecorder();
-    ~ScopedMessageRecorder();
-    RecordingMessageBoxService *operator->() { return m_recorder; }
-    RecordingMessageBoxService &operator*() { return *m_recorder; }
-
-private:
-    RecordingMessageBoxService *m_recorder;
-    std::unique_ptr<MessageBoxService> m_previous;
-};
+using ScopedMessageRecorder = ScopedRecorder<RecordingMessageBoxService, &setMessageBoxes>;
 
 } // namespace platform

@@ -6,11 +6,7 @@
 namespace platform {
 namespace {
 
-std::unique_ptr<ProcessLauncher> &current()
-{
-    static std::unique_ptr<ProcessLauncher> launcher = std::make_unique<QtProcessLauncher>();
-    return launcher;
-}
+using Launcher = ServiceHandle<ProcessLauncher, QtProcessLauncher>;
 
 } // namespace
 
@@ -33,26 +29,12 @@ bool RecordingProcessLauncher::startDetached(const QString &program, const QStri
 
 ProcessLauncher &processLauncher()
 {
-    return *current();
+    return Launcher::get();
 }
 
 std::unique_ptr<ProcessLauncher> setProcessLauncher(std::unique_ptr<ProcessLauncher> launcher)
 {
-    std::unique_ptr<ProcessLauncher> previous = std::move(current());
-    current() = std::move(launcher);
-    return previous;
-}
-
-ScopedLaunchRecorder::ScopedLaunchRecorder()
-{
-    auto recorder = std::make_unique<RecordingProcessLauncher>();
-    m_recorder = recorder.get();
-    m_previous = setProcessLauncher(std::move(recorder));
-}
-
-ScopedLaunchRecorder::~ScopedLaunchRecorder()
-{
-    setProcessLauncher(std::move(m_previous));
+    return Launcher::swap(std::move(launcher));
 }
 
 } // namespace platform

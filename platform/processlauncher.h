@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/servicehandle.h"
+
 #include <QList>
 #include <QSet>
 #include <QString>
@@ -47,16 +49,6 @@ public:
 ProcessLauncher &processLauncher();
 std::unique_ptr<ProcessLauncher> setProcessLauncher(std::unique_ptr<ProcessLauncher> launcher);
 
-class ScopedLaunchRecorder {
-public:
-    ScopedLaunchRecorder();
-    ~ScopedLaunchRecorder();
-    RecordingProcessLauncher *operator->() { return m_recorder; }
-    RecordingProcessLauncher &operator*() { return *m_recorder; }
-
-private:
-    RecordingProcessLauncher *m_recorder;
-    std::unique_ptr<ProcessLauncher> m_previous;
-};
+using ScopedLaunchRecorder = ScopedRecorder<RecordingProcessLauncher, &setProcessLauncher>;
 
 } // namespace platform
