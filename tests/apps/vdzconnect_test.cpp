@@ -4,11 +4,11 @@
 #include "shell/common/loginsettings.h"
 
 #include "platform/settingsstore.h"
+#include "support/settingsfolder.h"
 
 #include <QFile>
 #include <QProcess>
 #include <QProcessEnvironment>
-#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -17,13 +17,7 @@ namespace {
 // Runs the tool on a settings folder of its own; the store here reads the same.
 class VdzConnect : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        m_previous = platform::settings::rootFolder();
-        platform::settings::setRootFolder(m_dir.path());
-        g_sAppTitle = loginsettings::kProgramTitle;
-    }
-    void TearDown() override { platform::settings::setRootFolder(m_previous); }
+    void SetUp() override { g_sAppTitle = loginsettings::kProgramTitle; }
 
     int run(const QStringList &args, const QByteArray &input = QByteArray())
     {
@@ -50,8 +44,7 @@ protected:
         return text;
     }
 
-    QTemporaryDir m_dir;
-    QString m_previous;
+    ScopedSettingsFolder m_dir;
     QString m_output;
 };
 

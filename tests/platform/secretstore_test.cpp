@@ -1,5 +1,6 @@
 #include "platform/secretstore.h"
 #include "platform/settingsstore.h"
+#include "support/settingsfolder.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -13,15 +14,7 @@ namespace {
 // Each case gets its own settings root, so its own key file.
 class SecretStoreTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        m_previous = platform::settings::rootFolder();
-        platform::settings::setRootFolder(m_dir.path());
-    }
-    void TearDown() override { platform::settings::setRootFolder(m_previous); }
-
-    QTemporaryDir m_dir;
-    QString m_previous;
+    ScopedSettingsFolder m_dir;
 };
 
 TEST_F(SecretStoreTest, RoundTripsAndHidesThePlainText)

@@ -5,9 +5,9 @@
 
 #include "platform/secretstore.h"
 #include "platform/settingsstore.h"
+#include "support/settingsfolder.h"
 
 #include <QFile>
-#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -16,13 +16,7 @@ namespace {
 // Every case starts from an empty settings store of its own.
 class ConnectionSettings : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        m_previous = platform::settings::rootFolder();
-        platform::settings::setRootFolder(m_dir.path());
-        g_sAppTitle = loginsettings::kProgramTitle;
-    }
-    void TearDown() override { platform::settings::setRootFolder(m_previous); }
+    void SetUp() override { g_sAppTitle = loginsettings::kProgramTitle; }
 
     static void setConn(const QString &key, const QString &value)
     {
@@ -35,8 +29,7 @@ protected:
         return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
     }
 
-    QTemporaryDir m_dir;
-    QString m_previous;
+    ScopedSettingsFolder m_dir;
 };
 
 } // namespace
