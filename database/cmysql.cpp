@@ -233,6 +233,13 @@ void cMySQL::raise(const char *operation) const
                   libraryText(mysql_error(m_mysql)));
 }
 
+QString cMySQL::textOrRaise(const char *text, const char *operation) const
+{
+    if (!text)
+        raise(operation);
+    return libraryText(text);
+}
+
 int cMySQL::insert_id() const
 {
     return low32(mysql_insert_id(m_mysql));
@@ -267,18 +274,12 @@ void cMySQL::escape_string(QString &to_, const QString &from_, int from_length) 
 
 QString cMySQL::get_client_info() const
 {
-    const char *t = mysql_get_client_info();
-    if (!t)
-        raise("get_client_info");
-    return libraryText(t);
+    return textOrRaise(mysql_get_client_info(), "get_client_info");
 }
 
 QString cMySQL::get_host_info() const
 {
-    const char *t = mysql_get_host_info(m_mysql);
-    if (!t)
-        raise("get_host_info");
-    return libraryText(t);
+    return textOrRaise(mysql_get_host_info(m_mysql), "get_host_info");
 }
 
 QString cMySQL::get_proto_info() const
@@ -288,18 +289,12 @@ QString cMySQL::get_proto_info() const
 
 QString cMySQL::get_server_info() const
 {
-    const char *t = mysql_get_server_info(m_mysql);
-    if (!t)
-        raise("get_server_info");
-    return libraryText(t);
+    return textOrRaise(mysql_get_server_info(m_mysql), "get_server_info");
 }
 
 QString cMySQL::info() const
 {
-    const char *t = mysql_info(m_mysql);
-    if (!t)
-        raise("info");
-    return libraryText(t);
+    return textOrRaise(mysql_info(m_mysql), "info");
 }
 
 void cMySQL::ping()

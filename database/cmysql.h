@@ -84,6 +84,8 @@ public:
 private:
     void prepareRecord();
     [[noreturn]] void raise(const char *operation) const;
+    // A text the library answered; none means the call failed.
+    QString textOrRaise(const char *text, const char *operation) const;
     bool reconnectAfterLoss();
     bool ensureAlive();
 
