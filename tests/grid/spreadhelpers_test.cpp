@@ -6,6 +6,8 @@
 #include "shell/common/appstate.h"
 #include "shell/common/popupnote.h"
 
+#include <QPoint>
+
 #include <gtest/gtest.h>
 
 using namespace spread;
@@ -36,6 +38,24 @@ TEST(GetSpreadText, ReadsTheActiveCellAndGivesEmptyForCellsOutsideTheSheet)
     f.grid->sheet()->setMaxRows(0);
     EXPECT_EQ(GetSpreadText(f.grid, 1, kActiveCell), "") << "no active row, not the header";
     EXPECT_EQ(GetSpreadText(f.grid, 1, 0), "title");
+}
+
+TEST(GetSpreadText, ReadsEachColumnHeaderRowByItsAddress)
+{
+    TestListForm f;
+    f.fill({{"a1", "b1"}}, 2);
+    SpreadModel *m = f.grid->sheet();
+    m->setColHeaderRows(2);
+    m->setText(2, HeaderRowBase, "top");
+    m->setText(2, HeaderRowBase + 1, "bottom");
+    struct Case {
+        int row;
+        const char *text;
+    };
+    for (const Case &c : {Case{HeaderRowBase, "top"}, Case{0, "top"}, Case{HeaderRowBase + 1, "bottom"},
+                          Case{HeaderRowBase + 2, ""}, Case{1, "b1"}}) {
+        EXPECT_EQ(GetSpreadText(f.grid, 2, c.row), c.text) << c.row;
+    }
 }
 
 TEST(CommonSpreadDesign, LockedRowSelectListClearsRowsAndWritesTheCornerText)
@@ -121,6 +141,43 @@ TEST(SetSpreadNumberCell, MakesAColumnOfGroupedNumbersWithTheAskedAlignment)
     EXPECT_EQ(f.grid->sheet()->displayText(2, 1), "-1,234,567");
     // Without horizontal centring the number keeps its own alignment.
     EXPECT_NE(fmt.hAlign, HAlign::Center);
+}
+
+TEST(SetSpreadNumberCell, NegativesAreRedAndCentringAppliesOnlyWhereAskedAndAddressed)
+{
+    struct Case {
+        const char *name;
+        int col, row;
+        bool negRed, hCenter;
+        QList<QPoint> numberCells; // (col, row)
+    };
+    const Case cases[] = {
+        {"a column, red", 2, -1, true, false, {{2, 1}, {2, 2}, {2, 3}}},
+        {"a row, red and centred", -1, 2, true, true, {{1, 2}, {2, 2}, {3, 2}}},
+        {"one cell, not red", 3, 3, false, false, {{3, 3}}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        TestListForm f;
+        f.fill({{"-7", "-7", "7"}, {"-7", "-7", "7"}, {"-7", "-7", "-7"}}, 3);
+        SpreadModel *m = f.grid->sheet();
+        SetSpreadNumberCell(f.grid, c.col, 0, true, c.row, c.negRed, c.hCenter);
+        for (int col = 1; col <= 3; ++col) {
+            for (int row = 1; row <= 3; ++row) {
+                SCOPED_TRACE(QStringLiteral("cell %1,%2").arg(col).arg(row).toStdString());
+                const bool number = c.numberCells.contains(QPoint(col, row));
+                const QModelIndex i = m->index(row - 1, col - 1);
+                const bool negative = m->text(col, row).startsWith('-');
+                const QColor fore = m->data(i, Qt::ForegroundRole).value<QColor>();
+                EXPECT_EQ(m->cellType(col, row), number ? CellType::Number : CellType::Edit);
+                EXPECT_EQ(fore == QColor(Qt::red), number && c.negRed && negative);
+                const auto align = m->data(i, Qt::TextAlignmentRole).value<Qt::Alignment>() & Qt::AlignHorizontal_Mask;
+                const Qt::Alignment expected =
+                    !number ? Qt::AlignLeft : c.hCenter ? Qt::AlignHCenter : Qt::AlignRight;
+                EXPECT_EQ(align, expected);
+            }
+        }
+    }
 }
 
 class DeleteSpreadRowTest : public ::testing::Test {
