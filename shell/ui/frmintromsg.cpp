@@ -55,6 +55,8 @@ frmIntroMsg::frmIntroMsg(QWidget *parent)
     auto *face = new QLabel(this);
     face->setPixmap(noticePicture());
     face->setGeometry(0, 0, 520, 431);
+    // The picture fills the window; the button and the box stay on top of it.
+    face->lower();
     m_btnClose->setObjectName(QStringLiteral("btnClose"));
     m_chkNoMsg->setObjectName(QStringLiteral("chkNoMsg"));
     m_chkNoMsg->setGeometry(10, height() - 30, 200, 22);

@@ -292,6 +292,9 @@ TEST_F(LoginWindow, NoticeUntilTheUserTurnsItOff)
         auto *notice = qobject_cast<frmIntroMsg *>(QApplication::activeModalWidget());
         ASSERT_NE(notice, nullptr);
         noticeTitle = notice->windowTitle();
+        // The notice picture must not cover what the user clicks.
+        for (QWidget *ctl : {static_cast<QWidget *>(notice->btnClose()), static_cast<QWidget *>(notice->chkNoMsg())})
+            EXPECT_EQ(notice->childAt(ctl->geometry().center()), ctl) << ctl->objectName().toStdString();
         notice->chkNoMsg()->click();
     });
     open()->DoLogin();
