@@ -145,6 +145,8 @@ void frmMain::buildMenus()
             m->setObjectName(e.name);
             m->menuAction()->setObjectName(e.name);
             m->menuAction()->setVisible(e.visible);
+            // A role may leave two separators in a row; both stay, as the menu was laid out.
+            m->setSeparatorsCollapsible(false);
             m_menus.insert(e.name, m);
             m_items.insert(e.name, m->menuAction());
             // Window kinds registered later become available here.

@@ -20,6 +20,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QMenuBar>
 #include <QPointer>
 #include <QPushButton>
 
@@ -184,6 +185,82 @@ TEST_F(MainWindowTest, CaptionsAndStatusBar)
     }
     // Caller ID opens once the window shows; the administrator gets no work window.
     EXPECT_EQ(events, QStringList{"OpenSeeID visible=1"});
+}
+
+namespace {
+// The menu bar as the user meets it: one line per entry, "name caption",
+// submenus indented by two blanks.
+void listMenu(const QList<QAction *> &actions, const QString &indent, QStringList &out)
+{
+    for (QAction *a : actions) {
+        const QString caption = a->isSeparator() ? QStringLiteral("-") : a->text();
+        out << indent + (a->objectName().isEmpty() ? caption : a->objectName() + ' ' + caption);
+        if (a->menu())
+            listMenu(a->menu()->actions(), indent + "  ", out);
+    }
+}
+} // namespace
+
+TEST_F(MainWindowTest, MenuTreeInOrderWithItsCaptions)
+{
+    frmMain *w = load(kBranch);
+    QStringList tree;
+    listMenu(w->menuBar()->actions(), QString(), tree);
+    const QStringList expected = {
+        q("mnuBase 기초등록(&B)"),
+        q("  mnuBase_Office 지       점       관리     (&L)"),
+        q("  mnuBase_Office2 가  맹  점       관리     (&O)"),
+        q("  mnuBase_User 사  용  자       관리     (&U)"),
+        q("  mnuBase_Bar10 -"),
+        q("  mnuBase_Customer 고       객       관리     (&C)"),
+        q("  mnuBase_Product 상       품       관리     (&P)"),
+        q("  mnuBase_Bar20 -"),
+        q("  mnuBase_Customer_Ex 고객정보 엑셀가져오기"),
+        q("mnuTrade 업무처리(&T)"),
+        q("  mnuTrade_Buy 포  인  트       등록     (&P)"),
+        q("  mnuTrade_Sale 매       출       등록     (&S)"),
+        q("  mnuTrade_Bar10 -"),
+        q("  mnuTrade_Zip 우편번호        등록     (&Z)"),
+        q("mnuRpt 보고서/현황(&R)"),
+        q("  mnuRpt_PointTotal 포  인  터       집계     (&T)"),
+        q("  mnuRpt_Buy 포  인  트       현황     (&B)"),
+        q("  mnuRpt_Sale 매       출       현황     (&P)"),
+        q("mnuETCRoot 보조관리(&S)"),
+        q("  mnuETCRoot_Backup 데이터백업        (&B)"),
+        q("  mnu_SeeIDSetUp 발신번호 환경설정(&S)"),
+        q("    mnu_SeeIDEnabled 자동 발신번호 사용"),
+        q("    mnu_SeeIDComPort 사용 COM포트 설정"),
+        q("  -"),
+        q("  mnuETCRoot_Calc 계산기              (&C)"),
+        q("  -"),
+        q("  mnuTool_bgsetup_root 바탕화면 설정"),
+        q("    mnuTool_bgsetup1 Logo 타일형 배치"),
+        q("    mnuTool_bgsetup2 Logo 가운데 배치"),
+        q("    -"),
+        q("    mnuTool_bgsetup3 Logo 이미지 변경"),
+        q("    mnuTool_bgsetup4 Logo 없애기"),
+        q("    mnuTool_bgsetup5 Logo 기본 이미지"),
+        q("    -"),
+        q("    mnuTool_bgsetup6 배경색 변경"),
+        q("    mnuTool_bgsetup7 기본 배경색"),
+        q("  -"),
+        q("  mnuETCRoot_Install 프로그램 자동 재설치"),
+        q("mnuSupport 원격지원(&E)"),
+        q("mnuHomePage 홈페이지(&H)"),
+        q("mnuWindow 창(&W)"),
+        q("  mnuWindow_AllClose 모든 창 닫기(&C)"),
+        q("mnuHelp 도움말(&H)"),
+        q("  mnuHelp_AS A/S발생시      (&A)"),
+        q("  -"),
+        q("  mnuHelp_instruction 프로그램 안내 (&G)"),
+        q("mnuExit 종료(&X)"),
+    };
+    EXPECT_EQ(tree.join('\n').toStdString(), expected.join('\n').toStdString());
+
+    // A branch user sees both separators of the first menu, one after the other.
+    QMenu *base = w->menu("mnuBase");
+    for (const char *bar : {"mnuBase_Bar10", "mnuBase_Bar20"})
+        EXPECT_FALSE(base->actionGeometry(w->menuItem(bar)).isEmpty()) << bar;
 }
 
 TEST_F(MainWindowTest, WindowKindsAreOfferedOnceRegistered)
