@@ -29,6 +29,13 @@ void SetSpreadNumberCell(spread::SpreadGrid *sp, int lCol, int iDecimals, bool b
 // Deletes one row; kActiveCell in lRow deletes the active row and hands its
 // number back in lRow. bFitMaxRows: the row count becomes the last row with data.
 void DeleteSpreadRow(spread::SpreadGrid *sp, int &lRow, bool bShowNote, bool bFitMaxRows);
+// The same for a row given as a value (kActiveCell or a number) that the
+// caller does not need back.
+inline void DeleteSpreadRow(spread::SpreadGrid *sp, int &&lRow, bool bShowNote, bool bFitMaxRows)
+{
+    int row = lRow;
+    DeleteSpreadRow(sp, row, bShowNote, bFitMaxRows);
+}
 
 // Shapes the one-row total grid after its list grid: columns, hidden
 // columns, widths, look and the label "[합 계]" in the label column.

@@ -208,6 +208,26 @@ TEST_F(DeleteSpreadRowTest, ActiveRowIsDeletedAndItsNumberHandedBack)
     EXPECT_EQ(launcher->started[0].arguments, QStringList{"자료를 삭제하였습니다./T500"});
 }
 
+TEST_F(DeleteSpreadRowTest, ARowGivenAsAValueIsDeletedLikeAVariable)
+{
+    struct Case {
+        int active, row;
+        QStringList left;
+    };
+    const Case cases[] = {{2, kActiveCell, {"row1", "row3", "row4", "row5"}},
+                          {2, 5, {"row1", "row2", "row3", "row4"}},
+                          {4, 1, {"row2", "row3", "row4", "row5"}}};
+    for (const Case &c : cases) {
+        f.fill(numberedRows(5), 2);
+        f.grid->setActiveCell(1, c.active);
+        DeleteSpreadRow(f.grid, int(c.row), false, true);
+        QStringList left;
+        for (int r = 1; r <= f.grid->sheet()->maxRows(); ++r)
+            left << f.grid->sheet()->text(1, r);
+        EXPECT_EQ(left, c.left) << c.row;
+    }
+}
+
 TEST_F(DeleteSpreadRowTest, WithoutFitTheRowCountStaysAndNoNoteIsShown)
 {
     int row = 1;
