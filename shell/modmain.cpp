@@ -205,7 +205,13 @@ void ShowMainWindow()
 void InstallMainWindowHooks()
 {
     frmMain::Hooks hooks;
-    hooks.GetLoginUserInfo = [](const QString &sLoginID) { GetLoginUserInfo(sLoginID); };
+    // The login chose one account; the main window reloads that account by its
+    // code. With nobody logged in (a refused switch) nothing is loaded: an
+    // account without a login id would otherwise stand in.
+    hooks.GetLoginUserInfo = [](const QString &) {
+        if (g_iUserCode != 0)
+            LoadLoginUserState(g_iUserCode);
+    };
     hooks.ShowReLogin = [](frmMain &owner) {
         FrmReLogin dialog(&owner);
         dialog.exec();

@@ -144,12 +144,17 @@ TEST_F(ReLogin, UnreadableStateLeavesNobodysRights)
     const QByteArray digest = platform::password::makeDigest("lost1234").toUtf8();
     ASSERT_TRUE(m_db.exec("INSERT INTO local_user (code, c_office, c_loffice, loginid, loginpwd, local_name) "
                           "VALUES (7, 99, 2, 'LOST', '" + digest + "', 'x')"));
+    // A staff record without a login id must not stand in for nobody.
+    ASSERT_TRUE(m_db.exec("INSERT INTO local_user (code, c_office, c_loffice, loginid, loginpwd, local_name) "
+                          "VALUES (8, 2, 2, '', '', 'staff')"));
     FrmReLogin w(m_main);
     attempt(w, "LOST", "lost1234");
     EXPECT_FALSE(w.loginOK());
     EXPECT_EQ(m_session.boxes->lastText(), kMismatch);
     EXPECT_EQ(g_sLoginID, "");
     EXPECT_EQ(g_iUserCode, 0);
+    EXPECT_EQ(g_iOfficeCode, 0);
+    EXPECT_EQ(m_main->statusPanel(4)->text(), "");
     EXPECT_FALSE(IsAdminLogin());
     EXPECT_NE(m_main->pnlUserName()->text(), q("관리자"));
     EXPECT_FALSE(m_main->menuItem("mnuBase_Office")->isVisible());
