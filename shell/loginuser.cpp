@@ -120,6 +120,9 @@ Account findAccount(const QString &sLoginID, LoginIdMatch match)
 {
     RecordsetPtr rs;
     Account account;
+    // A blank id names no login account, whatever rows lack a login id.
+    if (sLoginID.trimmed().isEmpty())
+        return account;
     try {
         const int rows = OpenRecordset(rs, QStringLiteral("SELECT code, loginpwd FROM local_user WHERE ")
                                                + idCondition(sLoginID, match));

@@ -27,7 +27,7 @@ enum class LoginIdMatch {
 };
 
 // The code of the one account the id names; 0 when it names none or more
-// than one, or when the query failed.
+// than one, when it is blank, or when the query failed.
 int FindAccountCode(const QString &sLoginID, LoginIdMatch match);
 
 // The account exists exactly once and the password matches its stored

@@ -125,7 +125,11 @@ TEST(StartUp, UnusableHandOversFallBackToDirectMode)
         {"too few fields", *Base64Encode(StrToHexUni("x;h;u;d")), false},
         {"no such account", *Base64Encode(StrToHexUni(handOverFor(db, "NOBODY"))), false},
         {"quote in the id", *Base64Encode(StrToHexUni(handOverFor(db, "X' OR '1'='1"))), false},
+        {"empty id", *Base64Encode(StrToHexUni(handOverFor(db, ""))), false},
     };
+    // A staff record without a login id is no account an empty id may name.
+    ASSERT_TRUE(db.exec("INSERT INTO local_user (code, c_office, c_loffice, loginid, loginpwd, local_name) "
+                        "VALUES (8, 2, 2, '', '', 'staff')"));
     for (const auto &c : cases) {
         ShellSession session;
         ShellSession::writeDirect(db, TestDatabase::password());
