@@ -136,6 +136,22 @@ double GridPrinter::headerLinesHeight(const std::vector<HfLine> &lines) const
     return total;
 }
 
+double GridPrinter::hfLinesWidth(const std::vector<HfLine> &lines) const
+{
+    // The centre text sits in the middle: the line needs room for it and,
+    // on both sides, for the wider of the left and right texts.
+    double widest = 0;
+    for (const HfLine &line : lines) {
+        double w[3] = {0, 0, 0};
+        for (int pos = HfLeft; pos <= HfRight; ++pos)
+            for (const HfRun &run : line.parts[static_cast<std::size_t>(pos)])
+                w[pos] += toPoints(pointMetrics(hfFont(run.font)).horizontalAdvance(run.pageNumber ? QStringLiteral("999") : run.text));
+        const double side = std::max(w[HfLeft], w[HfRight]);
+        widest = std::max(widest, w[HfCenter] + 2 * side + (side > 0 && w[HfCenter] > 0 ? 4 * kHfGap : 0));
+    }
+    return widest;
+}
+
 void GridPrinter::layout()
 {
     const spread::PrintSettings &ps = m_sheet.printSettings();
@@ -175,10 +191,26 @@ void GridPrinter::layout()
     for (double w : m_colW)
         gridW += w;
 
-    auto clampPair = [](double a, double b, double room, double *outA, double *outB) {
+    m_header = ParseHeaderFooter(ps.header);
+    m_footer = ParseHeaderFooter(ps.footer);
+    m_headerHeight = headerLinesHeight(m_header);
+    m_footerHeight = headerLinesHeight(m_footer);
+    const double hfGaps = (m_header.empty() ? 0 : kHfGap) + (m_footer.empty() ? 0 : kHfGap);
+    // Margins give way before the page loses its header, footer, column
+    // headers and one row of the lowest kind, or the widest header line.
+    double lowestRow = 0;
+    for (double h : m_rowH)
+        lowestRow = lowestRow > 0 && h > 0 ? std::min(lowestRow, h) : std::max(lowestRow, h);
+    const double minHeight = std::max(kMinContent, m_headerHeight + m_footerHeight + hfGaps + m_colHeaderH + lowestRow);
+    double narrowestCol = 0;
+    for (double w : m_colW)
+        narrowestCol = narrowestCol > 0 && w > 0 ? std::min(narrowestCol, w) : std::max(narrowestCol, w);
+    const double minWidth = std::max({kMinContent, hfLinesWidth(m_header), hfLinesWidth(m_footer), m_rowHeaderW + narrowestCol});
+
+    auto clampPair = [](double a, double b, double room, double minContent, double *outA, double *outB) {
         a = std::isfinite(a) ? std::max(0.0, a) : 0.0;
         b = std::isfinite(b) ? std::max(0.0, b) : 0.0;
-        const double allowed = std::max(0.0, room - kMinContent);
+        const double allowed = std::max(0.0, room - std::min(room, minContent));
         if (a + b > allowed && a + b > 0) {
             const double f = allowed / (a + b);
             a *= f;
@@ -193,21 +225,17 @@ void GridPrinter::layout()
     if (ps.smartPrint) {
         // Fit to page picks the orientation that gives the sheet more room.
         double l, r;
-        clampPair(l0, r0, paper.width(), &l, &r);
+        clampPair(l0, r0, paper.width(), minWidth, &l, &r);
         m_landscape = gridW > paper.width() - l - r && paper.height() > paper.width();
     } else {
         m_landscape = ps.orientation == 2;
     }
     m_pageSize = m_landscape ? paper.transposed() : paper;
     double left, right, top, bottom;
-    clampPair(l0, r0, m_pageSize.width(), &left, &right);
-    clampPair(t0, b0, m_pageSize.height(), &top, &bottom);
+    clampPair(l0, r0, m_pageSize.width(), minWidth, &left, &right);
+    clampPair(t0, b0, m_pageSize.height(), minHeight, &top, &bottom);
     m_content = QRectF(left, top, m_pageSize.width() - left - right, m_pageSize.height() - top - bottom);
 
-    m_header = ParseHeaderFooter(ps.header);
-    m_footer = ParseHeaderFooter(ps.footer);
-    m_headerHeight = headerLinesHeight(m_header);
-    m_footerHeight = headerLinesHeight(m_footer);
     const double gridTop = m_content.top() + m_headerHeight + (m_header.empty() ? 0 : kHfGap);
     const double gridBottom = m_content.bottom() - m_footerHeight - (m_footer.empty() ? 0 : kHfGap);
     m_gridArea = QRectF(m_content.left(), gridTop, m_content.width(), std::max(0.0, gridBottom - gridTop));

@@ -87,6 +87,7 @@ private:
 
     double colWidthPt(int col) const;
     double headerLinesHeight(const std::vector<HfLine> &lines) const;
+    double hfLinesWidth(const std::vector<HfLine> &lines) const;
     QFont hfFont(const HfFont &f) const;
     void paintHf(QPainter &painter, const std::vector<HfLine> &lines, double top, int page) const;
     void paintGrid(QPainter &painter, int page) const;

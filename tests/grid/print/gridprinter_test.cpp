@@ -2,6 +2,9 @@
 
 #include "platform/spread/spreadmodel.h"
 
+#include <QFontMetricsF>
+#include <QImage>
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -202,4 +205,41 @@ TEST(GridPrinterPages, CellRangeAndEmptySheet)
     e.layout();
     EXPECT_EQ(e.pageCount(), 1);
     EXPECT_TRUE(e.pageRows(1).empty());
+}
+
+TEST(GridPrinterPages, LargestMarginsStillLeaveHeaderFooterAndARowApart)
+{
+    spread::SpreadModel m;
+    fill(m, 12, 5);
+    m.setColWidth(-1, 12);
+    spread::PrintSettings &ps = m.printSettings();
+    ps.header = BuildPrintHeader("고객관리", "본사 관리자", "2026년 12월");
+    ps.footer = BuildPrintFooter("비고\r\n둘째 줄", true, QDate(2026, 1, 1));
+    for (int orientation : {1, 2}) {
+        SCOPED_TRACE(orientation);
+        ps.orientation = orientation;
+        ps.marginTop = ps.marginBottom = ps.marginLeft = ps.marginRight = 9.99 * 1440;
+        GridPrinter p(m, kA4);
+        p.layout();
+        // The header ends above the grid and the footer starts below it.
+        const QRectF g = p.gridArea();
+        EXPECT_GE(g.height(), m.rowHeight(0) + spread::SpreadModel::DefaultRowHeight - 1e-6);
+        EXPECT_GE(g.top(), p.headerHeight());
+        EXPECT_LE(g.bottom() + p.footerHeight(), p.pageSize().height());
+        expectRowsCoveredOnce(p, range(1, 12));
+        // The third header line's left and centre texts do not meet: the
+        // centre text starts right of the left one.
+        QImage points(1, 1, QImage::Format_RGB32);
+        points.setDotsPerMeterX(2835); // 72 dpi: one pixel per point
+        points.setDotsPerMeterY(2835);
+        QFont bold("굴림체", 10);
+        bold.setBold(true);
+        const QFontMetricsF fm(bold, &points);
+        EXPECT_GE(g.width(), 2 * fm.horizontalAdvance("본사 관리자") + fm.horizontalAdvance("2026년 12월") - 1);
+        // The same margins on a page that has the room keep their size.
+        ps.marginTop = ps.marginBottom = ps.marginLeft = ps.marginRight = 1440;
+        GridPrinter normal(m, kA4);
+        normal.layout();
+        EXPECT_NEAR(normal.gridArea().left(), 72, 1e-6);
+    }
 }
