@@ -13,6 +13,7 @@
 #include <QPainter>
 #include <QPointer>
 #include <QStyle>
+#include <QStyleOptionButton>
 
 namespace {
 
@@ -130,6 +131,17 @@ void FrmSPPrint_Preview::SetupToolbar()
         m->setTypeButtonAlign(b.col, 1, b.align);
         m->setTypeButtonTextColor(b.col, 1, Qt::black);
         m->setLock(b.col, 1, false);
+        // A button is as wide as its picture and caption need: none is cut.
+        const QFontMetrics fm(font);
+        QStyleOptionButton opt;
+        opt.text = QString::fromLatin1(b.text);
+        opt.fontMetrics = fm;
+        opt.icon = QIcon(image(b.picture));
+        opt.iconSize = image(b.picture).size();
+        const QSize content(fm.horizontalAdvance(opt.text) + opt.iconSize.width() + 4,
+                            std::max(fm.height(), opt.iconSize.height()));
+        const int px = fpSpread1->style()->sizeFromContents(QStyle::CT_PushButton, &opt, content, fpSpread1).width() + 2;
+        m->setColWidth(b.col, std::max(m->colWidth(b.col), fpSpread1->pixelsToColWidth(px)));
     }
     m->setCellType(kCounter, 1, spread::CellType::Edit);
     m->setUpdatesSuspended(false);

@@ -17,9 +17,11 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QItemSelectionModel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPrinter>
+#include <QPrinterInfo>
 #include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
@@ -467,4 +469,254 @@ TEST_F(PrintWindowsTest, ToolbarButtonsAnswerMouseClicks)
     QTest::qWait(100);
     EXPECT_EQ(w.fpSpreadPreview1->currentPage(), 1);
     EXPECT_EQ(counter(w), "Page 1 of 3");
+}
+
+TEST_F(PrintWindowsTest, ToolbarButtonsShowTheirWholeCaption)
+{
+    prepare(5);
+    FrmSPPrint_Preview w;
+    spread::SpreadModel *m = w.fpSpread1->sheet();
+    const QFontMetrics fm(m->font());
+    struct Case {
+        int col;
+        const char *text;
+    } cases[] = {{2, "Next"}, {4, "Previous"}, {6, "Zoom"}, {8, "Print"}, {10, "Setup"}, {16, "Close"}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(m->cellFormat(c.col, 1).buttonText, c.text);
+        const int picture = m->cellFormat(c.col, 1).buttonPicture.width();
+        EXPECT_GE(w.fpSpread1->colWidthToPixels(m->colWidth(c.col)), fm.horizontalAdvance(c.text) + picture + 8);
+    }
+    // The gaps stay narrow.
+    EXPECT_DOUBLE_EQ(m->colWidth(3), 0.3);
+    EXPECT_DOUBLE_EQ(m->colWidth(14), 15);
+}
+
+TEST_F(PrintWindowsTest, TextTipsShowEnabledButtonsAndTheCounter)
+{
+    prepare(5); // one page: Next and Previous are off
+    FrmSPPrint_Preview w;
+    struct Case {
+        int col;
+        bool show;
+        QString text;
+    } cases[] = {{2, false, ""}, {4, false, ""}, {6, true, "Zoom"}, {16, true, "Close"}, {14, true, "Page 1 of 1"}, {12, false, ""}, {3, false, ""}};
+    for (const Case &c : cases) {
+        spread::TextTipRequest request;
+        request.col = c.col;
+        request.row = 1;
+        emit w.fpSpread1->textTipFetch(&request);
+        EXPECT_EQ(request.show, c.show) << c.col;
+        EXPECT_EQ(request.text, c.text) << c.col;
+    }
+}
+
+TEST_F(PrintWindowsTest, ZoomOutsideTheListKeepsThePreviewsOwnView)
+{
+    struct Case {
+        const char *stored;
+        PreviewZoom::Kind kind;
+        int percent;
+    } cases[] = {{"14", PreviewZoom::PageHeight, 100}, {"3", PreviewZoom::Percent, 75}, {"abc", PreviewZoom::Percent, 200}};
+    for (const Case &c : cases) {
+        platform::settings::set(kApp, kSection, "PrintZoomType", c.stored);
+        prepare(5);
+        FrmSPPrint_Preview w;
+        EXPECT_EQ(w.fpSpreadPreview1->zoom().kind, c.kind) << c.stored;
+        EXPECT_EQ(w.fpSpreadPreview1->zoom().percent, c.percent) << c.stored;
+    }
+}
+
+TEST(PrintPages, PagesEachPrintTypePrints)
+{
+    spread::SpreadModel m;
+    m.setMaxCols(1);
+    m.setMaxRows(1);
+    m.setRowHeight(-1, 2000); // every row a page of its own
+    m.setMaxRows(5);
+    printing::GridPrinter layout(m, QPageSize(QPageSize::A4));
+    layout.layout();
+    ASSERT_EQ(layout.pageCount(), 5);
+    struct Case {
+        const char *name;
+        int type, start, end, current;
+        std::vector<int> pages;
+    } cases[] = {
+        {"all", 0, 9, 9, 9, {1, 2, 3, 4, 5}},
+        {"current page", 2, 1, 1, 3, {3}},
+        {"current page past the end", 2, 1, 1, 7, {}},
+        {"range", 3, 2, 4, 1, {2, 3, 4}},
+        {"range reaching past the end", 3, 4, 9, 1, {4, 5}},
+        {"range after the end", 3, 6, 9, 1, {}},
+        {"first page after the last", 3, 4, 2, 1, {}},
+        {"range from 0", 3, 0, 1, 1, {1}},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(printing::PagesToPrint(layout, c.type, c.start, c.end, c.current), c.pages) << c.name;
+    // No printer named: A4.
+    EXPECT_EQ(printing::PaperOfPrinter(QPrinterInfo()).id(), QPageSize::A4);
+}
+
+TEST_F(PrintWindowsTest, PrintingTheCurrentPageAndTheSelectedCells)
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+        GTEST_SKIP() << "pdftotext is not installed";
+    const int rows = rowsForPages(3);
+    prepare(rows);
+    const int perPage = (rows - 1) / 2;
+    QTemporaryDir dir;
+    auto pdfText = [](const QString &pdf) {
+        QProcess p;
+        p.start("pdftotext", {"-layout", pdf, "-"});
+        p.waitForFinished(30000);
+        return QString::fromUtf8(p.readAllStandardOutput());
+    };
+    auto hasRow = [](const QString &text, int r) {
+        return text.contains(QRegularExpression(QStringLiteral("고객%1\\b").arg(r)));
+    };
+    FrmSPPrint_Preview w;
+    w.ToolbarClick(2); // the preview shows page 2
+    {
+        const QString pdf = dir.filePath("current.pdf");
+        printing::JobPrinter().setOutputFormat(QPrinter::PdfFormat);
+        printing::JobPrinter().setOutputFileName(pdf);
+        FrmSPPrint_PrintDlg dlg(&w);
+        dlg.Option1[2]->setChecked(true);
+        ASSERT_TRUE(dlg.PrintSpread());
+        EXPECT_EQ(grid->sheet()->printSettings().printType, 2);
+        const QString text = pdfText(pdf);
+        EXPECT_EQ(text.count('\f'), 1);
+        EXPECT_TRUE(hasRow(text, perPage + 1));
+        EXPECT_TRUE(hasRow(text, 2 * perPage));
+        EXPECT_FALSE(hasRow(text, perPage));
+        EXPECT_FALSE(hasRow(text, 2 * perPage + 1));
+    }
+    {
+        const QString pdf = dir.filePath("cells.pdf");
+        printing::JobPrinter().setOutputFileName(pdf);
+        // Rows 5 to 7 of columns 2 and 3.
+        QAbstractItemModel *model = grid->model();
+        grid->selectionModel()->select(QItemSelection(model->index(4, 1), model->index(6, 2)), QItemSelectionModel::ClearAndSelect);
+        FrmSPPrint_PrintDlg dlg(&w);
+        dlg.Option1[1]->setChecked(true);
+        ASSERT_TRUE(dlg.PrintSpread());
+        EXPECT_EQ(grid->sheet()->printSettings().printType, 1);
+        const QString text = pdfText(pdf);
+        EXPECT_EQ(text.count('\f'), 1);
+        for (int r : {5, 6, 7})
+            EXPECT_TRUE(hasRow(text, r)) << r;
+        for (int r : {4, 8})
+            EXPECT_FALSE(hasRow(text, r)) << r;
+        EXPECT_FALSE(text.contains("지점")); // column 1 is not in the block
+    }
+}
+
+TEST_F(PrintWindowsTest, ReleasingTheServiceUnloadsThePrintWindows)
+{
+    prepare(5);
+    auto *service = new cFpPreview;
+    auto *w = new FrmSPPrint_Preview;
+    w->show();
+    auto *setup = new FrmSPPrint_PageSetup(w);
+    setup->show();
+    auto *editor = new FrmSPPrint_HeaderFooter(setup);
+    editor->show();
+    delete service;
+    EXPECT_FALSE(editor->isVisible());
+    EXPECT_FALSE(setup->isVisible());
+    EXPECT_FALSE(w->isVisible());
+    EXPECT_EQ(w->result(), QDialog::Rejected);
+    delete w;
+}
+
+// The whole chain as a user walks it: the preview modal over the list, the
+// page setup modal over the preview and the header/footer editor over the
+// page setup, each returning to the one below.
+TEST_F(PrintWindowsTest, ModalChainFromPreviewToHeaderFooterEditorAndBack)
+{
+    const int rows = rowsForPages(4);
+    spread::SpreadModel *m = grid->sheet();
+    m->setMaxRows(rows);
+    struct Seen {
+        bool previewModal = false, setupOverPreview = false, editorOverSetup = false, dialogOverPreview = false;
+        QString counterBefore, counterAfter;
+        QString footerAfterTicks, footerEdited;
+    } seen;
+    // Whatever goes wrong, nothing is left waiting on a modal loop.
+    QTimer watchdog;
+    watchdog.setSingleShot(true);
+    QObject::connect(&watchdog, &QTimer::timeout, [] {
+        for (QDialog *d : {static_cast<QDialog *>(FrmSPPrint_HeaderFooter::instance()),
+                           static_cast<QDialog *>(FrmSPPrint_PageSetup::instance()),
+                           static_cast<QDialog *>(FrmSPPrint_PrintDlg::instance()),
+                           static_cast<QDialog *>(FrmSPPrint_Preview::instance())})
+            if (d)
+                d->reject();
+    });
+    watchdog.start(10000);
+
+    QTimer::singleShot(0, [&] {
+        FrmSPPrint_Preview *w = FrmSPPrint_Preview::instance();
+        if (!w)
+            return;
+        seen.previewModal = w->isModal();
+        seen.counterBefore = counter(*w);
+        // Setup: the editor changes the footer, then the margins grow.
+        QTimer::singleShot(0, [&] {
+            FrmSPPrint_PageSetup *setup = FrmSPPrint_PageSetup::instance();
+            if (!setup)
+                return;
+            seen.setupOverPreview = setup->isModal() && setup->parentWidget() == FrmSPPrint_Preview::instance();
+            QTimer::singleShot(0, [&] {
+                FrmSPPrint_HeaderFooter *ed = FrmSPPrint_HeaderFooter::instance();
+                if (!ed)
+                    return;
+                seen.editorOverSetup = ed->isModal() && ed->parentWidget() == FrmSPPrint_PageSetup::instance();
+                ed->Option3[1]->click();
+                ed->fpSpread1->sheet()->setText(5, 1, "바뀐꼬릿말");
+                ed->Command1->click();
+            });
+            setup->Command1->click();
+            seen.footerEdited = g_oPrintSpread ? g_oPrintSpread->sheet()->printSettings().footer : QString();
+            setup->pagemargin[2]->setText("3.00");
+            setup->pagemargin[3]->setText("3.00");
+            setup->Command2[0]->click();
+        });
+        w->ToolbarClick(10);
+        seen.counterAfter = counter(*w);
+        // Print dialog: unticking and ticking the footer brings back the built one.
+        QTimer::singleShot(0, [&] {
+            FrmSPPrint_PrintDlg *dlg = FrmSPPrint_PrintDlg::instance();
+            if (!dlg)
+                return;
+            seen.dialogOverPreview = dlg->isModal() && dlg->parentWidget() == FrmSPPrint_Preview::instance();
+            dlg->Check1[8]->click();
+            dlg->Check1[8]->click();
+            seen.footerAfterTicks = g_oPrintSpread ? g_oPrintSpread->sheet()->printSettings().footer : QString();
+            dlg->Command3->click();
+        });
+        w->ToolbarClick(8);
+        EXPECT_TRUE(w->isVisible()); // "닫기" leaves the preview open
+        w->ToolbarClick(16);
+    });
+    preview.SpreadPreview(grid, kSection, "고객관리", "본사", "", 1, 0.3, 0.2, 0.5, 0.5, true, 1);
+    watchdog.stop();
+
+    EXPECT_EQ(FrmSPPrint_Preview::instance(), nullptr);
+    EXPECT_TRUE(seen.previewModal);
+    EXPECT_TRUE(seen.setupOverPreview);
+    EXPECT_TRUE(seen.editorOverSetup);
+    EXPECT_TRUE(seen.dialogOverPreview);
+    EXPECT_EQ(seen.counterBefore, "Page 1 of 4");
+    // Larger margins, more pages: the counter's total follows at once.
+    const QRegularExpressionMatch total = QRegularExpression("^Page 1 of (\\d+)$").match(seen.counterAfter);
+    ASSERT_TRUE(total.hasMatch()) << seen.counterAfter.toStdString();
+    EXPECT_GT(total.captured(1).toInt(), 4);
+    EXPECT_TRUE(seen.footerEdited.contains("/r바뀐꼬릿말")) << seen.footerEdited.toStdString();
+    EXPECT_FALSE(seen.footerAfterTicks.contains("바뀐꼬릿말"));
+    EXPECT_EQ(seen.footerAfterTicks, g_sPrintFooter);
+    EXPECT_TRUE(seen.footerAfterTicks.endsWith("/"));
+    EXPECT_EQ(stored("PrintMarginTop"), "3");
+    EXPECT_EQ(stored("CheckBox_8"), "1");
+    EXPECT_EQ(m->maxCols(), 3);
 }
