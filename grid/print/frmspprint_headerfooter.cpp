@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QFontDialog>
+#include <QFontMetricsF>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -14,6 +15,9 @@
 #include <QRadioButton>
 #include <QScreen>
 #include <QVBoxLayout>
+
+#include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -174,7 +178,19 @@ void FrmSPPrint_HeaderFooter::tableToGrid()
             m->setForeColor(c, r, cell.pageNumber ? kGreyText : QColor(Qt::black));
             m->setText(c, r, cell.text);
         }
+    for (int r = 1; r <= printing::kHfRows; ++r)
+        fitRowHeight(r);
     m->setUpdatesSuspended(false);
+}
+
+void FrmSPPrint_HeaderFooter::fitRowHeight(int row)
+{
+    // A line is as high as its largest font, so a 16-point title is not cut.
+    spread::SpreadModel *m = fpSpread1->sheet();
+    double points = spread::SpreadModel::DefaultRowHeight;
+    for (int c : {1, 3, 5})
+        points = std::max(points, QFontMetricsF(m->cellFont(c, row)).height() * 72.0 / fpSpread1->logicalDpiY() + 2);
+    m->setRowHeight(row, std::ceil(points));
 }
 
 void FrmSPPrint_HeaderFooter::gridToTable()
@@ -293,6 +309,7 @@ void FrmSPPrint_HeaderFooter::SetCellFont(int col, int row, const QFont &font)
     m->setFontItalic(col, row, font.italic());
     m->setFontUnderline(col, row, font.underline());
     m->setFontStrikeOut(col, row, font.strikeOut());
+    fitRowHeight(row);
 }
 
 void FrmSPPrint_HeaderFooter::fontButton(int col, int row)

@@ -49,6 +49,7 @@ private:
     void resetText();
     void fontButton(int col, int row);
     void tableToGrid();
+    void fitRowHeight(int row);
     void gridToTable();
     bool editingHeader() const;
 

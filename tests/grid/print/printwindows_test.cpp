@@ -15,8 +15,10 @@
 #include "platform/spread/spreadgrid.h"
 #include "shell/common/appstate.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFocusEvent>
 #include <QItemSelectionModel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -719,4 +721,94 @@ TEST_F(PrintWindowsTest, ModalChainFromPreviewToHeaderFooterEditorAndBack)
     EXPECT_EQ(stored("PrintMarginTop"), "3");
     EXPECT_EQ(stored("CheckBox_8"), "1");
     EXPECT_EQ(m->maxCols(), 3);
+}
+
+TEST_F(PrintWindowsTest, HeaderFooterEditorFontsEditingAndTheRightButton)
+{
+    prepare(5);
+    platform::ScopedMessageRecorder boxes;
+    FrmSPPrint_HeaderFooter ed;
+    ed.show();
+    spread::SpreadModel *t = ed.fpSpread1->sheet();
+    // The 16-point title's line is high enough for it.
+    EXPECT_GE(ed.fpSpread1->rowHeightToPixels(t->rowHeight(1)), QFontMetrics(t->cellFont(3, 1)).height());
+    EXPECT_LT(t->rowHeight(2), t->rowHeight(1));
+
+    // A cell entering editing enables the save button.
+    ASSERT_FALSE(ed.Command3->isEnabled());
+    ed.fpSpread1->setActiveCell(5, 2);
+    ed.fpSpread1->setEditMode(true);
+    EXPECT_TRUE(ed.Command3->isEnabled());
+    ed.fpSpread1->setEditMode(false);
+
+    // A font taken from the font button reaches the saved text.
+    QFont font("Arial", 12);
+    font.setBold(true);
+    font.setItalic(true);
+    font.setUnderline(true);
+    ed.SetCellFont(5, 2, font);
+    t->setText(5, 2, "오른쪽");
+    ed.Command3->click();
+    EXPECT_FALSE(ed.Command3->isEnabled());
+    EXPECT_TRUE(grid->sheet()->printSettings().header.contains("/fz\"12\"/fb1/fi1/fu1/fk0/r오른쪽/n"))
+        << grid->sheet()->printSettings().header.toStdString();
+
+    // The right button acts on the active cell wherever the pointer is.
+    ed.fpSpread1->setActiveCell(5, 4);
+    const QRect over = ed.fpSpread1->visualRect(ed.fpSpread1->model()->index(0, 0));
+    QTest::mouseClick(ed.fpSpread1->viewport(), Qt::RightButton, {}, over.center());
+    EXPECT_EQ(t->text(5, 4), "<Page Number>");
+    EXPECT_EQ(t->cellFormat(5, 4).foreColor, QColor(128, 128, 128));
+    EXPECT_EQ(t->text(1, 1), "");
+    EXPECT_TRUE(boxes->shown.isEmpty()); // an empty cell takes the number without asking
+    QTest::mouseClick(ed.fpSpread1->viewport(), Qt::RightButton, {}, over.center());
+    EXPECT_EQ(t->text(5, 4), "");
+}
+
+TEST_F(PrintWindowsTest, LeavingAMarginBoxFillsItsBlanksWithNaughts)
+{
+    prepare(5);
+    FrmSPPrint_PageSetup setup;
+    struct Case {
+        const char *typed;
+        const char *shown;
+        double inches;
+    } cases[] = {{"1.", "1.00", 1.0}, {"2.5", "2.50", 2.5}, {".", "0.00", 0.0}, {"0.75", "0.75", 0.75}};
+    for (const Case &c : cases) {
+        setup.pagemargin[1]->setText(c.typed);
+        QFocusEvent out(QEvent::FocusOut);
+        QApplication::sendEvent(setup.pagemargin[1], &out);
+        EXPECT_EQ(setup.pagemargin[1]->text(), c.shown) << c.typed;
+        EXPECT_DOUBLE_EQ(FrmSPPrint_PageSetup::boxInches(setup.pagemargin[1]), c.inches) << c.typed;
+    }
+}
+
+TEST(PrinterPerDocument, DoubleClickChoosesAndCaptionsFollowTheKind)
+{
+    g_sAppTitle = "FennaroVadidezu";
+    platform::settings::remove(g_sAppTitle, "Config", "DM_Printer");
+    const QStringList printers{"Office-Laser", "Label"};
+    {
+        FrmPrn_selPRT w(printers, "Office-Laser");
+        w.InitForm(2);
+        EXPECT_EQ(w.windowTitle(), "DM 프린터 드라이버 선택");
+        EXPECT_EQ(w.btnOK->text(), "선택 &O");
+        EXPECT_EQ(w.btnCancel->text(), "닫기 &C");
+        EXPECT_EQ(w.btnDefaultPrn->text(), "기본프린터 선택");
+        w.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+        const QRect item = w.List1->visualItemRect(w.List1->item(1));
+        ASSERT_FALSE(item.isEmpty());
+        // A double click as the system delivers it: a click, then the second press.
+        QTest::mouseClick(w.List1->viewport(), Qt::LeftButton, {}, item.center());
+        QTest::mouseDClick(w.List1->viewport(), Qt::LeftButton, {}, item.center());
+        EXPECT_EQ(w.result(), QDialog::Accepted);
+    }
+    EXPECT_EQ(FrmPrn_selPRT::StoredPrinter("DM"), "Label");
+    struct Case {
+        int kind;
+        const char *name;
+    } kinds[] = {{0, "세금계산서"}, {1, "거래명세표"}, {2, "DM"}, {3, "A4일반"}, {4, "영수증"}, {9, ""}, {-1, ""}};
+    for (const Case &c : kinds)
+        EXPECT_EQ(FrmPrn_selPRT::KindName(c.kind, "기타"), QString::fromUtf8(c.name)) << c.kind;
 }
