@@ -243,3 +243,47 @@ TEST(GridPrinterPages, LargestMarginsStillLeaveHeaderFooterAndARowApart)
         EXPECT_NEAR(normal.gridArea().left(), 72, 1e-6);
     }
 }
+
+TEST(GridPrinterPages, PrintOptionsShapeThePage)
+{
+    spread::SpreadModel m;
+    fill(m, 200, 3);
+    m.setShadowColor(QColor(185, 220, 185));
+    GridPrinter all(m, kA4);
+    all.layout();
+    const int rowsWithHeaders = static_cast<int>(all.pageRows(1).size());
+    // Where the first row's row header sits, a point inside it.
+    const QPointF rowHeaderSpot(all.gridArea().left() + 2, all.gridArea().top() + m.rowHeight(0) + 2);
+    const QImage withRowHeaders = all.renderPage(1, 1.0);
+    EXPECT_EQ(withRowHeaders.pixelColor(rowHeaderSpot.toPoint()), QColor(185, 220, 185));
+
+    struct Case {
+        const char *name;
+        void (*set)(spread::PrintSettings &);
+        bool moreRows;
+        bool rowHeaderShaded;
+    } cases[] = {
+        {"no column headers", [](spread::PrintSettings &ps) { ps.colHeaders = false; }, true, true},
+        {"no row headers", [](spread::PrintSettings &ps) { ps.rowHeaders = false; }, false, false},
+        {"no shadows", [](spread::PrintSettings &ps) { ps.shadows = false; }, false, false},
+        {"no colour", [](spread::PrintSettings &ps) { ps.color = false; }, false, false},
+    };
+    for (const Case &c : cases) {
+        spread::SpreadModel copy;
+        fill(copy, 200, 3);
+        copy.setShadowColor(QColor(185, 220, 185));
+        c.set(copy.printSettings());
+        GridPrinter p(copy, kA4);
+        p.layout();
+        EXPECT_EQ(static_cast<int>(p.pageRows(1).size()) > rowsWithHeaders, c.moreRows) << c.name;
+        if (!c.moreRows) {
+            const QColor spot = p.renderPage(1, 1.0).pixelColor(rowHeaderSpot.toPoint());
+            EXPECT_EQ(spot == QColor(185, 220, 185), c.rowHeaderShaded) << c.name;
+        }
+    }
+    // Headers the grid window does not show are not printed either.
+    GridPrinter hidden(m, kA4);
+    hidden.setHeadersShown(false, true);
+    hidden.layout();
+    EXPECT_GT(hidden.pageRows(1).size(), static_cast<std::size_t>(rowsWithHeaders));
+}

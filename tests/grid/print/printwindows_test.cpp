@@ -812,3 +812,22 @@ TEST(PrinterPerDocument, DoubleClickChoosesAndCaptionsFollowTheKind)
     for (const Case &c : kinds)
         EXPECT_EQ(FrmPrn_selPRT::KindName(c.kind, "기타"), QString::fromUtf8(c.name)) << c.kind;
 }
+
+TEST_F(PrintWindowsTest, ZoomButtonSwitchesBetweenThePagesAndOnePage)
+{
+    const int rows = rowsForPages(5);
+    platform::settings::set(kApp, kSection, "PrintZoomType", "12"); // "Four Pages"
+    prepare(rows);
+    FrmSPPrint_Preview w;
+    ASSERT_EQ(w.fpSpreadPreview1->pagesShown(), 4);
+    w.ToolbarClick(6);
+    EXPECT_TRUE(w.fpSpreadPreview1->zoomedIn());
+    EXPECT_EQ(w.fpSpreadPreview1->pagesShown(), 1);
+    w.ToolbarClick(2);
+    EXPECT_EQ(w.fpSpreadPreview1->currentPage(), 2);
+    w.ToolbarClick(6);
+    EXPECT_FALSE(w.fpSpreadPreview1->zoomedIn());
+    EXPECT_EQ(w.fpSpreadPreview1->pagesShown(), 4);
+    EXPECT_EQ(w.fpSpreadPreview1->zoom().across, 2);
+    EXPECT_EQ(w.fpSpreadPreview1->zoom().down, 2);
+}
