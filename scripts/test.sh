@@ -11,6 +11,8 @@ JOBS=$(nproc)
 LAUNCHER=()
 if command -v ccache >/dev/null 2>&1; then
   LAUNCHER=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
+  # Clones in other folders share the cache.
+  export CCACHE_BASEDIR="$ROOT" CCACHE_NOHASHDIR=1
 fi
 
 build() { # dir port extra-cmake-args...
