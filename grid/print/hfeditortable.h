@@ -1,5 +1,7 @@
 #pragma once
 
+#include "grid/print/hfcode.h"
+
 #include <QString>
 
 #include <array>
@@ -15,15 +17,8 @@ inline constexpr int kHfCols = 6; // 1, 3, 5 texts; 2, 4, 6 font buttons
 
 inline const QString kPageNumberText = QStringLiteral("<Page Number>");
 
-struct HfCellFont {
-    QString name;
-    double size = 0;
-    bool bold = false;
-    bool italic = false;
-    bool underline = false;
-    bool strikeOut = false;
-    bool operator==(const HfCellFont &) const = default;
-};
+// A cell's font is a font of the code language.
+using HfCellFont = HfFont;
 
 struct HfCell {
     QString text;
