@@ -93,8 +93,9 @@ TEST_F(ConnectionSettings, HandOverFields)
     for (const auto &c : cases) {
         const auto h = connsettings::ParseHandOver(c.stored);
         ASSERT_EQ(h.has_value(), c.usable) << c.stored.toStdString();
-        if (h)
+        if (h) {
             EXPECT_EQ(h->loginID, QString::fromUtf8(c.loginID));
+        }
     }
     const auto h = connsettings::ParseHandOver(handOverOf("x;127.0.0.1;shop;shopdb;GANGNAM"));
     EXPECT_EQ(h->host, "127.0.0.1");
