@@ -4,7 +4,7 @@
 #include "database/mysqlresult.h"
 #include "database/statementkind.h"
 #include "platform/cp949.h"
-#include "shell/common/msgbox.h"
+#include "common/msgbox.h"
 
 #include <errmsg.h>
 

@@ -1,7 +1,7 @@
 #include "database/mdac.h"
 
 #include "platform/settingsstore.h"
-#include "shell/common/appstate.h"
+#include "common/appstate.h"
 
 #include <QDesktopServices>
 #include <QUrl>

@@ -1,7 +1,7 @@
 #include "database/modadodb.h"
 
 #include "database/mdberror.h"
-#include "shell/common/msgbox.h"
+#include "common/msgbox.h"
 
 bool OpenMDB(MdbConnection *conn, const QString &sPath, const QString &sPwd)
 {

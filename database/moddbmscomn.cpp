@@ -2,7 +2,7 @@
 
 #include "database/dberror.h"
 #include "database/modmysqlfunc.h"
-#include "shell/common/msgbox.h"
+#include "common/msgbox.h"
 
 bool IsDataInUse(const QString &sTable, const QString &sField, const QString &sValue, bool bQuote,
                  const QString &sPlace, bool bMsg, const QString &sWhere)

@@ -4,7 +4,7 @@
 #include "database/mdac.h"
 #include "database/sqllog.h"
 #include "platform/cp949.h"
-#include "shell/common/msgbox.h"
+#include "common/msgbox.h"
 
 #include <QRegularExpression>
 

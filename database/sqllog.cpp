@@ -3,7 +3,7 @@
 #include "database/dberror.h"
 #include "platform/clock.h"
 #include "platform/userpaths.h"
-#include "shell/common/encodings.h"
+#include "common/encodings.h"
 
 #include <QDir>
 #include <QFile>

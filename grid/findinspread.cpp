@@ -1,6 +1,6 @@
 #include "grid/findinspread.h"
 
-#include "platform/spread/spreadmodel.h"
+#include "controls/spread/spreadmodel.h"
 
 namespace {
 

@@ -1,12 +1,12 @@
 #include "grid/formini.h"
 
 #include "grid/privateprofile.h"
-#include "platform/spread/spreadgrid.h"
+#include "controls/spread/spreadgrid.h"
 #include "platform/userpaths.h"
-#include "shell/common/controlhelpers.h"
-#include "shell/common/formlayout.h"
-#include "shell/common/msgbox.h"
-#include "shell/common/values.h"
+#include "common/ui/controlhelpers.h"
+#include "common/ui/formlayout.h"
+#include "common/msgbox.h"
+#include "common/values.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,9 +1,9 @@
 #include "grid/spreadhelpers.h"
 
-#include "platform/spread/spreadgrid.h"
-#include "shell/common/appstate.h"
-#include "shell/common/msgbox.h"
-#include "shell/common/popupnote.h"
+#include "controls/spread/spreadgrid.h"
+#include "common/appstate.h"
+#include "common/msgbox.h"
+#include "common/popupnote.h"
 
 #include <QColor>
 

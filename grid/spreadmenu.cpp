@@ -5,10 +5,10 @@
 #include "grid/ui/frmfindinspread.h"
 #include "grid/ui/frmsprrptcol.h"
 #include "platform/messagebox.h"
-#include "platform/spread/spreadgrid.h"
-#include "shell/common/msgbox.h"
-#include "shell/common/popupmenu.h"
-#include "shell/common/values.h"
+#include "controls/spread/spreadgrid.h"
+#include "common/msgbox.h"
+#include "common/ui/popupmenu.h"
+#include "common/values.h"
 
 #include <cmath>
 

@@ -3,9 +3,9 @@
 #include "database/dberror.h"
 #include "database/modmysqlfunc.h"
 #include "platform/passworddigest.h"
-#include "shell/common/appstate.h"
-#include "shell/common/msgbox.h"
-#include "shell/common/values.h"
+#include "common/appstate.h"
+#include "common/msgbox.h"
+#include "common/values.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
 #include "shell/searchorregister.h"
 
-#include "platform/spread/spreadgrid.h"
-#include "shell/common/entryrules.h"
-#include "shell/common/msgbox.h"
-#include "shell/common/values.h"
+#include "controls/spread/spreadgrid.h"
+#include "common/entryrules.h"
+#include "common/msgbox.h"
+#include "common/values.h"
 
 #include <QHash>
 #include <QLineEdit>

@@ -1,6 +1,6 @@
 #include "shell/spreadpreviewhooks.h"
 
-#include "shell/common/spreadpreviewref.h"
+#include "common/spreadpreviewref.h"
 
 namespace SpreadPreviewHooks {
 

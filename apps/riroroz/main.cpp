@@ -1,7 +1,7 @@
 // riroroz: shows one short notice without taking the focus, then ends.
 // Its one argument is the text followed by "/T" and the duration.
-#include "shell/common/floatingnotice.h"
-#include "shell/common/popupnote.h"
+#include "common/ui/floatingnotice.h"
+#include "common/popupnote.h"
 
 #include <QApplication>
 #include <QStringList>

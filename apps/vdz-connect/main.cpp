@@ -1,9 +1,9 @@
 // vdz-connect: sets up where Vadidezu finds its database, for the user who
 // runs it. Passwords are read from standard input or a file, never from the
 // command line, where other users could see them.
-#include "shell/common/appstate.h"
-#include "shell/common/connectionsettings.h"
-#include "shell/common/loginsettings.h"
+#include "common/appstate.h"
+#include "common/connectionsettings.h"
+#include "common/loginsettings.h"
 #include "platform/settingsstore.h"
 
 #include <QCommandLineParser>

@@ -1,7 +1,7 @@
 // Exporting a large grid against libxlsxwriter writing the same cells on its
 // own: the export may cost at most half as much again as the bare library.
 #include "grid/export/sheetworkbook.h"
-#include "platform/spread/spreadmodel.h"
+#include "controls/spread/spreadmodel.h"
 
 #include <QApplication>
 #include <QDir>

@@ -1,5 +1,5 @@
 // How fast a list grid fills and shows a large result, and what a cell costs.
-#include "platform/spread/spreadgrid.h"
+#include "controls/spread/spreadgrid.h"
 
 #include <QApplication>
 

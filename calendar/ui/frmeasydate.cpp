@@ -1,11 +1,11 @@
 #include "calendar/ui/frmeasydate.h"
 
 #include "calendar/daterangerules.h"
-#include "calendar/ui/datemaskedit.h"
+#include "controls/date/datemaskedit.h"
 #include "calendar/ui/frmcalendar.h"
 #include "calendar/ui/updowncontrol.h"
 #include "platform/clock.h"
-#include "shell/common/msgbox.h"
+#include "common/msgbox.h"
 
 #include <QEvent>
 #include <QLabel>

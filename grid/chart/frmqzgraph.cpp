@@ -2,10 +2,10 @@
 
 #include "grid/chart/graphchart.h"
 #include "platform/settingsstore.h"
-#include "shell/common/cmdialog.h"
-#include "shell/common/colorvalue.h"
-#include "shell/common/formstyle.h"
-#include "shell/common/msgbox.h"
+#include "common/ui/cmdialog.h"
+#include "common/colorvalue.h"
+#include "common/ui/formstyle.h"
+#include "common/msgbox.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -5,11 +5,11 @@
 #include "grid/print/cfppreview.h"
 #include "grid/spreadhelpers.h"
 #include "platform/settingsstore.h"
-#include "platform/spread/spreadgrid.h"
-#include "shell/common/appstate.h"
-#include "shell/common/formstyle.h"
-#include "shell/common/msgbox.h"
-#include "shell/common/popupnote.h"
+#include "controls/spread/spreadgrid.h"
+#include "common/appstate.h"
+#include "common/ui/formstyle.h"
+#include "common/msgbox.h"
+#include "common/popupnote.h"
 
 #include <QApplication>
 #include <QCheckBox>

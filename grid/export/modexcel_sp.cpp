@@ -4,9 +4,9 @@
 #include "platform/clock.h"
 #include "platform/cp949.h"
 #include "platform/desktopopener.h"
-#include "platform/spread/spreadgrid.h"
+#include "controls/spread/spreadgrid.h"
 #include "platform/userpaths.h"
-#include "shell/common/msgbox.h"
+#include "common/msgbox.h"
 
 #include <QDir>
 #include <QFile>

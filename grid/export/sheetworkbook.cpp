@@ -1,6 +1,6 @@
 #include "grid/export/sheetworkbook.h"
 
-#include "platform/spread/spreadmodel.h"
+#include "controls/spread/spreadmodel.h"
 
 #include <QDir>
 #include <QFile>

@@ -6,8 +6,8 @@
 #include "grid/print/frmspprint_printdlg.h"
 #include "grid/print/printjob.h"
 #include "grid/print/spreadprint.h"
-#include "platform/spread/spreadgrid.h"
-#include "shell/common/msgbox.h"
+#include "controls/spread/spreadgrid.h"
+#include "common/msgbox.h"
 
 cFpPreview::~cFpPreview()
 {

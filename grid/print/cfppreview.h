@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shell/common/spreadpreviewref.h"
+#include "common/spreadpreviewref.h"
 
 #include <QString>
 

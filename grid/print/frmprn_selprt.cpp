@@ -1,8 +1,8 @@
 #include "grid/print/frmprn_selprt.h"
 
 #include "platform/settingsstore.h"
-#include "shell/common/appstate.h"
-#include "shell/common/formstyle.h"
+#include "common/appstate.h"
+#include "common/ui/formstyle.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>

@@ -2,7 +2,7 @@
 
 #include "grid/print/printjob.h"
 #include "platform/messagebox.h"
-#include "platform/spread/spreadgrid.h"
+#include "controls/spread/spreadgrid.h"
 
 #include <QApplication>
 #include <QFontDialog>

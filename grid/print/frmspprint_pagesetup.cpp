@@ -3,7 +3,7 @@
 #include "grid/print/frmspprint_headerfooter.h"
 #include "grid/print/printjob.h"
 #include "grid/print/spreadprint.h"
-#include "platform/spread/spreadgrid.h"
+#include "controls/spread/spreadgrid.h"
 
 #include <QComboBox>
 #include <QEvent>

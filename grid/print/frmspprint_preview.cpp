@@ -6,7 +6,7 @@
 #include "grid/print/previewpane.h"
 #include "grid/print/printjob.h"
 #include "grid/print/spreadprint.h"
-#include "platform/spread/spreadgrid.h"
+#include "controls/spread/spreadgrid.h"
 
 #include <QApplication>
 #include <QEvent>

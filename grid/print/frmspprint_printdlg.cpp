@@ -5,8 +5,8 @@
 #include "grid/print/previewpane.h"
 #include "grid/print/printjob.h"
 #include "grid/print/spreadprint.h"
-#include "platform/spread/spreadgrid.h"
-#include "shell/common/msgbox.h"
+#include "controls/spread/spreadgrid.h"
+#include "common/msgbox.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -1,7 +1,7 @@
 #include "grid/print/gridprinter.h"
 
-#include "platform/spread/cellstyle.h"
-#include "platform/spread/spreadmodel.h"
+#include "controls/spread/cellstyle.h"
+#include "controls/spread/spreadmodel.h"
 
 #include <QFontMetricsF>
 #include <QImage>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "grid/print/hfcode.h"
-#include "platform/spread/spreadtypes.h"
+#include "controls/spread/spreadtypes.h"
 
 #include <QFont>
 #include <QPageSize>

@@ -1,6 +1,6 @@
 #include "grid/print/hfcode.h"
 
-#include "shell/common/values.h"
+#include "common/values.h"
 
 namespace printing {
 

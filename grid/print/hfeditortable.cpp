@@ -1,6 +1,6 @@
 #include "grid/print/hfeditortable.h"
 
-#include "shell/common/values.h"
+#include "common/values.h"
 
 #include <cmath>
 #include <limits>

@@ -3,9 +3,9 @@
 #include "grid/print/hfcode.h"
 #include "platform/clock.h"
 #include "platform/settingsstore.h"
-#include "platform/spread/spreadgrid.h"
-#include "platform/spread/spreadmodel.h"
-#include "shell/common/values.h"
+#include "controls/spread/spreadgrid.h"
+#include "controls/spread/spreadmodel.h"
+#include "common/values.h"
 
 #include <QRegularExpression>
 

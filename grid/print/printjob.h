@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/spread/spreadtypes.h"
+#include "controls/spread/spreadtypes.h"
 
 #include <QPointer>
 #include <QString>

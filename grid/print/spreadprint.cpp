@@ -3,7 +3,7 @@
 #include "grid/print/frmspprint_preview.h"
 #include "grid/print/previewpane.h"
 #include "grid/print/printjob.h"
-#include "platform/spread/spreadgrid.h"
+#include "controls/spread/spreadgrid.h"
 
 #include <QPrintDialog>
 #include <QPrinter>

@@ -1,8 +1,8 @@
 #include "grid/ui/frmfindinspread.h"
 
 #include "grid/findinspread.h"
-#include "platform/spread/spreadgrid.h"
-#include "shell/common/msgbox.h"
+#include "controls/spread/spreadgrid.h"
+#include "common/msgbox.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -2,8 +2,8 @@
 
 #include "grid/formini.h"
 #include "grid/privateprofile.h"
-#include "platform/spread/spreadgrid.h"
-#include "shell/common/msgbox.h"
+#include "controls/spread/spreadgrid.h"
+#include "common/msgbox.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>

@@ -1,7 +1,7 @@
 #include "shell/ui/frmintromsg.h"
 
-#include "shell/common/formlayout.h"
-#include "shell/common/loginsettings.h"
+#include "common/ui/formlayout.h"
+#include "common/loginsettings.h"
 
 #include <QCheckBox>
 #include <QLabel>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shell/common/mainbackground.h"
+#include "common/ui/mainbackground.h"
 
 #include <QHash>
 #include <QList>

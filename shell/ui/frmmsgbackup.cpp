@@ -1,6 +1,6 @@
 #include "shell/ui/frmmsgbackup.h"
 
-#include "shell/common/formlayout.h"
+#include "common/ui/formlayout.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -2,12 +2,12 @@
 
 #include "database/dberror.h"
 #include "database/modmysqlfunc.h"
-#include "shell/common/appstate.h"
-#include "shell/common/formctrl.h"
-#include "shell/common/formlayout.h"
-#include "shell/common/formstyle.h"
-#include "shell/common/msgbox.h"
-#include "shell/common/popupnote.h"
+#include "common/appstate.h"
+#include "common/ui/formctrl.h"
+#include "common/ui/formlayout.h"
+#include "common/ui/formstyle.h"
+#include "common/msgbox.h"
+#include "common/popupnote.h"
 #include "shell/loginuser.h"
 #include "shell/ui/frmmain.h"
 

@@ -1,7 +1,7 @@
-#include "shell/common/appstate.h"
-#include "shell/common/connectionsettings.h"
-#include "shell/common/encodings.h"
-#include "shell/common/loginsettings.h"
+#include "common/appstate.h"
+#include "common/connectionsettings.h"
+#include "common/encodings.h"
+#include "common/loginsettings.h"
 
 #include "platform/settingsstore.h"
 #include "support/settingsfolder.h"

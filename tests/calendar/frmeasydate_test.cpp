@@ -1,4 +1,4 @@
-#include "calendar/ui/datemaskedit.h"
+#include "controls/date/datemaskedit.h"
 #include "calendar/ui/frmcalendar.h"
 #include "calendar/ui/frmeasydate.h"
 #include "calendar/ui/updowncontrol.h"

@@ -5,8 +5,8 @@
 #include "dbtestsupport.h"
 #include "platform/clock.h"
 #include "platform/userpaths.h"
-#include "shell/common/appstate.h"
-#include "shell/common/encodings.h"
+#include "common/appstate.h"
+#include "common/encodings.h"
 
 #include <QDir>
 #include <QFile>

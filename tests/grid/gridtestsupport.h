@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/spread/spreadgrid.h"
+#include "controls/spread/spreadgrid.h"
 
 #include <QStringList>
 #include <QWidget>

@@ -3,8 +3,8 @@
 
 #include "platform/messagebox.h"
 #include "platform/processlauncher.h"
-#include "shell/common/appstate.h"
-#include "shell/common/popupnote.h"
+#include "common/appstate.h"
+#include "common/popupnote.h"
 
 #include <QPoint>
 

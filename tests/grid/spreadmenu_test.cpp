@@ -5,7 +5,7 @@
 #include "gridtestsupport.h"
 
 #include "platform/messagebox.h"
-#include "shell/common/popupmenu.h"
+#include "common/ui/popupmenu.h"
 
 #include <QApplication>
 #include <QDir>

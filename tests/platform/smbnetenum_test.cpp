@@ -1,8 +1,8 @@
 #include "platform/smb/smbnetenum.h"
 
 #include "platform/cp949.h"
-#include "shell/common/netresource.h"
-#include "shell/common/netresources.h"
+#include "common/netresource.h"
+#include "common/netresources.h"
 
 #include <QElapsedTimer>
 

@@ -2,7 +2,7 @@
 
 #include "database/modmysqlfunc.h"
 #include "platform/messagebox.h"
-#include "shell/common/combohelpers.h"
+#include "common/ui/combohelpers.h"
 #include "support/testdb.h"
 
 #include <QComboBox>

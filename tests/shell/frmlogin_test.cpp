@@ -1,7 +1,7 @@
 #include "shellsession.h"
 
 #include "platform/passworddigest.h"
-#include "shell/common/encodings.h"
+#include "common/encodings.h"
 #include "shell/ui/frmintromsg.h"
 #include "shell/ui/frmlogin.h"
 #include "shell/ui/frmmain.h"

@@ -7,11 +7,11 @@
 #include "platform/messagebox.h"
 #include "platform/processlauncher.h"
 #include "platform/settingsstore.h"
-#include "shell/common/appstate.h"
-#include "shell/common/backup.h"
-#include "shell/common/dateentry.h"
-#include "shell/common/formctrl.h"
-#include "shell/common/formregistry.h"
+#include "common/appstate.h"
+#include "common/ui/backup.h"
+#include "common/dateentry.h"
+#include "common/ui/formctrl.h"
+#include "common/ui/formregistry.h"
 #include "support/testdb.h"
 
 #include <QAction>

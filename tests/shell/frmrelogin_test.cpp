@@ -2,7 +2,7 @@
 
 #include "platform/passworddigest.h"
 #include "platform/processlauncher.h"
-#include "shell/common/popupnote.h"
+#include "common/popupnote.h"
 #include "shell/ui/frmmain.h"
 #include "shell/ui/frmrelogin.h"
 

@@ -1,9 +1,9 @@
 #include "shell/searchorregister.h"
 
 #include "platform/messagebox.h"
-#include "platform/spread/spreadgrid.h"
-#include "shell/common/appstate.h"
-#include "shell/common/msgbox.h"
+#include "controls/spread/spreadgrid.h"
+#include "common/appstate.h"
+#include "common/msgbox.h"
 
 #include <QDialog>
 #include <QLineEdit>

@@ -1,8 +1,8 @@
 #include "shellsession.h"
 
 #include "platform/singleinstance.h"
-#include "shell/common/encodings.h"
-#include "shell/common/spreadpreviewref.h"
+#include "common/encodings.h"
+#include "common/spreadpreviewref.h"
 #include "shell/spreadpreviewhooks.h"
 #include "shell/ui/frmmain.h"
 

@@ -9,9 +9,9 @@
 #include "platform/messagebox.h"
 #include "platform/processlauncher.h"
 #include "platform/settingsstore.h"
-#include "platform/spread/spreadgrid.h"
-#include "shell/common/appstate.h"
-#include "shell/common/popupnote.h"
+#include "controls/spread/spreadgrid.h"
+#include "common/appstate.h"
+#include "common/popupnote.h"
 #include "support/testdb.h"
 
 #include <QCheckBox>

@@ -4,10 +4,10 @@
 #include "platform/clock.h"
 #include "platform/desktopopener.h"
 #include "platform/messagebox.h"
-#include "platform/spread/spreadgrid.h"
+#include "controls/spread/spreadgrid.h"
 #include "platform/userpaths.h"
-#include "shell/common/appstate.h"
-#include "shell/common/msgbox.h"
+#include "common/appstate.h"
+#include "common/msgbox.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,6 +1,6 @@
 #include "grid/print/gridprinter.h"
 
-#include "platform/spread/spreadmodel.h"
+#include "controls/spread/spreadmodel.h"
 
 #include <QFontMetricsF>
 #include <QImage>

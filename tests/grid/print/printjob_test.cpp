@@ -2,7 +2,7 @@
 
 #include "platform/clock.h"
 #include "platform/settingsstore.h"
-#include "platform/spread/spreadmodel.h"
+#include "controls/spread/spreadmodel.h"
 
 #include <gtest/gtest.h>
 

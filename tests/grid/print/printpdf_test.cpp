@@ -3,7 +3,7 @@
 #include "grid/print/printjob.h"
 
 #include "platform/clock.h"
-#include "platform/spread/spreadmodel.h"
+#include "controls/spread/spreadmodel.h"
 
 #include <QPrinter>
 #include <QProcess>

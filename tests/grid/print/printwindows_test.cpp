@@ -12,8 +12,8 @@
 
 #include "platform/messagebox.h"
 #include "platform/settingsstore.h"
-#include "platform/spread/spreadgrid.h"
-#include "shell/common/appstate.h"
+#include "controls/spread/spreadgrid.h"
+#include "common/appstate.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -1,0 +1,3 @@
+#include "common/spreadpreviewref.h"
+
+cFpPreview *g_oSpreadPreview = nullptr;

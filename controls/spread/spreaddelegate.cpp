@@ -1,0 +1,159 @@
+#include "controls/spread/spreaddelegate.h"
+
+#include "controls/spread/cellstyle.h"
+#include "controls/spread/spreadgrid.h"
+#include "controls/spread/spreadmodel.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPainter>
+
+namespace spread {
+
+SpreadDelegate::SpreadDelegate(SpreadGrid *grid, SpreadModel *sheet) : QStyledItemDelegate(grid), m_grid(grid), m_sheet(sheet) {}
+
+void SpreadDelegate::paint(QPainter *p, const QStyleOptionViewItem &option, const QModelIndex &index) const
+{
+    const int col = index.column() + 1, row = index.row() + 1;
+    const CellFormat f = m_sheet->cellFormat(col, row);
+    QColor back = f.backColor.isValid() ? f.backColor : m_sheet->rowBackColor(row);
+    if (!back.isValid())
+        back = Qt::white; // the palette's base is the grey area beside the cells
+    const bool selected = option.state & QStyle::State_Selected;
+    if (selected)
+        back = m_sheet->selBackColor().isValid() ? m_sheet->selBackColor() : option.palette.color(QPalette::Highlight);
+    p->fillRect(option.rect, back);
+
+    if (f.type == CellType::Button) {
+        QStyleOptionButton b;
+        b.rect = option.rect.adjusted(1, 1, -1, -1);
+        b.text = f.buttonText;
+        b.fontMetrics = QFontMetrics(cellFontFor(m_sheet->font(), f));
+        if (!f.buttonPicture.isNull()) {
+            b.icon = QIcon(f.buttonPicture);
+            b.iconSize = f.buttonPicture.size();
+        }
+        const bool locked = f.locked && m_sheet->protect();
+        b.state = QStyle::State_Raised;
+        if (!locked)
+            b.state |= QStyle::State_Enabled;
+        if (m_pressed == index)
+            b.state |= QStyle::State_Sunken;
+        b.palette = option.palette;
+        if (f.buttonColor.isValid())
+            b.palette.setColor(QPalette::Button, f.buttonColor);
+        if (f.buttonTextColor.isValid()) {
+            b.palette.setColor(QPalette::ButtonText, f.buttonTextColor);
+            b.palette.setColor(QPalette::Disabled, QPalette::ButtonText, f.buttonTextColor);
+        }
+        p->save();
+        p->setFont(cellFontFor(m_sheet->font(), f));
+        QWidget *w = m_grid;
+        w->style()->drawControl(QStyle::CE_PushButton, &b, p, w);
+        p->restore();
+        return;
+    }
+
+    QString text = m_sheet->displayText(col, row);
+    QColor fore = m_sheet->cellForeColor(col, row, f);
+    if (!fore.isValid())
+        fore = option.palette.color(QPalette::Text);
+    if (!text.isEmpty()) {
+        p->save();
+        p->setClipRect(option.rect);
+        p->setFont(cellFontFor(m_sheet->font(), f));
+        p->setPen(fore);
+        p->drawText(option.rect.adjusted(3, 0, -3, 0), static_cast<int>(cellAlignmentFor(f)), text);
+        p->restore();
+    }
+    if (option.state & QStyle::State_HasFocus) {
+        p->save();
+        QPen pen(option.palette.color(QPalette::WindowText));
+        pen.setStyle(Qt::DotLine);
+        p->setPen(pen);
+        p->drawRect(option.rect.adjusted(0, 0, -1, -1));
+        p->restore();
+    }
+}
+
+QWidget *SpreadDelegate::createEditor(QWidget *parent, const QStyleOptionViewItem &, const QModelIndex &index) const
+{
+    const int col = index.column() + 1, row = index.row() + 1;
+    const CellFormat f = m_sheet->cellFormat(col, row);
+    auto *edit = new QLineEdit(parent);
+    edit->setFrame(false);
+    edit->setFont(cellFontFor(m_sheet->font(), f));
+    edit->setAlignment(cellAlignmentFor(f));
+    m_grid->editorOpened(edit, index);
+    m_fresh = edit;
+    return edit;
+}
+
+void SpreadDelegate::setEditorData(QWidget *editor, const QModelIndex &index) const
+{
+    auto *edit = qobject_cast<QLineEdit *>(editor);
+    if (!edit)
+        return;
+    edit->setText(index.data(Qt::EditRole).toString());
+    // Replace mode: typing replaces the content; otherwise it appends.
+    if (m_grid->editModeReplace())
+        edit->selectAll();
+    else
+        edit->deselect();
+}
+
+void SpreadDelegate::setModelData(QWidget *editor, QAbstractItemModel *model, const QModelIndex &index) const
+{
+    if (auto *edit = qobject_cast<QLineEdit *>(editor))
+        model->setData(index, edit->text(), Qt::EditRole);
+}
+
+bool SpreadDelegate::editorEvent(QEvent *event, QAbstractItemModel *model, const QStyleOptionViewItem &option,
+                                 const QModelIndex &index)
+{
+    const int col = index.column() + 1, row = index.row() + 1;
+    if (m_sheet->cellType(col, row) == CellType::Button
+        && (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonRelease
+            || event->type() == QEvent::MouseButtonDblClick)) {
+        auto *me = static_cast<QMouseEvent *>(event);
+        if (me->button() != Qt::LeftButton)
+            return false;
+        const bool locked = m_sheet->lock(col, row) && m_sheet->protect();
+        if (locked)
+            return false;
+        if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick) {
+            m_pressed = index;
+            m_grid->viewport()->update(option.rect);
+            return false; // the view still makes the cell active
+        }
+        const bool wasPressed = m_pressed == index;
+        m_pressed = QPersistentModelIndex();
+        m_grid->viewport()->update(option.rect);
+        if (wasPressed && option.rect.contains(me->position().toPoint()))
+            m_grid->buttonCellClicked(col, row);
+        return true;
+    }
+    return QStyledItemDelegate::editorEvent(event, model, option, index);
+}
+
+bool SpreadDelegate::eventFilter(QObject *object, QEvent *event)
+{
+    // The window's key handlers see keys typed into an open editor first.
+    if (event->type() == QEvent::KeyPress && m_grid->keyFromEditor(static_cast<QKeyEvent *>(event)))
+        return true;
+    // The view selects the whole text of a new editor; without replace mode
+    // the first key typed goes after the text instead.
+    if (event->type() == QEvent::KeyPress && object == m_fresh) {
+        auto *edit = qobject_cast<QLineEdit *>(object);
+        if (edit && !m_grid->editModeReplace() && edit->selectedText() == edit->text()) {
+            edit->deselect();
+            edit->end(false);
+        }
+        m_fresh = nullptr;
+    }
+    return QStyledItemDelegate::eventFilter(object, event);
+}
+
+} // namespace spread

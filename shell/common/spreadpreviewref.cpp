@@ -1,3 +1,0 @@
-#include "shell/common/spreadpreviewref.h"
-
-cFpPreview *g_oSpreadPreview = nullptr;

@@ -1,0 +1,419 @@
+#include "controls/spread/spreadgrid.h"
+
+#include <QApplication>
+#include <QHeaderView>
+#include <QHelpEvent>
+#include <QLineEdit>
+#include <QTest>
+#include <QVBoxLayout>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <tuple>
+
+using namespace spread;
+
+namespace {
+
+// A shown, focused grid of 4 columns over the rows given (column 1 text,
+// column 2 a number cell), beside a line edit that can take the focus.
+class SpreadGridTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        window = std::make_unique<QWidget>();
+        auto *layout = new QVBoxLayout(window.get());
+        grid = new SpreadGrid(window.get());
+        other = new QLineEdit(window.get());
+        layout->addWidget(grid);
+        layout->addWidget(other);
+        sheet = grid->sheet();
+        sheet->setMaxCols(4);
+        sheet->setCellType(2, All, CellType::Number);
+        sheet->setTypeNumberDecPlaces(2, All, 0);
+        window->resize(640, 480);
+        window->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+        QApplication::setActiveWindow(window.get());
+        grid->setFocus();
+        QApplication::processEvents();
+    }
+
+    void fill(const QStringList &names)
+    {
+        sheet->setMaxRows(static_cast<int>(names.size()));
+        for (int r = 0; r < names.size(); ++r)
+            sheet->setText(1, r + 1, names[r]);
+    }
+
+    QStringList names() const
+    {
+        QStringList out;
+        for (int r = 1; r <= sheet->maxRows(); ++r)
+            out << sheet->text(1, r);
+        return out;
+    }
+
+    QPoint cellCentre(int col, int row) const
+    {
+        return grid->visualRect(sheet->index(row - 1, col - 1)).center();
+    }
+
+    QPoint headerPoint(int col) const
+    {
+        auto *h = grid->horizontalHeader();
+        return {h->sectionViewportPosition(col - 1) + h->sectionSize(col - 1) / 2, 4};
+    }
+
+    std::unique_ptr<QWidget> window;
+    SpreadGrid *grid = nullptr;
+    QLineEdit *other = nullptr;
+    SpreadModel *sheet = nullptr;
+};
+
+} // namespace
+
+TEST_F(SpreadGridTest, KeyDownComesBeforeTheCursorMovesAndCanSwallowTheKey)
+{
+    fill({"a", "b", "c"});
+    sheet->setColHidden(2, true);
+    grid->setActiveCell(1, 1);
+    std::vector<std::tuple<int, int, int, int>> seen; // key, shift, active col, active row
+    QObject::connect(grid, &SpreadGrid::keyDown, grid, [&](SpreadKeyEvent *e) {
+        if (e->keyCode == 17)
+            return; // Ctrl on its own
+        seen.emplace_back(e->keyCode, e->shift, grid->activeCol(), grid->activeRow());
+        if (e->keyCode == 40 && e->shift == 2)
+            e->keyCode = 0; // the window handles Ctrl+Down itself
+    });
+
+    QTest::keyClick(grid, Qt::Key_Tab);
+    EXPECT_EQ(grid->activeCol(), 3); // hidden column 2 is skipped
+    QTest::keyClick(grid, Qt::Key_Down, Qt::ControlModifier);
+    EXPECT_EQ(grid->activeRow(), 1);
+    QTest::keyClick(grid, Qt::Key_Down);
+    EXPECT_EQ(grid->activeRow(), 2);
+    QTest::keyClick(grid, Qt::Key_F, Qt::ControlModifier);
+
+    const std::vector<std::tuple<int, int, int, int>> expected = {
+        {9, 0, 1, 1}, {40, 2, 3, 1}, {40, 0, 3, 1}, {70, 2, 3, 2}};
+    EXPECT_EQ(seen, expected);
+}
+
+TEST_F(SpreadGridTest, EditBeginAndEndCarryTheChangedFlag)
+{
+    fill({"old", "keep"});
+    sheet->setText(2, 1, "5");
+    grid->setEditModePermanent(true);
+    grid->setEditModeReplace(true);
+    std::vector<std::tuple<int, int, int, bool>> events;
+    QObject::connect(grid, &SpreadGrid::editMode, grid,
+                     [&](int c, int r, int mode, bool changed) { events.emplace_back(c, r, mode, changed); });
+    std::vector<std::pair<int, int>> changes;
+    QObject::connect(grid, &SpreadGrid::change, grid, [&](int c, int r) { changes.emplace_back(c, r); });
+
+    grid->setActiveCell(1, 1); // a permanent editor opens on entering the cell
+    ASSERT_TRUE(grid->isEditing());
+    QTest::keyClicks(QApplication::focusWidget(), "new");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab); // ends the edit, moves to (2,1)
+    EXPECT_EQ(sheet->text(1, 1), "new");
+    ASSERT_TRUE(grid->isEditing());
+    QTest::keyClicks(QApplication::focusWidget(), "abc"); // no number: refused
+    grid->setEditMode(false);
+    EXPECT_EQ(sheet->text(2, 1), "5");
+    grid->setActiveCell(1, 2);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    EXPECT_EQ(sheet->text(1, 2), "keep");
+
+    const std::vector<std::tuple<int, int, int, bool>> expected = {
+        {1, 1, 1, false}, {1, 1, 0, true}, {2, 1, 1, false}, {2, 1, 0, false}, {1, 2, 1, false}, {1, 2, 0, false}};
+    EXPECT_EQ(events, expected);
+    EXPECT_EQ(changes, (std::vector<std::pair<int, int>>{{1, 1}}));
+}
+
+TEST_F(SpreadGridTest, AnEndHandlerThatPutsTheOldValueBackAndTakesTheFocusKeepsIt)
+{
+    fill({"old", "x"});
+    // As a window does that asks before it accepts a change and is told No.
+    QObject::connect(grid, &SpreadGrid::editMode, grid, [&](int c, int r, int mode, bool changed) {
+        if (mode == 0 && changed) {
+            sheet->setText(c, r, "old");
+            other->setFocus(); // the question box takes the focus
+            QApplication::processEvents();
+        }
+    });
+    grid->setActiveCell(1, 1);
+    QTest::keyClick(grid, Qt::Key_N);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QApplication::processEvents();
+    EXPECT_EQ(sheet->text(1, 1), "old");
+    EXPECT_EQ(grid->activeCol(), 2); // the Tab still moved on
+    EXPECT_TRUE(grid->isEditing()); // and keeps editing there
+}
+
+TEST_F(SpreadGridTest, ArrowKeysWhileEditingAreToldOnceAndMoveOnWithTheEditKept)
+{
+    fill({"a", "b", "c"});
+    grid->setEditModePermanent(true);
+    grid->setEditModeReplace(true);
+    std::vector<int> keys;
+    QObject::connect(grid, &SpreadGrid::keyDown, grid, [&](SpreadKeyEvent *e) { keys.push_back(e->keyCode); });
+    grid->setActiveCell(1, 1);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Z);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+    EXPECT_EQ(sheet->text(1, 1), "z");
+    EXPECT_EQ(grid->activeRow(), 2);
+    EXPECT_TRUE(grid->isEditing());
+    EXPECT_EQ(keys, (std::vector<int>{'Z', 40}));
+}
+
+TEST_F(SpreadGridTest, TypingIntoACellReplacesOrAppendsByTheReplaceSetting)
+{
+    struct Case {
+        bool replace;
+        QString expected;
+    };
+    for (const Case &c : {Case{true, "x"}, Case{false, "oldx"}}) {
+        fill({"old"});
+        grid->setEditModeReplace(c.replace);
+        grid->setActiveCell(1, 1);
+        QTest::keyClick(grid, Qt::Key_X);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QApplication::processEvents();
+        EXPECT_EQ(sheet->text(1, 1), c.expected) << "replace " << c.replace;
+        grid->setFocus();
+    }
+}
+
+TEST_F(SpreadGridTest, HeaderClickSortsWithHooksThatMayRemoveTheEntryRow)
+{
+    fill({"b", "c", "a", ""}); // the last row is an entry row
+    grid->setOperationMode(OperationMode::SingleSelect);
+    grid->setUserColAction(1);
+    std::vector<QString> hooks;
+    QObject::connect(grid, &SpreadGrid::beforeSort, grid, [&](int col, Qt::SortOrder, bool *) {
+        hooks.push_back(QStringLiteral("before %1").arg(col));
+        sheet->setMaxRows(sheet->maxRows() - 1);
+    });
+    QObject::connect(grid, &SpreadGrid::afterSort, grid, [&](int col, Qt::SortOrder order) {
+        hooks.push_back(QStringLiteral("after %1 %2").arg(col).arg(order == Qt::AscendingOrder ? "asc" : "desc"));
+        sheet->setMaxRows(sheet->maxRows() + 1);
+    });
+
+    QTest::mouseClick(grid->horizontalHeader()->viewport(), Qt::LeftButton, {}, headerPoint(1));
+    EXPECT_EQ(names(), QStringList({"a", "b", "c", ""}));
+    QTest::mouseClick(grid->horizontalHeader()->viewport(), Qt::LeftButton, {}, headerPoint(1));
+    EXPECT_EQ(names(), QStringList({"c", "b", "a", ""}));
+    EXPECT_EQ(hooks, (std::vector<QString>{"before 1", "after 1 asc", "before 1", "after 1 desc"}));
+    EXPECT_LE(grid->selectedRows().size(), 1); // the click selected no column
+
+    // Number cells sort by value, not by text.
+    sheet->setText(2, 1, "9");
+    sheet->setText(2, 2, "10");
+    sheet->setText(2, 3, "-1");
+    QTest::mouseClick(grid->horizontalHeader()->viewport(), Qt::LeftButton, {}, headerPoint(2));
+    EXPECT_EQ(sheet->text(2, 1), "-1");
+    EXPECT_EQ(sheet->text(2, 3), "10");
+}
+
+TEST_F(SpreadGridTest, DoubleClickReportsHeaderRowZeroAndCells)
+{
+    fill({"a", "b"});
+    std::vector<std::pair<int, int>> clicks;
+    QObject::connect(grid, &SpreadGrid::dblClick, grid, [&](int c, int r) { clicks.emplace_back(c, r); });
+    QTest::mouseDClick(grid->horizontalHeader()->viewport(), Qt::LeftButton, {}, headerPoint(3));
+    QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, cellCentre(1, 2));
+    EXPECT_EQ(clicks, (std::vector<std::pair<int, int>>{{3, 0}, {1, 2}}));
+}
+
+TEST_F(SpreadGridTest, RightButtonReportsPressAndReleaseAndKeepsTheActiveCell)
+{
+    fill({"a", "b", "c"});
+    grid->setActiveCell(1, 1);
+    std::vector<std::tuple<int, int, int>> clicks;
+    QObject::connect(grid, &SpreadGrid::rightClick, grid,
+                     [&](int type, int c, int r, int, int) { clicks.emplace_back(type, c, r); });
+    QTest::mouseClick(grid->viewport(), Qt::RightButton, {}, cellCentre(2, 3));
+    EXPECT_EQ(clicks, (std::vector<std::tuple<int, int, int>>{{1, 2, 3}, {2, 2, 3}}));
+    EXPECT_EQ(grid->activeRow(), 1);
+}
+
+TEST_F(SpreadGridTest, ActiveCellMovesAreToldAlsoFromCodeAndWhenTheFocusLeaves)
+{
+    fill({"a", "b", "c"});
+    grid->setActiveCell(1, 1);
+    std::vector<std::tuple<int, int, int, int>> moves;
+    QObject::connect(grid, &SpreadGrid::leaveCell, grid,
+                     [&](int c, int r, int nc, int nr) { moves.emplace_back(c, r, nc, nr); });
+    grid->setActiveCell(2, 3);
+    other->setFocus();
+    QApplication::processEvents();
+    EXPECT_EQ(moves, (std::vector<std::tuple<int, int, int, int>>{{1, 1, 2, 3}, {2, 3, -1, -1}}));
+    EXPECT_EQ(grid->activeCol(), 2);
+    EXPECT_EQ(grid->activeRow(), 3);
+
+    // Deleting rows under the active cell tells no move of the program's own.
+    grid->setFocus();
+    grid->setActiveCell(1, 2);
+    moves.clear();
+    sheet->deleteRows(2, 1);
+    EXPECT_TRUE(moves.empty());
+    EXPECT_EQ(grid->activeRow(), 2);
+    EXPECT_EQ(sheet->text(1, 2), "c");
+    sheet->insertRows(1, 1); // rows pushed down under it: still row 2
+    EXPECT_EQ(grid->activeRow(), 2);
+    EXPECT_TRUE(moves.empty());
+
+    sheet->setMaxRows(0);
+    EXPECT_EQ(grid->activeRow(), 0);
+}
+
+TEST_F(SpreadGridTest, ExtendedSelectionReportsSelectedRowsInRowOrder)
+{
+    fill({"a", "b", "c", "d", "e"});
+    grid->setOperationMode(OperationMode::ExtendedSelect);
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cellCentre(1, 5));
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, Qt::ControlModifier, cellCentre(1, 2));
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, Qt::ControlModifier, cellCentre(1, 4));
+    EXPECT_EQ(grid->selectedRows(), QList<int>({2, 4, 5}));
+    EXPECT_TRUE(grid->selModeSelected(4));
+    EXPECT_FALSE(grid->selModeSelected(3));
+    const CellBlock b = grid->selectedBlock();
+    EXPECT_EQ(b.col, All); // whole rows
+    EXPECT_EQ(b.row, 2);
+    EXPECT_EQ(b.row2, 5);
+}
+
+TEST_F(SpreadGridTest, ButtonCellsClickOnlyWhileUnlocked)
+{
+    fill({"", ""});
+    sheet->setCellType(3, 1, CellType::Button);
+    sheet->setTypeButtonText(3, 1, "Next");
+    sheet->setCellType(3, 2, CellType::Button);
+    sheet->setLock(3, 2, true);
+    std::vector<std::pair<int, int>> clicks;
+    QObject::connect(grid, &SpreadGrid::buttonClicked, grid, [&](int c, int r, int) { clicks.emplace_back(c, r); });
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cellCentre(3, 1));
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cellCentre(3, 2));
+    EXPECT_EQ(clicks, (std::vector<std::pair<int, int>>{{3, 1}}));
+    EXPECT_EQ(sheet->displayText(3, 1), "Next");
+}
+
+TEST_F(SpreadGridTest, HiddenColumnsRowsAndWidthsReachTheView)
+{
+    fill({"a", "b", "c"});
+    sheet->setColHidden(2, true);
+    sheet->setRowHidden(3, true);
+    sheet->setColWidth(1, 20);
+    EXPECT_TRUE(grid->isColumnHidden(1));
+    EXPECT_TRUE(grid->isRowHidden(2));
+    EXPECT_EQ(grid->columnWidth(0), grid->colWidthToPixels(20));
+    sheet->sortRows(1, Qt::DescendingOrder); // hidden "c" moves to row 1
+    EXPECT_TRUE(grid->isRowHidden(0));
+    EXPECT_FALSE(grid->isRowHidden(2));
+
+    std::vector<std::pair<int, int>> widths;
+    QObject::connect(grid, &SpreadGrid::colWidthChange, grid, [&](int a, int b) { widths.emplace_back(a, b); });
+    sheet->setColWidth(3, 12); // from code: no event
+    EXPECT_TRUE(widths.empty());
+    grid->setRowHeadersShow(false);
+    EXPECT_FALSE(grid->verticalHeader()->isVisible());
+}
+
+TEST_F(SpreadGridTest, TextTipsAskTheWindowForTheCellUnderTheMouse)
+{
+    fill({"a", "b"});
+    std::vector<std::pair<int, int>> asked;
+    QObject::connect(grid, &SpreadGrid::textTipFetch, grid, [&](TextTipRequest *req) {
+        asked.emplace_back(req->col, req->row);
+        req->show = true;
+        req->text = QStringLiteral("tip");
+    });
+    const QPoint at = cellCentre(1, 2);
+    QHelpEvent off(QEvent::ToolTip, at, grid->viewport()->mapToGlobal(at));
+    QApplication::sendEvent(grid->viewport(), &off);
+    EXPECT_TRUE(asked.empty()); // tips are off until switched on
+    grid->setTextTip(1);
+    QHelpEvent on(QEvent::ToolTip, at, grid->viewport()->mapToGlobal(at));
+    QApplication::sendEvent(grid->viewport(), &on);
+    EXPECT_EQ(asked, (std::vector<std::pair<int, int>>{{1, 2}}));
+}
+
+TEST_F(SpreadGridTest, TwoHeaderRowsMakeTheHeaderTwoRowsHighAndClicksStillFindTheColumn)
+{
+    fill({"a", "b"});
+    const int oneRow = grid->horizontalHeader()->sizeHint().height();
+    sheet->setColHeaderRows(2);
+    sheet->setText(3, HeaderRowBase, "group");
+    sheet->addCellSpan(3, HeaderRowBase, 2, 1);
+    sheet->setText(3, -999, "left");
+    sheet->setText(4, -999, "right");
+    sheet->addCellSpan(1, HeaderRowBase, 1, 2);
+    EXPECT_EQ(grid->horizontalHeader()->sizeHint().height(), 2 * oneRow);
+    sheet->setRowHeight(0, 20);
+    EXPECT_EQ(grid->horizontalHeader()->sizeHint().height(), 2 * grid->rowHeightToPixels(20));
+    EXPECT_FALSE(grid->grab().isNull()); // paints spans without trouble
+
+    std::vector<std::pair<int, int>> clicks;
+    QObject::connect(grid, &SpreadGrid::dblClick, grid, [&](int c, int r) { clicks.emplace_back(c, r); });
+    QPoint lower = headerPoint(4);
+    lower.setY(grid->rowHeightToPixels(20) + 3);
+    QTest::mouseDClick(grid->horizontalHeader()->viewport(), Qt::LeftButton, {}, lower);
+    EXPECT_EQ(clicks, (std::vector<std::pair<int, int>>{{4, 0}}));
+}
+
+TEST_F(SpreadGridTest, OperationModeSwitchesAtRunTimeAndSelectModesNeverEdit)
+{
+    fill({"a", "b", "c"});
+    grid->setSelectBlockOptions(0);
+    grid->setActiveCell(1, 2);
+    EXPECT_TRUE(grid->selectedRows().isEmpty());
+    grid->setOperationMode(OperationMode::SingleSelect); // the row shows as selected during a question
+    EXPECT_EQ(grid->selectedRows(), QList<int>({2}));
+    QTest::keyClick(grid, Qt::Key_X);
+    EXPECT_FALSE(grid->isEditing());
+    EXPECT_EQ(sheet->text(1, 2), "b");
+    grid->setOperationMode(OperationMode::Normal);
+    EXPECT_TRUE(grid->selectedRows().isEmpty());
+    QTest::keyClick(grid, Qt::Key_X);
+    EXPECT_TRUE(grid->isEditing());
+    grid->setEditMode(false);
+    EXPECT_EQ(sheet->text(1, 2), "bx");
+
+    sheet->setLock(All, All, true); // locked cells refuse typing in any mode
+    grid->setActiveCell(1, 3);
+    QTest::keyClick(grid, Qt::Key_Y);
+    EXPECT_FALSE(grid->isEditing());
+    EXPECT_EQ(sheet->text(1, 3), "c");
+}
+
+TEST_F(SpreadGridTest, TopRowScrollsAFoundRowToTheTop)
+{
+    QStringList many;
+    for (int i = 1; i <= 300; ++i)
+        many << QString::number(i);
+    fill(many);
+    sheet->setRowHidden(10, true);
+    grid->setTopRow(120);
+    EXPECT_EQ(grid->topRow(), 120);
+    grid->setTopRow(5);
+    EXPECT_EQ(grid->topRow(), 5);
+}
+
+TEST_F(SpreadGridTest, DraggingAColumnEdgeStoresTheWidthAndTellsItOnce)
+{
+    fill({"a"});
+    std::vector<std::pair<int, int>> widths;
+    QObject::connect(grid, &SpreadGrid::colWidthChange, grid, [&](int a, int b) { widths.emplace_back(a, b); });
+    auto *header = grid->horizontalHeader();
+    const double before = sheet->colWidth(2);
+    const int edge = header->sectionViewportPosition(1) + header->sectionSize(1) - 1;
+    QTest::mousePress(header->viewport(), Qt::LeftButton, {}, QPoint(edge, 5));
+    for (int dx = 5; dx <= 40; dx += 5)
+        QTest::mouseMove(header->viewport(), QPoint(edge + dx, 5));
+    QTest::mouseRelease(header->viewport(), Qt::LeftButton, {}, QPoint(edge + 40, 5));
+    EXPECT_EQ(widths, (std::vector<std::pair<int, int>>{{2, 2}}));
+    EXPECT_GT(sheet->colWidth(2), before);
+    EXPECT_EQ(grid->columnWidth(1), grid->colWidthToPixels(sheet->colWidth(2)));
+}
