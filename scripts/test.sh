@@ -1,11 +1,22 @@
 #!/usr/bin/env bash
 # The whole test suite from a fresh clone: install, build twice (plain, and
 # with AddressSanitizer + UndefinedBehaviorSanitizer), run every test in both.
-# Each build's CTest starts and stops its own MariaDB on loopback.
+# Each build's CTest starts and stops its own MariaDB on loopback. Each phase
+# prints its time, so a slow machine shows where the minutes go.
 set -eu
 cd "$(dirname "$0")/.."
 ROOT=$(pwd)
+
+START=$(date +%s)
+PHASE_START=$START
+phase_done() { # name
+  local now; now=$(date +%s)
+  echo "== time: $1 $((now - PHASE_START)) s (total $((now - START)) s) =="
+  PHASE_START=$now
+}
+
 bash scripts/install-deps.sh
+phase_done install
 
 JOBS=$(nproc)
 LAUNCHER=()
@@ -23,11 +34,15 @@ build() { # dir port extra-cmake-args...
 }
 
 build build/plain 33306
+phase_done "build (plain)"
 build build/sanitize 33307 -DVDZ_SANITIZE=ON -DVDZ_BUILD_BENCH=OFF -DCMAKE_BUILD_TYPE=Debug
+phase_done "build (sanitizer)"
 
 status=0
 echo "== tests (plain build) =="
 (cd build/plain && ctest --output-on-failure -j "$JOBS" --timeout 300) || status=1
+phase_done "tests (plain)"
 echo "== tests (sanitizer build) =="
 (cd build/sanitize && ctest --output-on-failure -j "$JOBS" --timeout 600) || status=1
+phase_done "tests (sanitizer)"
 exit $status
