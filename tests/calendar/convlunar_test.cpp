@@ -107,6 +107,46 @@ TEST(Convlunar, KnownDates)
         EXPECT_EQ(convert(c, t), QString::fromLatin1(t.expected)) << t.name;
 }
 
+// Months where the printed codes were a day off the Korean calendar (and
+// 2033, whose leap month follows month 11). Each month must begin on its real
+// day, with the day before still in the month ahead of it.
+TEST(Convlunar, CorrectedMonthsStartOnTheirKoreanDays)
+{
+    const struct {
+        const char *name;
+        QDate firstDay;
+        const char *lunarFirst; // Sol2Lun of firstDay
+        const char *lunarBefore; // Sol2Lun of the day before
+        int month; // regular month that Lun2Sol(year, month, 1) must find, 0 for a leap month
+    } cases[] = {
+        {"new year 1966", QDate(1966, 1, 22), "1966-01-01", "1965-12-30", 1},
+        {"month 9 of 1990", QDate(1990, 10, 19), "1990-09-01", "1990-08-30", 9},
+        {"month 10 of 2004", QDate(2004, 11, 12), "2004-10-01", "2004-09-29", 10},
+        {"new year 2016", QDate(2016, 2, 8), "2016-01-01", "2015-12-29", 1},
+        {"month 2 of 2017", QDate(2017, 2, 26), "2017-02-01", "2017-01-29", 2},
+        {"month 8 of 2033, no leap month before it", QDate(2033, 8, 25), "2033-08-01", "2033-07-30", 8},
+        {"month 11 of 2033", QDate(2033, 11, 22), "2033-11-01", "2033-10-30", 11},
+        {"leap month 11 of 2033", QDate(2033, 12, 22), "2033-11-01", "2033-11-30", 0},
+        {"month 12 of 2033, after the 29-day leap month", QDate(2034, 1, 20), "2033-12-01", "2033-11-29", 12},
+        {"month 11 of 2036", QDate(2036, 12, 18), "2036-11-01", "2036-10-30", 11},
+        {"month 11 of 2042", QDate(2042, 12, 12), "2042-11-01", "2042-10-29", 11},
+    };
+    const Convlunar c;
+    for (const auto &t : cases) {
+        SCOPED_TRACE(t.name);
+        const QDate before = t.firstDay.addDays(-1);
+        EXPECT_EQ(c.Sol2Lun(t.firstDay.year(), t.firstDay.month(), t.firstDay.day()).toStdString(), t.lunarFirst);
+        EXPECT_EQ(c.Sol2Lun(before.year(), before.month(), before.day()).toStdString(), t.lunarBefore);
+        if (t.month > 0)
+            EXPECT_EQ(c.Lun2Sol(QByteArray(t.lunarFirst, 4).toInt(), t.month, 1).toStdString(),
+                      t.firstDay.toString(Qt::ISODate).toStdString());
+    }
+    // The holidays a user looks up.
+    EXPECT_EQ(c.Lun2Sol(1966, 1, 1).toStdString(), "1966-01-22");
+    EXPECT_EQ(c.Lun2Sol(2016, 1, 1).toStdString(), "2016-02-08");
+    EXPECT_EQ(c.Lun2Sol(2033, 8, 15).toStdString(), "2033-09-08");
+}
+
 TEST(Convlunar, OutputShapes)
 {
     const struct {
