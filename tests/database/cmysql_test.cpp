@@ -47,7 +47,7 @@ TEST_F(ConnectFailureTest, EachFailureShowsItsBoxAndGivesFalse)
     } cases[] = {
         {"closed port", kClosedPort, TestDatabase::password(), db.name(), kUnreachable},
         {"wrong password", TestDatabase::port(), QStringLiteral("wrong-pw"), db.name(), 1045},
-        {"missing database", TestDatabase::port(), TestDatabase::password(), QStringLiteral("vdz_no_such_db"), 1049},
+        {"missing database", TestDatabase::port(), TestDatabase::password(), QStringLiteral("vdzt_no_such_db"), 1049},
     };
     for (const auto &c : cases) {
         rec->shown.clear();
@@ -103,13 +103,13 @@ TEST_F(ConnectFailureTest, StoredSettingsAndPort)
     // select_db keeps the unknown name and raises.
     ASSERT_TRUE(conn.real_connect(QString(), QString(), QString(), QString(), TestDatabase::port()));
     try {
-        conn.select_db(QStringLiteral("vdz_no_such_db"));
+        conn.select_db(QStringLiteral("vdzt_no_such_db"));
         ADD_FAILURE() << "select_db accepted an unknown database";
     } catch (const DbError &e) {
         EXPECT_EQ(e.number(), 1049);
         EXPECT_EQ(e.source(), QStringLiteral("cMysql::select_db"));
     }
-    EXPECT_EQ(conn.db(), QStringLiteral("vdz_no_such_db"));
+    EXPECT_EQ(conn.db(), QStringLiteral("vdzt_no_such_db"));
 }
 
 class QueryTest : public ConnectedTest {

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
 # usage: stop-server.sh DIR
 D=$1
-mariadb-admin --no-defaults -uroot --socket="$D/mysqld.sock" shutdown >/dev/null 2>&1 || true
+mariadb-admin --no-defaults -u"$(id -un)" --socket="$D/mysqld.sock" shutdown >/dev/null 2>&1 || true
 exit 0
