@@ -624,6 +624,18 @@ int SpreadGrid::virtualKey(int qtKey)
     }
 }
 
+// The character code keyPress carries: a printable character, or Enter, Esc
+// and Backspace as 13, 27 and 8 (windows pick a row on Enter and close on Esc
+// there); 0 for a key that types nothing, such as Ctrl+Enter.
+static int typedCode(const QKeyEvent *event)
+{
+    const int key = SpreadGrid::virtualKey(event->key());
+    if (key == 13 || key == 27 || key == 8)
+        return event->modifiers() & (Qt::ControlModifier | Qt::AltModifier) ? 0 : key;
+    const QString t = event->text();
+    return !t.isEmpty() && t.at(0).isPrint() ? t.at(0).unicode() : 0;
+}
+
 bool SpreadGrid::keyDownFilter(QKeyEvent *event)
 {
     SpreadKeyEvent k;
@@ -635,10 +647,9 @@ bool SpreadGrid::keyDownFilter(QKeyEvent *event)
     emit keyDown(&k);
     if (k.keyCode == 0)
         return true;
-    const QString t = event->text();
-    if (!t.isEmpty() && t.at(0).isPrint()) {
+    if (const int typed = typedCode(event)) {
         SpreadKeyEvent p = k;
-        p.keyCode = t.at(0).unicode();
+        p.keyCode = typed;
         emit keyPress(&p);
         if (p.keyCode == 0)
             return true;
@@ -648,6 +659,8 @@ bool SpreadGrid::keyDownFilter(QKeyEvent *event)
 
 bool SpreadGrid::keyFromEditor(QKeyEvent *event)
 {
+    if (event == m_forwardedKeyEvent)
+        return false; // told already, before the grid opened this editor with it
     m_lastKeyEvent = event;
     m_lastKey = event->key();
     if (keyDownFilter(event)) {
@@ -665,7 +678,9 @@ void SpreadGrid::keyPressEvent(QKeyEvent *event)
         event->accept();
         return;
     }
+    m_forwardedKeyEvent = event;
     QTableView::keyPressEvent(event);
+    m_forwardedKeyEvent = nullptr;
 }
 
 // ---------------------------------------------------------------- mouse

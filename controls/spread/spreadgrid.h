@@ -70,7 +70,8 @@
 //    column 0 included), rightClick(clickType 1 press / 2 release, col, row,
 //    x, y), mouseDown/mouseUp(button 1 left 2 right, shift, x, y),
 //    keyDown(SpreadKeyEvent*) before the cursor moves (set keyCode = 0 to
-//    swallow the key), keyPress(SpreadKeyEvent*) for typed characters,
+//    swallow the key), keyPress(SpreadKeyEvent*) for typed characters
+//    and for Enter 13, Esc 27 and Backspace 8 (without Ctrl or Alt),
 //    editMode(col,row,mode 1 begin / 0 end, changeMade), leaveCell(col,row,
 //    newCol,newRow) whenever the active cell moves (also from code; newCol
 //    and newRow -1 when the focus leaves the grid), change(col,row) (a user
@@ -92,7 +93,7 @@ class SpreadDelegate;
 class SpreadHeaderView;
 
 struct SpreadKeyEvent {
-    int keyCode = 0; // virtual key (keyDown) or character code (keyPress)
+    int keyCode = 0; // virtual key (keyDown) or character code (keyPress, Enter 13, Esc 27, Backspace 8)
     int shift = 0; // 1 Shift, 2 Ctrl, 4 Alt
     int qtKey = 0;
     Qt::KeyboardModifiers modifiers;
@@ -256,6 +257,8 @@ private:
     int m_widthChangeLast = 0;
     const QEvent *m_lastKeyEvent = nullptr;
     int m_lastKey = 0;
+    // The key the grid has told and now hands on to the editor it opens.
+    const QEvent *m_forwardedKeyEvent = nullptr;
     int m_restructuring = 0;
     int m_holdCol = 0;
     int m_holdRow = 0;

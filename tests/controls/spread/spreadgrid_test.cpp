@@ -101,6 +101,63 @@ TEST_F(SpreadGridTest, KeyDownComesBeforeTheCursorMovesAndCanSwallowTheKey)
     EXPECT_EQ(seen, expected);
 }
 
+// Windows pick a row on Enter and close on Esc in their keyPress handlers, so
+// those keys and Backspace come with their character codes like typed text,
+// both on the grid and from an open editor; Ctrl and Alt combinations type
+// nothing.
+TEST_F(SpreadGridTest, KeyPressCarriesTypedCharactersEnterEscAndBackspace)
+{
+    fill({"a", "b", "c"});
+    std::vector<int> pressed;
+    QObject::connect(grid, &SpreadGrid::keyPress, grid, [&](SpreadKeyEvent *e) {
+        pressed.push_back(e->keyCode);
+        if (e->keyCode == 27)
+            e->keyCode = 0; // the window closes instead
+    });
+    struct Case {
+        const char *name;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        std::vector<int> expected;
+    };
+    const Case cases[] = {
+        {"Enter", Qt::Key_Return, Qt::NoModifier, {13}},
+        {"keypad Enter", Qt::Key_Enter, Qt::KeypadModifier, {13}},
+        {"Esc", Qt::Key_Escape, Qt::NoModifier, {27}},
+        {"Backspace", Qt::Key_Backspace, Qt::NoModifier, {8}},
+        {"Shift+Enter", Qt::Key_Return, Qt::ShiftModifier, {13}},
+        {"Ctrl+Enter", Qt::Key_Return, Qt::ControlModifier, {}},
+        {"Tab", Qt::Key_Tab, Qt::NoModifier, {}},
+        {"arrow", Qt::Key_Down, Qt::NoModifier, {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        grid->setEditMode(false);
+        grid->setActiveCell(1, 1);
+        grid->setFocus();
+        pressed.clear();
+        QTest::keyClick(grid, c.key, c.modifiers);
+        EXPECT_EQ(pressed, c.expected);
+    }
+
+    // The letter that opens the editor is told once, though the grid hands it
+    // on to the editor; then the editor's keys. A swallowed Esc leaves the
+    // edit open.
+    std::vector<int> down;
+    QObject::connect(grid, &SpreadGrid::keyDown, grid, [&](SpreadKeyEvent *e) { down.push_back(e->keyCode); });
+    grid->setActiveCell(1, 2);
+    pressed.clear();
+    QTest::keyClick(grid, Qt::Key_Q);
+    ASSERT_TRUE(grid->isEditing());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    EXPECT_TRUE(grid->isEditing());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    EXPECT_TRUE(QTest::qWaitFor([this] { return !grid->isEditing(); }, 20000)); // the editor closes queued
+    EXPECT_EQ(pressed, (std::vector<int>{'q', 27, 13}));
+    EXPECT_EQ(down, (std::vector<int>{'Q', 27, 13}));
+    EXPECT_EQ(sheet->text(1, 2), "bq");
+}
+
 TEST_F(SpreadGridTest, EditBeginAndEndCarryTheChangedFlag)
 {
     fill({"old", "keep"});
