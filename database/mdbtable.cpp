@@ -111,8 +111,6 @@ std::shared_ptr<const MdbTableData> AccessFile::readTable(const QString &name)
     if (fetched < expected)
         throw MdbError{MdbError::Unspecified,
                        QStringLiteral("Table '%1' is damaged: %2 of its %3 rows could be read.")
-                           .arg(name)
-                           .arg(fetched)
-                           .arg(expected)};
+                           .arg(name, QString::number(fetched), QString::number(expected))};
     return data;
 }

@@ -120,8 +120,16 @@ int ExecSQL(const QString &sSQL, int, int)
     RecordsetPtr rs = c.query(sSQL);
     const int rows = c.affected_rows();
     CloseRS(rs);
-    if (g_bSQLLog)
-        sqllog::append(sSQL);
+    if (g_bSQLLog) {
+        // The statement has run: failing here would make a caller that
+        // retries or reverts write the row twice. Tell, and go on.
+        try {
+            sqllog::append(sSQL);
+        } catch (const DbError &e) {
+            ShowTrappedError({e.number(), e.description()}, QStringLiteral("ExecSQL"),
+                             QStringLiteral("Module modMySQL_Func"));
+        }
+    }
     return rows < 0 ? 0 : rows;
 }
 
@@ -146,16 +154,17 @@ QString GetNextCode(const QString &sTable, const QString &sField, short iLen, co
     const int n = iLen - static_cast<int>(sPrefix.size());
     const QString zeros(n, QLatin1Char('0'));
     const QString nines(n, QLatin1Char('9'));
-    QString sql = QStringLiteral("SELECT MAX(%1) FROM %2 WHERE ").arg(sField, sTable);
+    // Joined, not arg()-templated: a prefix may hold %1 and must stay text.
+    const QString digits = QString::number(n);
+    QString sql = QStringLiteral("SELECT MAX(") + sField + QStringLiteral(") FROM ") + sTable + QStringLiteral(" WHERE ");
     if (!sPrefix.isEmpty()) {
-        sql += QStringLiteral("%1 LIKE '%2%' AND RIGHT(%1, %3) BETWEEN '%4' AND '%5'")
-                   .arg(sField, SQLEscapeLike(sPrefix))
-                   .arg(n)
-                   .arg(zeros, nines);
+        sql += sField + QStringLiteral(" LIKE '") + SQLEscapeLike(sPrefix) + QStringLiteral("%' AND RIGHT(") + sField
+               + QStringLiteral(", ") + digits + QStringLiteral(") BETWEEN '") + zeros + QStringLiteral("' AND '") + nines
+               + QLatin1Char('\'');
     } else {
-        sql += QStringLiteral("%1 BETWEEN '%2' AND '%3' AND LENGTH(%1) = %4 AND NOT (%1 REGEXP '[A-Z]|-')")
-                   .arg(sField, zeros, nines)
-                   .arg(n);
+        sql += sField + QStringLiteral(" BETWEEN '") + zeros + QStringLiteral("' AND '") + nines
+               + QStringLiteral("' AND LENGTH(") + sField + QStringLiteral(") = ") + digits + QStringLiteral(" AND NOT (")
+               + sField + QStringLiteral(" REGEXP '[A-Z]|-')");
     }
     if (!sWhere.isEmpty())
         sql += QStringLiteral(" AND (") + sWhere + QLatin1Char(')');

@@ -165,6 +165,10 @@ TEST_F(HelpersTest, NextCode)
         {{"S20999"}, 6, "S_", "", "S_0001"}, // the prefix is literal, not a pattern
         {{"B00007"}, 6, "B", "c_loffice = 2", "B00001"},
         {{"B00007"}, 6, "B", "c_loffice = 1", "B00008"},
+        // A prefix holding %n is text, not a template of the statement.
+        {{"A%3007", "A30099"}, 6, "A%3", "", "A%3008"},
+        {{"%20041"}, 6, "%2", "", "%20042"},
+        {{"%1%5"}, 6, "%1%5", "", "%1%501"},
         {{}, 6, "ABCDEF", "", "ABCDEF"},
         {{}, 6, "ABCDEFG", "", "ABCDEFG"},
     };
@@ -288,7 +292,7 @@ TEST_F(HelpersTest, SqlLogKeepsTodayAndYesterday)
     g_bSQLLog = false;
 }
 
-TEST_F(HelpersTest, UnwritableLogFailsAfterTheStatementRan)
+TEST_F(HelpersTest, UnwritableLogIsReportedWithoutFailingTheWrite)
 {
     // A data folder below a plain file can never be made.
     const QString blocker = QDir(platform::paths::userDataFolder()).filePath(QStringLiteral("blocker"));
@@ -299,13 +303,16 @@ TEST_F(HelpersTest, UnwritableLogFailsAfterTheStatementRan)
     const QString previous = platform::paths::userDataFolder();
     platform::paths::setUserDataFolder(blocker + QStringLiteral("/data"));
     g_bSQLLog = true;
-    try {
-        ExecSQL(QStringLiteral("INSERT INTO office (mname) VALUES ('logged')"));
-        ADD_FAILURE() << "the log failure went unnoticed";
-    } catch (const DbError &e) {
-        EXPECT_EQ(e.number(), DbError::PathAccess);
-    }
+    int rows = -1;
+    EXPECT_NO_THROW(rows = ExecSQL(QStringLiteral("INSERT INTO office (mname) VALUES ('logged')")));
     g_bSQLLog = false;
     platform::paths::setUserDataFolder(previous);
+    // The row was written once and the caller was told it was.
+    EXPECT_EQ(rows, 1);
     EXPECT_EQ(RecCount(QStringLiteral("office"), QStringLiteral("mname = 'logged'")), 1);
+    ASSERT_EQ(rec->shown.size(), 1);
+    EXPECT_TRUE(rec->lastText().startsWith(QStringLiteral("Error 75 (Path/File access error: ")))
+        << rec->lastText().toStdString();
+    EXPECT_TRUE(rec->lastText().endsWith(QStringLiteral(") in procedure ExecSQL of Module modMySQL_Func")))
+        << rec->lastText().toStdString();
 }
