@@ -1,0 +1,45 @@
+#include "ptypair.h"
+
+#include <QFileInfo>
+#include <QTest>
+
+namespace {
+constexpr int kStartLimitMs = 20000;
+}
+
+PtyPair::PtyPair()
+{
+    if (!m_dir.isValid()) {
+        m_error = QStringLiteral("no temporary folder");
+        return;
+    }
+    m_socat.setProcessChannelMode(QProcess::MergedChannels);
+    m_socat.start(QStringLiteral("socat"),
+                  {QStringLiteral("-d"), QStringLiteral("-d"),
+                   QStringLiteral("pty,raw,echo=0,link=") + first(),
+                   QStringLiteral("pty,raw,echo=0,link=") + second()});
+    if (!m_socat.waitForStarted(kStartLimitMs)) {
+        m_error = QStringLiteral("socat did not start: ") + m_socat.errorString();
+        return;
+    }
+    m_ready = QTest::qWaitFor(
+        [this] {
+            return m_socat.state() != QProcess::Running
+                   || (QFileInfo::exists(first()) && QFileInfo::exists(second()));
+        },
+        kStartLimitMs);
+    m_ready = m_ready && m_socat.state() == QProcess::Running;
+    if (!m_ready)
+        m_error = QStringLiteral("socat made no pair: ") + QString::fromLocal8Bit(m_socat.readAll());
+}
+
+PtyPair::~PtyPair()
+{
+    if (m_socat.state() == QProcess::NotRunning)
+        return;
+    m_socat.terminate();
+    if (!m_socat.waitForFinished(kStartLimitMs)) {
+        m_socat.kill();
+        m_socat.waitForFinished(kStartLimitMs);
+    }
+}
