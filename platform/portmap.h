@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QString>
+
+// Where the ports the programs name ("COM1", "COM2", ..., "LPT1:") are on
+// this machine. By default COMn is /dev/ttyS(n-1) and LPT1: is /dev/lp0; a
+// site changes one in the settings store, application "Vadidezu", section
+// "Ports", key "COMn" or "LPT1", with the device's absolute path (for
+// example /dev/ttyUSB0 or /dev/serial/by-id/...).
+namespace platform::ports {
+
+inline const QString kSettingsApp = QStringLiteral("Vadidezu");
+inline const QString kSettingsSection = QStringLiteral("Ports");
+
+// "COM" followed by the number, as the caller-ID settings name a port.
+QString comPortName(int number);
+
+// The settings key of a port name: "COM3" for "COM3", "com3" or "COM3:",
+// "LPT1" for "LPT1:" or "LPT1"; empty for any other name or COM0.
+QString portKey(const QString &portName);
+
+// The device a port maps to when the site has set nothing; empty for an
+// unknown port name.
+QString defaultDevicePath(const QString &portName);
+
+// True for an absolute path of plain characters (letters, digits and
+// "/._-+:@") without "." or ".." parts: something that names a device and
+// that no shell or relative lookup can reinterpret.
+bool isAcceptableDevicePath(const QString &path);
+
+// The device of a port: the site's setting when there is one (an empty
+// value counts as none), else the default. Empty when the port name is
+// unknown or the setting is refused; then error (when given) says why, in
+// words a box can show.
+QString devicePath(const QString &portName, QString *error = nullptr);
+
+} // namespace platform::ports
