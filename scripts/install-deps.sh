@@ -4,9 +4,10 @@ set -eu
 SUDO=""
 [ "$(id -u)" -eq 0 ] || SUDO=sudo
 $SUDO apt-get update
-DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y --no-install-recommends \
+$SUDO env DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends \
   g++ cmake pkg-config ccache libgtest-dev libgmock-dev libbenchmark-dev \
   qt6-base-dev qt6-serialport-dev libqt6serialport6 qt6-qpa-plugins libgl-dev \
+  qt6-translations-l10n \
   qt6-charts-dev qt6-webengine-dev \
   libmariadb-dev mariadb-server mariadb-client \
   mdbtools mdbtools-dev libxlsxwriter-dev libfreexl-dev libzip-dev \

@@ -1,5 +1,6 @@
 #include "messaging/modmain.h"
 #include "messaging/startup.h"
+#include "platform/qttranslation.h"
 
 #include <QApplication>
 #include <QLocale>
@@ -10,6 +11,7 @@ int main(int argc, char **argv)
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
     QLocale::setDefault(QLocale(QLocale::Korean, QLocale::SouthKorea));
+    platform::installQtKoreanTranslation(&app);
     QApplication::setApplicationName(messaging::kAppTitle);
     if (!messaging::Main())
         return 0;

@@ -1,6 +1,7 @@
 #include "grid/print/cfppreview.h"
 #include "shell/modmain.h"
 #include "shell/spreadpreviewhooks.h"
+#include "platform/qttranslation.h"
 
 #include <QApplication>
 #include <QLocale>
@@ -10,6 +11,7 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     // Dates and weekdays in the windows are Korean, whatever the desktop says.
     QLocale::setDefault(QLocale(QLocale::Korean, QLocale::SouthKorea));
+    platform::installQtKoreanTranslation(&app);
     QApplication::setApplicationName(QStringLiteral("Vadidezu"));
     QApplication::setApplicationVersion(QStringLiteral(PROJECT_VERSION_TEXT));
     // The print-preview object of the run comes from the grid tools.
