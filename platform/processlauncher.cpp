@@ -2,6 +2,7 @@
 
 #include <QFileInfo>
 #include <QProcess>
+#include <QStandardPaths>
 
 namespace platform {
 namespace {
@@ -14,6 +15,11 @@ bool QtProcessLauncher::programExists(const QString &path) const
 {
     const QFileInfo info(path);
     return info.exists() && info.isFile();
+}
+
+QString QtProcessLauncher::findProgram(const QString &name) const
+{
+    return QStandardPaths::findExecutable(name);
 }
 
 bool QtProcessLauncher::startDetached(const QString &program, const QStringList &arguments)

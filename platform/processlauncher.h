@@ -24,6 +24,8 @@ public:
     virtual ~ProcessLauncher() = default;
     // Whether a program file exists at the path.
     virtual bool programExists(const QString &path) const = 0;
+    // The program a bare name starts (looked up in PATH); "" when none.
+    virtual QString findProgram(const QString &name) const = 0;
     // Starts without waiting; false when the program could not be started.
     virtual bool startDetached(const QString &program, const QStringList &arguments) = 0;
 };
@@ -31,14 +33,17 @@ public:
 class QtProcessLauncher : public ProcessLauncher {
 public:
     bool programExists(const QString &path) const override;
+    QString findProgram(const QString &name) const override;
     bool startDetached(const QString &program, const QStringList &arguments) override;
 };
 
-// Records starts. Programs exist when listed in `present`; a start of a
-// program listed in `failing` reports failure.
+// Records starts. Programs exist when listed in `present` (a bare name
+// listed there is found as itself); a start of a program listed in
+// `failing` reports failure.
 class RecordingProcessLauncher : public ProcessLauncher {
 public:
     bool programExists(const QString &path) const override { return present.contains(path); }
+    QString findProgram(const QString &name) const override { return present.contains(name) ? name : QString(); }
     bool startDetached(const QString &program, const QStringList &arguments) override;
 
     QSet<QString> present;

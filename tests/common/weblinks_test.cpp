@@ -89,3 +89,45 @@ TEST(Calculator, MissingProgramWarns)
     EXPECT_EQ(boxes->shown[0].icon, platform::MsgIcon::Warning);
     platform::settings::remove(g_sAppTitle, "Config", "Calculator");
 }
+
+TEST(Calculator, WithoutTheSettingTheFirstInstalledCalculatorStarts)
+{
+    g_sAppTitle = "FennaroVadidezu";
+    platform::settings::remove(g_sAppTitle, "Config", "Calculator");
+    struct Case {
+        const char *what;
+        QStringList installed;
+        const char *setting; // nullptr = none
+        const char *started; // "" = nothing, with the warning
+    };
+    const Case cases[] = {
+        {"the desktop's own", {"xcalc", "gnome-calculator"}, nullptr, "gnome-calculator"},
+        {"the one the run command installs", {"qalculate-gtk", "galculator"}, nullptr, "galculator"},
+        {"the last resort", {"qalculate-gtk"}, nullptr, "qalculate-gtk"},
+        {"none installed", {}, nullptr, ""},
+        {"a blank setting counts as none", {"kcalc"}, "  ", "kcalc"},
+        {"the setting wins", {"gnome-calculator"}, "/opt/calc/bin/kalk", "/opt/calc/bin/kalk"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        platform::ScopedLaunchRecorder launcher;
+        platform::ScopedMessageRecorder boxes;
+        for (const QString &name : c.installed)
+            launcher->present << name;
+        if (c.setting)
+            platform::settings::set(g_sAppTitle, "Config", "Calculator", c.setting);
+        else
+            platform::settings::remove(g_sAppTitle, "Config", "Calculator");
+
+        EXPECT_EQ(StartCalculator(), *c.started != 0);
+        if (*c.started) {
+            ASSERT_EQ(launcher->started.size(), 1);
+            EXPECT_EQ(launcher->started[0].program, c.started);
+            EXPECT_TRUE(boxes->shown.isEmpty());
+        } else {
+            EXPECT_TRUE(launcher->started.isEmpty());
+            EXPECT_EQ(boxes->lastText(), q("계산기 파일을 찾을 수 없습니다."));
+        }
+    }
+    platform::settings::remove(g_sAppTitle, "Config", "Calculator");
+}
