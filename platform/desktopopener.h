@@ -16,7 +16,8 @@ class DesktopOpener {
 public:
     virtual ~DesktopOpener() = default;
     virtual bool openUrl(const QUrl &url) = 0;
-    // A local file, opened with the program the desktop associates with it.
+    // A local file, opened with the program the desktop associates with it;
+    // false when the desktop has no program for its type.
     virtual bool openFile(const QString &path) = 0;
 };
 
@@ -36,11 +37,13 @@ public:
     bool openFile(const QString &path) override
     {
         files.append(path);
-        return true;
+        return filesOpen;
     }
 
     QList<QUrl> urls;
     QList<QString> files;
+    // False: as on a desktop with no program for the files' type.
+    bool filesOpen = true;
 };
 
 DesktopOpener &desktopOpener();

@@ -60,6 +60,14 @@ bool writeLog(const QString &logPath, const QString &filePath, const QString &sh
     return log.write(bytes) == bytes.size() && log.flush();
 }
 
+// Told when no program opens the written workbook, which would seem lost.
+QString savedNotice(const QString &filePath)
+{
+    return QStringLiteral("엑셀 파일을 열 프로그램이 없어 파일을 열지 못했습니다.\r\n"
+                          "내보낸 자료는 다음 파일에 저장되었습니다.\r\n\r\n")
+        + QDir::toNativeSeparators(filePath);
+}
+
 } // namespace
 
 QString ExcelExportFolder()
@@ -134,7 +142,7 @@ QString ExportToExcelFile(const spread::SpreadModel &sheet, const QString &sShee
         MsgPlain(QStringLiteral("엑셀로 내보내기에 실패했습니다."), platform::MsgIcon::Warning);
         return {};
     }
-    if (bOpenAfter)
-        platform::desktopOpener().openFile(filePath);
+    if (bOpenAfter && !platform::desktopOpener().openFile(filePath))
+        MsgPlain(savedNotice(filePath), platform::MsgIcon::Information);
     return filePath;
 }

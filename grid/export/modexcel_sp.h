@@ -10,8 +10,9 @@ class SpreadModel;
 
 // The Excel button of every list window: writes the grid into a new
 // workbook in the "ExpExcel" folder of the user's documents, writes the
-// export log beside it, opens the workbook with the desktop's program and
-// returns its path ("" when nothing was written). The grid is only read,
+// export log beside it, opens the workbook with the desktop's program (or,
+// when the desktop has none for it, says where the file is) and returns
+// its path ("" when nothing was written). The grid is only read,
 // so it looks the same afterwards whatever happened; bUnlockCells has
 // nothing left to do and is kept for the callers. There is one sheet in
 // the workbook either way, so bWholeBook changes only its name (Sheet1).

@@ -155,6 +155,21 @@ TEST_F(ExcelExportTest, WithoutHeaderRowsDataStartsOnTheFirstRow)
     EXPECT_TRUE(m_opened->files.isEmpty());
 }
 
+TEST_F(ExcelExportTest, WithoutAProgramForTheWorkbookTheUserIsToldWhereItIs)
+{
+    fillShopGrid();
+    m_opened->filesOpen = false;
+
+    const QString path = ExportToExcelFile(&m_grid, QStringLiteral("Sheet1"), true, true);
+
+    ASSERT_TRUE(QFileInfo::exists(path));
+    EXPECT_EQ(m_opened->files, QList<QString>{path});
+    ASSERT_EQ(m_boxes->shown.size(), 1);
+    EXPECT_TRUE(m_boxes->lastText().endsWith(QStringLiteral("\r\n\r\n") + path)) << m_boxes->lastText().toStdString();
+    EXPECT_TRUE(m_boxes->lastText().contains(QStringLiteral("저장되었습니다")));
+    EXPECT_EQ(m_boxes->shown[0].icon, platform::MsgIcon::Information);
+}
+
 TEST_F(ExcelExportTest, ExportsInOneSecondGetNumberedNamesAndLogs)
 {
     fillShopGrid();
