@@ -26,6 +26,11 @@ QString DefaultLogoPath()
     return QDir(platform::paths::programFolder()).filePath(QStringLiteral("Image/mainbg.jpg"));
 }
 
+QString BuiltInLogoPath()
+{
+    return QStringLiteral(":/vadidezu/mainbg.png");
+}
+
 QList<QPoint> LogoPositions(QSize area, QSize logo, int layout)
 {
     QList<QPoint> positions;
@@ -70,6 +75,15 @@ QString storedLogoPath()
     return platform::settings::get(mainbg::kApp, mainbg::kSection, mainbg::kLogoKey, mainbg::DefaultLogoPath());
 }
 
+// A site may put its own picture at the default path; until then the
+// program's own logo stands in for it, so a fresh installation shows one.
+QString logoFile(const QString &path)
+{
+    if (path == mainbg::DefaultLogoPath() && !QFileInfo(path).isFile())
+        return mainbg::BuiltInLogoPath();
+    return path;
+}
+
 void storeSetting(const QString &key, const QString &value)
 {
     platform::settings::set(mainbg::kApp, mainbg::kSection, key, value);
@@ -103,6 +117,8 @@ MainBackground::MainBackground(QMdiArea *area)
     : m_area(area)
     , m_backColor(ColorFromValue(mainbg::kDefaultColor))
 {
+    // The library is static: its resources are linked in only when asked for.
+    Q_INIT_RESOURCE(mainbg);
 }
 
 bool MainBackground::hostMinimized() const
@@ -121,7 +137,7 @@ void MainBackground::LoadMainBG()
 {
     takeColor(settingNumber(mainbg::kColorKey, QString::number(mainbg::kDefaultColor)));
     m_loaded = false;
-    const QString path = storedLogoPath();
+    const QString path = logoFile(storedLogoPath());
     if (path.isEmpty() || !QFileInfo(path).isFile())
         return;
     QImageReader reader(path);

@@ -25,6 +25,9 @@ inline const QString kLayoutKey = QStringLiteral("로고배치형태");
 constexpr long kDefaultColor = 15856113;
 
 QString DefaultLogoPath();
+// The logo built into the program, shown for the default path while no
+// picture file is installed there.
+QString BuiltInLogoPath();
 
 // Where the logo's copies go on an area of the given pixel size (layout 0
 // tiled, 1 centred), computed in twips as the windows did: a centred logo

@@ -79,17 +79,47 @@ TEST(BackgroundLayout, LogoPositions)
     EXPECT_EQ(at.mid(0, 4), (QList<QPoint>{{0, 0}, {0, 20}, {0, 40}, {30, 0}}));
 }
 
-TEST_F(BackgroundTest, DefaultsWithoutSettings)
+TEST_F(BackgroundTest, DefaultsWithoutSettingsShowTheBuiltInLogo)
 {
     MainBackground bg(area);
     bg.LoadMainBG();
     EXPECT_EQ(ColorValue(bg.backColor()), 15856113);
     EXPECT_TRUE(mainbg::DefaultLogoPath().endsWith("/Image/mainbg.jpg"));
-    EXPECT_FALSE(bg.logoLoaded()); // no default picture beside the tests
+    // No picture file beside the tests: the program's own logo stands in.
+    const QImage builtIn(mainbg::BuiltInLogoPath());
+    ASSERT_FALSE(builtIn.isNull());
+    ASSERT_TRUE(bg.logoLoaded());
+    EXPECT_EQ(bg.logoSize(), builtIn.size());
+    EXPECT_EQ(bg.layout(), 0);
     bg.ReDrawMainBG();
-    EXPECT_TRUE(bg.picture().isNull());
-    EXPECT_EQ(area->background().color(), ColorFromValue(15856113));
+    const QImage &pic = bg.picture();
+    ASSERT_EQ(pic.size(), area->viewport()->size());
+    EXPECT_EQ(pic.pixelColor(0, 0), builtIn.pixelColor(0, 0));
     EXPECT_EQ(getBG(mainbg::kColorKey), "<absent>"); // loading never writes
+    EXPECT_EQ(getBG(mainbg::kLogoKey), "<absent>");
+    EXPECT_TRUE(boxes->shown.isEmpty());
+}
+
+TEST_F(BackgroundTest, TheDefaultLogoCommandBringsTheBuiltInLogoBack)
+{
+    MainBackground bg(area);
+    bg.LoadMainBG();
+    bg.ReDrawMainBG();
+    bg.MainBGMenu(4); // no logo
+    EXPECT_FALSE(bg.logoLoaded());
+    EXPECT_TRUE(bg.picture().isNull());
+
+    bg.MainBGMenu(5);
+    EXPECT_EQ(getBG(mainbg::kLogoKey), mainbg::DefaultLogoPath());
+    ASSERT_TRUE(bg.logoLoaded());
+    EXPECT_EQ(bg.logoSize(), QImage(mainbg::BuiltInLogoPath()).size());
+    EXPECT_FALSE(bg.picture().isNull());
+
+    // A path of the user's that names no file is no logo, not the built-in one.
+    setBG(mainbg::kLogoKey, dir.filePath("gone.png"));
+    MainBackground other(area);
+    other.LoadMainBG();
+    EXPECT_FALSE(other.logoLoaded());
     EXPECT_TRUE(boxes->shown.isEmpty());
 }
 
