@@ -104,6 +104,7 @@ struct Operand {
 struct MdbQuery::Node {
     enum Kind { And, Or, Not, Compare, Like, In } kind;
     std::shared_ptr<Node> a, b;
+    int depth = 1; // levels of this subtree; evaluation recurses this deep
     QString op; // for Compare
     Operand lhs;
     std::vector<Operand> rhs; // one for Compare and Like, the list for In
@@ -113,6 +114,11 @@ struct MdbQuery::Node {
 namespace {
 
 using Node = MdbQuery::Node;
+
+// Parentheses, NOTs and AND/OR chains nest the parser and the evaluator
+// one call per level; past this a query is refused, not allowed to run
+// the stack out. The zip windows use three.
+constexpr int kMaxNesting = 200;
 
 class Parser {
 public:
@@ -175,16 +181,23 @@ public:
         return {Operand::Column, identifier(), 0};
     }
 
+    std::shared_ptr<Node> joined(Node::Kind kind, std::shared_ptr<Node> a, std::shared_ptr<Node> b = nullptr)
+    {
+        auto n = std::make_shared<Node>();
+        n->kind = kind;
+        n->depth = 1 + std::max(a->depth, b ? b->depth : 0);
+        if (n->depth > kMaxNesting)
+            syntaxError(m_sql);
+        n->a = std::move(a);
+        n->b = std::move(b);
+        return n;
+    }
     std::shared_ptr<Node> orExpr()
     {
         auto left = andExpr();
         while (isWord("OR")) {
             next();
-            auto n = std::make_shared<Node>();
-            n->kind = Node::Or;
-            n->a = left;
-            n->b = andExpr();
-            left = n;
+            left = joined(Node::Or, left, andExpr());
         }
         return left;
     }
@@ -193,28 +206,28 @@ public:
         auto left = notExpr();
         while (isWord("AND")) {
             next();
-            auto n = std::make_shared<Node>();
-            n->kind = Node::And;
-            n->a = left;
-            n->b = notExpr();
-            left = n;
+            left = joined(Node::And, left, notExpr());
         }
         return left;
     }
     std::shared_ptr<Node> notExpr()
     {
-        if (isWord("NOT")) {
-            next();
-            auto n = std::make_shared<Node>();
-            n->kind = Node::Not;
-            n->a = notExpr();
+        if (isWord("NOT") || isSymbol("(")) {
+            // Counted before going one level down, so the refusal comes
+            // while the stack is still shallow.
+            if (++m_nesting > kMaxNesting)
+                syntaxError(m_sql);
+            std::shared_ptr<Node> n;
+            if (isWord("NOT")) {
+                next();
+                n = joined(Node::Not, notExpr());
+            } else {
+                next();
+                n = orExpr();
+                expectSymbol(")");
+            }
+            --m_nesting;
             return n;
-        }
-        if (isSymbol("(")) {
-            next();
-            auto inner = orExpr();
-            expectSymbol(")");
-            return inner;
         }
         return predicate();
     }
@@ -256,6 +269,7 @@ public:
     const QString &m_sql;
     std::vector<Token> m_tokens;
     std::size_t m_pos = 0;
+    int m_nesting = 0;
 };
 
 // A value of one row: its text, and its number when it reads as one.
@@ -355,67 +369,99 @@ private:
     const MdbTableData &m_data;
 };
 
-bool likeAt(const QString &t, qsizetype ti, const QString &p, qsizetype pi)
+// One element of a LIKE pattern: % (any run), _ (one character), a [set]
+// of characters, or one character standing for itself.
+struct LikeElement {
+    enum Kind { AnyRun, AnyOne, Set, Literal } kind;
+    QChar ch;           // Literal, case-folded
+    QStringView set;    // Set, without the brackets and the !
+    bool negate = false;
+
+    bool matches(QChar c) const
+    {
+        const QChar tc = c.toCaseFolded();
+        switch (kind) {
+        case AnyOne: return true;
+        case Literal: return tc == ch;
+        case Set: {
+            bool in = false;
+            for (qsizetype k = 0; k < set.size(); ++k) {
+                if (k + 2 < set.size() && set[k + 1] == QLatin1Char('-')) {
+                    if (tc >= set[k].toCaseFolded() && tc <= set[k + 2].toCaseFolded())
+                        in = true;
+                    k += 2;
+                } else if (tc == set[k].toCaseFolded()) {
+                    in = true;
+                }
+            }
+            return in != negate;
+        }
+        case AnyRun: break;
+        }
+        return false;
+    }
+};
+
+std::vector<LikeElement> compileLike(const QString &p)
 {
-    while (pi < p.size()) {
+    std::vector<LikeElement> out;
+    for (qsizetype pi = 0; pi < p.size(); ++pi) {
         const QChar pc = p[pi];
         if (pc == QLatin1Char('%')) {
-            while (pi < p.size() && p[pi] == QLatin1Char('%'))
-                ++pi;
-            if (pi == p.size())
-                return true;
-            for (qsizetype k = ti; k <= t.size(); ++k)
-                if (likeAt(t, k, p, pi))
-                    return true;
-            return false;
-        }
-        if (ti >= t.size())
-            return false;
-        if (pc == QLatin1Char('_')) {
-            ++ti;
-            ++pi;
-            continue;
-        }
-        if (pc == QLatin1Char('[')) {
+            if (out.empty() || out.back().kind != LikeElement::AnyRun)
+                out.push_back({LikeElement::AnyRun, {}, {}});
+        } else if (pc == QLatin1Char('_')) {
+            out.push_back({LikeElement::AnyOne, {}, {}});
+        } else if (pc == QLatin1Char('[') && p.indexOf(QLatin1Char(']'), pi + 1) > pi + 1) {
+            // "[]" or a [ without its ] is a plain bracket.
             const qsizetype close = p.indexOf(QLatin1Char(']'), pi + 1);
-            if (close > pi + 1) {
-                QStringView set = QStringView(p).mid(pi + 1, close - pi - 1);
-                bool negate = false;
-                if (set.startsWith(QLatin1Char('!'))) {
-                    negate = true;
-                    set = set.mid(1);
-                }
-                bool in = false;
-                const QChar tc = t[ti].toCaseFolded();
-                for (qsizetype k = 0; k < set.size(); ++k) {
-                    if (k + 2 < set.size() && set[k + 1] == QLatin1Char('-')) {
-                        if (tc >= set[k].toCaseFolded() && tc <= set[k + 2].toCaseFolded())
-                            in = true;
-                        k += 2;
-                    } else if (tc == set[k].toCaseFolded()) {
-                        in = true;
-                    }
-                }
-                if (in == negate)
-                    return false;
-                ++ti;
-                pi = close + 1;
-                continue;
+            LikeElement e{LikeElement::Set, {}, QStringView(p).mid(pi + 1, close - pi - 1)};
+            if (e.set.startsWith(QLatin1Char('!'))) {
+                e.negate = true;
+                e.set = e.set.mid(1);
             }
+            out.push_back(e);
+            pi = close;
+        } else {
+            out.push_back({LikeElement::Literal, pc.toCaseFolded(), {}});
         }
-        if (t[ti].toCaseFolded() != pc.toCaseFolded())
-            return false;
-        ++ti;
-        ++pi;
     }
-    return ti == t.size();
+    return out;
+}
+
+// Greedy with one backtrack point, the last %: every other element takes
+// exactly one character, so moving that % one character on is all a
+// mismatch can ask for. At most text length x pattern length steps.
+bool likeMatch(const QString &t, const std::vector<LikeElement> &p)
+{
+    std::size_t pi = 0;
+    qsizetype ti = 0;
+    std::size_t starP = p.size(); // none yet
+    qsizetype starT = 0;
+    while (ti < t.size()) {
+        if (pi < p.size() && p[pi].kind == LikeElement::AnyRun) {
+            starP = pi++;
+            starT = ti;
+        } else if (pi < p.size() && p[pi].matches(t[ti])) {
+            ++pi;
+            ++ti;
+        } else if (starP < p.size()) {
+            pi = starP + 1;
+            ti = ++starT;
+        } else {
+            return false;
+        }
+    }
+    while (pi < p.size() && p[pi].kind == LikeElement::AnyRun)
+        ++pi;
+    return pi == p.size();
 }
 
 } // namespace
 
 bool mdbLike(const QString &text, const QString &pattern)
 {
-    return likeAt(text, 0, pattern, 0);
+    return likeMatch(text, compileLike(pattern));
 }
 
 MdbQuery MdbQuery::parse(const QString &sql)

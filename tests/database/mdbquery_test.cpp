@@ -1,6 +1,8 @@
 #include "database/mdberror.h"
 #include "database/mdbquery.h"
 
+#include <QRegularExpression>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -125,4 +127,92 @@ TEST(MdbLikeTest, Patterns)
     for (const auto &c : cases)
         EXPECT_EQ(mdbLike(QString::fromUtf8(c.text), QString::fromUtf8(c.pattern)), c.match)
             << c.text << " LIKE " << c.pattern;
+}
+
+TEST(MdbLikeTest, ManyWildcardsAnswerWithoutBlowingUp)
+{
+    // Each % used to try every split of the rest: these never came back.
+    const QString pairs11 = QStringLiteral("%_").repeated(11);
+    const QString manyA = QStringLiteral("%a").repeated(20) + QStringLiteral("%b");
+    struct {
+        const char *name;
+        QString text, pattern;
+        bool match;
+    } cases[] = {
+        {"11 pairs, 10 characters", QStringLiteral("x").repeated(10), pairs11, false},
+        {"11 pairs, 11 characters", QStringLiteral("x").repeated(11), pairs11, true},
+        {"11 pairs, 60 characters", QStringLiteral("서울").repeated(30), pairs11 + QStringLiteral("y"), false},
+        {"20 a then b, only a", QStringLiteral("a").repeated(60), manyA, false},
+        {"20 a then b, b at the end", QStringLiteral("a").repeated(60) + QStringLiteral("b"), manyA, true},
+        {"20 a then b, too few a", QStringLiteral("a").repeated(19) + QStringLiteral("b"), manyA, false},
+        {"sets between runs", QStringLiteral("abcabcabcabcabcabcX"), QStringLiteral("%[a-c]%[!a-c]"), true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(mdbLike(c.text, c.pattern), c.match);
+    }
+}
+
+TEST(MdbLikeTest, AgreesWithARegularExpressionOnSmallCases)
+{
+    // Every pattern of up to five of a, b, % and _ against every text of up
+    // to four of a, b and A: the greedy matcher must backtrack right.
+    const QString patternChars = QStringLiteral("ab%_");
+    const QString textChars = QStringLiteral("abA");
+    auto all = [](const QString &alphabet, int maxLen) {
+        QStringList out{QString()};
+        QStringList level{QString()};
+        for (int len = 1; len <= maxLen; ++len) {
+            QStringList longer;
+            for (const QString &s : level)
+                for (QChar c : alphabet)
+                    longer << s + c;
+            out << longer;
+            level = longer;
+        }
+        return out;
+    };
+    const QStringList texts = all(textChars, 4);
+    for (const QString &p : all(patternChars, 5)) {
+        QString re;
+        for (QChar c : p)
+            re += c == QLatin1Char('%') ? QStringLiteral(".*") : c == QLatin1Char('_') ? QStringLiteral(".") : QString(c);
+        const QRegularExpression rx(QRegularExpression::anchoredPattern(re), QRegularExpression::CaseInsensitiveOption);
+        for (const QString &t : texts)
+            ASSERT_EQ(mdbLike(t, p), rx.match(t).hasMatch()) << t.toStdString() << " LIKE " << p.toStdString();
+    }
+}
+
+TEST(MdbQueryTest, DeepNestingIsRefusedNotCrashed)
+{
+    const MdbTableData post = postTable();
+    const int deep = 100000;
+    const QString term = QStringLiteral("SEQ = 2");
+    struct {
+        const char *name;
+        QString where;
+        bool refused;
+    } cases[] = {
+        {"parentheses", QStringLiteral("(").repeated(deep) + term + QStringLiteral(")").repeated(deep), true},
+        {"unclosed parentheses", QStringLiteral("(").repeated(deep), true},
+        {"NOTs", QStringLiteral("NOT ").repeated(deep) + term, true},
+        {"OR chain", (term + QStringLiteral(" OR ")).repeated(deep) + term, true},
+        {"AND chain", (term + QStringLiteral(" AND ")).repeated(deep) + term, true},
+        // Well within the limit: still answered.
+        {"50 parentheses", QStringLiteral("(").repeated(50) + term + QStringLiteral(")").repeated(50), false},
+        {"50 NOT NOTs", QStringLiteral("NOT NOT ").repeated(25) + term, false},
+        {"50 ORs", (QStringLiteral("SEQ = 99 OR ")).repeated(50) + term, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString sql = QStringLiteral("SELECT SEQ FROM Post WHERE ") + c.where;
+        try {
+            RecordsetPtr rs = MdbQuery::parse(sql).run(post);
+            EXPECT_FALSE(c.refused);
+            EXPECT_EQ(column(rs, QStringLiteral("SEQ")), QStringList{QStringLiteral("2")});
+        } catch (const MdbError &e) {
+            EXPECT_TRUE(c.refused);
+            EXPECT_EQ(e.number, MdbError::SyntaxError);
+        }
+    }
 }

@@ -2,7 +2,6 @@
 #include "platform/messagebox.h"
 #include "support/testdb.h"
 
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -93,11 +92,9 @@ TEST_F(AccessFileTest, ReadsTheRealZipFile)
     ASSERT_TRUE(OpenMDB(conn.get(), fixturePath(), QString()));
     EXPECT_EQ(conn->State(), 1);
 
+    // How fast: bench/database/mdb_bench.
     RecordsetPtr rs;
-    QElapsedTimer t;
-    t.start();
     ASSERT_TRUE(OpenMDBRecordset(conn.get(), rs, kDongQuery, adOpenForwardOnly, adLockReadOnly, adCmdText));
-    EXPECT_LT(t.elapsed(), 5000);
     ASSERT_GT(rs->RecordCount(), 0);
     EXPECT_EQ(rs->Fields(QStringLiteral("SIDO")), QStringLiteral("서울"));
     QString previous;
