@@ -3,6 +3,7 @@
 #include "database/dberror.h"
 #include "database/mysqlresult.h"
 #include "database/statementkind.h"
+#include "platform/clock.h"
 #include "platform/cp949.h"
 #include "common/msgbox.h"
 
@@ -38,6 +39,14 @@ void showQueryError(long err, const QString &description)
 }
 
 } // namespace
+
+bool sameServerRun(const std::optional<ServerStart> &then, const std::optional<ServerStart> &now)
+{
+    if (!then || !now)
+        return false;
+    const qint64 slack = 2000 + then->roundTrip + now->roundTrip;
+    return qAbs(now->msecs - then->msecs) <= slack;
+}
 
 cMySQL::cMySQL()
 {
@@ -104,8 +113,12 @@ bool cMySQL::real_connect(const QString &host, const QString &user, const QStrin
                                      static_cast<unsigned>(port), s.isEmpty() ? nullptr : s.constData(),
                                      static_cast<unsigned long>(m_clientFlags))
                   != nullptr;
-    if (m_connected)
+    m_transaction = Transaction::None; // a new session has none
+    if (m_connected) {
+        m_serverStart = readServerStart();
         return true;
+    }
+    m_serverStart.reset();
 
     const unsigned err = mysql_errno(m_mysql);
     const QString description = libraryText(mysql_error(m_mysql)) + QStringLiteral("\r\n\r\n") + connectMessage(err);
@@ -114,19 +127,79 @@ bool cMySQL::real_connect(const QString &host, const QString &user, const QStrin
     return false;
 }
 
+std::optional<ServerStart> cMySQL::readServerStart()
+{
+    static const char sql[] = "SHOW GLOBAL STATUS LIKE 'Uptime'";
+    const qint64 asked = platform::clock::now().toMSecsSinceEpoch();
+    if (mysql_real_query(m_mysql, sql, sizeof sql - 1) != 0)
+        return std::nullopt;
+    MYSQL_RES *res = mysql_store_result(m_mysql);
+    if (!res)
+        return std::nullopt;
+    const MYSQL_ROW row = mysql_fetch_row(res);
+    bool ok = false;
+    const qint64 uptime = row && row[1] ? QByteArray(row[1]).toLongLong(&ok) : 0;
+    mysql_free_result(res);
+    if (!ok)
+        return std::nullopt;
+    const qint64 answered = platform::clock::now().toMSecsSinceEpoch();
+    return ServerStart{answered - uptime * 1000, answered - asked};
+}
+
 bool cMySQL::reconnectAfterLoss()
 {
     const unsigned long oldThread = m_mysql ? mysql_thread_id(m_mysql) : 0;
+    const std::optional<ServerStart> oldStart = m_serverStart;
     mysql_close(m_mysql);
     m_mysql = nullptr;
     prepareRecord();
     if (!real_connect(QString(), QString(), QString(), QString(), m_connectPort, QString(), 0, m_noErrMsg))
         return false;
     // The server may still hold the old session (and its locks); the
-    // answer does not matter.
-    if (oldThread)
+    // answer does not matter. After a restart the old id may by now be
+    // another workstation's session: leave it alone.
+    if (oldThread && sameServerRun(oldStart, m_serverStart))
         mysql_kill(m_mysql, oldThread);
     return true;
+}
+
+bool cMySQL::sendQuietly(const char *sql)
+{
+    if (mysql_real_query(m_mysql, sql, static_cast<unsigned long>(qstrlen(sql))) != 0)
+        return false;
+    if (MYSQL_RES *res = mysql_store_result(m_mysql))
+        mysql_free_result(res);
+    return true;
+}
+
+void cMySQL::beginTransaction()
+{
+    query(QStringLiteral("START TRANSACTION"));
+    m_transaction = m_affectedRows < 0 ? Transaction::Failed : Transaction::Open;
+}
+
+bool cMySQL::commitTransaction()
+{
+    if (m_transaction != Transaction::Open) {
+        rollbackTransaction();
+        return false;
+    }
+    m_transaction = Transaction::None;
+    if (mysql_real_query(m_mysql, "COMMIT", 6) == 0)
+        return true;
+    // Lost at the commit, the outcome is the server's to know: the caller
+    // is told it failed.
+    showQueryError(mysql_errno(m_mysql), libraryText(mysql_error(m_mysql)));
+    sendQuietly("ROLLBACK");
+    return false;
+}
+
+void cMySQL::rollbackTransaction()
+{
+    if (m_transaction == Transaction::None)
+        return;
+    m_transaction = Transaction::None;
+    sendQuietly("ROLLBACK");
 }
 
 bool cMySQL::ensureAlive()
@@ -141,9 +214,13 @@ RecordsetPtr cMySQL::query(const QString &SQL)
     const QByteArray bytes = encode(SQL);
     const bool read = isReadStatement(bytes);
     m_affectedRows = -1;
+    // The failure has been shown once; nothing more of the transaction goes.
+    if (m_transaction == Transaction::Failed)
+        return nullptr;
     // A change is sent only over a connection known to be alive, so an idle
-    // timeout never costs a write and a write is never sent twice.
-    if (!read && !ensureAlive())
+    // timeout never costs a write and a write is never sent twice. Inside a
+    // transaction a fresh connection would lose what it has done so far.
+    if (!read && m_transaction == Transaction::None && !ensureAlive())
         return nullptr;
 
     bool retried = false;
@@ -183,13 +260,15 @@ RecordsetPtr cMySQL::query(const QString &SQL)
         }
 
         m_affectedRows = -1;
-        if (read && !retried && isConnectionLost(err)) {
+        if (read && !retried && m_transaction == Transaction::None && isConnectionLost(err)) {
             if (!reconnectAfterLoss())
                 return nullptr;
             retried = true;
             continue;
         }
         showQueryError(err, description);
+        if (m_transaction == Transaction::Open)
+            m_transaction = Transaction::Failed;
         return nullptr;
     }
 }

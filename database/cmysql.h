@@ -7,10 +7,32 @@
 
 #include <mysql.h>
 
+#include <optional>
+
+// When the server behind a connection started, on this machine's clock:
+// the moment its uptime came back, less that uptime.
+struct ServerStart {
+    qint64 msecs = 0;     // since the epoch
+    qint64 roundTrip = 0; // how long the reading took, ms
+};
+
+// Whether two readings are of one run of the server. Thread ids start again
+// after a restart, so an old id may only be killed on the run that gave it.
+// Uptime counts whole seconds: readings of one run differ by up to a second
+// plus their round trips; two seconds of slack and the round trips are
+// allowed. An unknown reading is never the same run.
+bool sameServerRun(const std::optional<ServerStart> &then, const std::optional<ServerStart> &now);
+
 // One connection to the MySQL server. Text crosses the client library as
 // CP949 bytes: the connection's character set is euckr, set as an option
 // of every fresh connection record, never by a statement. query() repairs
 // a lost connection once and shows its own boxes; it never raises.
+//
+// Inside a transaction (DbTransaction) nothing is repaired: a lost
+// connection fails the statement with its box and fails the transaction,
+// and the later statements of a failed transaction are not sent at all
+// (no table, affected_rows -1, no further box). So nothing is half-written
+// and nothing runs twice, and a session's named locks never silently vanish.
 class cMySQL {
 public:
     // Raises DbError 512 when the library cannot prepare a record.
@@ -61,6 +83,18 @@ public:
 
     bool isConnected() const { return m_connected; }
 
+    // Transactions; DbTransaction is the one caller. begin reconnects first
+    // when needed (nothing is written yet); a failure shows the query box
+    // and leaves the transaction failed, so nothing of it is sent.
+    void beginTransaction();
+    // False, rolled back, when a statement of the transaction failed (its box
+    // has been shown) or the commit itself failed (its box now).
+    bool commitTransaction();
+    // Quiet: a connection already lost has ended the transaction itself.
+    void rollbackTransaction();
+    bool inTransaction() const { return m_transaction != Transaction::None; }
+    bool transactionFailed() const { return m_transaction == Transaction::Failed; }
+
     // Properties.
     QString host() const { return m_host; }
     void setHost(const QString &sHost) { m_host = sHost; }
@@ -88,6 +122,8 @@ private:
     QString textOrRaise(const char *text, const char *operation) const;
     bool reconnectAfterLoss();
     bool ensureAlive();
+    std::optional<ServerStart> readServerStart();
+    bool sendQuietly(const char *sql);
 
     MYSQL *m_mysql = nullptr;
     bool m_connected = false;
@@ -98,6 +134,8 @@ private:
     int m_connectPort = 3306; // what the last connect used; the reconnect uses it again
     int m_connectTimeout = 0;
     bool m_noErrMsg = false;
+    std::optional<ServerStart> m_serverStart; // of the open connection
+    enum class Transaction { None, Open, Failed } m_transaction = Transaction::None;
     int m_affectedRows = -1;
     int m_lastFields = 0;
     int m_lastRows = 0;

@@ -16,6 +16,7 @@ public:
     const QString &description() const { return m_description; }
 
     // Numbers the layer raises itself, in the desktop's numbering.
+    static constexpr long InvalidCall = 5;             // a call the state does not allow
     static constexpr long TypeMismatch = 13;           // a text that should be a number
     static constexpr long PathAccess = 75;             // a log file that cannot be written
     static constexpr long ObjectNotSet = 91;           // a read whose statement gave no table

@@ -22,7 +22,9 @@ namespace {
 
 cMySQL &readConnection(const char *procedure)
 {
-    cMySQL *c = g_oMySQL[g_iDBIdx == 1 ? 1 : 0].get();
+    // Inside a transaction reads must see its own rows.
+    const bool inTransaction = g_oMySQL[0] && g_oMySQL[0]->inTransaction();
+    cMySQL *c = g_oMySQL[g_iDBIdx == 1 && !inTransaction ? 1 : 0].get();
     if (!c)
         raiseNoTable(procedure);
     return *c;

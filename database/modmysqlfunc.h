@@ -11,7 +11,8 @@
 
 // The process-wide connections and the helpers every window reads and
 // writes through. Reads go to g_oMySQL[g_iDBIdx], writes and the insert id
-// to g_oMySQL[0]. Helpers that read a table (GetSQLValue, RecCount,
+// to g_oMySQL[0]; inside a DbTransaction reads go to g_oMySQL[0] as well.
+// Outside one each statement stands alone. Helpers that read a table (GetSQLValue, RecCount,
 // GetNextCode) raise DbError when the statement failed: its box has been
 // shown already and there is nothing to read.
 extern std::array<std::unique_ptr<cMySQL>, 2> g_oMySQL;
@@ -28,6 +29,7 @@ void DBClose();
 // First field of the first row, "" when there is no row.
 QString GetSQLValue(const QString &sSQL);
 // Runs a change on connection 0; the affected rows, 0 when none or failed.
+// A log line that cannot be written shows its box; the count still stands.
 int ExecSQL(const QString &sSQL, int iDummy1 = 0, int iDummy2 = 0);
 // SELECT COUNT(*) FROM sTable [WHERE sWhere].
 int RecCount(const QString &sTable, const QString &sWhere = QString());

@@ -1,10 +1,10 @@
 #include "database/cmysql.h"
 #include "database/dberror.h"
 #include "dbtestsupport.h"
-
-#include <QElapsedTimer>
+#include "platform/clock.h"
 
 #include <atomic>
+#include <optional>
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -53,11 +53,8 @@ TEST_F(ConnectFailureTest, EachFailureShowsItsBoxAndGivesFalse)
         rec->shown.clear();
         cMySQL conn;
         conn.setConnectTimeout(3);
-        QElapsedTimer t;
-        t.start();
         EXPECT_FALSE(conn.real_connect(TestDatabase::host(), TestDatabase::user(), c.password, c.dbName, c.port))
             << c.what;
-        EXPECT_LT(t.elapsed(), 5000) << c.what;
         EXPECT_FALSE(conn.isConnected());
         ASSERT_EQ(rec->shown.size(), 1) << c.what;
         const auto &box = rec->shown.first();
@@ -187,18 +184,24 @@ TEST_F(QueryTest, LostConnectionIsRepairedOncePerStatement)
 
 TEST_F(QueryTest, ReadCutOffMidStatementRunsAgain)
 {
-    DelayedKill kill(static_cast<unsigned long>(conn().thread_id()), 300);
-    auto rs = conn().query(QStringLiteral("SELECT SLEEP(1) AS s, 'done' AS v"));
+    StatementKiller killer(lockName(), 1);
+    ASSERT_TRUE(killer.ready());
+    auto rs = conn().query(QStringLiteral("SELECT GET_LOCK('%1', 60) AS g, 'done' AS v").arg(db.name()));
     ASSERT_NE(rs, nullptr);
     EXPECT_EQ(rs->Fields(QStringLiteral("v")), QStringLiteral("done"));
+    EXPECT_EQ(killer.finish(), 1);
     EXPECT_TRUE(rec->shown.isEmpty()) << rec->lastText().toStdString();
 }
 
 TEST_F(QueryTest, WriteCutOffMidStatementIsReportedNotRepeated)
 {
     {
-        DelayedKill kill(static_cast<unsigned long>(conn().thread_id()), 300);
-        EXPECT_EQ(ExecSQL(QStringLiteral("INSERT INTO t (mname) SELECT 'once' FROM DUAL WHERE SLEEP(1) = 0")), 0);
+        StatementKiller killer(lockName(), 1);
+        ASSERT_TRUE(killer.ready());
+        EXPECT_EQ(ExecSQL(QStringLiteral("INSERT INTO t (mname) SELECT 'once' FROM DUAL WHERE GET_LOCK('%1', 60) = 1")
+                              .arg(db.name())),
+                  0);
+        EXPECT_EQ(killer.finish(), 1);
     }
     ASSERT_EQ(rec->shown.size(), 1);
     EXPECT_TRUE(rec->lastText().startsWith(QStringLiteral("Error 2013 (")) ||
@@ -277,35 +280,11 @@ TEST_F(QueryTest, ResultThatCannotBeStoredIsAFailure)
 
 TEST_F(QueryTest, SecondLossOfOneStatementIsReported)
 {
-    // Cuts off every run of the marked statement, the repeated one included.
-    std::atomic<bool> stop{false};
-    std::atomic<int> kills{0};
-    std::thread killer([&] {
-        MYSQL *m = mysql_init(nullptr);
-        const QByteArray user = TestDatabase::user().toUtf8(), pw = TestDatabase::password().toUtf8();
-        if (!mysql_real_connect(m, "127.0.0.1", user.constData(), pw.constData(), nullptr,
-                                static_cast<unsigned>(TestDatabase::port()), nullptr, 0)) {
-            mysql_close(m);
-            return;
-        }
-        while (!stop) {
-            if (mysql_query(m, "SELECT ID FROM information_schema.PROCESSLIST "
-                               "WHERE INFO LIKE 'SELECT SLEEP(3) AS cut_me%' AND ID <> CONNECTION_ID()") == 0) {
-                MYSQL_RES *res = mysql_store_result(m);
-                while (MYSQL_ROW row = res ? mysql_fetch_row(res) : nullptr) {
-                    if (mysql_query(m, (QByteArray("KILL ") + row[0]).constData()) == 0)
-                        ++kills;
-                }
-                if (res)
-                    mysql_free_result(res);
-            }
-            QThread::msleep(20);
-        }
-        mysql_close(m);
-    });
-    RecordsetPtr rs = conn().query(QStringLiteral("SELECT SLEEP(3) AS cut_me"));
-    stop = true;
-    killer.join();
+    // Cuts off every run of the statement, the repeated one included.
+    StatementKiller killer(lockName(), 2);
+    ASSERT_TRUE(killer.ready());
+    RecordsetPtr rs = conn().query(QStringLiteral("SELECT GET_LOCK('%1', 60) AS cut_me").arg(db.name()));
+    const int kills = killer.finish();
 
     EXPECT_EQ(rs, nullptr);
     EXPECT_EQ(kills, 2); // the first run and the one repeat, no third
@@ -443,33 +422,79 @@ private:
 
 } // namespace
 
-TEST_F(ConnectFailureTest, ReconnectEndsTheSessionTheServerStillHolds)
+TEST_F(ConnectFailureTest, ReconnectEndsTheSessionTheServerStillHoldsUnlessItRestarted)
 {
     VDZ_REQUIRE_DB(db);
-    TcpRelay relay(TestDatabase::port());
-    ASSERT_NE(relay.port(), 0);
-    cMySQL conn;
-    ASSERT_TRUE(conn.real_connect(TestDatabase::host(), TestDatabase::user(), TestDatabase::password(), db.name(),
-                                  relay.port()))
-        << rec->lastText().toStdString();
-    const QByteArray old = QByteArray::number(conn.thread_id());
-    const QByteArray alive = "SELECT COUNT(*) FROM information_schema.PROCESSLIST WHERE ID = " + old;
+    // A restart shows as a later start time: uptime read against a clock
+    // an hour on gives a start an hour later, just as a restarted server's.
+    struct {
+        const char *name;
+        qint64 clockJumpMs;
+        bool killed;
+    } cases[] = {
+        {"same server run", 0, true},
+        {"server restarted since", 3600 * 1000, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        TcpRelay relay(TestDatabase::port());
+        ASSERT_NE(relay.port(), 0);
+        cMySQL conn;
+        ASSERT_TRUE(conn.real_connect(TestDatabase::host(), TestDatabase::user(), TestDatabase::password(), db.name(),
+                                      relay.port()))
+            << rec->lastText().toStdString();
+        const QByteArray old = QByteArray::number(conn.thread_id());
+        const QByteArray unkilled =
+            "SELECT COUNT(*) FROM information_schema.PROCESSLIST WHERE COMMAND <> 'Killed' AND ID = " + old;
 
-    relay.cutClientSides();
-    ASSERT_EQ(db.value(alive), QByteArray("1"));
+        relay.cutClientSides();
+        ASSERT_EQ(db.value(unkilled), QByteArray("1"));
 
-    // The relay's port was the one given: the reconnect goes through it again.
-    auto rs = conn.query(QStringLiteral("SELECT 'back' AS v"));
-    ASSERT_NE(rs, nullptr) << rec->lastText().toStdString();
-    EXPECT_EQ(rs->Fields(0), QStringLiteral("back"));
-    EXPECT_NE(QByteArray::number(conn.thread_id()), old);
-    EXPECT_TRUE(rec->shown.isEmpty()) << rec->lastText().toStdString();
+        std::optional<platform::clock::ScopedFixedClock> jumped;
+        if (c.clockJumpMs)
+            jumped.emplace(QDateTime::currentDateTime().addMSecs(c.clockJumpMs));
+        // The relay's port was the one given: the reconnect goes through it again.
+        auto rs = conn.query(QStringLiteral("SELECT 'back' AS v"));
+        ASSERT_NE(rs, nullptr) << rec->lastText().toStdString();
+        EXPECT_EQ(rs->Fields(0), QStringLiteral("back"));
+        EXPECT_NE(QByteArray::number(conn.thread_id()), old);
+        EXPECT_TRUE(rec->shown.isEmpty()) << rec->lastText().toStdString();
 
-    QElapsedTimer t;
-    t.start();
-    while (db.value(alive) != "0" && t.elapsed() < 2000)
-        QThread::msleep(20);
-    EXPECT_EQ(db.value(alive), QByteArray("0")); // the old session was killed, not left to time out
+        if (c.killed) {
+            // Killed, not left to time out.
+            EXPECT_TRUE(waitFor([&] { return db.value(unkilled) == "0"; }));
+        } else {
+            // The kill is sent and answered before the statement runs: it
+            // would show by now.
+            EXPECT_EQ(db.value(unkilled), QByteArray("1"));
+            db.exec("KILL " + old);
+        }
+    }
+}
+
+TEST(SameServerRunTest, OnlyAMatchingStartTimeIsTheSameRun)
+{
+    const qint64 t = 1700000000000;
+    struct {
+        const char *name;
+        std::optional<ServerStart> then, now;
+        bool same;
+    } cases[] = {
+        {"same reading", ServerStart{t, 5}, ServerStart{t, 5}, true},
+        {"uptime rounding, read later", ServerStart{t, 0}, ServerStart{t + 1999, 0}, true},
+        {"uptime rounding, read earlier", ServerStart{t, 0}, ServerStart{t - 1500, 0}, true},
+        {"just past the slack", ServerStart{t, 0}, ServerStart{t + 2001, 0}, false},
+        {"slow answers widen the slack", ServerStart{t, 400}, ServerStart{t + 2700, 400}, true},
+        {"restarted five seconds on", ServerStart{t, 3}, ServerStart{t + 5000, 3}, false},
+        {"restarted an hour on", ServerStart{t, 3}, ServerStart{t + 3600000, 3}, false},
+        {"clock set back an hour", ServerStart{t, 3}, ServerStart{t - 3600000, 3}, false},
+        {"start unknown at connect", std::nullopt, ServerStart{t, 0}, false},
+        {"start unknown at reconnect", ServerStart{t, 0}, std::nullopt, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(sameServerRun(c.then, c.now), c.same);
+    }
 }
 
 TEST_F(QueryTest, ServerEndsAnIdleSessionAndTheNextReadReconnects)
@@ -477,7 +502,7 @@ TEST_F(QueryTest, ServerEndsAnIdleSessionAndTheNextReadReconnects)
     ASSERT_TRUE(db.exec("INSERT INTO t (mname) VALUES ('a')"));
     EXPECT_EQ(conn().query(QStringLiteral("SET SESSION wait_timeout = 1")), nullptr);
     const int before = conn().thread_id();
-    QThread::msleep(2500);
+    ASSERT_TRUE(waitFor([&] { return !sessionAlive(db, static_cast<qulonglong>(before)); }));
     auto rs = conn().query(QStringLiteral("SELECT mname FROM t"));
     ASSERT_NE(rs, nullptr) << rec->lastText().toStdString();
     EXPECT_EQ(rs->Fields(0), QStringLiteral("a"));

@@ -4,11 +4,36 @@
 #include "platform/messagebox.h"
 #include "support/testdb.h"
 
+#include <QElapsedTimer>
 #include <QThread>
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <future>
+#include <set>
 #include <thread>
+
+// Polls until the condition holds; false when it has not after 20 s.
+template <class Condition>
+bool waitFor(Condition condition)
+{
+    QElapsedTimer t;
+    t.start();
+    while (!condition()) {
+        if (t.elapsed() > 20000)
+            return false;
+        QThread::msleep(10);
+    }
+    return true;
+}
+
+// Whether the server still holds the session.
+inline bool sessionAlive(TestDatabase &db, qulonglong id)
+{
+    return db.value("SELECT COUNT(*) FROM information_schema.PROCESSLIST WHERE ID = " + QByteArray::number(id))
+           != "0";
+}
 
 // A fresh empty database, connection 0 opened on it through DBInit, and
 // every box recorded.
@@ -25,38 +50,90 @@ protected:
     void TearDown() override { DBClose(); }
 
     // Ends the session of connection 0 from the outside, as an idle
-    // timeout or a restarted server would.
+    // timeout or a restarted server would, and waits until it is gone.
     void killSession()
     {
-        const int id = g_oMySQL[0]->thread_id();
+        const qulonglong id = static_cast<qulonglong>(g_oMySQL[0]->thread_id());
         ASSERT_TRUE(db.exec("KILL " + QByteArray::number(id))) << db.error().toStdString();
-        QThread::msleep(50);
+        ASSERT_TRUE(waitFor([&] { return !sessionAlive(db, id); }));
     }
+
+    // A name of a server-wide lock that no other test uses.
+    QByteArray lockName() const { return db.name().toUtf8(); }
 
     TestDatabase db{TestDatabase::Empty};
     platform::ScopedMessageRecorder rec;
 };
 
-// Kills a session from another connection after a delay, while this
-// thread waits for a statement on it.
-class DelayedKill {
+// Holds a named lock on a connection of its own, so a statement that asks
+// for it (GET_LOCK('name', 60)) waits: a statement caught mid-way without
+// any timing. Every session the server shows running such a statement is
+// killed, until `kills` of them are; then the lock is released and a
+// further run goes through.
+class StatementKiller {
 public:
-    DelayedKill(unsigned long threadId, int delayMs)
-        : m_thread([threadId, delayMs] {
-              QThread::msleep(static_cast<unsigned long>(delayMs));
-              MYSQL *m = mysql_init(nullptr);
-              const QByteArray user = TestDatabase::user().toUtf8(), pw = TestDatabase::password().toUtf8();
-              if (mysql_real_connect(m, "127.0.0.1", user.constData(), pw.constData(), nullptr,
-                                     static_cast<unsigned>(TestDatabase::port()), nullptr, 0)) {
-                  const QByteArray kill = "KILL " + QByteArray::number(static_cast<qulonglong>(threadId));
-                  mysql_query(m, kill.constData());
-              }
-              mysql_close(m);
-          })
+    StatementKiller(const QByteArray &lockName, int kills)
+        : m_thread([this, lockName, kills] { run(lockName, kills); })
     {
+        m_ready = m_readyPromise.get_future().get();
     }
-    ~DelayedKill() { m_thread.join(); }
+    ~StatementKiller() { finish(); }
+
+    // Whether the lock is held and the watch is on.
+    bool ready() const { return m_ready; }
+    // Stops the watch; the sessions killed.
+    int finish()
+    {
+        m_stop = true;
+        if (m_thread.joinable())
+            m_thread.join();
+        return m_kills;
+    }
 
 private:
+    void run(const QByteArray &lockName, int kills)
+    {
+        MYSQL *m = mysql_init(nullptr);
+        const QByteArray user = TestDatabase::user().toUtf8(), pw = TestDatabase::password().toUtf8();
+        const bool connected = mysql_real_connect(m, "127.0.0.1", user.constData(), pw.constData(), nullptr,
+                                                  static_cast<unsigned>(TestDatabase::port()), nullptr, 0);
+        const bool locked = connected && value(m, "SELECT GET_LOCK('" + lockName + "', 0)") == "1";
+        m_readyPromise.set_value(locked);
+        std::set<QByteArray> killed;
+        const QByteArray find = "SELECT ID FROM information_schema.PROCESSLIST WHERE INFO LIKE '%GET\\_LOCK(''"
+                                + lockName + "''%' AND ID <> CONNECTION_ID() AND COMMAND <> 'Killed'";
+        while (locked && !m_stop && m_kills < kills) {
+            if (mysql_query(m, find.constData()) == 0) {
+                MYSQL_RES *res = mysql_store_result(m);
+                while (MYSQL_ROW row = res ? mysql_fetch_row(res) : nullptr) {
+                    if (killed.insert(row[0]).second && mysql_query(m, (QByteArray("KILL ") + row[0]).constData()) == 0)
+                        ++m_kills;
+                }
+                if (res)
+                    mysql_free_result(res);
+            }
+            QThread::msleep(5);
+        }
+        if (locked)
+            value(m, "SELECT RELEASE_LOCK('" + lockName + "')");
+        mysql_close(m);
+    }
+
+    static QByteArray value(MYSQL *m, const QByteArray &sql)
+    {
+        if (mysql_query(m, sql.constData()) != 0)
+            return QByteArray();
+        MYSQL_RES *res = mysql_store_result(m);
+        MYSQL_ROW row = res ? mysql_fetch_row(res) : nullptr;
+        const QByteArray v = row && row[0] ? QByteArray(row[0]) : QByteArray();
+        if (res)
+            mysql_free_result(res);
+        return v;
+    }
+
+    std::promise<bool> m_readyPromise;
+    bool m_ready = false;
+    std::atomic<bool> m_stop{false};
+    std::atomic<int> m_kills{0};
     std::thread m_thread;
 };

@@ -1,0 +1,42 @@
+#pragma once
+
+class cMySQL;
+
+// One unit of writes on connection 0 of g_oMySQL: all of them stay or none
+// does. While it is open, every helper reads through connection 0 too, so
+// a read sees the scope's own rows (the largest code so far, say), and
+// the connection is never silently replaced: a lost connection fails its
+// statement with the usual box and the scope with it (see cMySQL). Named
+// locks (GET_LOCK) taken inside hold for the whole scope for that reason.
+//
+//     DbTransaction tx;
+//     ExecSQL(...); ExecSQL(...);
+//     if (!tx.commit()) return false; // each failure has shown its box
+//
+// Leaving the scope without commit() rolls back. Only data statements
+// belong inside: the server commits by itself before a table change.
+// Scopes do not nest: opening a second one while one is open raises.
+class DbTransaction {
+public:
+    // Raises DbError when there is no connection 0 or a scope is open on it
+    // already. A START that fails shows its box and leaves the scope failed:
+    // its statements are not sent and commit() gives false.
+    DbTransaction();
+    ~DbTransaction();
+    DbTransaction(const DbTransaction &) = delete;
+    DbTransaction &operator=(const DbTransaction &) = delete;
+
+    // Whether every statement so far succeeded.
+    bool ok() const;
+    // True when the writes are kept; false when any statement of the scope,
+    // or the commit itself, failed: nothing of the scope is kept then
+    // (a commit cut off on its way may be the exception the box reports).
+    bool commit();
+    void rollback();
+
+private:
+    cMySQL *live() const;
+
+    cMySQL *m_conn = nullptr;
+    bool m_ended = false;
+};

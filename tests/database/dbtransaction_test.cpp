@@ -1,0 +1,142 @@
+#include "database/dberror.h"
+#include "database/dbtransaction.h"
+#include "dbtestsupport.h"
+
+class TransactionTest : public ConnectedTest {
+protected:
+    void SetUp() override
+    {
+        ConnectedTest::SetUp();
+        ASSERT_TRUE(db.exec("CREATE TABLE t (code INT AUTO_INCREMENT PRIMARY KEY, mcode VARCHAR(10)) "
+                            "ENGINE=InnoDB DEFAULT CHARSET=euckr"));
+    }
+    // Rows as another workstation sees them: committed ones only.
+    QByteArray committedRows() { return db.value("SELECT COUNT(*) FROM t"); }
+    static int insert(const char *mcode)
+    {
+        return ExecSQL(QStringLiteral("INSERT INTO t (mcode) VALUES ('%1')").arg(QLatin1String(mcode)));
+    }
+};
+
+TEST_F(TransactionTest, CommitKeepsEveryRowAndReadsInsideSeeThem)
+{
+    // A second read connection: inside the scope reads still go to 0.
+    DBClose();
+    ASSERT_TRUE(DBInit(TestDatabase::host(), TestDatabase::user(), TestDatabase::password(), db.name(),
+                       QStringLiteral("::ffff:127.0.0.1"), false, TestDatabase::port()));
+    ASSERT_EQ(g_iDBIdx, 1);
+    {
+        DbTransaction tx;
+        EXPECT_TRUE(tx.ok());
+        EXPECT_EQ(insert("000001"), 1);
+        EXPECT_EQ(GetNextCode(QStringLiteral("t"), QStringLiteral("mcode"), 6), QStringLiteral("000002"));
+        EXPECT_EQ(insert("000002"), 1);
+        EXPECT_EQ(GetSQLValue(QStringLiteral("SELECT CONNECTION_ID()")).toInt(), g_oMySQL[0]->thread_id());
+        EXPECT_EQ(committedRows(), QByteArray("0"));
+        EXPECT_TRUE(tx.commit());
+    }
+    EXPECT_EQ(committedRows(), QByteArray("2"));
+    // Outside, reads are back on the read connection.
+    EXPECT_EQ(GetSQLValue(QStringLiteral("SELECT CONNECTION_ID()")).toInt(), g_oMySQL[1]->thread_id());
+    EXPECT_TRUE(rec->shown.isEmpty()) << rec->lastText().toStdString();
+}
+
+TEST_F(TransactionTest, NothingIsKeptWithoutACleanCommit)
+{
+    struct {
+        const char *name;
+        void (*end)(DbTransaction &);
+        int boxes;
+    } cases[] = {
+        {"left without commit", [](DbTransaction &) {}, 0},
+        {"rolled back", [](DbTransaction &tx) { tx.rollback(); }, 0},
+        {"a statement failed, then commit",
+         [](DbTransaction &tx) {
+             EXPECT_EQ(ExecSQL(QStringLiteral("UPDATE t SET nosuch = 1")), 0);
+             EXPECT_FALSE(tx.ok());
+             EXPECT_EQ(insert("after"), 0); // not sent
+             EXPECT_FALSE(tx.commit());
+         },
+         1},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        rec->shown.clear();
+        {
+            DbTransaction tx;
+            EXPECT_EQ(insert("000001"), 1);
+            c.end(tx);
+        }
+        EXPECT_EQ(committedRows(), QByteArray("0"));
+        EXPECT_EQ(rec->shown.size(), c.boxes) << rec->lastText().toStdString();
+        // The connection goes on, one statement at a time again.
+        EXPECT_EQ(insert("alone"), 1);
+        EXPECT_EQ(committedRows(), QByteArray("1"));
+        ASSERT_TRUE(db.exec("DELETE FROM t"));
+    }
+}
+
+TEST_F(TransactionTest, ConnectionLostInsideFailsTheScopeAndNothingRunsTwice)
+{
+    const qulonglong before = static_cast<qulonglong>(g_oMySQL[0]->thread_id());
+    const QString lock = QString::fromUtf8(lockName());
+    {
+        DbTransaction tx;
+        EXPECT_EQ(GetSQLValue(QStringLiteral("SELECT GET_LOCK('%1', 0)").arg(lock)), QStringLiteral("1"));
+        EXPECT_EQ(insert("000001"), 1);
+        killSession();
+        // No silent new session: it would hold neither the first row nor the lock.
+        EXPECT_EQ(insert("000002"), 0);
+        ASSERT_EQ(rec->shown.size(), 1);
+        EXPECT_TRUE(rec->lastText().startsWith(QStringLiteral("Error 2013 (")) ||
+                    rec->lastText().startsWith(QStringLiteral("Error 2006 (")))
+            << rec->lastText().toStdString();
+        EXPECT_FALSE(tx.ok());
+        // Later statements of the scope are not sent and add no box.
+        RecordsetPtr rs;
+        EXPECT_EQ(OpenRecordset(rs, QStringLiteral("SELECT COUNT(*) FROM t")), -1);
+        EXPECT_FALSE(tx.commit());
+        EXPECT_EQ(rec->shown.size(), 1) << rec->lastText().toStdString();
+    }
+    EXPECT_EQ(committedRows(), QByteArray("0"));
+    EXPECT_EQ(db.value("SELECT IS_FREE_LOCK('" + lockName() + "')"), QByteArray("1"));
+
+    // The next statement outside a scope opens a new session as before.
+    EXPECT_EQ(insert("000003"), 1);
+    EXPECT_NE(static_cast<qulonglong>(g_oMySQL[0]->thread_id()), before);
+    EXPECT_EQ(db.value("SELECT GROUP_CONCAT(mcode) FROM t"), QByteArray("000003"));
+    EXPECT_EQ(rec->shown.size(), 1);
+}
+
+TEST_F(TransactionTest, LostBeforeTheScopeBeginsIsRepairedFirst)
+{
+    killSession();
+    DbTransaction tx;
+    EXPECT_TRUE(tx.ok());
+    EXPECT_EQ(insert("000001"), 1);
+    EXPECT_TRUE(tx.commit());
+    EXPECT_EQ(committedRows(), QByteArray("1"));
+    EXPECT_TRUE(rec->shown.isEmpty()) << rec->lastText().toStdString();
+}
+
+TEST_F(TransactionTest, ScopesDoNotNest)
+{
+    DbTransaction outer;
+    try {
+        DbTransaction inner;
+        ADD_FAILURE() << "a second scope opened inside the first";
+    } catch (const DbError &e) {
+        EXPECT_EQ(e.number(), DbError::InvalidCall);
+    }
+    // The refusal leaves the open scope as it was.
+    EXPECT_TRUE(outer.ok());
+    EXPECT_EQ(insert("000001"), 1);
+    EXPECT_TRUE(outer.commit());
+    EXPECT_EQ(committedRows(), QByteArray("1"));
+}
+
+TEST(TransactionOfflineTest, NeedsAConnection)
+{
+    ASSERT_EQ(g_oMySQL[0], nullptr);
+    EXPECT_THROW(DbTransaction tx, DbError);
+}
