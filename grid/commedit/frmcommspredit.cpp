@@ -253,9 +253,17 @@ void frmCommSprEdit::btnRecDel_Click()
     if (answer != vbYes)
         return;
     if (DeleteRecord(code)) {
+        // The cursor moves as rows go; a cell editor opened on the way would
+        // sit on a row about to go. Editing resumes once the rows are settled.
+        const bool permanent = m_spList->editModePermanent();
+        m_spList->setEditMode(false);
+        m_spList->setEditModePermanent(false);
         int row = kActiveCell;
         DeleteSpreadRow(m_spList, row, true, true);
         AddNewRow();
+        m_spList->setEditModePermanent(permanent);
+        if (permanent)
+            m_spList->setEditMode(true);
     }
     m_spList->setFocus();
 }

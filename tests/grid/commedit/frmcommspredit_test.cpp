@@ -206,6 +206,49 @@ TEST_F(CommSprEditTest, DeleteIsRefusedWhileAProductUsesTheClassAndRemovesAnUnus
     EXPECT_TRUE(notices().contains(QStringLiteral("자료를 삭제하였습니다.")));
 }
 
+// Qt warns when an editor is ended that its view has already let go of.
+class ForeignEditorWarnings {
+public:
+    ForeignEditorWarnings() { s_count = 0, s_previous = qInstallMessageHandler(&ForeignEditorWarnings::handle); }
+    ~ForeignEditorWarnings() { qInstallMessageHandler(s_previous); }
+    int count() const { return s_count; }
+
+private:
+    static void handle(QtMsgType type, const QMessageLogContext &context, const QString &text)
+    {
+        if (text.contains(QStringLiteral("editor that does not belong to this view")))
+            ++s_count;
+        s_previous(type, context, text);
+    }
+    static inline int s_count = 0;
+    static inline QtMessageHandler s_previous = nullptr;
+};
+
+TEST_F(CommSprEditTest, F4AfterAClickIntoANameEndsTheEditBeforeTheRowGoes)
+{
+    frmCommSprEdit &frm = open();
+    typeName(4, QStringLiteral("안주"));
+    typeName(5, QStringLiteral("주류"));
+    frm.activateWindow();
+    ForeignEditorWarnings warnings;
+    for (const char *name : {"안주", "주류"}) {
+        SCOPED_TRACE(name);
+        const int row = names().indexOf(QString::fromUtf8(name)) + 1;
+        ASSERT_GT(row, 0);
+        spread::SpreadGrid *grid = frm.spList();
+        const QRect cell = grid->visualRect(sheet().index(row - 1, 0));
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, Qt::NoModifier, cell.center());
+        QWidget *editor = grid->findChild<QLineEdit *>();
+        ASSERT_NE(editor, nullptr);
+        QTest::keyClick(editor, Qt::Key_F4);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCoreApplication::processEvents();
+        EXPECT_FALSE(names().contains(QString::fromUtf8(name)));
+    }
+    EXPECT_EQ(names(), (QStringList{QStringLiteral("사이드·음료"), QStringLiteral("치킨"), QStringLiteral("피자"), QString()}));
+    EXPECT_EQ(warnings.count(), 0);
+}
+
 TEST_F(CommSprEditTest, DeleteOnTheEmptyRowOrAnsweredNoDeletesNothing)
 {
     frmCommSprEdit &frm = open();
