@@ -4,6 +4,7 @@
 #include "platform/settingsstore.h"
 #include "common/appstate.h"
 #include "common/encodings.h"
+#include "common/msgbox.h"
 
 namespace loginsettings {
 
@@ -17,9 +18,35 @@ void set(const QString &key, const QString &value)
     platform::settings::set(g_sAppTitle, kSection, key, value);
 }
 
+namespace {
+
+// Writes the protected form of plain under key; "" for an empty one.
+bool storeProtected(const QString &key, const QString &plain)
+{
+    if (plain.isEmpty()) {
+        set(key, QString());
+        return true;
+    }
+    const std::optional<QString> stored = platform::secrets::protect(plain.toUtf8());
+    if (!stored)
+        return false;
+    set(key, *stored);
+    return true;
+}
+
+} // namespace
+
 QString ProtectPassword(const QString &plain)
 {
-    return plain.isEmpty() ? QString() : platform::secrets::protect(plain.toUtf8());
+    return plain.isEmpty() ? QString() : platform::secrets::protect(plain.toUtf8()).value_or(QString());
+}
+
+bool SaveRememberedPassword(const QString &plain)
+{
+    if (storeProtected(kPasswd, plain))
+        return true;
+    MsgWarning(platform::secrets::unusableKeyText());
+    return false;
 }
 
 QString ReadRememberedPassword(const QString &stored)
@@ -41,9 +68,9 @@ QString LauncherDBPassword()
     return Base64Decode(stored).value_or(stored);
 }
 
-void SetLauncherDBPassword(const QString &plain)
+bool SetLauncherDBPassword(const QString &plain)
 {
-    set(kLauncherDBPwd, ProtectPassword(plain));
+    return storeProtected(kLauncherDBPwd, plain);
 }
 
 } // namespace loginsettings

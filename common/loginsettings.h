@@ -22,8 +22,13 @@ inline const QString kLauncherDBPwd = QStringLiteral("DBPwd");
 QString get(const QString &key, const QString &defaultValue = QString());
 void set(const QString &key, const QString &value);
 
-// The protected form of a password, as stored.
+// The protected form of a password, as stored; "" for an empty password,
+// and also "" when the user's key cannot be used (see SaveRememberedPassword).
 QString ProtectPassword(const QString &plain);
+// Stores the remembered login password protected; "" forgets it. When the
+// user's key cannot be used, a box says so, the stored value stays as it was
+// and the result is false.
+bool SaveRememberedPassword(const QString &plain);
 // The remembered login password: the protected form, else the base64 of the
 // password; anything else gives "".
 QString ReadRememberedPassword(const QString &stored);
@@ -31,6 +36,8 @@ QString ReadRememberedPassword(const QString &stored);
 // The launcher-mode database password: "" when not set; a value that is
 // neither protected nor base64 is taken as typed.
 QString LauncherDBPassword();
-void SetLauncherDBPassword(const QString &plain);
+// "" clears it. False, with nothing stored, when the user's key cannot be
+// used (the caller says so: platform::secrets::unusableKeyText()).
+bool SetLauncherDBPassword(const QString &plain);
 
 } // namespace loginsettings

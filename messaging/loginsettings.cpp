@@ -33,10 +33,17 @@ void LoginSettings::saveId(const QString &id)
     platform::settings::set(kAppTitle, kSection, QStringLiteral("LoginID"), id);
 }
 
-void LoginSettings::savePassword(const QString &password)
+bool LoginSettings::savePassword(const QString &password)
 {
-    platform::settings::set(kAppTitle, kSection, QStringLiteral("LoginPW"),
-                            password.isEmpty() ? QString() : platform::secrets::protect(password.toUtf8()));
+    QString stored;
+    if (!password.isEmpty()) {
+        const std::optional<QString> protectedForm = platform::secrets::protect(password.toUtf8());
+        if (!protectedForm)
+            return false;
+        stored = *protectedForm;
+    }
+    platform::settings::set(kAppTitle, kSection, QStringLiteral("LoginPW"), stored);
+    return true;
 }
 
 void LoginSettings::setAutoLogin(bool on)

@@ -16,7 +16,9 @@ class LoginSettings {
 public:
     static RememberedLogin load();
     static void saveId(const QString &id);
-    static void savePassword(const QString &password); // empty forgets it
+    // Empty forgets it. False, with nothing stored, when the user's key
+    // cannot be used.
+    static bool savePassword(const QString &password);
     static void setAutoLogin(bool on);
     static bool autoLogin();
 };

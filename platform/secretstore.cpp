@@ -70,14 +70,22 @@ QString keyFilePath()
     return root + QStringLiteral("/secret.key");
 }
 
-QString protect(const QByteArray &plain)
+QString unusableKeyText()
+{
+    return QStringLiteral("암호를 보호하는 키 파일을 사용할 수 없어 암호를 저장하지 않았습니다.\n%1\n\n"
+                          "파일을 읽을 수 없거나 손상되었습니다. 이 파일을 지우면 새 키가 만들어지며, "
+                          "그 전에 저장한 암호는 다시 입력해야 합니다.")
+        .arg(QDir::toNativeSeparators(keyFilePath()));
+}
+
+std::optional<QString> protect(const QByteArray &plain)
 {
     const QByteArray key = userKey();
     if (key.isEmpty())
-        return {};
+        return std::nullopt;
     QByteArray nonce(kNonceBytes, '\0');
     if (RAND_bytes(reinterpret_cast<unsigned char *>(nonce.data()), kNonceBytes) != 1)
-        return {};
+        return std::nullopt;
 
     CipherContext ctx(EVP_CIPHER_CTX_new(), &EVP_CIPHER_CTX_free);
     QByteArray cipher(plain.size() + kTagBytes, '\0');
@@ -89,13 +97,13 @@ QString protect(const QByteArray &plain)
                               reinterpret_cast<const unsigned char *>(nonce.constData())) != 1
         || EVP_EncryptUpdate(ctx.get(), out, &len, reinterpret_cast<const unsigned char *>(plain.constData()),
                              static_cast<int>(plain.size())) != 1)
-        return {};
+        return std::nullopt;
     total = len;
     if (EVP_EncryptFinal_ex(ctx.get(), out + total, &len) != 1)
-        return {};
+        return std::nullopt;
     total += len;
     if (EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_GCM_GET_TAG, kTagBytes, out + total) != 1)
-        return {};
+        return std::nullopt;
     cipher.truncate(total + kTagBytes);
     return QString::fromLatin1((nonce + cipher).toBase64());
 }

@@ -12,8 +12,11 @@
 // the settings without the key file, cannot turn them back.
 namespace platform::secrets {
 
-// Printable text: base64 of nonce, ciphertext and tag.
-QString protect(const QByteArray &plain);
+// Printable text: base64 of nonce, ciphertext and tag. Nothing when the
+// user's key cannot be used: the key file exists but cannot be read or is
+// not 32 bytes long, or it cannot be created. A caller then stores nothing
+// and tells the user (unusableKeyText()).
+std::optional<QString> protect(const QByteArray &plain);
 
 // The plain bytes, or nothing when the text was altered, was made under
 // another key, or is not a protected value at all.
@@ -21,5 +24,9 @@ std::optional<QByteArray> unprotect(const QString &stored);
 
 // The key file in the current settings root folder.
 QString keyFilePath();
+
+// What the programs' boxes say when protect() gives nothing: the key file,
+// and what the user can do about it.
+QString unusableKeyText();
 
 } // namespace platform::secrets

@@ -4,6 +4,7 @@
 #include "common/appstate.h"
 #include "common/connectionsettings.h"
 #include "common/loginsettings.h"
+#include "platform/secretstore.h"
 #include "platform/settingsstore.h"
 
 #include <QCommandLineParser>
@@ -122,7 +123,13 @@ int main(int argc, char **argv)
     }
 
     if (command == QLatin1String("launcher-password")) {
-        loginsettings::SetLauncherDBPassword(*password);
+        if (!loginsettings::SetLauncherDBPassword(*password)) {
+            fail(QStringLiteral("nothing stored: the key that protects the password, %1, cannot be read or is "
+                                "not 32 bytes long. Removing it makes a new key; passwords kept under the old "
+                                "one must then be set again.")
+                     .arg(platform::secrets::keyFilePath()));
+            return 1;
+        }
         std::cout << "launcher-mode database password " << (password->isEmpty() ? "cleared" : "set") << std::endl;
         return 0;
     }

@@ -3,6 +3,7 @@
 #include "common/encodings.h"
 #include "common/loginsettings.h"
 
+#include "platform/secretstore.h"
 #include "platform/settingsstore.h"
 #include "support/settingsfolder.h"
 
@@ -89,6 +90,24 @@ TEST_F(VdzConnect, LauncherPasswordIsKeptProtected)
     ASSERT_EQ(run({"show"}), 0);
     EXPECT_TRUE(m_output.contains("set (protected)"));
     EXPECT_FALSE(m_output.contains("db-Secret9"));
+}
+
+// A key file that cannot be used: nothing is stored, the user is told why
+// and the exit code says it failed.
+TEST_F(VdzConnect, LauncherPasswordWithAnUnusableKeyStoresNothing)
+{
+    loginsettings::set(loginsettings::kLauncherDBPwd, "earlier");
+    QFile key(platform::secrets::keyFilePath());
+    ASSERT_TRUE(key.open(QIODevice::WriteOnly));
+    key.write("not a key");
+    key.close();
+
+    EXPECT_EQ(run({"launcher-password", "--password-stdin"}, "db-Secret9\n"), 1);
+    EXPECT_TRUE(m_output.contains("nothing stored")) << m_output.toStdString();
+    EXPECT_TRUE(m_output.contains(platform::secrets::keyFilePath())) << m_output.toStdString();
+    EXPECT_FALSE(m_output.contains("password set"));
+    EXPECT_EQ(loginsettings::get(loginsettings::kLauncherDBPwd), "earlier");
+    EXPECT_FALSE(allSettingsText().contains("db-Secret9"));
 }
 
 TEST_F(VdzConnect, RefusesWhatItCannotWrite)

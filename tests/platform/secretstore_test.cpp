@@ -2,6 +2,7 @@
 #include "platform/settingsstore.h"
 #include "support/settingsfolder.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -22,7 +23,7 @@ TEST_F(SecretStoreTest, RoundTripsAndHidesThePlainText)
     const QByteArray cases[] = {QByteArray(), QByteArray("pw"), QByteArray("암호 with blanks"),
                                 QByteArray(1000, 'x')};
     for (const QByteArray &plain : cases) {
-        const QString stored = platform::secrets::protect(plain);
+        const QString stored = platform::secrets::protect(plain).value_or(QString());
         ASSERT_FALSE(stored.isEmpty());
         if (!plain.isEmpty()) {
             EXPECT_FALSE(stored.toUtf8().contains(plain));
@@ -46,7 +47,7 @@ TEST_F(SecretStoreTest, KeyFileIsReadableByTheUserOnly)
 
 TEST_F(SecretStoreTest, RefusesAlteredOrForeignValues)
 {
-    const QString stored = platform::secrets::protect("secret-password");
+    const QString stored = platform::secrets::protect("secret-password").value_or(QString());
     QByteArray raw = QByteArray::fromBase64(stored.toLatin1());
     for (int at : {0, 12, static_cast<int>(raw.size()) - 1}) { // nonce, ciphertext, tag
         QByteArray bad = raw;
@@ -63,6 +64,42 @@ TEST_F(SecretStoreTest, RefusesAlteredOrForeignValues)
     EXPECT_FALSE(platform::secrets::unprotect(stored).has_value());
     platform::settings::setRootFolder(m_dir.path());
     EXPECT_EQ(platform::secrets::unprotect(stored).value_or(QByteArray()), QByteArray("secret-password"));
+}
+
+// A key file that is there but cannot be used protects nothing, and is
+// neither replaced nor worked around: values kept under it stay its own.
+TEST_F(SecretStoreTest, UnusableKeyProtectsNothing)
+{
+    const struct {
+        const char *name;
+        QByteArray content; // of the key file; unset: a folder where the file should be
+        bool folder;
+    } cases[] = {
+        {"unreadable", {}, true},
+        {"empty", QByteArray(), false},
+        {"too short", QByteArray(31, 'k'), false},
+        {"too long", QByteArray(33, 'k'), false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        ScopedSettingsFolder own;
+        const QString path = platform::secrets::keyFilePath();
+        if (c.folder) {
+            ASSERT_TRUE(QDir().mkpath(path));
+        } else {
+            QFile f(path);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(c.content);
+        }
+        EXPECT_FALSE(platform::secrets::protect("pw").has_value());
+        EXPECT_FALSE(platform::secrets::unprotect(QString(44, u'A')).has_value());
+        if (!c.folder) {
+            QFile f(path);
+            ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+            EXPECT_EQ(f.readAll(), c.content) << "left as it was";
+        }
+        EXPECT_TRUE(platform::secrets::unusableKeyText().contains(QDir::toNativeSeparators(path)));
+    }
 }
 
 } // namespace
