@@ -30,6 +30,8 @@ public:
     void SetClockFromReply(const QString &reply);
 
     bool isPending() const { return m_bSyncPending; }
+    // What has arrived of the reply so far.
+    QByteArray received() const { return m_sDaytimeReply; }
 
     // The time server a new sync asks; the build's one unless a test points
     // it at a server of its own.

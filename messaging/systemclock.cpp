@@ -26,11 +26,12 @@ void TimedatedClock::setLocalDateTime(const QDateTime &local)
     const qint64 usecUtc = local.toMSecsSinceEpoch() * 1000;
     call << QVariant::fromValue(usecUtc) << false << false;
     auto *watcher = new QDBusPendingCallWatcher(bus.asyncCall(call), this);
-    connect(watcher, &QDBusPendingCallWatcher::finished, this, [](QDBusPendingCallWatcher *w) {
+    connect(watcher, &QDBusPendingCallWatcher::finished, this, [this](QDBusPendingCallWatcher *w) {
         QDBusPendingReply<> reply = *w;
         if (reply.isError())
             qInfo("clock left unchanged: %s", qUtf8Printable(reply.error().message()));
         w->deleteLater();
+        emit answered(!reply.isError());
     });
 }
 

@@ -31,6 +31,10 @@ public:
     explicit TimedatedClock(const QDBusConnection &bus, QObject *parent = nullptr);
     void setLocalDateTime(const QDateTime &local) override;
 
+signals:
+    // The time service answered a request, or the bus said it could not.
+    void answered(bool accepted);
+
 private:
     std::optional<QDBusConnection> m_bus;
 };

@@ -206,16 +206,16 @@ TEST_F(StandInTest, AnswerThreadEndsAtUnbindAndAtUnload)
     sender.m_bSubmitSucc = false;
     ASSERT_TRUE(BindGateway());
     ASSERT_TRUE(submitOne());
-    EXPECT_TRUE(QTest::qWaitFor([] { return answerThreads() == 1; }, 3000));
+    EXPECT_TRUE(QTest::qWaitFor([] { return answerThreads() == 1; }, 20000));
     UnbindGateway();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return sender.m_bSubmitSucc.load(); }, 3000));
-    EXPECT_TRUE(QTest::qWaitFor([] { return answerThreads() == 0; }, 3000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return sender.m_bSubmitSucc.load(); }, 20000));
+    EXPECT_TRUE(QTest::qWaitFor([] { return answerThreads() == 0; }, 20000));
 
     writeConfig(QStringLiteral("callback_delay_ms=5000\nreport_callback=never"));
     sender.m_bSubmitSucc = false;
     ASSERT_TRUE(BindGateway());
     ASSERT_TRUE(submitOne());
-    EXPECT_TRUE(QTest::qWaitFor([] { return answerThreads() == 1; }, 3000));
+    EXPECT_TRUE(QTest::qWaitFor([] { return answerThreads() == 1; }, 20000));
     GatewayLibrary::instance().setPath(QStringLiteral(MSGGATE_LIBRARY_PATH)); // unloads it
     EXPECT_EQ(answerThreads(), 0);
     EXPECT_FALSE(sender.m_bSubmitSucc);

@@ -34,9 +34,15 @@ TEST_F(MainFlowTest, AutomaticLoginLeadsToTheSendWindow)
     g_sUserInfo4.clear();
 
     ASSERT_TRUE(Main());
-    QTest::qWait(50);
-    frmMain *send = openWindow<frmMain>();
-    ASSERT_NE(send, nullptr);
+    // The login runs when its window is shown, the send window's first
+    // activation after that: wait for the sender number it fills in.
+    frmMain *send = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            send = openWindow<frmMain>();
+            return send && !send->txtCallback->text().isEmpty();
+        },
+        20000));
     EXPECT_EQ(openWindow<frmLogin>(), nullptr);
     EXPECT_EQ(send->txtCallback->text(), QStringLiteral("0212345678"));
     EXPECT_TRUE(send->cmdSubmit->isEnabled());

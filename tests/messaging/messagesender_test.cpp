@@ -149,17 +149,18 @@ TEST_F(MessageSenderTest, TextWaitsForTheCallback)
         const char *config;
         SendOutcome outcome;
         QStringList texts;
+        int timeoutMs; // the wait a confirmation may take; the whole wait when none comes
     } cases[] = {
-        {"callback_delay_ms=400", SendOutcome::Sent, {QStringLiteral("1건이 전송되었습니다.")}},
-        {"submit_callback=error\nsubmit_callback_error=7\ncallback_delay_ms=50", SendOutcome::NotConfirmed,
-         {QStringLiteral("callback err: 7"), QStringLiteral("전송을 실패하였습니다.")}},
-        {"submit_callback=never", SendOutcome::NotConfirmed, {QStringLiteral("전송을 실패하였습니다.")}},
+        {"callback_delay_ms=400", SendOutcome::Sent, {QStringLiteral("1건이 전송되었습니다.")}, 20000},
+        {"submit_callback=error\nsubmit_callback_error=7\ncallback_delay_ms=0", SendOutcome::NotConfirmed,
+         {QStringLiteral("callback err: 7"), QStringLiteral("전송을 실패하였습니다.")}, 3000},
+        {"submit_callback=never", SendOutcome::NotConfirmed, {QStringLiteral("전송을 실패하였습니다.")}, 300},
     };
     for (const auto &c : cases) {
         writeConfig(QString::fromLatin1(c.config) + QStringLiteral("\nreport_callback=never"));
         boxes->shown.clear();
         MessageSender sender;
-        sender.setConfirmationTimeout(1500);
+        sender.setConfirmationTimeout(c.timeoutMs);
         SendRequest r = voice({QStringLiteral("01012345678")});
         r.type = MessageType::Text;
         r.text = QStringLiteral("문자");

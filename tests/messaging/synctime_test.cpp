@@ -96,7 +96,7 @@ TEST(SyncTime, SetsTheClockFromAReplyThatArrivesInPieces)
         QSignalSpy done(&sync, &FrmSyncTime::finished);
         sync.SyncTime();
         EXPECT_TRUE(sync.isPending());
-        ASSERT_TRUE(done.wait(5000));
+        ASSERT_TRUE(done.wait(20000));
         EXPECT_EQ(server.piecesSent, c.pieces.size());
         ASSERT_EQ(clock.set.size(), 1);
         EXPECT_EQ(clock.set[0], c.expected);
@@ -122,7 +122,7 @@ TEST(SyncTime, LeavesTheClockAloneAndSilentWhenNothingUsableComes)
         FrmSyncTime sync(QStringLiteral("127.0.0.1"), server.port());
         QSignalSpy done(&sync, &FrmSyncTime::finished);
         sync.SyncTime();
-        ASSERT_TRUE(done.wait(5000));
+        ASSERT_TRUE(done.wait(20000));
     }
 
     // Nobody listens on the port.
@@ -135,7 +135,7 @@ TEST(SyncTime, LeavesTheClockAloneAndSilentWhenNothingUsableComes)
     FrmSyncTime refused(QStringLiteral("127.0.0.1"), closedPort);
     QSignalSpy done(&refused, &FrmSyncTime::finished);
     refused.SyncTime();
-    ASSERT_TRUE(done.wait(5000));
+    ASSERT_TRUE(done.wait(20000));
     EXPECT_FALSE(refused.isPending());
 
     EXPECT_TRUE(processClock->set.isEmpty());
@@ -149,21 +149,21 @@ TEST(SyncTime, ClosingTheWindowMidwayDropsTheConnectionAndTheReply)
     messaging::RecordingSystemClock clock;
     auto sync = std::make_unique<FrmSyncTime>(QStringLiteral("127.0.0.1"), server.port(), &clock);
     sync->SyncTime();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return server.piecesSent == 1; }, 5000));
-    QTest::qWait(50); // let the half reply reach the client
+    ASSERT_TRUE(QTest::qWaitFor([&] { return sync->received() == "Fri Apr 08 "; }, 20000));
 
     sync.reset(); // the send window closes
-    ASSERT_TRUE(QTest::qWaitFor([&] { return server.clientsGone == 1; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return server.clientsGone == 1; }, 20000));
 
     // endsync on a live object does the same and a new SyncTime starts afresh.
     DaytimeServer second({"Fri Apr 08 "}, false);
     FrmSyncTime again(QStringLiteral("127.0.0.1"), second.port(), &clock);
     again.SyncTime();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return second.piecesSent == 1; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return second.piecesSent == 1; }, 20000));
     again.endsync();
     EXPECT_FALSE(again.isPending());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return second.clientsGone == 1; }, 5000));
-    QTest::qWait(50);
+    // The server saw the line dropped: no reply can complete any more.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return second.clientsGone == 1; }, 20000));
+    QCoreApplication::processEvents();
     EXPECT_TRUE(clock.set.isEmpty());
 }
 
@@ -207,7 +207,7 @@ public:
                                  QStringLiteral("--address=unix:path=") + m_dir.filePath(QStringLiteral("bus"))});
         if (!m_process.waitForStarted(5000))
             return;
-        if (!QTest::qWaitFor([this] { return m_process.canReadLine(); }, 5000))
+        if (!QTest::qWaitFor([this] { return m_process.canReadLine(); }, 20000))
             return;
         address = QString::fromLatin1(m_process.readLine().trimmed());
     }
@@ -241,9 +241,12 @@ TEST(SystemClock, AsksTheTimeServiceWithoutAPasswordPrompt)
 
     QDBusConnection clientSide = QDBusConnection::connectToBus(bus.address, QStringLiteral("h5b-client"));
     messaging::TimedatedClock clock(clientSide);
+    QSignalSpy answers(&clock, &messaging::TimedatedClock::answered);
     const QDateTime when = local(2005, 4, 8, 14, 11, 55);
     clock.setLocalDateTime(when);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return service.calls.size() == 1; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return answers.size() == 1; }, 20000));
+    EXPECT_EQ(answers[0][0].toBool(), true);
+    ASSERT_EQ(service.calls.size(), 1);
     EXPECT_EQ(service.calls[0].usec, when.toMSecsSinceEpoch() * 1000);
     EXPECT_FALSE(service.calls[0].relative);
     EXPECT_FALSE(service.calls[0].interactive);
@@ -252,14 +255,16 @@ TEST(SystemClock, AsksTheTimeServiceWithoutAPasswordPrompt)
     platform::ScopedMessageRecorder boxes;
     service.refuse = true;
     clock.setLocalDateTime(when);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return service.calls.size() == 2; }, 5000));
-    QTest::qWait(50);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return answers.size() == 2; }, 20000));
+    EXPECT_EQ(answers[1][0].toBool(), false);
+    EXPECT_EQ(service.calls.size(), 2);
     EXPECT_TRUE(boxes->shown.isEmpty());
 
     // No time service on the bus at all: nothing happens either.
     serviceSide.unregisterService(QStringLiteral("org.freedesktop.timedate1"));
     clock.setLocalDateTime(when);
-    QTest::qWait(100);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return answers.size() == 3; }, 20000));
+    EXPECT_EQ(answers[2][0].toBool(), false);
     EXPECT_EQ(service.calls.size(), 2);
     EXPECT_TRUE(boxes->shown.isEmpty());
 }

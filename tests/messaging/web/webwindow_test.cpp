@@ -181,7 +181,8 @@ TEST_F(WebWindow, TheBrowserFillsTheWindow)
     web.show();
     for (QSize size : {QSize(845, 706), QSize(400, 300), QSize(1000, 800)}) {
         web.resize(size);
-        QTest::qWait(20);
-        EXPECT_EQ(web.WebBrowser()->geometry(), QRect(QPoint(0, 0), web.size()));
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] { return web.WebBrowser()->geometry() == QRect(QPoint(0, 0), web.size()); }, 20000))
+            << size.width() << "x" << size.height();
     }
 }
