@@ -8,9 +8,10 @@
 namespace messaging {
 namespace {
 
-QString errorText(const QFile &file, const QString &procedure)
+QString errorText(const QIODevice &file, const QString &procedure)
 {
-    const int number = file.error() == QFileDevice::OpenError ? 53 : 62;
+    const auto *onDisk = qobject_cast<const QFileDevice *>(&file);
+    const int number = onDisk && onDisk->error() == QFileDevice::OpenError ? 53 : 62;
     return QStringLiteral("Error %1 (%2) in procedure %3 of Form frmMain")
         .arg(number)
         .arg(file.errorString(), procedure);
@@ -55,16 +56,22 @@ FileReadResult readTelNoFile(const QString &path)
 
 FileReadResult readMsgFile(const QString &path, int byteLimit)
 {
-    FileReadResult r;
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
+        FileReadResult r;
         r.error = errorText(file, QStringLiteral("ReadMsgFromFile"));
         return r;
     }
+    return readMsgFile(file, byteLimit);
+}
+
+FileReadResult readMsgFile(QIODevice &file, int byteLimit)
+{
+    FileReadResult r;
     bool first = true;
     while (!file.atEnd()) {
         const QByteArray raw = file.readLine();
-        if (raw.isEmpty() && file.error() != QFileDevice::NoError) {
+        if (raw.isEmpty()) {
             r.error = errorText(file, QStringLiteral("ReadMsgFromFile"));
             break;
         }

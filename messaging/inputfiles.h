@@ -3,6 +3,8 @@
 #include <QString>
 #include <QStringList>
 
+class QIODevice;
+
 // The recipient and message files named on the command line; both are CP949
 // text with CR LF line ends.
 namespace messaging {
@@ -16,8 +18,10 @@ struct FileReadResult {
 // One recipient per line, "name,number"; the text after the first comma
 // counts, reduced to its digits; a line without a comma counts whole.
 FileReadResult readTelNoFile(const QString &path);
-// The lines joined with CR LF, cut to byteLimit CP949 bytes.
+// The lines joined with CR LF, cut to byteLimit CP949 bytes. A read that
+// fails part-way keeps the text read before it, with the error.
 FileReadResult readMsgFile(const QString &path, int byteLimit);
+FileReadResult readMsgFile(QIODevice &file, int byteLimit);
 
 // The number a recipient-file line gives, empty when none.
 QString numberFromLine(const QString &line);

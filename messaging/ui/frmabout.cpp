@@ -38,6 +38,8 @@ frmAbout::frmAbout(const QString &appTitle, int major, int minor, int revision, 
     // The label breaks lines at LF; the text itself keeps its CR LF.
     lblDescription->setText(QString(descriptionText()).remove(QLatin1Char('\r')));
     lblDescription->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    // Room between the text and its frame on every side.
+    lblDescription->setMargin(12);
     lblDescription->setMinimumHeight(90);
 
     // Line1(0) and Line1(1): an etched rule.

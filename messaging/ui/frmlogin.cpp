@@ -4,6 +4,8 @@
 #include "messaging/modmain.h"
 #include "messaging/ui/servicepageopener.h"
 #include "platform/messagebox.h"
+#include "platform/passwordfield.h"
+#include "platform/secretstore.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -41,7 +43,7 @@ frmLogin::frmLogin(QWidget *parent) : QWidget(parent, Qt::Dialog | Qt::MSWindows
     auto *grid = new QGridLayout(panel);
     txtUserName = new QLineEdit(panel);
     txtPassword = new QLineEdit(panel);
-    txtPassword->setEchoMode(QLineEdit::Password);
+    platform::ShowPasswordAsStars(txtPassword);
     auto *idLabel = new QLabel(QStringLiteral("사용자 아이디(&U):"), panel);
     auto *pwLabel = new QLabel(QStringLiteral("암호(&P):"), panel);
     idLabel->setBuddy(txtUserName);
@@ -127,7 +129,11 @@ void frmLogin::chkSave_Click(int index)
             platform::messageBoxes().show(
                 {kAppTitle, QStringLiteral("저장된 암호는 보안이 되지 않으므로 외부에 유출될 우려가 있습니다."),
                  platform::MsgIcon::Information});
-        LoginSettings::savePassword(on ? txtPassword->text() : QString());
+        if (!LoginSettings::savePassword(on ? txtPassword->text() : QString())) {
+            platform::messageBoxes().show(
+                {kAppTitle, platform::secrets::unusableKeyText(), platform::MsgIcon::Warning});
+            chkSave[1]->setChecked(false);
+        }
         break;
     case 2: LoginSettings::setAutoLogin(on); break;
     }
@@ -174,18 +180,11 @@ void frmLogin::cmdOK_Click()
         close();
 }
 
-void frmLogin::setPageOpener(std::unique_ptr<ServicePageOpener> opener)
-{
-    m_pages = std::move(opener);
-}
-
 void frmLogin::openPage(int page)
 {
-    if (!m_pages)
-        m_pages = std::make_unique<ServicePageOpener>();
     const PartnerIdentity who{g_sPartnerPath, g_sPartnerCode, g_sPartnerSubCode, g_sUserID, g_sDomain};
     const ServicePage pages[] = {ServicePage::ServiceHome, ServicePage::Register, ServicePage::Lost};
-    m_pages->openPage(pages[page], who, g_nPartnerStatus, this);
+    servicePages().openPage(pages[page], who, g_nPartnerStatus, this);
     // Coming back from a page counts as a new activation.
     m_autoLoginArmed = true;
     activate();

@@ -13,8 +13,6 @@ class QPushButton;
 
 namespace messaging {
 
-class ServicePageOpener;
-
 // The first window of Pallux: the service account's id and password, with
 // the remembered values and the automatic login.
 class frmLogin : public QWidget {
@@ -45,8 +43,6 @@ public:
     void activate();
 
     void cmdOK_Click();
-    // Tests keep the pages instead of showing them.
-    void setPageOpener(std::unique_ptr<ServicePageOpener> opener);
     void openPage(int page);
 
 protected:
@@ -61,7 +57,6 @@ private:
 
     LoginSession m_session;
     std::function<void(bool)> m_onClosed;
-    std::unique_ptr<ServicePageOpener> m_pages;
     bool m_autoLoginArmed = false;
     bool m_closing = false;
 };

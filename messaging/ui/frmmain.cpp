@@ -21,6 +21,7 @@
 #include <QCloseEvent>
 #include <QCursor>
 #include <QDateEdit>
+#include <QFocusEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -28,6 +29,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
+#include <QPalette>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
@@ -116,7 +118,10 @@ void frmMain::buildControls()
         optType[i]->setCheckable(true);
         optType[i]->setAutoExclusive(true);
         optType[i]->setFont(boldSystemFont(9));
-        optType[i]->setStyleSheet(QStringLiteral("QPushButton { color: %1; }").arg(typeColours[i]));
+        // Coloured buttons: the colour is the face's, the caption stays dark.
+        QPalette face = optType[i]->palette();
+        face.setColor(QPalette::Button, QColor(typeColours[i]));
+        optType[i]->setPalette(face);
         row2->addWidget(optType[i]);
         connect(optType[i], &QPushButton::clicked, this, [this, i] { optType_Click(i); });
     }
@@ -335,12 +340,20 @@ void frmMain::ReadTelNoFromFile(const QString &path)
 
 void frmMain::ReadMsgFromFile(const QString &path)
 {
-    const FileReadResult r = readMsgFile(path, typeInfo(m_type).byteLimit);
-    if (!r.error.isEmpty()) {
-        platform::messageBoxes().show({kAppTitle, r.error, platform::MsgIcon::Critical});
-        return;
-    }
+    showMsgFile(readMsgFile(path, typeInfo(m_type).byteLimit));
+}
+
+void frmMain::ReadMsgFromFile(QIODevice &file)
+{
+    showMsgFile(readMsgFile(file, typeInfo(m_type).byteLimit));
+}
+
+void frmMain::showMsgFile(const FileReadResult &r)
+{
+    // What was read before a failure stays.
     setBoxText(txtText, r.text);
+    if (!r.error.isEmpty())
+        platform::messageBoxes().show({kAppTitle, r.error, platform::MsgIcon::Critical});
 }
 
 QString frmMain::SelectFaxFile(const QString &current)
@@ -372,7 +385,7 @@ void frmMain::cmdTypeSubProc_Click()
         box.exec();
         break;
     }
-    case MessageType::Voice: pages().openVoicePreview(); break;
+    case MessageType::Voice: servicePages().openVoicePreview(); break;
     case MessageType::Fax: {
         const QString chosen = SelectFaxFile(boxText(txtText));
         if (!chosen.isEmpty())
@@ -397,9 +410,12 @@ bool frmMain::checkTimeBox(int index)
     const int maximum = index == 0 ? 23 : 59;
     if (value > maximum) {
         info(index == 0 ? QStringLiteral("00~23 사이의 값을 입력하세요.") : QStringLiteral("00~59 사이의 값을 입력하세요."));
+        m_refusedTimeBox = index;
         QTimer::singleShot(0, TxtTime[index], [box = TxtTime[index]] { box->setFocus(); });
         return false;
     }
+    if (m_refusedTimeBox == index)
+        m_refusedTimeBox = -1;
     TxtTime[index]->setText(QStringLiteral("%1").arg(value, 2, 10, QLatin1Char('0')));
     // The arrows go on from what was typed.
     const QSignalBlocker quiet(UpDown1[index]);
@@ -411,6 +427,18 @@ void frmMain::cmdSubmit_Click()
 {
     // A number still in the entry box counts, as when the box loses the focus.
     addPendingNumber();
+    // A scheduled time out of range goes nowhere. A click on the button has
+    // just checked the box it left and said so; say it once.
+    if (chkReserve->isChecked()) {
+        for (int i = 0; i < 2; ++i) {
+            if (m_refusedTimeBox == i && TxtTime[i]->text().toInt() > (i == 0 ? 23 : 59)) {
+                TxtTime[i]->setFocus();
+                return;
+            }
+            if (!checkTimeBox(i))
+                return;
+        }
+    }
     const QString text = boxText(txtText);
     const SendCheck check = checkMessageAndRecipients(m_type, text, recipients());
     if (check != SendCheck::Ok) {
@@ -495,23 +523,11 @@ void frmMain::runMenuCommand(int command)
         box.exec();
         break;
     }
-    case MakerHome: pages().openMakerHomePage(); break;
+    case MakerHome: servicePages().openMakerHomePage(); break;
     case CancelAutoLogin: LoginSettings::setAutoLogin(false); break;
     case AddToMine: AddMyMsg(boxText(txtText)); break;
     case Exit: close(); break;
     }
-}
-
-void frmMain::setPageOpener(std::unique_ptr<ServicePageOpener> opener)
-{
-    m_pages = std::move(opener);
-}
-
-ServicePageOpener &frmMain::pages()
-{
-    if (!m_pages)
-        m_pages = std::make_unique<ServicePageOpener>();
-    return *m_pages;
 }
 
 void frmMain::openPage(int command)
@@ -520,7 +536,7 @@ void frmMain::openPage(int command)
                              : command == TransResult ? ServicePage::SendResult
                                                       : ServicePage::Charges;
     const PartnerIdentity who{g_sPartnerPath, g_sPartnerCode, g_sPartnerSubCode, g_sUserID, g_sDomain};
-    pages().openPage(page, who, g_nPartnerStatus, this);
+    servicePages().openPage(page, who, g_nPartnerStatus, this);
 }
 
 void frmMain::closeEvent(QCloseEvent *event)
@@ -556,8 +572,12 @@ bool frmMain::eventFilter(QObject *watched, QEvent *event)
         else if (watched == txtDestAddr || timeBox)
             QTimer::singleShot(0, static_cast<QLineEdit *>(watched), &QLineEdit::selectAll);
     } else if (event->type() == QEvent::FocusOut) {
-        // Leaving through the close button runs no field check.
-        if (QApplication::focusWidget() != cmdClose) {
+        // Only a move to another control of this window leaves the field:
+        // switching to another program or opening a menu does not, and
+        // leaving through the close button runs no field check.
+        const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
+        const bool leftInside = reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason;
+        if (leftInside && QApplication::focusWidget() != cmdClose) {
             if (watched == txtDestAddr)
                 addPendingNumber();
             else if (timeBox)

@@ -8,6 +8,7 @@
 
 class QCheckBox;
 class QDateEdit;
+class QIODevice;
 class QLabel;
 class QLineEdit;
 class QListWidget;
@@ -19,8 +20,8 @@ class QSpinBox;
 namespace messaging {
 
 class FrmSyncTime;
+struct FileReadResult;
 class MessageSender;
-class ServicePageOpener;
 
 // The send window: message, recipients, sender number, scheduled time, and
 // the send. The sending itself is MessageSender's; this window reads the
@@ -41,6 +42,7 @@ public:
 
     void ReadTelNoFromFile(const QString &path);
     void ReadMsgFromFile(const QString &path);
+    void ReadMsgFromFile(QIODevice &file);
     QString SelectFaxFile(const QString &current);
     void AddMyMsg(const QString &text);
 
@@ -52,8 +54,6 @@ public:
     MessageType selectedType() const { return m_type; }
     QStringList recipients() const;
     MessageSender &sender() { return *m_sender; }
-    // Tests keep the pages instead of showing them.
-    void setPageOpener(std::unique_ptr<ServicePageOpener> opener);
 
     QPlainTextEdit *txtText;
     QPushButton *cmdMenu;
@@ -88,17 +88,17 @@ private:
     void refreshCount();
     void removeSelectedNumber();
     bool checkTimeBox(int index);
+    void showMsgFile(const FileReadResult &result);
     void chkReserve_Click();
     void openPage(int command);
-    ServicePageOpener &pages();
 
     MessageType m_type = MessageType::Text;
     bool m_bFirstActivate = false;
     bool m_changingText = false;
     bool m_sending = false;
+    int m_refusedTimeBox = -1; // the time box whose value was just refused
     std::unique_ptr<MessageSender> m_sender;
     std::unique_ptr<FrmSyncTime> m_sync;
-    std::unique_ptr<ServicePageOpener> m_pages;
 };
 
 } // namespace messaging

@@ -121,3 +121,30 @@ TEST(AboutBox, NoSystemInformationProgramHere)
     EXPECT_TRUE(launches->started.isEmpty());
     EXPECT_TRUE(about.isVisible()); // the box stays open
 }
+
+// The description keeps clear of its frame: the drawn text lies inside the
+// frame with room to spare on each side.
+TEST(AboutBox, DescriptionStaysClearOfItsFrame)
+{
+    frmAbout about(QStringLiteral("Pallux"), 1, 0, 0);
+    about.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&about));
+    QLabel *text = about.lblDescription;
+    const QImage drawn = text->grab().toImage();
+    const int frame = text->frameWidth();
+    const QColor blank = drawn.pixelColor(frame + 1, frame + 1); // the leading empty lines
+    int left = drawn.width(), right = -1, top = drawn.height(), bottom = -1;
+    for (int y = frame; y < drawn.height() - frame; ++y)
+        for (int x = frame; x < drawn.width() - frame; ++x)
+            if (drawn.pixelColor(x, y) != blank) {
+                left = std::min(left, x);
+                right = std::max(right, x);
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+            }
+    ASSERT_GE(right, 0) << "no text drawn";
+    EXPECT_GE(left - frame, 10);
+    EXPECT_GE(drawn.width() - frame - 1 - right, 10);
+    EXPECT_GE(top - frame, 10);
+    EXPECT_GE(drawn.height() - frame - 1 - bottom, 10);
+}

@@ -5,10 +5,12 @@
 #include "messaging/ui/servicepageopener.h"
 #include "platform/secretstore.h"
 #include "platform/settingsstore.h"
+#include "support/settingsfolder.h"
 
 #include <QApplication>
 #include <QGuiApplication>
 #include <QCheckBox>
+#include <QDir>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -126,9 +128,48 @@ TEST_F(LoginWindowTest, RememberedPasswordIsNeverStoredReadable)
     frmLogin *again = open();
     EXPECT_EQ(again->txtPassword->text(), QStringLiteral("pass-암호-1234"));
     EXPECT_EQ(again->txtPassword->echoMode(), QLineEdit::Password);
+    EXPECT_EQ(again->txtPassword->displayText(), QString(12, u'*'));
     EXPECT_TRUE(again->chkSave[0]->isChecked());
     EXPECT_TRUE(again->chkSave[1]->isChecked());
     EXPECT_FALSE(again->chkSave[2]->isChecked());
+}
+
+// A key file that cannot be used keeps nothing: the box says so and the
+// earlier value stays.
+TEST_F(LoginWindowTest, UnusableKeyStoresNoPasswordAndSaysSo)
+{
+    const struct {
+        const char *name;
+        std::function<void(const QString &path)> spoil;
+    } cases[] = {
+        {"unreadable", [](const QString &path) { QDir().mkpath(path); }},
+        {"not 32 bytes", [](const QString &path) {
+             QFile f(path);
+             ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+             f.write("short");
+         }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        ScopedSettingsFolder folder;
+        c.spoil(platform::secrets::keyFilePath());
+        platform::settings::set(kAppTitle, QStringLiteral("Login"), QStringLiteral("LoginPW"), QStringLiteral("earlier"));
+        EXPECT_FALSE(LoginSettings::savePassword(QStringLiteral("pw")));
+
+        frmLogin *w = open();
+        boxes->shown.clear();
+        w->txtPassword->setText(QStringLiteral("pass-1234"));
+        w->chkSave[1]->click();
+        ASSERT_EQ(boxes->shown.size(), 2);
+        EXPECT_EQ(boxes->shown[1].text, platform::secrets::unusableKeyText());
+        EXPECT_EQ(boxes->shown[1].icon, platform::MsgIcon::Warning);
+        EXPECT_FALSE(w->chkSave[1]->isChecked());
+        EXPECT_EQ(platform::settings::get(kAppTitle, QStringLiteral("Login"), QStringLiteral("LoginPW")),
+                  QStringLiteral("earlier"));
+        // Forgetting needs no key.
+        EXPECT_TRUE(LoginSettings::savePassword(QString()));
+        delete window.data();
+    }
 }
 
 } // namespace
@@ -142,9 +183,7 @@ TEST_F(LoginWindowTest, ComingBackFromAPageLogsInAutomatically)
     remember(QStringLiteral("demo"), QStringLiteral("stale"), true);
     frmLogin *w = open();
     ASSERT_EQ(boxes->shown.size(), 1); // the refusal of the first automatic login
-    auto opener = std::make_unique<RecordingServicePageOpener>();
-    RecordingServicePageOpener *pages = opener.get();
-    w->setPageOpener(std::move(opener));
+    ScopedPageRecorder pages;
     w->txtPassword->setText(QStringLiteral("demo1234"));
     w->openPage(1);
     ASSERT_EQ(pages->shown.size(), 1);

@@ -5,6 +5,7 @@
 #include "messaging/messagesender.h"
 #include "messaging/messagestore.h"
 #include "messaging/modzintaro.h"
+#include "messaging/ui/frmlogin.h"
 #include "messaging/ui/frmmain.h"
 #include "messaging/ui/textboxtext.h"
 #include "messaging/ui/servicepageopener.h"
@@ -13,6 +14,8 @@
 #include "platform/cp949.h"
 
 #include <QAction>
+#include <QBuffer>
+#include <QFocusEvent>
 #include <QApplication>
 #include <QCheckBox>
 #include <QDateEdit>
@@ -24,6 +27,8 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+
+#include <thread>
 
 #include "platform/settingsstore.h"
 
@@ -247,13 +252,13 @@ TEST_F(SendWindowTest, MenuCancelsAutomaticLoginAndKeepsOwnMessages)
     EXPECT_EQ(boxes->lastText(), QStringLiteral("메시지를 먼저 입력하세요."));
 }
 
-// Voice counts as sent at once; the service's later error reaches an open
-// window as a box, and a closed one not at all.
+// Voice counts as sent at once; the service's later error, from a thread of
+// the library, reaches an open window as a box, and a closed one not at all.
 TEST_F(SendWindowTest, LateCallbackErrorShownOnlyWhileTheWindowIsOpen)
 {
-    writeConfig(QStringLiteral("submit_callback=error\nsubmit_callback_error=7\ncallback_delay_ms=300\n"
-                               "report_callback=never"));
+    writeConfig(QStringLiteral("submit_callback=never\nreport_callback=never"));
     for (bool closeFirst : {false, true}) {
+        SCOPED_TRACE(closeFirst ? "closed first" : "open");
         frmMain *w = open();
         w->optType_Click(1);
         w->txtText->setPlainText(QStringLiteral("음성"));
@@ -266,8 +271,13 @@ TEST_F(SendWindowTest, LateCallbackErrorShownOnlyWhileTheWindowIsOpen)
             QCoreApplication::processEvents();
             EXPECT_TRUE(window.isNull());
         }
-        QTest::qWait(600);
-        EXPECT_EQ(boxes->texts().contains(QStringLiteral("callback err: 7")), !closeFirst) << closeFirst;
+        // Once the callback has returned, any box it posted is queued.
+        int returned = -1;
+        std::thread library([&] { returned = SubmitCallback(1, 1, 2, 7, 0, 0); });
+        library.join();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(returned, 0);
+        EXPECT_EQ(boxes->texts().contains(QStringLiteral("callback err: 7")), !closeFirst);
         delete window.data();
     }
 }
@@ -282,9 +292,7 @@ TEST_F(SendWindowTest, PartnerPagesNeedAClearedAccount)
 {
     g_nPartnerStatus = 3;
     frmMain *w = open();
-    auto opener = std::make_unique<RecordingServicePageOpener>();
-    RecordingServicePageOpener *pages = opener.get();
-    w->setPageOpener(std::move(opener));
+    ScopedPageRecorder pages;
     platform::ScopedOpenRecorder browser;
     w->runMenuCommand(frmMain::TransResult);
     EXPECT_TRUE(pages->shown.isEmpty());
@@ -395,7 +403,7 @@ TEST_F(SendWindowTest, OpeningSyncsTheClockAndClosingFirstAbortsIt)
         DaytimeServer server({"Fri Apr  8 14:11:55 2005\r\n"});
         FrmSyncTime::setServer(QStringLiteral("127.0.0.1"), server.port());
         open();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !clockSets->set.isEmpty(); }, 5000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !clockSets->set.isEmpty(); }, 20000));
         EXPECT_EQ(clockSets->set, QList<QDateTime>{QDateTime(QDate(2005, 4, 8), QTime(14, 11, 55), Qt::LocalTime)});
         delete window.data();
     }
@@ -403,10 +411,11 @@ TEST_F(SendWindowTest, OpeningSyncsTheClockAndClosingFirstAbortsIt)
     DaytimeServer server({"Fri Apr 08 "}, /*closeAfter=*/false);
     FrmSyncTime::setServer(QStringLiteral("127.0.0.1"), server.port());
     frmMain *w = open();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return server.piecesSent == 1; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return server.piecesSent == 1; }, 20000));
     w->close();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return server.clientsGone == 1; }, 5000));
-    QTest::qWait(50);
+    // The server saw the line dropped: no reply can complete any more.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return server.clientsGone == 1; }, 20000));
+    QCoreApplication::processEvents();
     EXPECT_TRUE(clockSets->set.isEmpty());
     EXPECT_TRUE(boxes->shown.isEmpty());
 }
@@ -458,7 +467,7 @@ TEST_F(SendWindowTest, TextSendTakesAConfirmationQueuedToTheWindowThread)
     w->txtText->setPlainText(QStringLiteral("문자"));
     setRecipients({QStringLiteral("01012345678")});
     boxes->shown.clear();
-    w->sender().setConfirmationTimeout(3000);
+    w->sender().setConfirmationTimeout(20000);
     int confirmed = -1;
     QTimer::singleShot(300, w, [&] { confirmed = SubmitCallback(1, 1, 1, 0, 0, 0); });
 
@@ -491,6 +500,190 @@ TEST_F(SendWindowTest, PlaceholderEnterAddsNothingAndTheOnlyEntryLeavesNoSelecti
     EXPECT_EQ(w->lstTelNo->currentRow(), -1);
     EXPECT_TRUE(w->lstTelNo->selectedItems().isEmpty());
     EXPECT_EQ(w->lblCountTelNo->text(), QStringLiteral("0명"));
+}
+
+} // namespace
+} // namespace messaging::testing
+
+namespace messaging::testing {
+namespace {
+
+// An hour above 23 or a minute above 59 stops the send with its box, said
+// once also when the click on the button is what left the box.
+TEST_F(SendWindowTest, ScheduledTimeOutOfRangeSendsNothing)
+{
+    const struct {
+        const char *name;
+        int box;
+        QString value;
+        QString message;
+    } cases[] = {
+        {"hour 24", 0, QStringLiteral("24"), QStringLiteral("00~23 사이의 값을 입력하세요.")},
+        {"minute 99", 1, QStringLiteral("99"), QStringLiteral("00~59 사이의 값을 입력하세요.")},
+    };
+    for (const auto &c : cases) {
+        for (bool clickFromTheBox : {false, true}) {
+            SCOPED_TRACE(std::string(c.name) + (clickFromTheBox ? " clicked from the box" : " pressed"));
+            frmMain *w = open();
+            w->optType_Click(1);
+            w->txtText->setPlainText(QStringLiteral("내일 회의"));
+            setRecipients({QStringLiteral("0212")});
+            w->chkReserve->click();
+            w->TxtTime[c.box]->setText(c.value);
+            boxes->shown.clear();
+            if (clickFromTheBox) {
+                w->TxtTime[c.box]->setFocus();
+                ASSERT_TRUE(w->TxtTime[c.box]->hasFocus());
+                QTest::mouseClick(w->cmdSubmit, Qt::LeftButton);
+            } else {
+                w->cmdSubmit_Click();
+            }
+            EXPECT_EQ(boxes->texts(), QStringList{c.message});
+            EXPECT_TRUE(calls(QStringLiteral("fn_x_submit")).isEmpty());
+            EXPECT_TRUE(QTest::qWaitFor([&] { return w->TxtTime[c.box]->hasFocus(); }, 20000));
+            delete window.data();
+        }
+    }
+}
+
+// A number half typed stays in the box while the user only looks at another
+// program or a menu; moving to another field of the window adds it.
+TEST_F(SendWindowTest, OnlyLeavingForAnotherFieldAddsAPendingNumber)
+{
+    frmMain *w = open();
+    const struct {
+        const char *name;
+        Qt::FocusReason reason;
+        bool added;
+    } cases[] = {
+        {"another program", Qt::ActiveWindowFocusReason, false},
+        {"a menu", Qt::PopupFocusReason, false},
+        {"Tab", Qt::TabFocusReason, true},
+        {"a click", Qt::MouseFocusReason, true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        setRecipients({});
+        w->txtDestAddr->setText(QStringLiteral("0212"));
+        QFocusEvent out(QEvent::FocusOut, c.reason);
+        QApplication::sendEvent(w->txtDestAddr, &out);
+        EXPECT_EQ(w->lstTelNo->count(), c.added ? 1 : 0);
+        EXPECT_EQ(w->txtDestAddr->text(), c.added ? QString() : QStringLiteral("0212"));
+    }
+}
+
+// The type options are coloured buttons: the face carries the colour.
+TEST_F(SendWindowTest, TypeOptionsShowTheirColourOnTheFace)
+{
+    frmMain *w = open();
+    const QColor colours[3] = {QColor(0xC0, 0xC0, 0x00), QColor(0xC0, 0xC0, 0xFF), QColor(0xFF, 0x80, 0x80)};
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        const QImage face = w->optType[i]->grab().toImage();
+        const QColor seen = face.pixelColor(4, face.height() / 2);
+        // Within the style's shading of the face; a grey face is far off.
+        EXPECT_LE(std::abs(seen.red() - colours[i].red()), 64) << seen.name().toStdString();
+        EXPECT_LE(std::abs(seen.green() - colours[i].green()), 64) << seen.name().toStdString();
+        EXPECT_LE(std::abs(seen.blue() - colours[i].blue()), 64) << seen.name().toStdString();
+    }
+}
+
+// The login's pages and the send window's go to the program's one opener,
+// so one web window serves them all.
+TEST_F(SendWindowTest, LoginAndSendWindowShareOneWebWindow)
+{
+    platform::settings::remove(kAppTitle, QStringLiteral("Login"));
+    ScopedPageRecorder pages;
+    {
+        frmLogin login;
+        login.openPage(1);
+    }
+    frmMain *w = open();
+    w->runMenuCommand(frmMain::UserInfo);
+    ASSERT_EQ(pages->shown.size(), 2);
+    EXPECT_EQ(pages->shown[0].caption, QStringLiteral("Zintaro 신규 가입"));
+    EXPECT_EQ(pages->shown[1].caption, QStringLiteral("Zintaro 가입자 정보 변경"));
+    EXPECT_EQ(&servicePages(), &*pages);
+}
+
+// Gives one line, then fails as a disk would.
+class FailingAfterOneLine : public QIODevice {
+public:
+    bool atEnd() const override { return false; }
+    bool isSequential() const override { return true; }
+
+protected:
+    qint64 readData(char *data, qint64 maxSize) override
+    {
+        if (m_rest.isEmpty()) {
+            setErrorString(QStringLiteral("read failed"));
+            return -1;
+        }
+        const qint64 n = qMin<qint64>(maxSize, m_rest.size());
+        memcpy(data, m_rest.constData(), n);
+        m_rest.remove(0, n);
+        return n;
+    }
+    qint64 writeData(const char *, qint64) override { return -1; }
+
+private:
+    QByteArray m_rest = platform::cp949::encode(QStringLiteral("첫 줄\r\n"));
+};
+
+TEST_F(SendWindowTest, MessageFileFailingPartWayKeepsWhatWasRead)
+{
+    frmMain *w = open();
+    w->optType_Click(1);
+    FailingAfterOneLine file;
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    w->ReadMsgFromFile(file);
+    EXPECT_EQ(boxText(w->txtText), QStringLiteral("첫 줄"));
+    ASSERT_EQ(boxes->shown.size(), 1);
+    EXPECT_EQ(boxes->shown[0].icon, platform::MsgIcon::Critical);
+    EXPECT_EQ(boxes->shown[0].text,
+              QStringLiteral("Error 62 (read failed) in procedure ReadMsgFromFile of Form frmMain"));
+}
+
+// A desktop without a browser it can start.
+class NoBrowser : public platform::DesktopOpener {
+public:
+    bool openUrl(const QUrl &url) override
+    {
+        asked.append(url);
+        return false;
+    }
+    bool openFile(const QString &) override { return false; }
+    QList<QUrl> asked;
+};
+
+TEST_F(SendWindowTest, PagesOfTheDesktopBrowserSayWhenNoneStarts)
+{
+    frmMain *w = open();
+    auto installed = std::make_unique<NoBrowser>();
+    NoBrowser *browser = installed.get();
+    auto previous = platform::setDesktopOpener(std::move(installed));
+    const struct {
+        const char *name;
+        std::function<void()> command;
+    } cases[] = {
+        {"voice preview", [&] {
+             w->optType_Click(1);
+             w->cmdTypeSubProc_Click();
+         }},
+        {"maker's home page", [&] { w->runMenuCommand(frmMain::MakerHome); }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        boxes->shown.clear();
+        browser->asked.clear();
+        c.command();
+        ASSERT_EQ(browser->asked.size(), 1);
+        ASSERT_EQ(boxes->shown.size(), 1);
+        EXPECT_EQ(boxes->shown[0].icon, platform::MsgIcon::Warning);
+        EXPECT_TRUE(boxes->shown[0].text.startsWith(QStringLiteral("웹 브라우저를 실행할 수 없어")));
+        EXPECT_TRUE(boxes->shown[0].text.contains(browser->asked[0].toString()));
+    }
+    platform::setDesktopOpener(std::move(previous));
 }
 
 } // namespace

@@ -122,3 +122,44 @@ TEST(ServicePages, LoginPagesOpenWhateverTheAccountStatus)
     EXPECT_EQ(opener.shown[3].caption, QStringLiteral("Zintaro 사용요금 조회"));
     EXPECT_EQ(boxes->shown.size(), 1);
 }
+
+// Where the embedded browser cannot run (as root with its sandbox on, or
+// without its helper program) it is never started: a page that can go to
+// the desktop's browser goes there, a posted page is explained in a box.
+TEST(ServicePages, PagesGoElsewhereWhenTheEmbeddedBrowserCannotRun)
+{
+    const struct {
+        const char *name;
+        WebEngineEnvironment env;
+        bool usable;
+    } cases[] = {
+        {"user", {false, false, true}, true},
+        {"root with the sandbox", {true, false, true}, false},
+        {"root with the sandbox off", {true, true, true}, true},
+        {"no helper program", {false, false, false}, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(webEngineRefusal(c.env).isEmpty(), c.usable);
+
+        platform::ScopedMessageRecorder boxes;
+        platform::ScopedOpenRecorder browser;
+        RecordingServicePageOpener opener(kSites);
+        opener.setWebEngineEnvironment(c.env);
+        EXPECT_TRUE(opener.openPage(ServicePage::Register, who(), 0, nullptr));
+        EXPECT_TRUE(opener.openPage(ServicePage::SendResult, who(), 0, nullptr));
+        EXPECT_FALSE(opener.hasWebWindow());
+        if (c.usable) {
+            EXPECT_EQ(opener.shown.size(), 2);
+            EXPECT_TRUE(browser->urls.isEmpty());
+            EXPECT_TRUE(boxes->shown.isEmpty());
+            continue;
+        }
+        EXPECT_TRUE(opener.shown.isEmpty());
+        EXPECT_EQ(browser->urls,
+                  QList<QUrl>{QUrl(QStringLiteral("https://partner.test/keltrov/htm/register/default.jsp?code=51847265"))});
+        ASSERT_EQ(boxes->shown.size(), 1);
+        EXPECT_EQ(boxes->shown[0].title, QStringLiteral("Zintaro 전송결과 조회"));
+        EXPECT_TRUE(boxes->shown[0].text.endsWith(webEngineRefusal(c.env)));
+    }
+}
