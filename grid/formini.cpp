@@ -26,6 +26,25 @@ constexpr int kValueRoom = 9;
 
 const TrappedError kFileAccessError{75, QStringLiteral("Path/File access error")};
 
+// A layout file is the user's to edit (or to damage): stored values beyond
+// what a screen or a font can hold are skipped, so that no window grows
+// millions of pixels wide and no conversion to pixels overflows.
+//   Left, Top:       above 0, at most 100,000 px (in twips)
+//   Width, Height:   1 to 100,000 px (in twips)
+//   column widths:   0 to 2,000 characters
+//   font size:       1 to 200 points
+//   row height:      1 to 1,000 points
+constexpr double kMaxTwips = 100000.0 * twips::kPerPixel;
+constexpr double kMaxColWidth = 2000;
+constexpr double kMinFontSize = 1, kMaxFontSize = 200;
+constexpr double kMinRowHeight = 1, kMaxRowHeight = 1000;
+
+// Written so that a NaN is outside every range.
+bool within(double v, double low, double high)
+{
+    return v >= low && v <= high;
+}
+
 // The outer frame of a window: its MDI sub-window, or the window itself.
 QWidget *frameOf(QWidget *frm)
 {
@@ -137,22 +156,29 @@ void LoadFormIni(QWidget *frm, bool bPositionOnly, const QString &sSuffix)
     QPoint pos = outer.topLeft();
     double v = 0;
     // A stored place of 0 or less is not taken; no test against the screen.
-    if (ReadIniNumber(readValue(doc, kPosition, QStringLiteral("Left")), &v) && v > 0)
+    auto place = [&](const char *key, double *out) {
+        return ReadIniNumber(readValue(doc, kPosition, QLatin1String(key)), out) && *out > 0 && *out <= kMaxTwips;
+    };
+    auto size = [&](const char *key, double *out) {
+        return ReadIniNumber(readValue(doc, kPosition, QLatin1String(key)), out)
+               && within(*out, twips::kPerPixel, kMaxTwips);
+    };
+    if (place("Left", &v))
         pos.setX(twips::toPixels(v));
-    if (ReadIniNumber(readValue(doc, kPosition, QStringLiteral("Top")), &v) && v > 0)
+    if (place("Top", &v))
         pos.setY(twips::toPixels(v));
     if (pos != outer.topLeft())
         frame->move(pos);
     if (!bPositionOnly) {
-        QSize size = outer.size();
-        if (ReadIniNumber(readValue(doc, kPosition, QStringLiteral("Width")), &v) && v > 0)
-            size.setWidth(twips::toPixels(v));
-        if (ReadIniNumber(readValue(doc, kPosition, QStringLiteral("Height")), &v) && v > 0)
-            size.setHeight(twips::toPixels(v));
-        if (size != outer.size()) {
+        QSize outerSize = outer.size();
+        if (size("Width", &v))
+            outerSize.setWidth(twips::toPixels(v));
+        if (size("Height", &v))
+            outerSize.setHeight(twips::toPixels(v));
+        if (outerSize != outer.size()) {
             // A top-level window is sized by its inner area; the frame adds the rest.
             const QSize extra = isMdiFrame(frame) ? QSize(0, 0) : frame->frameGeometry().size() - frame->size();
-            frame->resize(size - extra);
+            frame->resize(outerSize - extra);
         }
         // Only the normal and maximized states are taken back.
         if (ReadIniNumber(readValue(doc, kPosition, QStringLiteral("WindowState")), &v) && (v == 0 || v == 2)
@@ -180,16 +206,17 @@ void LoadSpreadIni(spread::SpreadGrid *sp, const QString &sPath, int index)
     const int cols = m->maxCols();
     double v = 0;
     for (int c = 1; c <= cols; ++c)
-        if (ReadIniNumber(readValue(doc, widths, QString::number(c)), &v) && v >= 0)
+        if (ReadIniNumber(readValue(doc, widths, QString::number(c)), &v) && within(v, 0, kMaxColWidth))
             m->setColWidth(c, v);
     // Font size and row height are stored as the user typed them ("20px"),
     // so they are read by their leading number as the menu applied them.
     const QString general = key + QStringLiteral("_General");
-    if ((v = LeadingNumber(readValue(doc, general, QStringLiteral("FontSize")))) > 0) {
+    if (within(v = LeadingNumber(readValue(doc, general, QStringLiteral("FontSize"))), kMinFontSize, kMaxFontSize)) {
         m->setFontSize(spread::All, spread::All, v);
         m->setFontSize(spread::All, 0, v);
     }
-    if ((v = LeadingNumber(readValue(doc, general, QStringLiteral("RowHeight")))) > 0) {
+    if (within(v = LeadingNumber(readValue(doc, general, QStringLiteral("RowHeight"))), kMinRowHeight,
+               kMaxRowHeight)) {
         m->setRowHeight(spread::All, v);
         m->setRowHeight(0, v + 2);
     }

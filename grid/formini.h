@@ -27,7 +27,8 @@ QString FormIniPath(const QString &sName);
 // The section prefix of a grid: its name, and "_" and index when index >= 0.
 QString SpreadIniKey(const QWidget *sp, int index);
 
-// Restores the window and every grid on it; a missing file restores nothing.
+// Restores the window and every grid on it; a missing file restores nothing,
+// and stored values no screen or font can hold are skipped.
 void LoadFormIni(QWidget *frm, bool bPositionOnly = false, const QString &sSuffix = QString());
 // Restores one grid from a layout file (index -1: not in an indexed set).
 void LoadSpreadIni(spread::SpreadGrid *sp, const QString &sPath, int index = -1);

@@ -15,6 +15,8 @@
 
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 using namespace spread;
 
 namespace {
@@ -205,6 +207,87 @@ TEST_F(LayoutTest, GridWidthsFontAndRowHeightAreRestoredWithinTheGridsColumns)
     // Values of 0 or no number leave the other grid as designed.
     EXPECT_EQ(sum->sheet()->fontSize(1, 1), sumFont);
     EXPECT_EQ(sum->sheet()->rowHeight(-1), sumRow);
+}
+
+// A damaged or hostile layout file: values beyond what a screen or a font can
+// hold are skipped (values are read with room for 9 characters, so
+// 99999999999 arrives as 999999999), the largest sane ones are taken.
+TEST_F(LayoutTest, StoredValuesOutsideAScreenOrAFontAreSkipped)
+{
+    const struct {
+        const char *name;
+        const char *key;
+        const char *value;
+        int expected; // the window's pixels, or -1 when the value is skipped
+    } windowCases[] = {
+        {"width of 999999999 twips", "Width", "99999999999", -1},
+        {"width 1e308", "Width", "1e308", -1},
+        {"width one pixel over", "Width", "1500015", -1},
+        {"width under a pixel", "Width", "7", -1},
+        {"largest width", "Width", "1500000", 100000},
+        {"height 1e308", "Height", "1e308", -1},
+        {"height 1e9", "Height", "1e9", -1},
+        {"largest height", "Height", "1500000", 100000},
+        {"left 1e308", "Left", "1e308", -1},
+        {"left one pixel over", "Left", "1500015", -1},
+        {"largest left", "Left", "1500000", 100000},
+        {"top 1e308", "Top", "1e308", -1},
+        {"top 999999999", "Top", "999999999", -1},
+    };
+    for (const auto &t : windowCases) {
+        SCOPED_TRACE(t.name);
+        writeFile(path(), QStringLiteral("[FormPosition]\r\n%1=%2\r\n").arg(t.key, t.value));
+        TestListForm f;
+        f.form->move(50, 60);
+        f.form->resize(300, 200);
+        auto place = [&f] { return std::make_tuple(f.form->x(), f.form->y(), f.form->width(), f.form->height()); };
+        const auto before = place();
+        LoadFormIni(f.form.get());
+        const QString key = QLatin1String(t.key);
+        const int got = key == "Width" ? f.form->width()
+                        : key == "Height" ? f.form->height()
+                        : key == "Left" ? f.form->x()
+                                        : f.form->y();
+        if (t.expected < 0)
+            EXPECT_EQ(place(), before);
+        else
+            EXPECT_EQ(got, t.expected);
+    }
+
+    const struct {
+        const char *name;
+        const char *section; // after "spList"
+        const char *key;
+        const char *value;
+        bool taken;
+    } gridCases[] = {
+        {"column width 1e308", "_ColsWidth", "1", "1e308", false},
+        {"column width 999999999", "_ColsWidth", "1", "99999999999", false},
+        {"column width over 2000 characters", "_ColsWidth", "1", "2001", false},
+        {"widest column", "_ColsWidth", "1", "2000", true},
+        {"font size 1e308", "_General", "FontSize", "1e308", false},
+        {"font size over 200 points", "_General", "FontSize", "201", false},
+        {"font size under a point", "_General", "FontSize", "0.5", false},
+        {"largest font size", "_General", "FontSize", "200", true},
+        {"row height 1e308", "_General", "RowHeight", "1e308px", false},
+        {"row height over 1000 points", "_General", "RowHeight", "1001", false},
+        {"row height under a point", "_General", "RowHeight", "0.5", false},
+        {"highest row", "_General", "RowHeight", "1000", true},
+    };
+    for (const auto &t : gridCases) {
+        SCOPED_TRACE(t.name);
+        writeFile(path(), QStringLiteral("[spList%1]\r\n%2=%3\r\n").arg(t.section, t.key, t.value));
+        TestListForm f;
+        f.fill({{"a"}}, 2);
+        SpreadModel *m = f.grid->sheet();
+        auto state = [m] { return std::make_tuple(m->colWidth(1), m->fontSize(1, 1), m->rowHeight(1)); };
+        const auto before = state();
+        LoadFormIni(f.form.get());
+        if (t.taken)
+            EXPECT_NE(state(), before);
+        else
+            EXPECT_EQ(state(), before);
+    }
 }
 
 TEST_F(LayoutTest, AGridInAnIndexedSetUsesItsIndexInTheSection)
