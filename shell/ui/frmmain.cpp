@@ -11,6 +11,7 @@
 #include "common/ui/formctrl.h"
 #include "common/ui/formlayout.h"
 #include "common/ui/formregistry.h"
+#include "common/ui/iconlook.h"
 #include "common/msgbox.h"
 #include "common/weblinks.h"
 #include "shell/mainmenu.h"
@@ -268,7 +269,7 @@ void frmMain::Load()
     SetTitleStyle(m_pnlUserName);
     m_background.LoadMainBG();
     for (QAction *a : m_buttons)
-        a->setIcon(buttonIcon(a->property("index").toInt()));
+        a->setIcon(WithDisabledLook(buttonIcon(a->property("index").toInt())));
     ApplyUserRights();
     showMaximized();
     m_background.ReDrawMainBG();

@@ -16,6 +16,7 @@
 
 #include <QAction>
 #include <QCoreApplication>
+#include <QImage>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -23,6 +24,7 @@
 #include <QMenuBar>
 #include <QPointer>
 #include <QPushButton>
+#include <QToolBar>
 
 #include <gtest/gtest.h>
 
@@ -284,6 +286,30 @@ TEST_F(MainWindowTest, WindowKindsAreOfferedOnceRegistered)
     flushDeletes();
     EXPECT_TRUE(w->mdiArea()->subWindowList().isEmpty());
     EXPECT_TRUE(w->isVisible());
+}
+
+TEST_F(MainWindowTest, DisabledToolbarButtonsLookDisabled)
+{
+    frmMain *w = load(kAdmin);
+    const int side = w->findChild<QToolBar *>(QStringLiteral("Toolbar1"))->iconSize().width();
+    // The darkest pixel that still shows: a disabled icon has no dark outline left.
+    const auto darkestShown = [](const QImage &image) {
+        int darkest = 255;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                if (qAlpha(image.pixel(x, y)) > 128)
+                    darkest = std::min(darkest, qGray(image.pixel(x, y)));
+        return darkest;
+    };
+    for (const char *key : {"User", "Customer"}) {
+        SCOPED_TRACE(key);
+        QAction *a = w->toolButtonByKey(key);
+        ASSERT_FALSE(a->isEnabled());
+        const QImage normal = a->icon().pixmap(side, QIcon::Normal).toImage();
+        const QImage disabled = a->icon().pixmap(side, QIcon::Disabled).toImage();
+        EXPECT_LT(darkestShown(normal), 128);
+        EXPECT_GT(darkestShown(disabled), 128);
+    }
 }
 
 TEST_F(MainWindowTest, FirstWorkWindowByRole)
