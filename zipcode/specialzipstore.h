@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+
+// The MySQL side of the special areas: table specialzip, one row per branch
+// (c_loffice) and zip-code row (zipseq, Post.SEQ). Its key is the pair.
+namespace zipcode {
+
+// One address row as the multi-pick dialog hands it over.
+struct ZipPickRecord {
+    QString zip, sido, gugun, dong, bunji, seq;
+    bool operator==(const ZipPickRecord &) const = default;
+};
+
+// The result text of the multi-pick dialog: per record the six fields
+// joined by ";" and ended by "|"; "" for none. Fields are not escaped.
+QString JoinPickRecords(const QList<ZipPickRecord> &records);
+// Its records again; empty pieces are skipped, missing fields stay empty.
+QList<ZipPickRecord> SplitPickRecords(const QString &sParam);
+
+class SpecialZipStore {
+public:
+    // The branch's zipseq values in ascending order; false (after the
+    // layer's box) when they could not be read.
+    static bool Zipseqs(int lOffice, QList<int> *seqs);
+    // Adds the picked records to the branch, each unless it is listed
+    // already (counted first; a row another workstation added meanwhile is
+    // skipped too). Records whose SEQ is no whole number are skipped. The
+    // records added, in order. Raises DbError when a count fails.
+    static QList<ZipPickRecord> AddPicked(int lOffice, const QString &sParam);
+    // True when the branch's row was deleted.
+    static bool Remove(int lOffice, int seq);
+};
+
+} // namespace zipcode
