@@ -1,7 +1,9 @@
 # One library per subsystem folder. Sources are collected from the folder
 # (and its ui/ subfolder) so that adding a file needs no CMake edit.
+# LIBS: what its headers show to its users; PRIVATE_LIBS: what only its
+# sources use. Both follow the layer table that layering_tests checks.
 function(vdz_add_library name)
-  cmake_parse_arguments(ARG "" "" "LIBS;DIRS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "LIBS;PRIVATE_LIBS;DIRS" ${ARGN})
   set(dirs ${CMAKE_CURRENT_SOURCE_DIR})
   foreach(d IN LISTS ARG_DIRS)
     list(APPEND dirs ${CMAKE_CURRENT_SOURCE_DIR}/${d})
@@ -13,7 +15,7 @@ function(vdz_add_library name)
   endforeach()
   add_library(${name} STATIC ${srcs})
   target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR})
-  target_link_libraries(${name} PUBLIC ${ARG_LIBS})
+  target_link_libraries(${name} PUBLIC ${ARG_LIBS} PRIVATE ${ARG_PRIVATE_LIBS})
 endfunction()
 
 # A GoogleTest executable whose cases CTest runs one by one, offscreen.
