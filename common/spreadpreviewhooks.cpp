@@ -1,4 +1,4 @@
-#include "shell/spreadpreviewhooks.h"
+#include "common/spreadpreviewhooks.h"
 
 #include "common/spreadpreviewref.h"
 

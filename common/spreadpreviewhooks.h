@@ -5,8 +5,8 @@
 #include <functional>
 
 // Making and releasing the one print-preview object g_oSpreadPreview. The
-// grid tools own its class and install how it is made; until they do, the
-// object stays null and both steps do nothing.
+// grid tools own its class and install how it is made (grid::install());
+// until they do, the object stays null and both steps do nothing.
 namespace SpreadPreviewHooks {
 
 struct Hooks {

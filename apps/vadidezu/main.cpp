@@ -1,6 +1,5 @@
-#include "grid/print/cfppreview.h"
+#include "grid/install.h"
 #include "shell/modmain.h"
-#include "shell/spreadpreviewhooks.h"
 #include "platform/qttranslation.h"
 
 #include <QApplication>
@@ -14,9 +13,8 @@ int main(int argc, char **argv)
     platform::installQtKoreanTranslation(&app);
     QApplication::setApplicationName(QStringLiteral("Vadidezu"));
     QApplication::setApplicationVersion(QStringLiteral(PROJECT_VERSION_TEXT));
-    // The print-preview object of the run comes from the grid tools.
-    SpreadPreviewHooks::install({[](const QString &sAppName) { CreateSpreadPreview(sAppName); },
-                                 [] { ReleaseSpreadPreview(); }});
+    // Each subsystem installs its windows and hooks, lowest layer first.
+    grid::install();
     if (!Main())
         return 0;
     return QApplication::exec();

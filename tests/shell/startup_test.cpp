@@ -3,7 +3,7 @@
 #include "platform/singleinstance.h"
 #include "common/encodings.h"
 #include "common/spreadpreviewref.h"
-#include "shell/spreadpreviewhooks.h"
+#include "common/spreadpreviewhooks.h"
 #include "shell/ui/frmmain.h"
 
 #include <QStringList>
