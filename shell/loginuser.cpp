@@ -144,6 +144,25 @@ int FindAccountCode(const QString &sLoginID, LoginIdMatch match)
     return findAccount(sLoginID, match).code;
 }
 
+namespace {
+
+// Only the value that was checked is replaced: a password changed meanwhile stays.
+void replacePlainByDigest(const Account &account)
+{
+    if (account.loginpwd.isEmpty() || platform::password::isDigest(account.loginpwd))
+        return;
+    try {
+        ExecSQL(QStringLiteral("UPDATE local_user SET loginpwd = '")
+                + SQLEscape(platform::password::makeDigest(account.loginpwd))
+                + QStringLiteral("' WHERE code = ") + QString::number(account.code)
+                + QStringLiteral(" AND loginpwd = '") + SQLEscape(account.loginpwd) + QLatin1Char('\''));
+    } catch (const DbError &) {
+        // The failed statement has shown its box; the password was right all the same.
+    }
+}
+
+} // namespace
+
 int CheckAccount(const QString &sLoginID, const QString &sPassword, LoginIdMatch match)
 {
     const Account account = findAccount(sLoginID, match);
@@ -151,7 +170,10 @@ int CheckAccount(const QString &sLoginID, const QString &sPassword, LoginIdMatch
         return 0;
     const bool ok = sPassword.isEmpty() ? platform::password::isEmptyPassword(account.loginpwd)
                                         : platform::password::verify(sPassword, account.loginpwd);
-    return ok ? account.code : 0;
+    if (!ok)
+        return 0;
+    replacePlainByDigest(account);
+    return account.code;
 }
 
 bool LogInAccount(const QString &sLoginID, const QString &sPassword, LoginIdMatch match)
@@ -176,4 +198,52 @@ bool IsEmptyPassword(const QString &sLoginID)
         stored.clear();
     }
     return platform::password::isEmptyPassword(stored);
+}
+
+QStringList LoginIdList()
+{
+    QStringList ids;
+    RecordsetPtr rs;
+    try {
+        if (OpenRecordset(rs, QStringLiteral("SELECT loginid FROM local_user WHERE loginid <> '' ORDER BY loginid")) > 0
+            && rs) {
+            for (; !rs->Eof(); rs->MoveNext())
+                ids << rs->Fields(0);
+        }
+    } catch (const DbError &) {
+        // The failed statement has shown its box.
+    }
+    CloseRS(rs);
+    return ids;
+}
+
+namespace {
+
+// A failed read reads as empty, as a missing row does.
+QString valueOrEmpty(const QString &sql)
+{
+    try {
+        return GetSQLValue(sql);
+    } catch (const DbError &) {
+        return QString();
+    }
+}
+
+QString caption(const QString &table, int code)
+{
+    const QString where = QStringLiteral(" FROM ") + table + QStringLiteral(" WHERE code = ") + QString::number(code);
+    return valueOrEmpty(QStringLiteral("SELECT mname") + where) + QLatin1Char('(')
+         + valueOrEmpty(QStringLiteral("SELECT mcode") + where) + QLatin1Char(')');
+}
+
+} // namespace
+
+QString BranchCaption(int iLOfficeCode)
+{
+    return caption(QStringLiteral("local_office"), iLOfficeCode);
+}
+
+QString StoreCaption(int iOfficeCode)
+{
+    return caption(QStringLiteral("office"), iOfficeCode);
 }

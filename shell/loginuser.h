@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 // The logged-in user: reading the account into the user's state, the login
 // scope tests, and the account check every login path shares.
@@ -32,7 +33,9 @@ int FindAccountCode(const QString &sLoginID, LoginIdMatch match);
 
 // The account exists exactly once and the password matches its stored
 // digest (or the plain value older installations kept; empty matches an
-// account without a password). Gives the account's code, else 0.
+// account without a password). Gives the account's code, else 0. A plain
+// value that matched is replaced by its digest, so it is in the clear no
+// longer; should that write fail (its box shown), the login still stands.
 int CheckAccount(const QString &sLoginID, const QString &sPassword, LoginIdMatch match);
 
 // A whole login: the account is checked first; only then is the current
@@ -44,3 +47,12 @@ bool LogInAccount(const QString &sLoginID, const QString &sPassword, LoginIdMatc
 // True when the account of this id (compared in upper case) has no password:
 // an empty value, the digest of "", or no such account.
 bool IsEmptyPassword(const QString &sLoginID);
+
+// Every login id of the accounts, in the database's ascending order; blank
+// ids left out. A failed query gives what was read so far (its box shown).
+QStringList LoginIdList();
+
+// The role panel's text: the user's branch (for a branch user) or store
+// as "name(mcode)"; a missing row gives "()".
+QString BranchCaption(int iLOfficeCode);
+QString StoreCaption(int iOfficeCode);

@@ -2,6 +2,9 @@
 
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMetaMethod>
+
+#include <array>
 
 FormRegistry &FormRegistry::instance()
 {
@@ -96,4 +99,41 @@ void FormRegistry::setMainWindow(QWidget *mainWindow, QMdiArea *area)
 {
     m_mainWindow = mainWindow;
     m_mdiArea = area;
+}
+
+bool FormRegistry::invoke(const QString &kind, const char *method, const QVariantList &args, QVariant *result) const
+{
+    QWidget *form = loaded(kind);
+    // QMetaMethod::invoke takes at most ten arguments.
+    if (!form || args.size() > 10)
+        return false;
+    const QMetaObject *meta = form->metaObject();
+    // The most derived class first: its operation hides a base class's of that name.
+    for (int i = meta->methodCount() - 1; i >= 0; --i) {
+        const QMetaMethod m = meta->method(i);
+        if (m.name() != method || m.parameterCount() != args.size()
+            || (m.methodType() != QMetaMethod::Method && m.methodType() != QMetaMethod::Slot))
+            continue;
+        QVariantList converted = args;
+        std::array<QGenericArgument, 10> generic{};
+        for (int a = 0; a < converted.size(); ++a) {
+            if (!converted[a].convert(m.parameterMetaType(a)))
+                return false;
+            generic[a] = QGenericArgument(m.parameterMetaType(a).name(), converted[a].constData());
+        }
+        const QMetaType returnType = m.returnMetaType();
+        QVariant returned;
+        QGenericReturnArgument ret;
+        if (returnType.isValid() && returnType.id() != QMetaType::Void) {
+            returned = QVariant(returnType);
+            ret = QGenericReturnArgument(returnType.name(), returned.data());
+        }
+        const bool called = m.invoke(form, Qt::DirectConnection, ret, generic[0], generic[1], generic[2],
+                                     generic[3], generic[4], generic[5], generic[6], generic[7], generic[8],
+                                     generic[9]);
+        if (called && result)
+            *result = returned;
+        return called;
+    }
+    return false;
 }

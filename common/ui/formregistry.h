@@ -4,6 +4,8 @@
 #include <QList>
 #include <QPointer>
 #include <QString>
+#include <QStringList>
+#include <QVariant>
 #include <QWidget>
 
 #include <functional>
@@ -21,9 +23,13 @@ public:
 
     static FormRegistry &instance();
 
+    // A kind registered again takes the new factory.
     void registerKind(const QString &kind, Factory factory);
     void unregisterKind(const QString &kind);
     bool isRegistered(const QString &kind) const;
+    // The registered kinds, in lower case, so a test can leave the books
+    // as it found them.
+    QStringList kinds() const { return m_factories.keys(); }
 
     // The loaded window of the kind, or null.
     QWidget *loaded(const QString &kind) const;
@@ -31,6 +37,15 @@ public:
     // kind, unloaded when closed, an MDI child when the main window is up.
     // Null when the kind is not registered.
     QWidget *load(const QString &kind);
+
+    // Calls a public operation of the loaded window of the kind by its name:
+    // a Q_INVOKABLE method (or slot) taking as many arguments as given, each
+    // converted to its parameter's type. The window is not loaded for it.
+    // False when no such window is loaded, it has no such operation, or an
+    // argument does not convert; result (when given) gets the return value.
+    // Windows of different subsystems reach each other this way by name.
+    bool invoke(const QString &kind, const char *method, const QVariantList &args = {},
+                QVariant *result = nullptr) const;
 
     void track(QWidget *form);
     // An unloaded window leaves the books at once, before Qt deletes it.

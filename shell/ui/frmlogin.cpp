@@ -1,5 +1,6 @@
 #include "shell/ui/frmlogin.h"
 
+#include "platform/passwordfield.h"
 #include "common/appstate.h"
 #include "common/ui/formctrl.h"
 #include "common/ui/formlayout.h"
@@ -10,6 +11,7 @@
 #include "shell/loginuser.h"
 #include "shell/modmain.h"
 #include "shell/ui/frmintromsg.h"
+#include "shell/ui/loginidkeys.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -97,7 +99,7 @@ void FrmLogin::Load()
         recent = QStringLiteral("ADMIN");
     m_txtUser->setText(recent.toUpper());
 
-    m_txtPass->setEchoMode(QLineEdit::Password);
+    platform::ShowPasswordAsStars(m_txtPass);
     if (IsEmptyPassword(m_txtUser->text())) {
         m_txtPass->setText(kHint);
         m_txtPass->setEchoMode(QLineEdit::Normal);
@@ -186,11 +188,8 @@ bool FrmLogin::eventFilter(QObject *watched, QEvent *event)
                 KeyToTab(key->key());
                 return true;
             }
-            const QString typed = key->text();
-            if (typed.size() == 1 && typed.at(0).isLower()) {
-                m_txtUser->insert(typed.toUpper());
+            if (InsertTypedLetterUpper(key, m_txtUser))
                 return true;
-            }
             break;
         }
         default:

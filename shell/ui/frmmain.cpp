@@ -1,7 +1,5 @@
 #include "shell/ui/frmmain.h"
 
-#include "database/dberror.h"
-#include "database/modmysqlfunc.h"
 #include "platform/clock.h"
 #include "common/appstate.h"
 #include "common/ui/backup.h"
@@ -14,6 +12,7 @@
 #include "common/ui/iconlook.h"
 #include "common/msgbox.h"
 #include "common/weblinks.h"
+#include "shell/loginuser.h"
 #include "shell/mainmenu.h"
 
 #include <QAction>
@@ -50,16 +49,6 @@ QPointer<frmMain> &currentMain()
 {
     static QPointer<frmMain> main;
     return main;
-}
-
-// A value of the user's branch or store; a failed read reads as empty.
-QString sqlValue(const QString &sql)
-{
-    try {
-        return GetSQLValue(sql);
-    } catch (const DbError &) {
-        return QString();
-    }
 }
 
 QLabel *statusLabel(const QString &text, int widthTwips, Qt::Alignment align)
@@ -309,22 +298,12 @@ void frmMain::ApplyUserRights()
     case mainmenu::UserRole::Administrator:
         m_pnlUserName->setText(QStringLiteral("관리자"));
         break;
-    case mainmenu::UserRole::BranchUser: {
-        const QString code = QString::number(g_iLOfficeCode);
-        m_pnlUserName->setText(sqlValue(QStringLiteral("SELECT mname FROM local_office WHERE code = ") + code)
-                               + QLatin1Char('(')
-                               + sqlValue(QStringLiteral("SELECT mcode FROM local_office WHERE code = ") + code)
-                               + QLatin1Char(')'));
+    case mainmenu::UserRole::BranchUser:
+        m_pnlUserName->setText(BranchCaption(g_iLOfficeCode));
         break;
-    }
-    case mainmenu::UserRole::StoreUser: {
-        const QString code = QString::number(g_iOfficeCode);
-        m_pnlUserName->setText(sqlValue(QStringLiteral("SELECT mname FROM office WHERE code = ") + code)
-                               + QLatin1Char('(')
-                               + sqlValue(QStringLiteral("SELECT mcode FROM office WHERE code = ") + code)
-                               + QLatin1Char(')'));
+    case mainmenu::UserRole::StoreUser:
+        m_pnlUserName->setText(StoreCaption(g_iOfficeCode));
         break;
-    }
     }
     const mainmenu::RoleRights rights = mainmenu::RightsFor(role);
     for (const QString &name : rights.hiddenItems)
@@ -476,6 +455,11 @@ void frmMain::InputFromSeeID(const QString &telNum, const QString &sPortNum, boo
 {
     if (callerIdHooks().InputFromSeeID)
         callerIdHooks().InputFromSeeID(*this, telNum, sPortNum, bTrue);
+}
+
+QString frmMain::PopStanbyTelno()
+{
+    return callerIdHooks().PopStanbyTelno ? callerIdHooks().PopStanbyTelno(*this) : QString();
 }
 
 void frmMain::updateClock()

@@ -39,6 +39,8 @@ public:
         std::function<void(frmMain &)> CloseSeeID;
         std::function<void(frmMain &, const QString &telNum, const QString &sPortNum, bool bTrue)> InputFromSeeID;
         std::function<void(frmMain &)> ShowOptions; // FrmSeeIDOptions, modal
+        // Takes the oldest waiting call off the queue: its number, "" for none.
+        std::function<QString(frmMain &)> PopStanbyTelno;
     };
     static void setCallerIdHooks(CallerIdHooks hooks);
 
@@ -56,6 +58,9 @@ public:
     void OpenSeeID();
     void CloseSeeID();
     void InputFromSeeID(const QString &telNum, const QString &sPortNum = QString(), bool bTrue = true);
+    // The oldest waiting call's number, taken off the queue; "" while no
+    // caller-ID code is installed or nobody waits.
+    QString PopStanbyTelno();
 
     // A caller-ID device is open; written by the caller-ID code.
     bool m_bCIDOpened = false;

@@ -1,7 +1,6 @@
 #include "shell/ui/frmrelogin.h"
 
-#include "database/dberror.h"
-#include "database/modmysqlfunc.h"
+#include "platform/passwordfield.h"
 #include "common/appstate.h"
 #include "common/ui/formctrl.h"
 #include "common/ui/formlayout.h"
@@ -10,6 +9,7 @@
 #include "common/popupnote.h"
 #include "shell/loginuser.h"
 #include "shell/ui/frmmain.h"
+#include "shell/ui/loginidkeys.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -52,7 +52,7 @@ FrmReLogin::FrmReLogin(QWidget *owner)
     m_cmbUser->setInsertPolicy(QComboBox::NoInsert);
     m_cmbUser->setGeometry(px(690), px(60), px(2100), px(330));
     m_txtPass->setObjectName(QStringLiteral("txtPass"));
-    m_txtPass->setEchoMode(QLineEdit::Password);
+    platform::ShowPasswordAsStars(m_txtPass);
     m_txtPass->setGeometry(px(690), px(450), px(2100), px(330));
     m_btnOK->setObjectName(QStringLiteral("btnOK"));
     m_btnClose->setObjectName(QStringLiteral("btnClose"));
@@ -83,17 +83,7 @@ FrmReLogin::FrmReLogin(QWidget *owner)
 void FrmReLogin::FillUserList()
 {
     m_cmbUser->clear();
-    RecordsetPtr rs;
-    try {
-        if (OpenRecordset(rs, QStringLiteral("SELECT loginid FROM local_user WHERE loginid <> '' ORDER BY loginid")) > 0
-            && rs) {
-            for (; !rs->Eof(); rs->MoveNext())
-                m_cmbUser->addItem(rs->Fields(0));
-        }
-    } catch (const DbError &) {
-        // The failed statement has shown its box; the list stays as far as it got.
-    }
-    CloseRS(rs);
+    m_cmbUser->addItems(LoginIdList());
 }
 
 void FrmReLogin::btnOK_Click()
@@ -111,19 +101,9 @@ void FrmReLogin::btnOK_Click()
     }
     ++m_iTryCount;
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    const int code = CheckAccount(id, m_txtPass->text(), LoginIdMatch::ColumnAsIs);
-    bool stateLost = false;
-    if (code != 0) {
-        // The new user's state replaces the old one; should it not be
-        // readable, nobody's rights remain.
-        ClearLoginUserState();
-        m_bLoginOK = LoadLoginUserState(code);
-        stateLost = !m_bLoginOK;
-        if (stateLost)
-            ClearLoginUserState();
-    } else {
-        m_bLoginOK = false;
-    }
+    m_bLoginOK = LogInAccount(id, m_txtPass->text(), LoginIdMatch::ColumnAsIs);
+    // A right password whose state cannot be read leaves nobody's rights.
+    const bool stateLost = !m_bLoginOK && g_iUserCode == 0;
     QApplication::restoreOverrideCursor();
 
     auto *main = qobject_cast<frmMain *>(parentWidget());
@@ -148,21 +128,20 @@ void FrmReLogin::btnOK_Click()
 
 bool FrmReLogin::eventFilter(QObject *watched, QEvent *event)
 {
+    // Typed keys reach the combo box (its line edit's focus proxy) and only
+    // then its line edit, past this filter: both are watched.
     const bool inUser = watched == m_cmbUser || watched == m_cmbUser->lineEdit();
     if (inUser && event->type() == QEvent::FocusIn) {
         m_cmbUser->lineEdit()->selectAll();
-    } else if (watched == m_cmbUser->lineEdit() && event->type() == QEvent::KeyPress) {
+    } else if (inUser && event->type() == QEvent::KeyPress) {
         auto *key = static_cast<QKeyEvent *>(event);
         if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter || key->key() == Qt::Key_Right
             || key->key() == Qt::Key_Left) {
             LRKeyToTab(key->key());
             return true;
         }
-        const QString typed = key->text();
-        if (typed.size() == 1 && typed.at(0).isLower()) {
-            m_cmbUser->lineEdit()->insert(typed.toUpper());
+        if (InsertTypedLetterUpper(key, m_cmbUser->lineEdit()))
             return true;
-        }
     } else if (watched == m_txtPass) {
         if (event->type() == QEvent::FocusIn) {
             m_txtPass->selectAll();

@@ -103,6 +103,31 @@ TEST_F(LoginWindow, FirstStartOffersAdminWithTheHint)
     EXPECT_EQ(w->txtPass()->echoMode(), QLineEdit::Password);
 }
 
+TEST_F(LoginWindow, TypedAsAPersonDoes)
+{
+    FrmLogin *w = open();
+    w->show();
+    w->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w, 20000));
+    w->txtUser()->setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([w] { return w->txtUser()->hasFocus(); }, 20000));
+    w->txtUser()->selectAll();
+
+    QTest::keyClicks(w->txtUser(), "seoul");
+    EXPECT_EQ(w->txtUser()->text(), "SEOUL") << "typed letters become upper case";
+    QTest::keyClick(w->txtUser(), Qt::Key_Return);
+    ASSERT_TRUE(QTest::qWaitFor([w] { return w->txtPass()->hasFocus(); }, 20000)) << "Enter moves to the password";
+    QTest::keyClicks(w->txtPass(), "seoul1234");
+    EXPECT_EQ(w->txtUser()->text(), "SEOUL") << "the password stays out of the id";
+    EXPECT_EQ(w->txtPass()->displayText(), "*********") << "one star per character";
+    QTest::keyClick(w->txtPass(), Qt::Key_Return);
+
+    EXPECT_TRUE(closed());
+    EXPECT_EQ(m_session.mainShown, 1);
+    EXPECT_EQ(g_sLoginID, "SEOUL");
+    EXPECT_EQ(g_iUserCode, 2);
+}
+
 TEST_F(LoginWindow, EnterWithTheHintLogsTheAdministratorIn)
 {
     FrmLogin *w = open();
@@ -314,4 +339,16 @@ TEST_F(LoginWindow, AccountWhoseStateCannotBeReadIsRefused)
     EXPECT_EQ(m_session.boxes->lastText(), kMismatch);
     EXPECT_EQ(g_iUserCode, 0);
     EXPECT_EQ(m_session.mainShown, 0);
+}
+
+TEST_F(LoginWindow, KeepsItsSizeOnScreen)
+{
+    FrmLogin *w = open();
+    w->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w, 20000));
+    // Minimum and maximum alike: the window manager offers no resizing.
+    EXPECT_EQ(w->minimumSize(), w->maximumSize());
+    EXPECT_EQ(w->size(), w->minimumSize());
+    w->resize(w->width() * 2, w->height() * 2);
+    EXPECT_EQ(w->size(), w->minimumSize());
 }

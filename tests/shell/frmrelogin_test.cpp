@@ -78,11 +78,46 @@ TEST_F(ReLogin, ListsEveryLoginIdAndStartsWithTheCurrentOne)
         ids << w.cmbUser()->itemText(i);
     EXPECT_EQ(ids.join(','), "ADMIN,BUSAN,GANGNAM,HAEUNDAE,MAPO,SEOUL");
     EXPECT_EQ(w.cmbUser()->currentText(), "SEOUL");
+}
 
+// Keys go where Qt delivers a person's typing: to the combo box, which has
+// the focus for its line edit.
+TEST_F(ReLogin, TypedAsAPersonDoes)
+{
+    FrmReLogin w(m_main);
     w.show();
-    w.cmbUser()->setEditText("");
-    QTest::keyClicks(w.cmbUser()->lineEdit(), "mapo");
+    w.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w, 20000));
+    w.cmbUser()->setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([&w] { return w.cmbUser()->hasFocus(); }, 20000));
+    EXPECT_EQ(w.cmbUser()->lineEdit()->selectedText(), "SEOUL") << "the id is selected on entry";
+
+    QTest::keyClicks(w.cmbUser(), "mapo");
     EXPECT_EQ(w.cmbUser()->currentText(), "MAPO") << "typed letters become upper case";
+    QTest::keyClick(w.cmbUser(), Qt::Key_Return);
+    ASSERT_TRUE(QTest::qWaitFor([&w] { return w.txtPass()->hasFocus(); }, 20000)) << "Enter moves to the password";
+    QTest::keyClicks(w.txtPass(), "mapo1234");
+    EXPECT_EQ(w.cmbUser()->currentText(), "MAPO") << "the password stays out of the id";
+    EXPECT_EQ(w.txtPass()->displayText(), "********") << "one star per character";
+    QTest::keyClick(w.txtPass(), Qt::Key_Return);
+
+    EXPECT_TRUE(w.loginOK());
+    EXPECT_EQ(g_sLoginID, "MAPO");
+    EXPECT_EQ(g_iUserCode, 5);
+    EXPECT_EQ(m_main->pnlUserName()->text(), q("마포점(010002)"));
+}
+
+TEST_F(ReLogin, PastedLowerCaseIdIsKeptAsPasted)
+{
+    FrmReLogin w(m_main);
+    w.show();
+    w.cmbUser()->lineEdit()->clear();
+    w.cmbUser()->lineEdit()->insert("mapo");
+    w.txtPass()->setText("mapo1234");
+    w.btnOK_Click();
+    EXPECT_TRUE(w.loginOK());
+    EXPECT_EQ(g_sLoginID, "mapo");
+    EXPECT_FALSE(IsAdminLogin());
 }
 
 TEST_F(ReLogin, SwitchToTheAdministratorAppliesTheNewRights)

@@ -94,6 +94,54 @@ TEST(LoginUser, AccountCheckOnEveryPath)
     EXPECT_TRUE(session.boxes->shown.isEmpty()) << session.boxes->lastText().toStdString();
 }
 
+// An older installation's plain password logs in once more as it is, and is
+// kept as a digest from then on; a wrong password changes nothing.
+TEST(LoginUser, PlainPasswordBecomesADigestAtItsLogin)
+{
+    TestDatabase db(TestDatabase::WithDemoData);
+    VDZ_REQUIRE_DB(db);
+    ShellSession session;
+    ASSERT_TRUE(ShellSession::connect(db));
+    ASSERT_TRUE(db.exec("UPDATE local_user SET loginpwd = 'it''s-plain' WHERE loginid = 'MAPO'"));
+    ASSERT_TRUE(db.exec("UPDATE local_user SET loginpwd = 'busan-plain' WHERE loginid = 'BUSAN'"));
+    const auto stored = [&db](const char *id) {
+        return QString::fromUtf8(db.value(QByteArray("SELECT loginpwd FROM local_user WHERE loginid = '") + id + "'"));
+    };
+
+    EXPECT_EQ(CheckAccount("MAPO", "wrong", LoginIdMatch::BothUpper), 0);
+    EXPECT_EQ(stored("MAPO"), "it's-plain");
+
+    EXPECT_TRUE(LogInAccount("mapo", "it's-plain", LoginIdMatch::BothUpper));
+    const QString digest = stored("MAPO");
+    EXPECT_TRUE(platform::password::isDigest(digest)) << digest.toStdString();
+    EXPECT_TRUE(platform::password::verify("it's-plain", digest));
+    // The digest logs in; the old value read as plain text no longer does.
+    EXPECT_EQ(CheckAccount("MAPO", "it's-plain", LoginIdMatch::BothUpper), 5);
+    EXPECT_EQ(CheckAccount("MAPO", digest, LoginIdMatch::BothUpper), 0);
+    EXPECT_EQ(stored("MAPO"), digest) << "a digest is not digested again";
+
+    // The re-login path replaces it too; other accounts are left alone.
+    EXPECT_EQ(CheckAccount("busan", "busan-plain", LoginIdMatch::ColumnAsIs), 3);
+    EXPECT_TRUE(platform::password::isDigest(stored("BUSAN")));
+    EXPECT_TRUE(platform::password::isDigest(stored("SEOUL")));
+    EXPECT_EQ(stored("ADMIN"), "") << "an account without a password keeps none";
+    EXPECT_EQ(CheckAccount("ADMIN", "", LoginIdMatch::BothUpper), 1);
+    EXPECT_EQ(stored("ADMIN"), "");
+    EXPECT_TRUE(session.boxes->shown.isEmpty()) << session.boxes->lastText().toStdString();
+}
+
+TEST(LoginUser, RolePanelCaptionsAndLoginIds)
+{
+    TestDatabase db(TestDatabase::WithDemoData);
+    VDZ_REQUIRE_DB(db);
+    ShellSession session;
+    ASSERT_TRUE(ShellSession::connect(db));
+    EXPECT_EQ(BranchCaption(2), q("서울지사(000001)"));
+    EXPECT_EQ(StoreCaption(3), q("마포점(010002)"));
+    EXPECT_EQ(StoreCaption(999), "()") << "a missing row leaves the brackets";
+    EXPECT_EQ(LoginIdList().join(','), "ADMIN,BUSAN,GANGNAM,HAEUNDAE,MAPO,SEOUL");
+}
+
 TEST(LoginUser, LoginSwitchesStateOrLeavesNobodysRights)
 {
     TestDatabase db(TestDatabase::WithDemoData);
