@@ -23,8 +23,6 @@ QList<Piece> pieces(const QString &s)
         if (c.isHighSurrogate() && i + 1 < s.size() && s.at(i + 1).isLowSurrogate()) {
             out.append({i, 2, 1}); // the codec writes it as one '?'
             ++i;
-        } else if (c.isSurrogate()) {
-            out.append({i, 1, 1});
         } else {
             out.append({i, 1, platform::cp949::charWidth(c)});
         }

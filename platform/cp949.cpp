@@ -129,9 +129,8 @@ QString decode(const QByteArray &bytes)
 
 int charWidth(QChar c)
 {
-    if (c.unicode() < 0x80 || c.isLowSurrogate())
-        return c.isLowSurrogate() ? 0 : 1;
-    if (c.isHighSurrogate())
+    // A surrogate on its own is written as one '?', whichever half it is.
+    if (c.unicode() < 0x80 || c.isSurrogate())
         return 1;
     return static_cast<int>(encode(QString(c)).size());
 }

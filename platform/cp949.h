@@ -14,7 +14,9 @@ QString decode(const char *bytes, qsizetype length);
 
 // Bytes the text takes in CP949.
 qsizetype byteLength(const QString &text);
-// Bytes one character takes: 1 or 2 (a surrogate pair counts as one '?').
+// Bytes encode writes for this one code unit on its own: 1 or 2. A
+// surrogate (half of a pair) on its own is one '?'; a whole pair is also one
+// '?', so callers walking the text take a pair as one character of width 1.
 int charWidth(QChar c);
 
 } // namespace platform::cp949

@@ -78,6 +78,41 @@ TEST(ByteText, PaddingToAByteWidth)
     }
 }
 
+// Text cut in the middle of a surrogate pair keeps a surrogate on its own,
+// which CP949 writes as one '?': every cut stays within its bytes and every
+// pad is exactly as wide as asked, measured on the encoded text.
+TEST(ByteText, LoneSurrogatesCountAsTheOneByteTheyAreWritten)
+{
+    const QChar high(char16_t(0xD83D)), low(char16_t(0xDE00));
+    const struct {
+        const char *name;
+        QString text;
+        int bytes;
+    } cases[] = {
+        {"lone low surrogate between syllables", q("가") + low + q("나"), 5},
+        {"lone low surrogates only", QString(3, low), 3},
+        {"lone low surrogate first", low + q("ab"), 3},
+        {"lone high surrogate last", q("a가") + high, 4},
+        {"pair and lone halves", QString(low) + high + low + high, 3},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(LenH(c.text), c.bytes);
+        for (int n = 0; n <= c.bytes + 1; ++n) {
+            SCOPED_TRACE(n);
+            EXPECT_LE(LenH(LeftH(c.text, n, true)), n);
+            EXPECT_EQ(LenH(LeftH(c.text, n)), qMin(n, c.bytes));
+            EXPECT_LE(LenH(RightH(c.text, n)), n);
+            if (n > 0) // 0 takes the rest
+                EXPECT_LE(LenH(MidH(c.text, 2, n)), n);
+            EXPECT_EQ(LenH(LPad(c.text, n, q("*"))), n);
+            EXPECT_EQ(LenH(rpad(c.text, n, q("*"))), n);
+        }
+    }
+    EXPECT_EQ(LeftH(QString(3, low), 2), QString(2, low));
+    EXPECT_EQ(LPad(q("가") + low, 5, q("*")), q("**가") + low);
+}
+
 TEST(ByteText, PaddingFailuresShowTheTrappedErrorAndGiveEmptyText)
 {
     ScopedMessageRecorder rec;

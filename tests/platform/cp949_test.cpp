@@ -47,3 +47,17 @@ TEST(Cp949, CharWidth)
     EXPECT_EQ(cp949::charWidth(QChar(0xAC00)), 2);
     EXPECT_EQ(cp949::charWidth(QChar(0x00B7)), 2); // middle dot is double-byte in CP949
 }
+
+// Byte-limited cuts add up charWidth and must land on what encode writes,
+// also for a surrogate on its own (text cut in the middle of a pair).
+TEST(Cp949, CharWidthIsWhatEncodeWritesForEveryCodeUnit)
+{
+    int mismatches = 0;
+    for (int u = 0; u <= 0xFFFF; ++u) {
+        const QChar c(static_cast<char16_t>(u));
+        const qsizetype written = cp949::encode(QString(c)).size();
+        if (cp949::charWidth(c) != written && ++mismatches <= 5)
+            ADD_FAILURE() << std::hex << "U+" << u << ": width " << cp949::charWidth(c) << ", encoded " << written;
+    }
+    EXPECT_EQ(mismatches, 0);
+}
