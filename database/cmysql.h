@@ -43,7 +43,8 @@ public:
 
     // Non-empty texts replace the stored settings; a port other than 3306
     // is remembered in port(). Failure shows the connect box (unless
-    // NoErrMsg) and gives false.
+    // NoErrMsg) and gives false. Success notes when the server started, so
+    // a reconnect can tell a restarted server and spare the old thread id.
     bool real_connect(const QString &host = QString(), const QString &user = QString(),
                       const QString &passwd = QString(), const QString &db = QString(), int port = 3306,
                       const QString &unix_socket = QString(), int clientflag = 0, bool NoErrMsg = false);

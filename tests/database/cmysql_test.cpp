@@ -343,11 +343,10 @@ public:
         ::close(m_listen);
     }
     int port() const { return m_port; }
-    void cutClientSides()
+    bool cutClientSides()
     {
         m_cut = true;
-        while (m_cut)
-            QThread::msleep(5);
+        return waitFor([this] { return !m_cut; });
     }
 
 private:
@@ -447,7 +446,7 @@ TEST_F(ConnectFailureTest, ReconnectEndsTheSessionTheServerStillHoldsUnlessItRes
         const QByteArray unkilled =
             "SELECT COUNT(*) FROM information_schema.PROCESSLIST WHERE COMMAND <> 'Killed' AND ID = " + old;
 
-        relay.cutClientSides();
+        ASSERT_TRUE(relay.cutClientSides());
         ASSERT_EQ(db.value(unkilled), QByteArray("1"));
 
         std::optional<platform::clock::ScopedFixedClock> jumped;
