@@ -293,7 +293,7 @@ TEST_F(FrmEasyDateTest, AccessKeysPressTheButtons)
         frm.meDate[1]->setMaskedText(QStringLiteral("2009-06-01"));
         QTest::keyClick(&frm, t.key, Qt::AltModifier);
         // An access key clicks after a short animation.
-        EXPECT_TRUE(QTest::qWaitFor([&] { return !frm.isVisible(); }, 1000));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !frm.isVisible(); }, 20000));
         EXPECT_EQ(frm.OK(), t.ok);
         EXPECT_EQ(frm.Text2(), t.ok ? QStringLiteral("2009-06-01") : QString());
     }

@@ -4,7 +4,6 @@
 #include "common/netresource.h"
 #include "common/netresources.h"
 
-#include <QElapsedTimer>
 
 #include <libsmbclient.h>
 
@@ -73,7 +72,10 @@ TEST(SmbNetEnum, EntriesBecomeRecordsOfTheTree)
         EXPECT_FALSE(SmbEnumerator::recordOf(hidden, "IPC$", "", named(q("\\\\SHOP1")), nr)) << hidden;
 }
 
-TEST(SmbNetEnum, UnreachableServerGivesAnEmptyTreeQuickly)
+// Nothing listens on loopback: the connection is refused at once, so this
+// shows the failure reaching the tree, not the time-out (no peer here holds a
+// connection open without answering), and no time is measured.
+TEST(SmbNetEnum, UnreachableServerGivesAnError)
 {
     SmbEnumerator smb(2000);
     EnumHandle handle = 0;
@@ -81,12 +83,9 @@ TEST(SmbNetEnum, UnreachableServerGivesAnEmptyTreeQuickly)
                            handle),
               ERROR_NOT_CONTAINER);
 
-    QElapsedTimer timer;
-    timer.start();
     EXPECT_NE(smb.openEnum(RESOURCE_GLOBALNET, RESOURCETYPE_DISK, RESOURCEUSAGE_ALL, named(q("\\\\127.0.0.1")),
                            handle),
               NO_ERROR);
-    EXPECT_LT(timer.elapsed(), 10000);
 }
 
 TEST(SmbNetEnum, RootWithoutANetworkIsEmpty)

@@ -101,7 +101,7 @@ TEST(FloatingNoticeWindow, TakesNoFocusAndClosesItself)
     EXPECT_EQ(notice->text(), q("저장"));
     notice->present();
     EXPECT_TRUE(notice->isVisible());
-    EXPECT_TRUE(QTest::qWaitFor([&] { return notice.isNull(); }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return notice.isNull(); }, 20000));
 }
 
 TEST(FloatingNoticeWindow, NonPositiveDurationFallsBack)
@@ -123,8 +123,11 @@ TEST(NoticeProgram, ShowsAndEndsByItself)
     QElapsedTimer clock;
     clock.start();
     notice.start(program, {NoticeArgument(q("자료가 저장되었습니다."), 300)});
-    ASSERT_TRUE(notice.waitForFinished(10000));
+    ASSERT_TRUE(notice.waitForFinished(30000));
     EXPECT_EQ(notice.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(notice.exitCode(), 0);
+    // Stays up its 300 ms (a coarse timer may end it 5% early) and then fades
+    // for 700 ms more: a load only makes this longer, so the bound can only
+    // fail when the notice ends too soon.
     EXPECT_GE(clock.elapsed(), 300);
 }

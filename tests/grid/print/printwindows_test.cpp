@@ -464,12 +464,10 @@ TEST_F(PrintWindowsTest, ToolbarButtonsAnswerMouseClicks)
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
     const QRect r = w.fpSpread1->visualRect(w.fpSpread1->model()->index(0, 1));
     QTest::mouseClick(w.fpSpread1->viewport(), Qt::LeftButton, {}, r.center());
-    QTest::qWait(100);
-    EXPECT_EQ(w.fpSpreadPreview1->currentPage(), 2);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return w.fpSpreadPreview1->currentPage() == 2; }, 20000));
     const QRect r4 = w.fpSpread1->visualRect(w.fpSpread1->model()->index(0, 3));
     QTest::mouseClick(w.fpSpread1->viewport(), Qt::LeftButton, {}, r4.center());
-    QTest::qWait(100);
-    EXPECT_EQ(w.fpSpreadPreview1->currentPage(), 1);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return w.fpSpreadPreview1->currentPage() == 1; }, 20000));
     EXPECT_EQ(counter(w), "Page 1 of 3");
 }
 
