@@ -23,6 +23,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QSignalBlocker>
 
 namespace {
 
@@ -136,9 +137,14 @@ bool FrmLogin::hintShowing() const
 
 void FrmLogin::chkSavePwd_Click()
 {
-    const bool ticked = m_chkSavePwd->isChecked();
+    bool ticked = m_chkSavePwd->isChecked();
+    // A key that cannot be used stores nothing (the box says why): the tick goes.
+    if (!loginsettings::SaveRememberedPassword(ticked ? m_txtPass->text() : QString())) {
+        ticked = false;
+        const QSignalBlocker quiet(m_chkSavePwd);
+        m_chkSavePwd->setChecked(false);
+    }
     loginsettings::set(loginsettings::kSavePwd, ticked ? QStringLiteral("1") : QStringLiteral("0"));
-    loginsettings::set(loginsettings::kPasswd, ticked ? loginsettings::ProtectPassword(m_txtPass->text()) : QString());
 }
 
 void FrmLogin::DoLogin()
@@ -158,7 +164,7 @@ void FrmLogin::DoLogin()
         if (m_bIDChanged)
             loginsettings::set(loginsettings::kRecentID, m_txtUser->text());
         if (m_chkSavePwd->isChecked() && m_bPwdChanged)
-            loginsettings::set(loginsettings::kPasswd, loginsettings::ProtectPassword(m_txtPass->text()));
+            loginsettings::SaveRememberedPassword(m_txtPass->text());
     } else if (m_iTryCount >= 3) {
         MsgPlain(QStringLiteral("암호입력 제한 횟수를 초과하여, 프로그램이 종료됩니다."), platform::MsgIcon::Information);
     } else {

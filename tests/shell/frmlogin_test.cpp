@@ -1,6 +1,7 @@
 #include "shellsession.h"
 
 #include "platform/passworddigest.h"
+#include "platform/secretstore.h"
 #include "common/encodings.h"
 #include "shell/ui/frmintromsg.h"
 #include "shell/ui/frmlogin.h"
@@ -260,6 +261,26 @@ TEST_F(LoginWindow, RememberedPasswordIsStoredProtected)
     w->chkSavePwd()->click();
     EXPECT_EQ(loginsettings::get(loginsettings::kSavePwd), "0");
     EXPECT_EQ(loginsettings::get(loginsettings::kPasswd), "");
+}
+
+// A key that cannot be used: ticking the box stores nothing and says why;
+// the box does not stay ticked over a password that was never kept.
+TEST_F(LoginWindow, UnusableKeyKeepsNoPassword)
+{
+    loginsettings::set(loginsettings::kPasswd, "earlier");
+    {
+        QFile key(platform::secrets::keyFilePath());
+        ASSERT_TRUE(key.open(QIODevice::WriteOnly));
+        key.write("short");
+    }
+    FrmLogin *w = open();
+    w->show();
+    w->txtPass()->setText("seoul1234");
+    w->chkSavePwd()->click();
+    EXPECT_FALSE(w->chkSavePwd()->isChecked());
+    EXPECT_EQ(loginsettings::get(loginsettings::kSavePwd), "0");
+    EXPECT_EQ(loginsettings::get(loginsettings::kPasswd), "earlier");
+    EXPECT_EQ(m_session.boxes->lastText(), platform::secrets::unusableKeyText());
 }
 
 TEST_F(LoginWindow, OlderAndDamagedRememberedValues)

@@ -73,7 +73,7 @@ protected:
                                        events << QStringLiteral("CloseSeeID others=%1")
                                                      .arg(FormRegistry::instance().loadedForms().size() - 1);
                                    },
-                                   nullptr, nullptr});
+                                   nullptr, nullptr, nullptr});
     }
     void TearDown() override
     {
