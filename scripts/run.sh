@@ -1,5 +1,7 @@
 #!/usr/bin/env bash
-# Set up and run on a fresh Debian 12 machine (as root, or as a user with sudo):
+# Set up and run on a fresh Debian 12 machine. Run it as the desktop user who
+# will use the programs (it asks sudo only for the packages; as root the
+# programs, their settings and the database would be root's):
 # installs what the build needs, builds the programs (Release, build/app),
 # starts a private MariaDB that keeps its data between runs, creates the
 # database `vadidezu` with the demo data on the first run, and tells how to
@@ -25,8 +27,26 @@ ME=$(id -un)
 
 echo "== installing packages =="
 bash scripts/install-deps.sh
+# The toolbar's calculator: the desktop's own when it has one, else a small one.
+has_calculator() {
+  local c
+  for c in gnome-calculator galculator kcalc mate-calc xcalc qalculate-gtk; do
+    command -v "$c" >/dev/null 2>&1 && return 0
+  done
+  return 1
+}
+if ! has_calculator; then
+  SUDO=""
+  [ "$(id -u)" -eq 0 ] || SUDO=sudo
+  $SUDO env DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends galculator
+fi
 
 echo "== building (Release, build/app) =="
+if ! mkdir -p "$ROOT/build/app" 2>/dev/null || [ ! -w "$ROOT/build/app" ]; then
+  echo "$ME cannot write $ROOT/build/app (made by another user, an earlier run with sudo?)." >&2
+  echo "Give the folder to $ME (sudo chown -R $ME $ROOT) or use a clone of your own." >&2
+  exit 1
+fi
 LAUNCHER=()
 if command -v ccache >/dev/null 2>&1; then
   LAUNCHER=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
@@ -41,6 +61,12 @@ sql() { mariadb --no-defaults --socket="$SOCK" -u"$ME" "$@"; }
 server_up() { mariadb-admin --no-defaults --socket="$SOCK" -u"$ME" ping >/dev/null 2>&1; }
 
 echo "== database server =="
+# The server lives in /usr/sbin, which is not on an ordinary user's PATH.
+MARIADBD=$(PATH="$PATH:/usr/sbin:/sbin" command -v mariadbd || true)
+if [ -z "$MARIADBD" ]; then
+  echo "mariadbd not found: is the package mariadb-server installed?" >&2
+  exit 1
+fi
 umask 077
 mkdir -p "$DB_DIR"
 if [ ! -d "$DATA/mysql" ]; then
@@ -53,7 +79,7 @@ if server_up; then
   echo "already running on 127.0.0.1:$PORT"
 else
   # setsid: the server outlives this shell and its terminal.
-  setsid mariadbd --no-defaults --user="$ME" --datadir="$DATA" --socket="$SOCK" \
+  setsid "$MARIADBD" --no-defaults --user="$ME" --datadir="$DATA" --socket="$SOCK" \
     --port="$PORT" --bind-address=127.0.0.1 --skip-name-resolve \
     --pid-file="$DB_DIR/mysqld.pid" --log-error="$DB_DIR/mysqld.err" \
     --character-set-server=euckr --collation-server=euckr_korean_ci \
@@ -123,6 +149,11 @@ BIN=$ROOT/build/app/bin
 "$BIN/vdz-connect" direct --host 127.0.0.1 --port "$PORT" --user "$DB_USER" \
   --database "$DB_NAME" --password-file "$PW_FILE"
 
+if [ "$(id -u)" -eq 0 ] && [ -n "${SUDO_USER:-}" ]; then
+  echo "Note: this ran as root through sudo, so the database, the settings and the"
+  echo "programs are root's. Run it as $SUDO_USER instead (without sudo): it asks"
+  echo "sudo for the packages only."
+fi
 if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
   setsid "$BIN/vadidezu" </dev/null >/dev/null 2>&1 &
   echo "Vadidezu is opening: log in as ADMIN with an empty password (see README, Demo data)."
