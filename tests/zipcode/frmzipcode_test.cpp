@@ -176,9 +176,7 @@ TEST_F(ZipLookupTest, SeveralHitsAreOfferedAndThePickComesBack)
 {
     VDZ_REQUIRE_ZIP_FILE();
     QString picked;
-    QTimer::singleShot(0, [&] {
-        auto *f = qobject_cast<frmZipcode *>(QApplication::activeModalWidget());
-        ASSERT_NE(f, nullptr);
+    whenModal<frmZipcode>([&](frmZipcode *f) {
         picked = f->spList()->sheet()->text(1, 3);
         spread::SpreadGrid *grid = f->spList();
         const QRect cell = grid->visualRect(grid->sheet()->index(2, 1));
@@ -190,10 +188,7 @@ TEST_F(ZipLookupTest, SeveralHitsAreOfferedAndThePickComesBack)
     EXPECT_EQ(zip, picked);
 
     // Closed without a pick.
-    QTimer::singleShot(0, [] {
-        if (auto *f = qobject_cast<frmZipcode *>(QApplication::activeModalWidget()))
-            QTest::keyClick(f, Qt::Key_Escape);
-    });
+    whenModal<frmZipcode>([](frmZipcode *f) { QTest::keyClick(f, Qt::Key_Escape); });
     zip.clear();
     EXPECT_FALSE(SearchZipCode(QString(), zip, addr));
     EXPECT_TRUE(zip.isEmpty());

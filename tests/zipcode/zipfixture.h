@@ -11,10 +11,12 @@
 #include "zipcode/install.h"
 #include "zipcode/zipfile.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -36,6 +38,26 @@ inline QString realFile()
 inline bool haveRealFile()
 {
     return QFileInfo::exists(realFile());
+}
+
+// Runs fn on the modal dialog of type T as soon as it shows, and closes it
+// afterwards when fn left it open, so a failing check never hangs the test.
+template <typename T>
+void whenModal(std::function<void(T *)> fn)
+{
+    auto *timer = new QTimer;
+    timer->setInterval(5);
+    QObject::connect(timer, &QTimer::timeout, [timer, fn] {
+        auto *dlg = qobject_cast<T *>(QApplication::activeModalWidget());
+        if (!dlg || !dlg->isVisible())
+            return;
+        timer->stop();
+        timer->deleteLater();
+        fn(dlg);
+        if (dlg->isVisible())
+            dlg->reject();
+    });
+    timer->start();
 }
 
 // The rows of the real file that pass the filter, counted by hand.
