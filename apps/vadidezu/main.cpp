@@ -1,5 +1,6 @@
 #include "grid/install.h"
 #include "shell/modmain.h"
+#include "zipcode/install.h"
 #include "platform/qttranslation.h"
 
 #include <QApplication>
@@ -15,6 +16,7 @@ int main(int argc, char **argv)
     QApplication::setApplicationVersion(QStringLiteral(PROJECT_VERSION_TEXT));
     // Each subsystem installs its windows and hooks, lowest layer first.
     grid::install();
+    zipcode::install();
     if (!Main())
         return 0;
     return QApplication::exec();
