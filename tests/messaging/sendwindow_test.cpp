@@ -1,4 +1,3 @@
-#include "daytimeserver.h"
 #include "gatewayfixture.h"
 
 #include "messaging/loginsettings.h"
@@ -12,6 +11,7 @@
 #include "platform/commondialogs.h"
 #include "platform/desktopopener.h"
 #include "platform/cp949.h"
+#include "support/loopbacklineserver.h"
 
 #include <QAction>
 #include <QBuffer>
@@ -400,7 +400,7 @@ TEST_F(SendWindowTest, ScheduledVoiceToAHundredAndOneGoesInTwoBatches)
 TEST_F(SendWindowTest, OpeningSyncsTheClockAndClosingFirstAbortsIt)
 {
     {
-        DaytimeServer server({"Fri Apr  8 14:11:55 2005\r\n"});
+        LoopbackLineServer server({"Fri Apr  8 14:11:55 2005\r\n"});
         FrmSyncTime::setServer(QStringLiteral("127.0.0.1"), server.port());
         open();
         ASSERT_TRUE(QTest::qWaitFor([&] { return !clockSets->set.isEmpty(); }, 20000));
@@ -408,13 +408,13 @@ TEST_F(SendWindowTest, OpeningSyncsTheClockAndClosingFirstAbortsIt)
         delete window.data();
     }
     clockSets->set.clear();
-    DaytimeServer server({"Fri Apr 08 "}, /*closeAfter=*/false);
+    LoopbackLineServer server({"Fri Apr 08 "}, /*closeAfter=*/false);
     FrmSyncTime::setServer(QStringLiteral("127.0.0.1"), server.port());
     frmMain *w = open();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return server.piecesSent == 1; }, 20000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return server.piecesSent() == 1; }, 20000));
     w->close();
     // The server saw the line dropped: no reply can complete any more.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return server.clientsGone == 1; }, 20000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return server.clientsGone() == 1; }, 20000));
     QCoreApplication::processEvents();
     EXPECT_TRUE(clockSets->set.isEmpty());
     EXPECT_TRUE(boxes->shown.isEmpty());

@@ -1,9 +1,8 @@
-#include "daytimeserver.h"
-
 #include "messaging/daytimereply.h"
 #include "messaging/frmsynctime.h"
 #include "messaging/systemclock.h"
 #include "platform/messagebox.h"
+#include "support/loopbacklineserver.h"
 
 #include <QDBusConnection>
 #include <QDBusContext>
@@ -23,7 +22,6 @@
 #include <memory>
 
 using messaging::FrmSyncTime;
-using messaging::testing::DaytimeServer;
 using messaging::parseDaytimeReply;
 
 namespace {
@@ -90,14 +88,14 @@ TEST(SyncTime, SetsTheClockFromAReplyThatArrivesInPieces)
         {{"Mon Feb 29 ", "06:07:08 ", "2016"}, local(2016, 2, 29, 6, 7, 8)},
     };
     for (const Case &c : cases) {
-        DaytimeServer server(c.pieces);
+        LoopbackLineServer server(c.pieces);
         messaging::RecordingSystemClock clock;
         FrmSyncTime sync(QStringLiteral("127.0.0.1"), server.port(), &clock);
         QSignalSpy done(&sync, &FrmSyncTime::finished);
         sync.SyncTime();
         EXPECT_TRUE(sync.isPending());
         ASSERT_TRUE(done.wait(20000));
-        EXPECT_EQ(server.piecesSent, c.pieces.size());
+        EXPECT_EQ(server.piecesSent(), c.pieces.size());
         ASSERT_EQ(clock.set.size(), 1);
         EXPECT_EQ(clock.set[0], c.expected);
         EXPECT_FALSE(sync.isPending());
@@ -110,15 +108,16 @@ TEST(SyncTime, LeavesTheClockAloneAndSilentWhenNothingUsableComes)
     platform::ScopedMessageRecorder boxes;
     messaging::ScopedClockRecorder processClock;
 
-    // Replies that do not read as a date and time, an empty one, and one
-    // far too long to be a Daytime line.
+    // Replies that do not read as a date and time, an empty one (one empty
+    // piece: the server closes without a word), and one far too long to be a
+    // Daytime line.
     const QList<QList<QByteArray>> replies = {
         {"61047 26-06-15 03:00:00 50 0 0  89.2 UTC(NIST) *\r\n"},
-        {},
+        {QByteArray()},
         {QByteArray(700, 'x'), QByteArray(700, 'y'), "Fri Apr 08 14:11:55 2005"},
     };
     for (const QList<QByteArray> &pieces : replies) {
-        DaytimeServer server(pieces);
+        LoopbackLineServer server(pieces);
         FrmSyncTime sync(QStringLiteral("127.0.0.1"), server.port());
         QSignalSpy done(&sync, &FrmSyncTime::finished);
         sync.SyncTime();
@@ -145,24 +144,24 @@ TEST(SyncTime, LeavesTheClockAloneAndSilentWhenNothingUsableComes)
 TEST(SyncTime, ClosingTheWindowMidwayDropsTheConnectionAndTheReply)
 {
     // The server sends half a reply and holds the line open.
-    DaytimeServer server({"Fri Apr 08 "}, /*closeAfter=*/false);
+    LoopbackLineServer server({"Fri Apr 08 "}, /*closeAfter=*/false);
     messaging::RecordingSystemClock clock;
     auto sync = std::make_unique<FrmSyncTime>(QStringLiteral("127.0.0.1"), server.port(), &clock);
     sync->SyncTime();
     ASSERT_TRUE(QTest::qWaitFor([&] { return sync->received() == "Fri Apr 08 "; }, 20000));
 
     sync.reset(); // the send window closes
-    ASSERT_TRUE(QTest::qWaitFor([&] { return server.clientsGone == 1; }, 20000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return server.clientsGone() == 1; }, 20000));
 
     // endsync on a live object does the same and a new SyncTime starts afresh.
-    DaytimeServer second({"Fri Apr 08 "}, false);
+    LoopbackLineServer second({"Fri Apr 08 "}, false);
     FrmSyncTime again(QStringLiteral("127.0.0.1"), second.port(), &clock);
     again.SyncTime();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return second.piecesSent == 1; }, 20000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return second.piecesSent() == 1; }, 20000));
     again.endsync();
     EXPECT_FALSE(again.isPending());
     // The server saw the line dropped: no reply can complete any more.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return second.clientsGone == 1; }, 20000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return second.clientsGone() == 1; }, 20000));
     QCoreApplication::processEvents();
     EXPECT_TRUE(clock.set.isEmpty());
 }

@@ -11,8 +11,9 @@ class QTcpSocket;
 // A TCP server on 127.0.0.1 at a free port standing in for a line-protocol
 // peer (time server, approval server). It answers each connection with the
 // reply pieces, a little apart, and then closes unless told to stay open; a
-// server without pieces never answers. With answerAfterLine it waits for the
-// client's first line (ended by LF) before it answers.
+// server without pieces never answers, while one empty piece closes without a
+// word. With answerAfterLine it waits for the client's first line (ended by
+// LF) before it answers.
 //
 //     LoopbackLineServer srv({"12:00", ":00\r\n"});
 //     connectTo(srv.host(), srv.port());

@@ -25,12 +25,24 @@ QByteArray readToEnd(QTcpSocket &client)
 
 TEST(LineServerTest, SendsTheReplyInPiecesThenCloses)
 {
-    LoopbackLineServer server({"Mon Jan  5 ", "12:34:56", " 2004\r\n"});
-    QTcpSocket client;
-    client.connectToHost(server.host(), server.port());
-    EXPECT_EQ(readToEnd(client), "Mon Jan  5 12:34:56 2004\r\n");
-    EXPECT_EQ(server.piecesSent(), 3);
-    EXPECT_EQ(server.connections(), 1);
+    struct Case {
+        const char *name;
+        QList<QByteArray> pieces;
+        QByteArray reply;
+    };
+    const Case cases[] = {
+        {"in pieces", {"Mon Jan  5 ", "12:34:56", " 2004\r\n"}, "Mon Jan  5 12:34:56 2004\r\n"},
+        {"one empty piece closes without a word", {QByteArray()}, ""},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        LoopbackLineServer server(c.pieces);
+        QTcpSocket client;
+        client.connectToHost(server.host(), server.port());
+        EXPECT_EQ(readToEnd(client), c.reply);
+        EXPECT_EQ(server.piecesSent(), c.pieces.size());
+        EXPECT_EQ(server.connections(), 1);
+    }
 }
 
 TEST(LineServerTest, StaysOpenWhenAsked)

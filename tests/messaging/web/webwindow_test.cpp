@@ -1,11 +1,10 @@
 #include "messaging/servicepages.h"
 #include "messaging/ui/frmweb.h"
 #include "messaging/ui/servicepageopener.h"
+#include "support/loopbackhttpserver.h"
 
 #include <QElapsedTimer>
 #include <QPointer>
-#include <QTcpServer>
-#include <QTcpSocket>
 #include <QTest>
 #include <QTimer>
 #include <QWebEngineView>
@@ -27,67 +26,15 @@ extern "C" __attribute__((used, visibility("default"))) const char *__asan_defau
 
 namespace {
 
-struct HttpRequest {
-    QByteArray method;
-    QByteArray target;
-    QList<QPair<QByteArray, QByteArray>> headers;
-    QByteArray body;
-
-    QByteArray header(const QByteArray &name) const
-    {
-        for (const auto &h : headers)
-            if (h.first.compare(name, Qt::CaseInsensitive) == 0)
-                return h.second;
-        return {};
-    }
-};
-
-// Answers every request with a tiny page and keeps what the browser asked
-// for, leaving out its own icon requests.
-class LoopbackHttpServer : public QObject {
-public:
-    LoopbackHttpServer()
-    {
-        m_server.listen(QHostAddress::LocalHost, 0);
-        connect(&m_server, &QTcpServer::newConnection, this, [this] {
-            while (QTcpSocket *peer = m_server.nextPendingConnection())
-                connect(peer, &QTcpSocket::readyRead, this, [this, peer] { read(peer); });
-        });
-    }
-    QString base() const { return QStringLiteral("http://127.0.0.1:%1").arg(m_server.serverPort()); }
-
-    QList<HttpRequest> requests;
-
-private:
-    void read(QTcpSocket *peer)
-    {
-        QByteArray &buf = m_buffers[peer];
-        buf += peer->readAll();
-        const qsizetype end = buf.indexOf("\r\n\r\n");
-        if (end < 0)
-            return;
-        HttpRequest r;
-        const QList<QByteArray> lines = buf.left(end).split('\n');
-        const QList<QByteArray> start = lines.first().trimmed().split(' ');
-        r.method = start.value(0);
-        r.target = start.value(1);
-        for (qsizetype i = 1; i < lines.size(); ++i) {
-            const qsizetype colon = lines[i].indexOf(':');
-            r.headers.append({lines[i].left(colon).trimmed(), lines[i].mid(colon + 1).trimmed()});
-        }
-        const qsizetype length = r.header("Content-Length").toLongLong();
-        if (buf.size() < end + 4 + length)
-            return;
-        r.body = buf.mid(end + 4, length);
-        buf.remove(0, end + 4 + length);
-        if (!r.target.startsWith("/favicon"))
-            requests.append(r);
-        peer->write("HTTP/1.1 200 OK\r\nContent-Type: text/html\r\nContent-Length: 14\r\n\r\n<p>page</p>\r\n");
-    }
-
-    QTcpServer m_server;
-    QHash<QTcpSocket *, QByteArray> m_buffers;
-};
+// What the browser asked for, leaving out its own icon requests.
+QList<HttpRequest> pageRequests(const LoopbackHttpServer &server)
+{
+    QList<HttpRequest> pages;
+    for (const HttpRequest &r : server.requests())
+        if (!r.path().startsWith("/favicon"))
+            pages.append(r);
+    return pages;
+}
 
 class WebWindow : public ::testing::Test {
 protected:
@@ -138,7 +85,9 @@ TEST_F(WebWindow, EachPageReachesTheServerWithItsMethodHeaderAndBody)
     ServicePageOpener opener(sites());
     QPointer<frmWeb> first;
     for (const Case &c : cases) {
-        const qsizetype before = server.requests.size();
+        const QByteArray path = c.target.left(c.target.indexOf('?'));
+        server.route(QString::fromLatin1(path), 200, "<p>page</p>\r\n", "text/html");
+        const qsizetype before = pageRequests(server).size();
         bool sawModalCaption = false;
         bool timedOut = false;
         // The page is shown modally: look at it from inside, then close it as the user would.
@@ -147,7 +96,7 @@ TEST_F(WebWindow, EachPageReachesTheServerWithItsMethodHeaderAndBody)
         waited.start();
         QObject::connect(&poll, &QTimer::timeout, [&] {
             frmWeb *web = opener.webWindow();
-            if (server.requests.size() > before) {
+            if (pageRequests(server).size() > before) {
                 sawModalCaption = web->isVisible() && web->windowTitle() == c.caption;
                 web->close();
             } else if (waited.elapsed() > 20000) {
@@ -161,7 +110,7 @@ TEST_F(WebWindow, EachPageReachesTheServerWithItsMethodHeaderAndBody)
         ASSERT_FALSE(timedOut) << c.target.constData();
         EXPECT_TRUE(sawModalCaption) << c.target.constData();
 
-        const HttpRequest &r = server.requests[before];
+        const HttpRequest r = pageRequests(server)[before];
         EXPECT_EQ(r.method, c.method);
         EXPECT_EQ(r.target, c.target);
         EXPECT_EQ(r.header("Content-Type"), "application/x-www-form-urlencoded") << c.target.constData();
