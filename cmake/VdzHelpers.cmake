@@ -24,6 +24,10 @@ function(vdz_add_gtest name)
   cmake_parse_arguments(ARG "DB" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE vdz_testsupport ${ARG_LIBS} GTest::gtest GTest::gmock)
+  # Test files are compiled in batches, so GoogleTest and Qt headers are read
+  # once per batch rather than once per file: the cold build on a small
+  # machine is dominated by them.
+  set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
   # Sanitizer options come from the test main (gtest discovery keeps one variable only).
   set(props ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
   if(ARG_DB)

@@ -1,14 +1,11 @@
 #include "common/bytetext.h"
 
 #include "platform/messagebox.h"
+#include "support/qtext.h"
 
 #include <gtest/gtest.h>
 
 using namespace platform;
-
-namespace {
-QString q(const char *s) { return QString::fromUtf8(s); }
-}
 
 TEST(ByteText, LenHCountsCp949Bytes)
 {

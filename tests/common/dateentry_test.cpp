@@ -2,13 +2,13 @@
 
 #include "platform/clock.h"
 #include "platform/messagebox.h"
+#include "support/qtext.h"
 
 #include <gtest/gtest.h>
 
 using namespace platform;
 
 namespace {
-QString q(const char *s) { return QString::fromUtf8(s); }
 
 QDateTime at(int y, int m, int d, int h = 10, int min = 0)
 {

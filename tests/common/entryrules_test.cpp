@@ -1,10 +1,7 @@
 #include "common/entryrules.h"
+#include "support/qtext.h"
 
 #include <gtest/gtest.h>
-
-namespace {
-QString q(const char *s) { return QString::fromUtf8(s); }
-}
 
 TEST(FormatTelNo, LaysOutNumbersAndTheirLocalPart)
 {

@@ -2,6 +2,7 @@
 #include "common/netresources.h"
 
 #include "platform/cp949.h"
+#include "support/qtext.h"
 
 #include <QHash>
 #include <QMap>
@@ -11,7 +12,6 @@
 using namespace platform::netenum;
 
 namespace {
-QString q(const char *s) { return QString::fromUtf8(s); }
 
 NETRESOURCE entry(quint32 displayType, const QString &remote, const QString &comment = QString())
 {

@@ -1,14 +1,11 @@
 #include "common/values.h"
 
 #include "platform/clock.h"
+#include "support/qtext.h"
 
 #include <gtest/gtest.h>
 
 using namespace platform;
-
-namespace {
-QString q(const char *s) { return QString::fromUtf8(s); }
-}
 
 TEST(NzNum, NonPositiveOrEmptyGivesTheDefault)
 {

@@ -6,12 +6,9 @@
 #include "common/appstate.h"
 #include "common/calculator.h"
 #include "platform/processlauncher.h"
+#include "support/qtext.h"
 
 #include <gtest/gtest.h>
-
-namespace {
-QString q(const char *s) { return QString::fromUtf8(s); }
-}
 
 TEST(WebLinks, OnlyWebAddressesAreOpened)
 {

@@ -1,3 +1,4 @@
+#include "cursoratboxes.h"
 #include "gatewayfixture.h"
 
 #include "messaging/loginsettings.h"
@@ -197,17 +198,6 @@ TEST_F(LoginWindowTest, ComingBackFromAPageLogsInAutomatically)
 namespace messaging::testing {
 namespace {
 
-// Notes whether the hourglass was up when each box came.
-class CursorAtBoxes : public platform::MessageBoxService {
-public:
-    int show(const platform::MessageBoxRequest &request) override
-    {
-        hourglass << (QGuiApplication::overrideCursor() != nullptr);
-        return platform::defaultResult(request);
-    }
-    QList<bool> hourglass;
-};
-
 // Two refusals keep the window, with the focus back in the password field.
 TEST_F(LoginWindowTest, RefusalsAreToldWithTheNormalPointer)
 {
@@ -225,7 +215,7 @@ TEST_F(LoginWindowTest, RefusalsAreToldWithTheNormalPointer)
     }
     w->cmdOK->click();
     const auto ours = platform::setMessageBoxes(std::move(previous));
-    EXPECT_EQ(seen->hourglass, (QList<bool>{false, false, false, false}));
+    EXPECT_EQ(seen->hourglass(), (QList<bool>{false, false, false, false}));
     EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
 }
 

@@ -1,3 +1,4 @@
+#include "cursoratboxes.h"
 #include "gatewayfixture.h"
 
 #include "messaging/messagesender.h"
@@ -176,17 +177,6 @@ TEST_F(MessageSenderTest, TextWaitsForTheCallback)
 
 namespace messaging::testing {
 namespace {
-
-// Each box with whether the hourglass was up when it came.
-class CursorAtBoxes : public platform::MessageBoxService {
-public:
-    int show(const platform::MessageBoxRequest &request) override
-    {
-        seen << qMakePair(request.text, QGuiApplication::overrideCursor() != nullptr);
-        return platform::defaultResult(request);
-    }
-    QList<QPair<QString, bool>> seen;
-};
 
 // The hourglass covers the batches (a refused submit is told under it); the
 // closing message comes with the normal pointer.

@@ -3,6 +3,7 @@
 #include "platform/cp949.h"
 #include "common/netresource.h"
 #include "common/netresources.h"
+#include "support/qtext.h"
 
 
 #include <libsmbclient.h>
@@ -12,7 +13,6 @@
 using namespace platform::netenum;
 
 namespace {
-QString q(const char *s) { return QString::fromUtf8(s); }
 
 NETRESOURCE named(const QString &remote)
 {

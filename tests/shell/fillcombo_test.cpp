@@ -4,13 +4,13 @@
 #include "platform/messagebox.h"
 #include "common/ui/combohelpers.h"
 #include "support/testdb.h"
+#include "support/qtext.h"
 
 #include <QComboBox>
 
 #include <gtest/gtest.h>
 
 namespace {
-QString q(const char *s) { return QString::fromUtf8(s); }
 
 QStringList texts(const QComboBox &cmb)
 {

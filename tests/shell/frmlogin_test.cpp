@@ -6,6 +6,7 @@
 #include "shell/ui/frmintromsg.h"
 #include "shell/ui/frmlogin.h"
 #include "shell/ui/frmmain.h"
+#include "support/qtext.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -22,10 +23,6 @@
 
 namespace {
 
-QString q(const char *s) { return QString::fromUtf8(s); }
-
-const QString kMismatch = q("유저명과 암호가 일치하지 않습니다.\r\n\r\n존재하지 않는 유저명이거나,\r\n"
-                            "암호가 잘못 입력되었습니다.\r\n\r\n※최초 접속인 경우, 암호란을 비우고 엔터키를 치세요.");
 
 // A login window over the demo database, after start-up in direct mode.
 class LoginWindow : public ::testing::Test {

@@ -13,6 +13,7 @@
 #include "common/ui/formctrl.h"
 #include "common/ui/formregistry.h"
 #include "support/testdb.h"
+#include "support/qtext.h"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -29,7 +30,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-QString q(const char *s) { return QString::fromUtf8(s); }
 
 struct Role {
     const char *what;

@@ -5,6 +5,7 @@
 #include "common/popupnote.h"
 #include "shell/ui/frmmain.h"
 #include "shell/ui/frmrelogin.h"
+#include "support/qtext.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -17,7 +18,6 @@
 
 namespace {
 
-QString q(const char *s) { return QString::fromUtf8(s); }
 
 // A main window of a logged-in branch user, and the re-login window over it.
 class ReLogin : public ::testing::Test {
@@ -63,9 +63,6 @@ protected:
     platform::ScopedLaunchRecorder m_launcher;
     frmMain *m_main = nullptr;
 };
-
-const QString kMismatch = q("유저명과 암호가 일치하지 않습니다.\r\n\r\n존재하지 않는 유저명이거나,\r\n"
-                            "암호가 잘못 입력되었습니다.\r\n\r\n※최초 접속인 경우, 암호란을 비우고 엔터키를 치세요.");
 
 } // namespace
 

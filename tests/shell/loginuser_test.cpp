@@ -1,12 +1,9 @@
 #include "shellsession.h"
 
 #include "platform/passworddigest.h"
+#include "support/qtext.h"
 
 #include <gtest/gtest.h>
-
-namespace {
-QString q(const char *s) { return QString::fromUtf8(s); }
-}
 
 TEST(LoginUser, StateOfEachKindOfUser)
 {

@@ -4,6 +4,7 @@
 #include "controls/spread/spreadgrid.h"
 #include "common/appstate.h"
 #include "common/msgbox.h"
+#include "support/qtext.h"
 
 #include <QDialog>
 #include <QLineEdit>
@@ -14,7 +15,6 @@
 
 namespace {
 
-QString q(const char *s) { return QString::fromUtf8(s); }
 
 struct Record {
     int code;

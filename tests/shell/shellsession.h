@@ -17,6 +17,11 @@
 #include <QTemporaryDir>
 #include <QWidget>
 
+// The refusal both login windows show.
+inline const QString kMismatch = QString::fromUtf8(
+    "유저명과 암호가 일치하지 않습니다.\r\n\r\n존재하지 않는 유저명이거나,\r\n"
+    "암호가 잘못 입력되었습니다.\r\n\r\n※최초 접속인 경우, 암호란을 비우고 엔터키를 치세요.");
+
 class ShellSession {
 public:
     ShellSession()

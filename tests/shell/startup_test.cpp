@@ -5,6 +5,7 @@
 #include "common/spreadpreviewref.h"
 #include "common/spreadpreviewhooks.h"
 #include "shell/ui/frmmain.h"
+#include "support/qtext.h"
 
 #include <QStringList>
 
@@ -12,7 +13,6 @@
 
 namespace {
 
-QString q(const char *s) { return QString::fromUtf8(s); }
 
 void writeHandOver(const QString &text)
 {

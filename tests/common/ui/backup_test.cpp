@@ -5,6 +5,7 @@
 #include "platform/settingsstore.h"
 #include "common/appstate.h"
 #include "common/ui/formregistry.h"
+#include "support/qtext.h"
 
 #include <QCoreApplication>
 #include <QPointer>
@@ -13,7 +14,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-QString q(const char *s) { return QString::fromUtf8(s); }
 
 QString storedPath()
 {

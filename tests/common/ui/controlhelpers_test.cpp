@@ -1,4 +1,5 @@
 #include "common/ui/controlhelpers.h"
+#include "support/qtext.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -7,10 +8,6 @@
 #include <QWidget>
 
 #include <gtest/gtest.h>
-
-namespace {
-QString q(const char *s) { return QString::fromUtf8(s); }
-}
 
 TEST(ControlHelpers, PadDBCSAddsOneBlankPerDoubleByteCharacter)
 {

@@ -11,6 +11,7 @@
 #include "platform/messagebox.h"
 #include "platform/userpaths.h"
 #include "common/appstate.h"
+#include "support/qtext.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -30,7 +31,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-QString q(const char *s) { return QString::fromUtf8(s); }
 
 void flushDeletes()
 {

@@ -4,6 +4,7 @@
 #include "platform/messagebox.h"
 #include "platform/settingsstore.h"
 #include "common/colorvalue.h"
+#include "support/qtext.h"
 
 #include <QFile>
 #include <QImage>
@@ -14,7 +15,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-QString q(const char *s) { return QString::fromUtf8(s); }
 
 void setBG(const QString &key, const QString &value)
 {

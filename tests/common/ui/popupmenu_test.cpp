@@ -1,11 +1,11 @@
 #include "common/ui/popupmenu.h"
+#include "support/qtext.h"
 
 #include <QWidget>
 
 #include <gtest/gtest.h>
 
 namespace {
-QString q(const char *s) { return QString::fromUtf8(s); }
 
 // Lines as "sep", "id:caption" or "id:caption:grey".
 QStringList describe(const QList<PopupLine> &lines)

@@ -4,6 +4,7 @@
 #include "platform/messagebox.h"
 #include "platform/processlauncher.h"
 #include "platform/userpaths.h"
+#include "support/qtext.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -14,10 +15,6 @@
 #include <QTest>
 
 #include <gtest/gtest.h>
-
-namespace {
-QString q(const char *s) { return QString::fromUtf8(s); }
-}
 
 TEST(PopupNote, ArgumentRoundTrip)
 {

@@ -2,6 +2,7 @@
 #include "common/zipcodepicker.h"
 
 #include "platform/messagebox.h"
+#include "support/qtext.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -13,7 +14,6 @@
 using namespace platform;
 
 namespace {
-QString q(const char *s) { return QString::fromUtf8(s); }
 
 // What the stand-in window does and what it was asked.
 struct Script {
