@@ -9,7 +9,7 @@
 
 namespace {
 
-bool allDigits(const QString &s)
+bool nonEmptyDigits(const QString &s)
 {
     if (s.isEmpty())
         return false;
@@ -54,7 +54,7 @@ QString builtDate(const QString &typed)
 {
     const QDate today = platform::clock::today();
     const qsizetype len = typed.size();
-    if (len >= 1 && len <= 8 && len != 5 && len != 7 && !allDigits(typed))
+    if (len >= 1 && len <= 8 && len != 5 && len != 7 && !nonEmptyDigits(typed))
         return typed;
     switch (len) {
     case 1:
@@ -92,7 +92,7 @@ QString builtTime(const QString &typed)
     switch (typed.size()) {
     case 1:
     case 2:
-        return (allDigits(typed) ? twoDigits(typed.toInt()) : typed) + QStringLiteral(":00");
+        return (nonEmptyDigits(typed) ? twoDigits(typed.toInt()) : typed) + QStringLiteral(":00");
     case 3:
         return QLatin1Char('0') + typed.left(1) + QLatin1Char(':') + typed.right(2);
     case 4:

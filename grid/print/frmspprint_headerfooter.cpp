@@ -21,7 +21,7 @@
 
 namespace {
 
-QPointer<FrmSPPrint_HeaderFooter> s_instance;
+QPointer<FrmSPPrint_HeaderFooter> s_headerFooter;
 
 const QColor kGreyText(128, 128, 128);
 
@@ -31,12 +31,12 @@ bool isTextColumn(int col) { return col == 1 || col == 3 || col == 5; }
 
 FrmSPPrint_HeaderFooter *FrmSPPrint_HeaderFooter::instance()
 {
-    return s_instance.data();
+    return s_headerFooter.data();
 }
 
 FrmSPPrint_HeaderFooter::FrmSPPrint_HeaderFooter(QWidget *parent) : QDialog(parent)
 {
-    s_instance = this;
+    s_headerFooter = this;
     setObjectName(QStringLiteral("FrmSPPrint_HeaderFooter"));
     setWindowTitle(QStringLiteral("Change Header/Footer Attributes"));
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);

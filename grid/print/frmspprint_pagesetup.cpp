@@ -21,7 +21,7 @@
 
 namespace {
 
-QPointer<FrmSPPrint_PageSetup> s_instance;
+QPointer<FrmSPPrint_PageSetup> s_pageSetup;
 
 // What a margin box shows for a grid margin in twips: one digit, a point
 // and two digits.
@@ -35,7 +35,7 @@ QString boxText(double twips)
 
 FrmSPPrint_PageSetup *FrmSPPrint_PageSetup::instance()
 {
-    return s_instance.data();
+    return s_pageSetup.data();
 }
 
 double FrmSPPrint_PageSetup::boxInches(const QLineEdit *box)
@@ -47,7 +47,7 @@ double FrmSPPrint_PageSetup::boxInches(const QLineEdit *box)
 
 FrmSPPrint_PageSetup::FrmSPPrint_PageSetup(QWidget *parent) : QDialog(parent)
 {
-    s_instance = this;
+    s_pageSetup = this;
     setObjectName(QStringLiteral("FrmSPPrint_PageSetup"));
     setWindowTitle(QStringLiteral("Setup"));
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);

@@ -17,7 +17,7 @@
 
 namespace {
 
-QPointer<FrmSPPrint_Preview> s_instance;
+QPointer<FrmSPPrint_Preview> s_preview;
 
 constexpr int kNext = 2, kPrevious = 4, kZoom = 6, kPrint = 8, kSetup = 10, kCounter = 14, kClose = 16;
 
@@ -44,12 +44,12 @@ std::array<QPixmap, 11> makeImages(QStyle *style)
 
 FrmSPPrint_Preview *FrmSPPrint_Preview::instance()
 {
-    return s_instance.data();
+    return s_preview.data();
 }
 
 FrmSPPrint_Preview::FrmSPPrint_Preview(QWidget *parent) : QDialog(parent)
 {
-    s_instance = this;
+    s_preview = this;
     setObjectName(QStringLiteral("FrmSPPrint_Preview"));
     setWindowTitle(QStringLiteral("스프레드 인쇄 미리보기"));
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMaximizeButtonHint
@@ -232,7 +232,7 @@ void FrmSPPrint_Preview::ToolbarClick(int col)
     case kPrint: {
         FrmSPPrint_PrintDlg dlg(this);
         dlg.exec();
-        if (s_instance == this && isVisible())
+        if (s_preview == this && isVisible())
             Activate();
         break;
     }

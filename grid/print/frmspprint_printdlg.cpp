@@ -26,7 +26,7 @@
 
 namespace {
 
-QPointer<FrmSPPrint_PrintDlg> s_instance;
+QPointer<FrmSPPrint_PrintDlg> s_printDlg;
 
 const char *const kOptionCaptions[9] = {"열 헤더", "행 헤더", "그리드 라인", "테두리", "데이터셀만",
                                         "색상",    "그림자",  "페이지 맞춤", "꼬릿말"};
@@ -49,12 +49,12 @@ int pageNumber(const QLineEdit *box)
 
 FrmSPPrint_PrintDlg *FrmSPPrint_PrintDlg::instance()
 {
-    return s_instance.data();
+    return s_printDlg.data();
 }
 
 FrmSPPrint_PrintDlg::FrmSPPrint_PrintDlg(QWidget *parent) : QDialog(parent)
 {
-    s_instance = this;
+    s_printDlg = this;
     setObjectName(QStringLiteral("FrmSPPrint_PrintDlg"));
     setWindowTitle(QStringLiteral("Print"));
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
