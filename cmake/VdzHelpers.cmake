@@ -1,3 +1,9 @@
+# In a batch, a file's own types (anonymous namespace) used by classes it
+# declares read to GCC as a header's: the warning says nothing there.
+function(vdz_quiet_unity name)
+  target_compile_options(${name} PRIVATE $<$<CXX_COMPILER_ID:GNU>:-Wno-subobject-linkage>)
+endfunction()
+
 # One library per subsystem folder. Sources are collected from the folder
 # (and its ui/ subfolder) so that adding a file needs no CMake edit.
 # LIBS: what its headers show to its users; PRIVATE_LIBS: what only its
@@ -18,6 +24,7 @@ function(vdz_add_library name)
   target_link_libraries(${name} PUBLIC ${ARG_LIBS} PRIVATE ${ARG_PRIVATE_LIBS})
   # Compiled in batches, like the tests: Qt's headers are read once a batch.
   set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
+  vdz_quiet_unity(${name})
 endfunction()
 
 # A GoogleTest executable whose cases CTest runs one by one, offscreen.
@@ -30,6 +37,7 @@ function(vdz_add_gtest name)
   # once per batch rather than once per file: the cold build on a small
   # machine is dominated by them.
   set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
+  vdz_quiet_unity(${name})
   # Sanitizer options come from the test main (gtest discovery keeps one variable only).
   set(props ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
   if(ARG_DB)
