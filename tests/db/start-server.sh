@@ -10,6 +10,8 @@
 # which is all the connection-loss tests need. Files the server may read or
 # write go to a folder of its own.
 set -eu
+# The server lives in /usr/sbin, which is not on an ordinary user's PATH.
+export PATH="$PATH:/usr/sbin:/sbin"
 D=$1; PORT=$2; USER=$3; PASS=$4
 SOCK=$D/mysqld.sock
 ME=$(id -un)
