@@ -137,9 +137,10 @@ TEST(Convlunar, CorrectedMonthsStartOnTheirKoreanDays)
         const QDate before = t.firstDay.addDays(-1);
         EXPECT_EQ(c.Sol2Lun(t.firstDay.year(), t.firstDay.month(), t.firstDay.day()).toStdString(), t.lunarFirst);
         EXPECT_EQ(c.Sol2Lun(before.year(), before.month(), before.day()).toStdString(), t.lunarBefore);
-        if (t.month > 0)
+        if (t.month > 0) {
             EXPECT_EQ(c.Lun2Sol(QByteArray(t.lunarFirst, 4).toInt(), t.month, 1).toStdString(),
                       t.firstDay.toString(Qt::ISODate).toStdString());
+        }
     }
     // The holidays a user looks up.
     EXPECT_EQ(c.Lun2Sol(1966, 1, 1).toStdString(), "1966-01-22");

@@ -100,8 +100,9 @@ TEST(ByteText, LoneSurrogatesCountAsTheOneByteTheyAreWritten)
             EXPECT_LE(LenH(LeftH(c.text, n, true)), n);
             EXPECT_EQ(LenH(LeftH(c.text, n)), qMin(n, c.bytes));
             EXPECT_LE(LenH(RightH(c.text, n)), n);
-            if (n > 0) // 0 takes the rest
+            if (n > 0) { // 0 takes the rest
                 EXPECT_LE(LenH(MidH(c.text, 2, n)), n);
+            }
             EXPECT_EQ(LenH(LPad(c.text, n, q("*"))), n);
             EXPECT_EQ(LenH(rpad(c.text, n, q("*"))), n);
         }

@@ -62,8 +62,9 @@ TEST_F(ZipLookupTest, FindsByNeighbourhoodPrefixAndByCodeWithOrWithoutTheDash)
         QStringList sorted = zips;
         std::sort(sorted.begin(), sorted.end());
         EXPECT_EQ(zips, sorted);
-        if (hits == 1)
+        if (hits == 1) {
             EXPECT_EQ(f.Post(), QStringLiteral("135-080"));
+        }
     }
     EXPECT_GT(countRows([](const MdbTableData &t, int r) { return cell(t, r, "ZIPCODE") == QStringLiteral("791-941"); }), 1);
     // A name that merely contains the text further on is not found.
