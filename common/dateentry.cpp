@@ -1,5 +1,6 @@
 #include "common/dateentry.h"
 
+#include "controls/date/datetext.h"
 #include "platform/clock.h"
 #include "common/msgbox.h"
 
@@ -77,16 +78,6 @@ QString builtDate(const QString &typed)
     }
 }
 
-QDate readDate(const QString &text)
-{
-    static const QRegularExpression form(QStringLiteral("^(\\d{4})([-/.])(\\d{1,2})\\2(\\d{1,2})$"));
-    const QRegularExpressionMatch m = form.match(text);
-    if (!m.hasMatch())
-        return QDate();
-    const QDate d(m.captured(1).toInt(), m.captured(3).toInt(), m.captured(4).toInt());
-    return d.isValid() && d.year() >= 100 ? d : QDate();
-}
-
 QString builtTime(const QString &typed)
 {
     switch (typed.size()) {
@@ -115,7 +106,7 @@ bool isTime(const QString &text)
 
 bool MyFormatDate(QString &sDate)
 {
-    const QDate d = readDate(builtDate(sDate));
+    const QDate d = datetext::readWrittenDate(builtDate(sDate));
     if (d.isValid()) {
         sDate = d.toString(QStringLiteral("yyyy-MM-dd"));
         return true;
