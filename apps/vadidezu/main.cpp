@@ -2,6 +2,7 @@
 #include "shell/modmain.h"
 #include "zipcode/install.h"
 #include "platform/qttranslation.h"
+#include "records/install.h"
 
 #include <QApplication>
 #include <QLocale>
@@ -17,6 +18,7 @@ int main(int argc, char **argv)
     // Each subsystem installs its windows and hooks, lowest layer first.
     grid::install();
     zipcode::install();
+    records::install();
     if (!Main())
         return 0;
     return QApplication::exec();

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QString>
+
+#include <functional>
+
+// Drawing the next automatic code and inserting its row as one step. The
+// draw reads the largest stored code, so two workstations drawing at the
+// same moment would both get the same one: here the draw and the insert
+// run under a named server lock (one per table and database) inside a
+// DbTransaction, and the lock is released only after the commit.
+//
+// draw gives the code ("" when the series is used up: the row is still
+// stored, with an empty code, as a typed empty code would be); insert runs
+// the statement with it and gives the affected rows. insert must read
+// GetInsertID() itself: the commit and the release that follow reset it.
+//
+// Returns what insert gave when the scope was committed, otherwise 0 (the
+// lock not had within the wait, a failed statement, a failed commit; each
+// has shown its box). A DbError from draw or insert rolls back, releases
+// the lock and goes on to the caller.
+int InsertWithDrawnCode(const QString &sTable, const std::function<QString()> &draw,
+                        const std::function<int(const QString &sCode)> &insert);
+
+// Seconds InsertWithDrawnCode waits for another workstation's draw.
+inline constexpr int kCodeLockWaitSeconds = 10;

@@ -1,0 +1,9 @@
+#include "records/install.h"
+
+namespace records {
+
+void install()
+{
+}
+
+} // namespace records

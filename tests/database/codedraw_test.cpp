@@ -1,0 +1,93 @@
+#include "database/codedraw.h"
+#include "database/dberror.h"
+#include "dbtestsupport.h"
+
+class CodeDrawTest : public ConnectedTest {
+protected:
+    void SetUp() override
+    {
+        ConnectedTest::SetUp();
+        ASSERT_TRUE(db.exec("CREATE TABLE t (code INT AUTO_INCREMENT PRIMARY KEY, mcode VARCHAR(6)) "
+                            "ENGINE=InnoDB DEFAULT CHARSET=euckr"));
+    }
+    QString nextCode() { return GetNextCode(QStringLiteral("t"), QStringLiteral("mcode"), 6); }
+    static int insertCode(const QString &code)
+    {
+        return ExecSQL(QStringLiteral("INSERT INTO t (mcode) VALUES ('") + SQLEscape(code) + QStringLiteral("')"));
+    }
+    QByteArray lockFree()
+    {
+        return db.value("SELECT IS_FREE_LOCK(CONCAT('" + db.name().toUtf8() + "', '.code.t'))");
+    }
+};
+
+TEST_F(CodeDrawTest, DrawsInsertsCommitsAndReleases)
+{
+    int id = 0;
+    const int rows = InsertWithDrawnCode(QStringLiteral("t"), [&] { return nextCode(); },
+                                         [&](const QString &code) {
+                                             const int n = insertCode(code);
+                                             id = GetInsertID();
+                                             return n;
+                                         });
+    EXPECT_EQ(rows, 1);
+    EXPECT_EQ(id, 1);
+    EXPECT_EQ(db.value("SELECT mcode FROM t"), QByteArray("000001"));
+    EXPECT_EQ(lockFree(), QByteArray("1"));
+    EXPECT_TRUE(rec->shown.isEmpty()) << rec->lastText().toStdString();
+}
+
+TEST_F(CodeDrawTest, NothingStaysAndTheLockIsFreeWhenTheInsertFails)
+{
+    struct {
+        const char *name;
+        std::function<int(const QString &)> insert;
+    } cases[] = {
+        {"statement fails", [](const QString &) { return ExecSQL(QStringLiteral("INSERT INTO t (nosuch) VALUES (1)")); }},
+        {"changes nothing", [](const QString &) { return 0; }},
+        {"raises after a row", [](const QString &code) -> int {
+             insertCode(code);
+             throw DbError(DbError::TypeMismatch, QStringLiteral("x"), QStringLiteral("Type mismatch"));
+         }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        int rows = -1;
+        try {
+            rows = InsertWithDrawnCode(QStringLiteral("t"), [&] { return nextCode(); }, c.insert);
+        } catch (const DbError &) {
+            rows = 0;
+        }
+        EXPECT_EQ(rows, 0);
+        EXPECT_EQ(db.value("SELECT COUNT(*) FROM t"), QByteArray("0"));
+        EXPECT_EQ(lockFree(), QByteArray("1"));
+    }
+}
+
+// Another workstation holds the lock while it stores its code: ours waits
+// and draws the next one instead of the same.
+TEST_F(CodeDrawTest, ASecondWorkstationWaitsAndDrawsTheNextCode)
+{
+    ASSERT_TRUE(db.exec("SELECT GET_LOCK(CONCAT(DATABASE(), '.code.t'), 10)"));
+    const qulonglong ours = static_cast<qulonglong>(g_oMySQL[0]->thread_id());
+    std::atomic<bool> otherDone{false};
+    std::thread other([&] {
+        // Waits until our session blocks on the lock, then stores its own code.
+        const bool waiting = waitFor([&] {
+            return db.value("SELECT COUNT(*) FROM information_schema.PROCESSLIST WHERE ID = "
+                            + QByteArray::number(ours) + " AND STATE LIKE '%lock%'")
+                   == "1";
+        });
+        EXPECT_TRUE(waiting);
+        db.exec("INSERT INTO t (mcode) VALUES ('000001')");
+        db.exec("SELECT RELEASE_LOCK(CONCAT(DATABASE(), '.code.t'))");
+        otherDone = true;
+    });
+    const int rows = InsertWithDrawnCode(QStringLiteral("t"), [&] { return nextCode(); },
+                                         [&](const QString &code) { return insertCode(code); });
+    other.join();
+    EXPECT_TRUE(otherDone);
+    EXPECT_EQ(rows, 1);
+    EXPECT_EQ(db.rows("SELECT mcode FROM t ORDER BY code").size(), 2);
+    EXPECT_EQ(db.value("SELECT MAX(mcode) FROM t"), QByteArray("000002"));
+}
