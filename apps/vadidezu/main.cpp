@@ -1,6 +1,7 @@
 #include "grid/install.h"
 #include "shell/modmain.h"
 #include "zipcode/install.h"
+#include "organisation/install.h"
 #include "platform/qttranslation.h"
 #include "records/install.h"
 
@@ -19,6 +20,7 @@ int main(int argc, char **argv)
     grid::install();
     zipcode::install();
     records::install();
+    organisation::install();
     if (!Main())
         return 0;
     return QApplication::exec();

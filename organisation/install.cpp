@@ -1,0 +1,9 @@
+#include "organisation/install.h"
+
+namespace organisation {
+
+void install()
+{
+}
+
+} // namespace organisation
