@@ -1,0 +1,260 @@
+#include "organisation/usertable.h"
+
+#include "database/closers.h"
+#include "database/codedraw.h"
+#include "database/dberror.h"
+#include "database/modmysqlfunc.h"
+#include "platform/passworddigest.h"
+#include "common/appstate.h"
+#include "common/values.h"
+#include "shell/fillcombo.h"
+#include "shell/loginuser.h"
+
+#include <QComboBox>
+
+namespace {
+
+QString userSqlText(const QString &text)
+{
+    return QLatin1Char('\'') + SQLEscape(text) + QLatin1Char('\'');
+}
+
+// Typed % and _ stay wildcards here, as the list's search has always had them.
+QString userLikeAny(const QStringList &columns, const QString &text)
+{
+    QStringList parts;
+    for (const QString &column : columns)
+        parts << column + QStringLiteral(" LIKE '%") + SQLEscape(text) + QStringLiteral("%'");
+    return QLatin1Char('(') + parts.join(QStringLiteral(" OR ")) + QLatin1Char(')');
+}
+
+// The columns each search field looks in, in SearchFields() order.
+const QList<QStringList> &userSearchColumns()
+{
+    static const QList<QStringList> columns{
+        {QStringLiteral("local_user.mcode"), QStringLiteral("local_user.loginid"), QStringLiteral("local_user.local_name"),
+         QStringLiteral("local_user.tel"), QStringLiteral("local_user.hp"), QStringLiteral("local_user.bigo")},
+        {QStringLiteral("local_user.mcode")},
+        {QStringLiteral("local_user.loginid")},
+        {QStringLiteral("local_user.local_name")},
+        {QStringLiteral("local_user.tel"), QStringLiteral("local_user.hp")},
+        {QStringLiteral("local_user.bigo")},
+    };
+    return columns;
+}
+
+// The unique key's comparison: letter case and trailing blanks do not count.
+bool isAdministratorId(const QString &loginid)
+{
+    QString id = loginid;
+    while (id.endsWith(QLatin1Char(' ')))
+        id.chop(1);
+    return id.compare(QStringLiteral("ADMIN"), Qt::CaseInsensitive) == 0;
+}
+
+// The tables of other programs whose rows name an account in c_client.
+const QStringList &userReferenceTables()
+{
+    static const QStringList tables{QStringLiteral("tbl_repair"), QStringLiteral("tbl_as")};
+    return tables;
+}
+
+} // namespace
+
+UserLoginScope UserLoginScope::current()
+{
+    return {g_iUserCode, g_iLOfficeCode, g_iOfficeCode, IsAdminLogin()};
+}
+
+QStringList UserTable::SearchFields()
+{
+    return {QStringLiteral("전체"), QStringLiteral("관리번호"), QStringLiteral("ID"), QStringLiteral("성명"),
+            QStringLiteral("전화번호"), QStringLiteral("메모")};
+}
+
+QString UserTable::listQuery(const QString &searchField, const QString &text) const
+{
+    QString sql = QStringLiteral(
+        "SELECT local_user.mcode, local_user.branch, local_office.mname AS lname, office.mname AS oname, "
+        "local_user.loginid, local_user.local_name, local_user.hp, local_user.tel, local_user.bigo, local_user.code "
+        "FROM local_user INNER JOIN local_office ON local_office.code = local_user.c_loffice "
+        "INNER JOIN office ON office.code = local_user.c_office");
+    QStringList where;
+    if (!m_scope.adminLogin)
+        where << QStringLiteral("local_user.code <> 1");
+    if (!m_scope.isBranchLevel())
+        where << QStringLiteral("local_user.c_office = ") + QString::number(m_scope.officeCode);
+    else if (m_scope.lofficeCode != 1)
+        where << QStringLiteral("local_user.c_loffice = ") + QString::number(m_scope.lofficeCode);
+    const int field = SearchFields().indexOf(searchField);
+    if (!text.isEmpty() && field >= 0)
+        where << userLikeAny(userSearchColumns().at(field), text);
+    if (!where.isEmpty())
+        sql += QStringLiteral(" WHERE ") + where.join(QStringLiteral(" AND "));
+    return sql + QStringLiteral(" ORDER BY local_user.mcode");
+}
+
+QStringList UserTable::ListCells(const Recordset &rs, int row)
+{
+    QStringList cells;
+    for (int c = 0; c < 10; ++c)
+        cells << rs.Value(row, c);
+    cells[1] = GetUserKindName(static_cast<int>(LeadingNumber(cells.at(1))));
+    cells[3] = IfEmpty(cells.at(3), QStringLiteral("지사직원"));
+    return cells;
+}
+
+QString UserTable::NextCode()
+{
+    return GetNextCode(QStringLiteral("local_user"), QStringLiteral("mcode"), g_iCodeLen);
+}
+
+QString UserTable::CompleteCode(const QString &prefix)
+{
+    return GetNextCode(QStringLiteral("local_user"), QStringLiteral("mcode"), g_iCodeLen, prefix);
+}
+
+bool UserTable::read(int code, UserRecord *rec)
+{
+    RecordsetPtr rs;
+    // Never the password: the dialog has no use for it.
+    if (OpenRecordset(rs, QStringLiteral("SELECT code, mcode, branch, c_office, c_loffice, loginid, local_name, tel, hp, "
+                                         "bigo FROM local_user WHERE code = ")
+                              + QString::number(code))
+        <= 0) {
+        CloseRS(rs);
+        return false;
+    }
+    rec->code = rs->Fields(QStringLiteral("code")).toInt();
+    rec->mcode = rs->Fields(QStringLiteral("mcode"));
+    rec->branch = static_cast<int>(LeadingNumber(rs->Fields(QStringLiteral("branch"))));
+    rec->officeCode = rs->Fields(QStringLiteral("c_office")).toInt();
+    rec->lofficeCode = rs->Fields(QStringLiteral("c_loffice")).toInt();
+    rec->loginid = rs->Fields(QStringLiteral("loginid"));
+    rec->localName = rs->Fields(QStringLiteral("local_name"));
+    rec->tel = rs->Fields(QStringLiteral("tel"));
+    rec->hp = rs->Fields(QStringLiteral("hp"));
+    rec->bigo = rs->Fields(QStringLiteral("bigo"));
+    CloseRS(rs);
+    return true;
+}
+
+bool UserTable::insert(UserRecord *rec, const QString &password, bool autoCode)
+{
+    // An empty password is kept as the digest of "", never as plain text.
+    const QString digest = platform::password::makeDigest(password);
+    const auto run = [rec, &digest](const QString &code) {
+        rec->mcode = code;
+        const QString sql =
+            QStringLiteral("INSERT INTO local_user (mcode, branch, c_office, c_loffice, loginid, loginpwd, local_name, "
+                           "tel, hp, bigo, updatechk) VALUES (")
+            + QStringList{userSqlText(rec->mcode), QString::number(rec->branch), QString::number(rec->officeCode),
+                          QString::number(rec->lofficeCode), userSqlText(rec->loginid), userSqlText(digest),
+                          userSqlText(rec->localName), userSqlText(rec->tel), userSqlText(rec->hp), userSqlText(rec->bigo),
+                          userSqlText(GetNowStamp())}
+                  .join(QStringLiteral(", "))
+            + QLatin1Char(')');
+        const int rows = ExecSQL(sql);
+        if (rows > 0)
+            rec->code = GetInsertID();
+        return rows;
+    };
+    if (!autoCode)
+        return run(rec->mcode) > 0;
+    try {
+        return InsertWithDrawnCode(QStringLiteral("local_user"), &UserTable::NextCode, run) > 0;
+    } catch (const DbError &) {
+        // The failed read has shown its box; nothing was stored.
+        return false;
+    }
+}
+
+bool UserTable::update(const UserRecord &rec, const QString &password)
+{
+    QString sql = QStringLiteral("UPDATE local_user SET branch = ") + QString::number(rec.branch)
+                  + QStringLiteral(", c_office = ") + QString::number(rec.officeCode) + QStringLiteral(", c_loffice = ")
+                  + QString::number(rec.lofficeCode) + QStringLiteral(", loginid = ") + userSqlText(rec.loginid)
+                  + QStringLiteral(", local_name = ") + userSqlText(rec.localName) + QStringLiteral(", tel = ")
+                  + userSqlText(rec.tel) + QStringLiteral(", hp = ") + userSqlText(rec.hp) + QStringLiteral(", bigo = ")
+                  + userSqlText(rec.bigo) + QStringLiteral(", updatechk = ") + userSqlText(GetNowStamp());
+    if (!password.isEmpty())
+        sql += QStringLiteral(", loginpwd = ") + userSqlText(platform::password::makeDigest(password));
+    return ExecSQL(sql + QStringLiteral(" WHERE code = ") + QString::number(rec.code)) > 0;
+}
+
+UserTable::IdCheck UserTable::checkLoginId(const QString &loginid, int exceptCode)
+{
+    try {
+        if (isAdministratorId(loginid) && exceptCode != 1) {
+            // Any account named ADMIN would pass the administrator's login
+            // test; only one that holds the id already may keep it.
+            const QString held = exceptCode > 0 ? GetSQLValue(QStringLiteral("SELECT loginid FROM local_user WHERE code = ")
+                                                              + QString::number(exceptCode))
+                                                : QString();
+            if (!isAdministratorId(held))
+                return IdCheck::Taken;
+        }
+        QString where = QStringLiteral("loginid = ") + userSqlText(loginid);
+        if (exceptCode > 0)
+            where += QStringLiteral(" AND code <> ") + QString::number(exceptCode);
+        return RecCount(QStringLiteral("local_user"), where) > 0 ? IdCheck::Taken : IdCheck::Free;
+    } catch (const DbError &) {
+        return IdCheck::Failed;
+    }
+}
+
+QString UserTable::TakenIdMessage(const QString &loginid)
+{
+    return QLatin1Char('[') + loginid + QStringLiteral("]는(은) 이미 사용중인 ID입니다.");
+}
+
+bool UserTable::tableExists(const QString &table)
+{
+    return RecCount(QStringLiteral("information_schema.TABLES"),
+                    QStringLiteral("TABLE_SCHEMA = DATABASE() AND TABLE_NAME = ") + userSqlText(table))
+           > 0;
+}
+
+int UserTable::referenceCount(int code)
+{
+    int sum = 0;
+    for (const QString &table : userReferenceTables()) {
+        if (tableExists(table))
+            sum += RecCount(table, QStringLiteral("c_client = ") + QString::number(code));
+    }
+    return sum;
+}
+
+bool UserTable::remove(int code)
+{
+    return ExecSQL(QStringLiteral("DELETE FROM local_user WHERE code = ") + QString::number(code)) > 0;
+}
+
+void UserTable::fillBranchCombo(QComboBox *cmb) const
+{
+    FillCombo(cmb, QStringLiteral("local_office"), QStringLiteral("mname"), false,
+              m_scope.isAdministrator() ? QStringLiteral("code <> 1")
+                                        : QStringLiteral("code = ") + QString::number(m_scope.lofficeCode));
+}
+
+void UserTable::fillStoreCombo(QComboBox *cmb, int branchCode) const
+{
+    if (branchCode <= 0) {
+        cmb->clear();
+        return;
+    }
+    if (m_scope.isBranchLevel())
+        FillCombo(cmb, QStringLiteral("office"), QStringLiteral("mname"), false,
+                  QStringLiteral("code <> 1 AND c_loffice = ") + QString::number(branchCode), QString(),
+                  QStringLiteral("지사직원"));
+    else
+        FillCombo(cmb, QStringLiteral("office"), QStringLiteral("mname"), false,
+                  QStringLiteral("code = ") + QString::number(m_scope.officeCode));
+}
+
+int UserTable::OfficeToSave(bool chosen, int itemData, int storedOffice)
+{
+    if (chosen)
+        return itemData == 0 ? 1 : itemData;
+    return storedOffice > 0 ? storedOffice : 1;
+}
