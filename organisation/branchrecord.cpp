@@ -1,0 +1,114 @@
+#include "organisation/branchrecord.h"
+
+#include "organisation/officeentry.h"
+
+#include "common/appstate.h"
+#include "common/values.h"
+#include "database/codedraw.h"
+#include "database/dberror.h"
+#include "database/modmysqlfunc.h"
+
+namespace organisation {
+
+namespace {
+
+const QString kBranchTable = QStringLiteral("local_office");
+
+// The fourteen columns in the order they are written.
+QStringList branchColumns()
+{
+    return {QStringLiteral("mcode"), QStringLiteral("mname"),     QStringLiteral("ceoname"),
+            QStringLiteral("tel"),   QStringLiteral("fax"),       QStringLiteral("hp"),
+            QStringLiteral("repoint"), QStringLiteral("pointunit"), QStringLiteral("comno"),
+            QStringLiteral("zipcode"), QStringLiteral("addr1"),   QStringLiteral("addr2"),
+            QStringLiteral("bigo"),  QStringLiteral("updatechk")};
+}
+
+QStringList branchValues(const BranchRecord &rec)
+{
+    return {SqlText(rec.mcode),   SqlText(rec.mname),   SqlText(rec.ceoname),
+            SqlText(rec.tel),     SqlText(rec.fax),     SqlText(rec.hp),
+            QString::number(rec.repoint), SqlNumber(rec.pointunit), SqlText(rec.comno),
+            SqlText(rec.zipcode), SqlText(rec.addr1),   SqlText(rec.addr2),
+            SqlText(rec.bigo),    SqlText(GetNowStamp())};
+}
+
+QString branchInsertSql(const BranchRecord &rec)
+{
+    return QStringLiteral("INSERT INTO local_office (") + branchColumns().join(QStringLiteral(", "))
+           + QStringLiteral(") VALUES (") + branchValues(rec).join(QStringLiteral(", ")) + QLatin1Char(')');
+}
+
+int insertBranchRow(const BranchRecord &rec)
+{
+    if (ExecSQL(branchInsertSql(rec)) <= 0)
+        return 0;
+    return GetInsertID();
+}
+
+} // namespace
+
+bool ReadBranch(int iCode, BranchRecord &rec)
+{
+    RecordsetPtr rs;
+    if (OpenRecordset(rs, QStringLiteral("SELECT * FROM local_office WHERE code = ") + QString::number(iCode)) < 0
+        || !rs)
+        throw DbError(DbError::ObjectNotSet, QStringLiteral("DispRec"), QStringLiteral("Object variable or With block variable not set"));
+    if (rs->Eof()) {
+        CloseRS(rs);
+        return false;
+    }
+    rec.mcode = rs->Fields(QStringLiteral("mcode"));
+    rec.mname = rs->Fields(QStringLiteral("mname"));
+    rec.ceoname = rs->Fields(QStringLiteral("ceoname"));
+    rec.comno = rs->Fields(QStringLiteral("comno"));
+    rec.tel = rs->Fields(QStringLiteral("tel"));
+    rec.fax = rs->Fields(QStringLiteral("fax"));
+    rec.hp = rs->Fields(QStringLiteral("hp"));
+    rec.zipcode = rs->Fields(QStringLiteral("zipcode"));
+    rec.addr1 = rs->Fields(QStringLiteral("addr1"));
+    rec.addr2 = rs->Fields(QStringLiteral("addr2"));
+    rec.bigo = rs->Fields(QStringLiteral("bigo"));
+    rec.repoint = FieldWholeNumber(rs->Fields(QStringLiteral("repoint")));
+    rec.pointunit = FieldNumber(rs->Fields(QStringLiteral("pointunit")));
+    CloseRS(rs);
+    return true;
+}
+
+QString NextBranchCode()
+{
+    return GetNextCode(kBranchTable, QStringLiteral("mcode"), g_iCodeLen);
+}
+
+QString CompleteBranchCode(const QString &sTyped)
+{
+    return GetNextCode(kBranchTable, QStringLiteral("mcode"), g_iCodeLen, sTyped);
+}
+
+int InsertBranch(BranchRecord &rec, bool bAutoCode)
+{
+    try {
+        if (!bAutoCode)
+            return insertBranchRow(rec);
+        int newCode = 0;
+        const int rows = InsertWithDrawnCode(
+            kBranchTable, [] { return NextBranchCode(); },
+            [&](const QString &sCode) {
+                rec.mcode = sCode;
+                newCode = insertBranchRow(rec);
+                return newCode > 0 ? 1 : 0;
+            });
+        return rows > 0 ? newCode : 0;
+    } catch (const DbError &) {
+        // The failed read has shown its box; nothing was stored.
+        return 0;
+    }
+}
+
+int UpdateBranch(int iCode, const BranchRecord &rec)
+{
+    return ExecSQL(QStringLiteral("UPDATE local_office SET ") + SqlAssignments(branchColumns(), branchValues(rec))
+                   + QStringLiteral(" WHERE code = ") + QString::number(iCode));
+}
+
+} // namespace organisation

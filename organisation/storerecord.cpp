@@ -1,0 +1,132 @@
+#include "organisation/storerecord.h"
+
+#include "organisation/officeentry.h"
+
+#include "common/appstate.h"
+#include "common/bytetext.h"
+#include "common/values.h"
+#include "database/codedraw.h"
+#include "database/dberror.h"
+#include "database/modmysqlfunc.h"
+
+namespace organisation {
+
+namespace {
+
+const QString kStoreTable = QStringLiteral("office");
+
+// The 22 columns in the order they are written.
+QStringList storeColumns()
+{
+    return {QStringLiteral("mcode"),    QStringLiteral("c_loffice"), QStringLiteral("mname"),
+            QStringLiteral("ceoname"),  QStringLiteral("comno"),     QStringLiteral("mstate"),
+            QStringLiteral("item"),     QStringLiteral("tel"),       QStringLiteral("fax"),
+            QStringLiteral("hp"),       QStringLiteral("charge"),    QStringLiteral("opendate"),
+            QStringLiteral("orate"),    QStringLiteral("crate"),     QStringLiteral("ncrate"),
+            QStringLiteral("justpoint"), QStringLiteral("custno"),   QStringLiteral("zipcode"),
+            QStringLiteral("addr1"),    QStringLiteral("addr2"),     QStringLiteral("bigo"),
+            QStringLiteral("updatechk")};
+}
+
+QStringList storeValues(const StoreRecord &rec)
+{
+    return {SqlText(rec.mcode),     QString::number(rec.c_loffice), SqlText(rec.mname),
+            SqlText(rec.ceoname),   SqlText(rec.comno),   SqlText(rec.mstate),
+            SqlText(rec.item),      SqlText(rec.tel),     SqlText(rec.fax),
+            SqlText(rec.hp),        SqlText(rec.charge),  SqlText(rec.opendate),
+            SqlNumber(rec.orate),   SqlNumber(rec.crate), SqlNumber(rec.ncrate),
+            SqlNumber(rec.justpoint), SqlText(rec.custno), SqlText(rec.zipcode),
+            SqlText(rec.addr1),     SqlText(rec.addr2),   SqlText(rec.bigo),
+            SqlText(GetNowStamp())};
+}
+
+int insertStoreRow(const StoreRecord &rec)
+{
+    const QString sql = QStringLiteral("INSERT INTO office (") + storeColumns().join(QStringLiteral(", "))
+                        + QStringLiteral(") VALUES (") + storeValues(rec).join(QStringLiteral(", ")) + QLatin1Char(')');
+    if (ExecSQL(sql) <= 0)
+        return 0;
+    return GetInsertID();
+}
+
+} // namespace
+
+bool ReadStore(int iCode, StoreRecord &rec)
+{
+    RecordsetPtr rs;
+    if (OpenRecordset(rs, QStringLiteral("SELECT * FROM office WHERE code = ") + QString::number(iCode)) < 0 || !rs)
+        throw DbError(DbError::ObjectNotSet, QStringLiteral("DispRec"),
+                      QStringLiteral("Object variable or With block variable not set"));
+    if (rs->Eof()) {
+        CloseRS(rs);
+        return false;
+    }
+    rec.mcode = rs->Fields(QStringLiteral("mcode"));
+    rec.c_loffice = static_cast<int>(LeadingNumber(rs->Fields(QStringLiteral("c_loffice"))));
+    rec.mname = rs->Fields(QStringLiteral("mname"));
+    rec.ceoname = rs->Fields(QStringLiteral("ceoname"));
+    rec.comno = rs->Fields(QStringLiteral("comno"));
+    rec.mstate = rs->Fields(QStringLiteral("mstate"));
+    rec.item = rs->Fields(QStringLiteral("item"));
+    rec.tel = rs->Fields(QStringLiteral("tel"));
+    rec.fax = rs->Fields(QStringLiteral("fax"));
+    rec.hp = rs->Fields(QStringLiteral("hp"));
+    rec.charge = rs->Fields(QStringLiteral("charge"));
+    rec.opendate = rs->Fields(QStringLiteral("opendate"));
+    rec.orate = FieldNumber(rs->Fields(QStringLiteral("orate")));
+    rec.crate = FieldNumber(rs->Fields(QStringLiteral("crate")));
+    rec.ncrate = FieldNumber(rs->Fields(QStringLiteral("ncrate")));
+    rec.justpoint = FieldNumber(rs->Fields(QStringLiteral("justpoint")));
+    rec.custno = rs->Fields(QStringLiteral("custno"));
+    rec.zipcode = rs->Fields(QStringLiteral("zipcode"));
+    rec.addr1 = rs->Fields(QStringLiteral("addr1"));
+    rec.addr2 = rs->Fields(QStringLiteral("addr2"));
+    rec.bigo = rs->Fields(QStringLiteral("bigo"));
+    CloseRS(rs);
+    return true;
+}
+
+QString StoreCodePrefix(const QString &sBranchMCode)
+{
+    return rpad(sBranchMCode.right(2), 2, QStringLiteral("0"));
+}
+
+QString NextStoreCode(int iBranchCode)
+{
+    const QString branchCode =
+        GetSQLValue(QStringLiteral("SELECT mcode FROM local_office WHERE code = ") + QString::number(iBranchCode));
+    return GetNextCode(kStoreTable, QStringLiteral("mcode"), g_iCodeLen, StoreCodePrefix(branchCode));
+}
+
+QString CompleteStoreCode(const QString &sTyped)
+{
+    return GetNextCode(kStoreTable, QStringLiteral("mcode"), g_iCodeLen, sTyped);
+}
+
+int InsertStore(StoreRecord &rec, bool bAutoCode)
+{
+    try {
+        if (!bAutoCode)
+            return insertStoreRow(rec);
+        int newCode = 0;
+        const int rows = InsertWithDrawnCode(
+            kStoreTable, [&rec] { return NextStoreCode(rec.c_loffice); },
+            [&](const QString &sCode) {
+                rec.mcode = sCode;
+                newCode = insertStoreRow(rec);
+                return newCode > 0 ? 1 : 0;
+            });
+        return rows > 0 ? newCode : 0;
+    } catch (const DbError &) {
+        // The failed read has shown its box; nothing was stored.
+        return 0;
+    }
+}
+
+int UpdateStore(int iCode, const StoreRecord &rec)
+{
+    return ExecSQL(QStringLiteral("UPDATE office SET ") + SqlAssignments(storeColumns(), storeValues(rec))
+                   + QStringLiteral(" WHERE code = ") + QString::number(iCode));
+}
+
+} // namespace organisation
