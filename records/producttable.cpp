@@ -1,0 +1,188 @@
+#include "records/producttable.h"
+
+#include "database/closers.h"
+#include "database/codedraw.h"
+#include "database/dberror.h"
+#include "database/modmysqlfunc.h"
+#include "common/appstate.h"
+#include "common/numberformat.h"
+#include "common/values.h"
+#include "shell/fillcombo.h"
+
+#include <cmath>
+
+namespace {
+
+QString productSqlText(const QString &text)
+{
+    return QLatin1Char('\'') + SQLEscape(text) + QLatin1Char('\'');
+}
+
+QString productLike(const QString &column, const QString &text)
+{
+    return column + QStringLiteral(" LIKE '%") + SQLEscapeLike(text) + QStringLiteral("%'");
+}
+
+QString productLikeAny(const QStringList &columns, const QString &text)
+{
+    QStringList parts;
+    for (const QString &column : columns)
+        parts << productLike(column, text);
+    return QLatin1Char('(') + parts.join(QStringLiteral(" OR ")) + QLatin1Char(')');
+}
+
+QString productSqlNumber(double value)
+{
+    return QString::number(value, 'g', 15);
+}
+
+} // namespace
+
+QStringList ProductTable::SearchFields()
+{
+    return {QStringLiteral("전체"), QStringLiteral("관리번호"), QStringLiteral("상품명"), QStringLiteral("규격"),
+            QStringLiteral("메모")};
+}
+
+QString ProductTable::listQuery(const QString &searchField, const QString &text) const
+{
+    const QString office = QString::number(m_officeCode);
+    // A product without a class points at the placeholder class, which
+    // belongs to no store: the left join and the second branch keep this
+    // store's unclassed products in the list.
+    QString sql = QStringLiteral(
+                      "SELECT t_product.mcode, t_prodclass.mname AS pcname, office.mname AS oname, t_product.mname, "
+                      "t_product.norm, t_product.sprice, t_product.bigo, t_product.code "
+                      "FROM t_product INNER JOIN office ON office.code = t_product.c_office "
+                      "LEFT JOIN t_prodclass ON t_prodclass.code = t_product.c_prodclass "
+                      "WHERE t_product.code <> 1 AND (t_prodclass.c_office = %1 "
+                      "OR (t_product.c_prodclass = 1 AND t_product.c_office = %1))")
+                      .arg(office);
+    if (!text.isEmpty()) {
+        const QStringList fields = SearchFields();
+        const QStringList columns{QStringLiteral("t_product.mcode"), QStringLiteral("t_product.mname"),
+                                  QStringLiteral("t_product.norm"), QStringLiteral("t_product.bigo")};
+        const int which = fields.indexOf(searchField);
+        if (which == 0)
+            sql += QStringLiteral(" AND ") + productLikeAny(columns, text);
+        else if (which > 0)
+            sql += QStringLiteral(" AND ") + productLike(columns.at(which - 1), text);
+    }
+    return sql + QStringLiteral(" ORDER BY t_product.mcode");
+}
+
+QString ProductTable::pickerQuery(const QString &text) const
+{
+    return QStringLiteral("SELECT code, mcode, mname, norm, sprice, bigo FROM t_product "
+                          "WHERE code <> 1 AND c_office = ")
+           + QString::number(m_officeCode) + QStringLiteral(" AND ")
+           + productLikeAny({QStringLiteral("mcode"), QStringLiteral("mname"), QStringLiteral("norm"),
+                             QStringLiteral("bigo")},
+                            text)
+           + QStringLiteral(" ORDER BY mname");
+}
+
+QString ProductTable::NextCode()
+{
+    return GetNextCode(QStringLiteral("t_product"), QStringLiteral("mcode"), g_iCodeLen);
+}
+
+bool ProductTable::read(int code, ProductRecord *rec)
+{
+    RecordsetPtr rs;
+    if (OpenRecordset(rs, QStringLiteral("SELECT * FROM t_product WHERE code = ") + QString::number(code)) <= 0) {
+        CloseRS(rs);
+        return false;
+    }
+    rec->code = rs->Fields(QStringLiteral("code")).toInt();
+    rec->mcode = rs->Fields(QStringLiteral("mcode"));
+    rec->officeCode = rs->Fields(QStringLiteral("c_office")).toInt();
+    rec->classCode = rs->Fields(QStringLiteral("c_prodclass")).toInt();
+    rec->mname = rs->Fields(QStringLiteral("mname"));
+    rec->norm = rs->Fields(QStringLiteral("norm"));
+    rec->sprice = LeadingNumber(rs->Fields(QStringLiteral("sprice")));
+    rec->bigo = rs->Fields(QStringLiteral("bigo"));
+    CloseRS(rs);
+    return true;
+}
+
+QString ProductTable::valuesOf(const ProductRecord &rec, const QString &stamp)
+{
+    return QStringList{productSqlText(rec.mcode), QString::number(rec.officeCode),
+                       QString::number(rec.classCode), productSqlText(rec.mname),
+                       productSqlText(rec.norm), productSqlNumber(rec.sprice),
+                       productSqlText(rec.bigo), productSqlText(stamp)}
+        .join(QStringLiteral(", "));
+}
+
+bool ProductTable::insert(ProductRecord *rec, bool autoCode)
+{
+    const auto run = [rec](const QString &code) {
+        rec->mcode = code;
+        const int rows = ExecSQL(QStringLiteral("INSERT INTO t_product (mcode, c_office, c_prodclass, mname, norm, "
+                                                "sprice, bigo, updatechk) VALUES (")
+                                 + valuesOf(*rec, GetNowStamp()) + QLatin1Char(')'));
+        if (rows > 0)
+            rec->code = GetInsertID();
+        return rows;
+    };
+    if (!autoCode)
+        return run(rec->mcode) > 0;
+    try {
+        return InsertWithDrawnCode(QStringLiteral("t_product"), &ProductTable::NextCode, run) > 0;
+    } catch (const DbError &) {
+        // The failed read has shown its box; nothing was stored.
+        return false;
+    }
+}
+
+bool ProductTable::update(const ProductRecord &rec)
+{
+    const QString sql =
+        QStringLiteral("UPDATE t_product SET mcode = %1, c_office = %2, c_prodclass = %3, mname = %4, norm = %5, "
+                       "sprice = %6, bigo = %7, updatechk = %8 WHERE code = %9")
+            .arg(productSqlText(rec.mcode), QString::number(rec.officeCode), QString::number(rec.classCode),
+                 productSqlText(rec.mname), productSqlText(rec.norm), productSqlNumber(rec.sprice),
+                 productSqlText(rec.bigo), productSqlText(GetNowStamp()), QString::number(rec.code));
+    return ExecSQL(sql) > 0;
+}
+
+int ProductTable::saleLineCount(int code)
+{
+    return RecCount(QStringLiteral("t_saledetail"), QStringLiteral("c_product = ") + QString::number(code));
+}
+
+bool ProductTable::remove(int code)
+{
+    return ExecSQL(QStringLiteral("DELETE FROM t_product WHERE code = ") + QString::number(code)) > 0;
+}
+
+void ProductTable::fillOfficeCombo(QComboBox *cmb) const
+{
+    FillCombo(cmb, QStringLiteral("office"), QStringLiteral("mname"), false,
+              QStringLiteral("code = ") + QString::number(m_officeCode));
+}
+
+void ProductTable::fillClassCombo(QComboBox *cmb) const
+{
+    FillCombo(cmb, QStringLiteral("t_prodclass"), QStringLiteral("mname"), false, classFilter());
+}
+
+QString ProductTable::classFilter() const
+{
+    return QStringLiteral("code > 1 AND c_office = ") + QString::number(m_officeCode);
+}
+
+double ProductTable::PriceValue(const QString &text)
+{
+    QString plain = text.trimmed();
+    plain.remove(QLatin1Char(','));
+    bool ok = false;
+    const double value = plain.toDouble(&ok);
+    return ok && std::isfinite(value) ? value : 0;
+}
+
+QString ProductTable::PriceText(double value)
+{
+    return FormatNum(value, 2, true, true);
+}
