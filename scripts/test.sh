@@ -35,7 +35,10 @@ build() { # dir port extra-cmake-args...
 
 build build/plain 33306
 phase_done "build (plain)"
-build build/sanitize 33307 -DVDZ_SANITIZE=ON -DVDZ_BUILD_BENCH=OFF -DCMAKE_BUILD_TYPE=Debug
+# -O1 with line tables only: the checks are the same, the tests run about a
+# third faster and the objects are smaller than at -O0 with full debug data.
+build build/sanitize 33307 -DVDZ_SANITIZE=ON -DVDZ_BUILD_BENCH=OFF -DCMAKE_BUILD_TYPE=Debug \
+  "-DCMAKE_CXX_FLAGS_DEBUG=-O1 -g1" "-DCMAKE_C_FLAGS_DEBUG=-O1 -g1"
 phase_done "build (sanitizer)"
 
 status=0
