@@ -80,11 +80,6 @@ QString NextBranchCode()
     return GetNextCode(kBranchTable, QStringLiteral("mcode"), g_iCodeLen);
 }
 
-QString CompleteBranchCode(const QString &sTyped)
-{
-    return GetNextCode(kBranchTable, QStringLiteral("mcode"), g_iCodeLen, sTyped);
-}
-
 int InsertBranch(BranchRecord &rec, bool bAutoCode)
 {
     try {

@@ -30,9 +30,6 @@ bool ReadBranch(int iCode, BranchRecord &rec);
 // plus one. "" (after the box) when the series is used up. Raises DbError
 // when the largest code cannot be read.
 QString NextBranchCode();
-// A short typed code completed to full length: the typed text and the next
-// number behind it among the codes that begin with it.
-QString CompleteBranchCode(const QString &sTyped);
 
 // Inserts the branch and gives its new code, 0 when nothing was stored
 // (the failure has shown its box). With bAutoCode the code is drawn and the

@@ -1,8 +1,6 @@
 #include "organisation/officelists.h"
 
-#include "common/appstate.h"
 #include "database/modmysqlfunc.h"
-#include "shell/loginuser.h"
 
 namespace organisation {
 
@@ -31,11 +29,6 @@ QString itemCondition(const QList<SearchItem> &items, const QString &sItem, cons
 }
 
 } // namespace
-
-LoginScope LoginScope::current()
-{
-    return {g_iUserCode, g_iLOfficeCode, g_iOfficeCode, IsAdminLogin()};
-}
 
 QList<SearchItem> BranchSearchItems()
 {
@@ -85,21 +78,21 @@ QString BranchListSql(const QString &sItem, const QString &sText)
            + itemCondition(BranchSearchItems(), sItem, sText) + QStringLiteral(" ORDER BY mcode, mname");
 }
 
-QString StoreListSql(const QString &sItem, const QString &sText, const LoginScope &scope)
+QString StoreListSql(const QString &sItem, const QString &sText, const UserLoginScope &scope)
 {
     QString sql = QStringLiteral(
         "SELECT office.mcode, local_office.mname, office.mname, office.ceoname, office.comno, office.mstate,"
         " office.item, office.tel, CONCAT(office.addr1, ' ', office.addr2), office.bigo, office.code"
         " FROM office INNER JOIN local_office ON local_office.code = office.c_loffice WHERE office.code <> 1");
     if (scope.userCode != 1) {
-        sql += QStringLiteral(" AND office.c_loffice = ") + QString::number(scope.lOfficeCode);
+        sql += QStringLiteral(" AND office.c_loffice = ") + QString::number(scope.lofficeCode);
         if (scope.officeCode != 1)
             sql += QStringLiteral(" AND office.code = ") + QString::number(scope.officeCode);
     }
     return sql + itemCondition(StoreSearchItems(), sItem, sText) + QStringLiteral(" ORDER BY office.mcode");
 }
 
-QString StorePickerSql(const QString &sTxt, const QString &sWhr, const LoginScope &scope)
+QString StorePickerSql(const QString &sTxt, const QString &sWhr, const UserLoginScope &scope)
 {
     QString sql = QStringLiteral(
         "SELECT office.mcode, local_office.mname, office.mname, office.ceoname, office.comno, office.tel,"
@@ -112,7 +105,7 @@ QString StorePickerSql(const QString &sTxt, const QString &sWhr, const LoginScop
     if (!sWhr.isEmpty())
         sql += QStringLiteral(" AND (") + sWhr + QLatin1Char(')');
     else if (!scope.adminLogin && scope.officeCode == 1)
-        sql += QStringLiteral(" AND office.c_loffice = ") + QString::number(scope.lOfficeCode);
+        sql += QStringLiteral(" AND office.c_loffice = ") + QString::number(scope.lofficeCode);
     else if (!scope.adminLogin)
         sql += QStringLiteral(" AND office.code = ") + QString::number(scope.officeCode);
     return sql + QStringLiteral(" ORDER BY office.mname");

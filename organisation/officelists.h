@@ -1,5 +1,7 @@
 #pragma once
 
+#include "organisation/usertable.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -12,15 +14,6 @@
 // for the administrator, the store picker the login id "ADMIN", and the
 // branch windows have no scope at all.
 namespace organisation {
-
-// The parts of the logged-in user's state the scopes read.
-struct LoginScope {
-    int userCode = 0;
-    int lOfficeCode = 0; // the user's branch
-    int officeCode = 0;  // the user's store; 1 for branch staff
-    bool adminLogin = false; // login id exactly "ADMIN"
-    static LoginScope current();
-};
 
 // One entry of a list window's search combo and the columns it searches.
 struct SearchItem {
@@ -41,12 +34,12 @@ QString SearchCondition(const QStringList &columns, const QString &sText);
 // addr1, a blank and addr2), the record code last. sItem is the combo's
 // caption; one the window lacks searches nothing.
 QString BranchListSql(const QString &sItem, const QString &sText);
-QString StoreListSql(const QString &sItem, const QString &sText, const LoginScope &scope);
+QString StoreListSql(const QString &sItem, const QString &sText, const UserLoginScope &scope);
 
 // The pickers' queries, the grid's columns in order, the code last. The
 // store picker's sWhr (a condition the calling code writes, never typed
 // text) replaces the login scope; the branch picker has neither.
-QString StorePickerSql(const QString &sTxt, const QString &sWhr, const LoginScope &scope);
+QString StorePickerSql(const QString &sTxt, const QString &sWhr, const UserLoginScope &scope);
 QString BranchPickerSql(const QString &sTxt);
 
 // Every row of a query, each as its fields in order; nothing when the query

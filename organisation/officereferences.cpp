@@ -1,6 +1,5 @@
 #include "organisation/officereferences.h"
 
-#include "database/dberror.h"
 #include "database/modmysqlfunc.h"
 
 namespace organisation {
@@ -20,21 +19,12 @@ QList<ReferringTable> StoreReferences()
             {QStringLiteral("t_point"), QStringLiteral("c_office")}};
 }
 
-ReferenceCount CountReferences(const QList<ReferringTable> &tables, int iCode)
+int CountReferences(const QList<ReferringTable> &tables, int iCode)
 {
-    ReferenceCount result;
-    long sum = 0;
-    for (const ReferringTable &t : tables) {
-        try {
-            sum += RecCount(t.table, t.column + QStringLiteral(" = ") + QString::number(iCode));
-        } catch (const DbError &e) {
-            result.outcome = ReferenceCount::CountFailed;
-            result.error = {e.number(), e.description()};
-            return result;
-        }
-    }
-    result.outcome = sum > 0 ? ReferenceCount::InUse : ReferenceCount::Free;
-    return result;
+    int sum = 0;
+    for (const ReferringTable &t : tables)
+        sum += RecCount(t.table, t.column + QStringLiteral(" = ") + QString::number(iCode));
+    return sum;
 }
 
 int DeleteRecordRow(const QString &sTable, int iCode)

@@ -1,7 +1,5 @@
 #pragma once
 
-#include "common/msgbox.h"
-
 #include <QList>
 #include <QString>
 
@@ -19,16 +17,10 @@ QList<ReferringTable> BranchReferences();
 // Stores: local_user, t_prodclass, t_product, t_point (c_office).
 QList<ReferringTable> StoreReferences();
 
-struct ReferenceCount {
-    enum Outcome { Free, InUse, CountFailed };
-    Outcome outcome = Free;
-    // With CountFailed: what went wrong (the connection has shown its box).
-    TrappedError error;
-};
-// Counts the referring rows of each table in turn. A count that fails ends
-// the check as CountFailed: a record whose references could not be counted
-// is never taken for free.
-ReferenceCount CountReferences(const QList<ReferringTable> &tables, int iCode);
+// The rows of the tables that refer to the record with this code. Raises
+// DbError when a count fails, so a record whose references could not be
+// counted is never taken for free.
+int CountReferences(const QList<ReferringTable> &tables, int iCode);
 
 // Deletes the row of table whose code is iCode; the rows deleted.
 int DeleteRecordRow(const QString &sTable, int iCode);

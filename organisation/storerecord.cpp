@@ -98,11 +98,6 @@ QString NextStoreCode(int iBranchCode)
     return GetNextCode(kStoreTable, QStringLiteral("mcode"), g_iCodeLen, StoreCodePrefix(branchCode));
 }
 
-QString CompleteStoreCode(const QString &sTyped)
-{
-    return GetNextCode(kStoreTable, QStringLiteral("mcode"), g_iCodeLen, sTyped);
-}
-
 int InsertStore(StoreRecord &rec, bool bAutoCode)
 {
     try {

@@ -42,8 +42,6 @@ QString StoreCodePrefix(const QString &sBranchMCode);
 // prefix, so branches whose codes end alike share one. "" (after the box)
 // when it is used up. Raises DbError when a read fails.
 QString NextStoreCode(int iBranchCode);
-// A short typed code completed to full length from the store codes.
-QString CompleteStoreCode(const QString &sTyped);
 
 // As InsertBranch and UpdateBranch, for stores; the automatic code is drawn
 // from rec.c_loffice's branch code.

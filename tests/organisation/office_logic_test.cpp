@@ -6,6 +6,8 @@
 #include "organisation/officereferences.h"
 #include "organisation/storerecord.h"
 
+#include "database/dberror.h"
+
 #include <vector>
 
 using namespace officetest;
@@ -111,15 +113,6 @@ TEST_F(OfficeCodeTest, AutomaticBranchCodes)
     }
 }
 
-TEST_F(OfficeCodeTest, ShortBranchCodeIsCompletedBehindTheTypedText)
-{
-    EXPECT_EQ(CompleteBranchCode(q("12")), q("120001"));
-    ASSERT_GT(addBranch("120005"), 0);
-    ASSERT_GT(addBranch("12A999"), 0);
-    EXPECT_EQ(CompleteBranchCode(q("12")), q("120006"));
-    EXPECT_EQ(CompleteBranchCode(q("123456")), q("123456")) << "a full-length code stays";
-}
-
 TEST_F(OfficeCodeTest, ExhaustedSeriesStoresTheRowWithAnEmptyCode)
 {
     ASSERT_GT(addBranch("999999"), 0);
@@ -165,7 +158,6 @@ TEST_F(OfficeCodeTest, StoreCodesRunPerPrefixNotPerBranch)
         SCOPED_TRACE(s.name);
         EXPECT_EQ(addAutoStore(s.branch), q(s.code));
     }
-    EXPECT_EQ(CompleteStoreCode(q("12")), q("120004"));
 }
 
 TEST_F(OfficeCodeTest, RecordsRoundTripWithInjectionTextStoredLiterally)
@@ -244,10 +236,10 @@ protected:
                 out << r.value(col - 1);
         return out;
     }
-    LoginScope scopeOf(const Role &role)
+    UserLoginScope scopeOf(const Role &role)
     {
         loginAs(role);
-        return LoginScope::current();
+        return UserLoginScope::current();
     }
 };
 
@@ -269,7 +261,7 @@ TEST_F(OfficeScopeTest, StoreListScopePerRole)
         EXPECT_EQ(column(StoreListSql(q("전체"), QString(), scopeOf(c.role)), 3), c.stores);
     }
     // The store list knows the administrator by user code 1 alone.
-    const LoginScope codeOneNotAdminId{1, 1, 1, false};
+    const UserLoginScope codeOneNotAdminId{1, 1, 1, false};
     EXPECT_EQ(column(StoreListSql(q("전체"), QString(), codeOneNotAdminId), 3).size(), 3);
 }
 
@@ -277,7 +269,7 @@ TEST_F(OfficeScopeTest, StorePickerScopePerRoleAndCallersCondition)
 {
     struct Case {
         const char *name;
-        LoginScope scope;
+        UserLoginScope scope;
         const char *where;
         QStringList stores;
     };
@@ -292,7 +284,7 @@ TEST_F(OfficeScopeTest, StorePickerScopePerRoleAndCallersCondition)
         SCOPED_TRACE(c.name);
         EXPECT_EQ(column(StorePickerSql(QString(), q(c.where), c.scope), 3), c.stores);
     }
-    const LoginScope admin = scopeOf(kAdmin);
+    const UserLoginScope admin = scopeOf(kAdmin);
     EXPECT_EQ(column(StorePickerSql(q("서울지사"), QString(), admin), 3), (QStringList{q("강남점"), q("마포점")}))
         << "a branch's name finds its stores";
     EXPECT_EQ(column(StorePickerSql(q("81-157"), QString(), admin), 3), QStringList{q("강남점")})
@@ -311,7 +303,7 @@ TEST_F(OfficeScopeTest, BranchPickerHasNoScopeSearchesMemoAndOrdersByCode)
 TEST_F(OfficeScopeTest, ListSearchItems)
 {
     ASSERT_TRUE(db.exec("UPDATE local_office SET bigo = 'it''s 100% sure' WHERE code = 3"));
-    const LoginScope admin = scopeOf(kAdmin);
+    const UserLoginScope admin = scopeOf(kAdmin);
     struct Case {
         const char *name;
         bool store;
@@ -355,30 +347,26 @@ TEST_F(OfficeScopeTest, ReferenceCountsBeforeADelete)
         const char *name;
         bool store;
         int code;
-        ReferenceCount::Outcome outcome;
+        bool inUse;
     };
     const Case cases[] = {
-        {"branch with stores and users", false, 2, ReferenceCount::InUse},
-        {"branch with a special zip area", false, 10, ReferenceCount::InUse},
-        {"branch with only a store", false, 11, ReferenceCount::InUse},
-        {"store with users, classes, products", true, 2, ReferenceCount::InUse},
-        {"store with a point purchase only", true, 10, ReferenceCount::InUse},
-        {"free store", true, 12, ReferenceCount::Free},
+        {"branch with stores and users", false, 2, true},
+        {"branch with a special zip area", false, 10, true},
+        {"branch with only a store", false, 11, true},
+        {"store with users, classes, products", true, 2, true},
+        {"store with a point purchase only", true, 10, true},
+        {"free store", true, 12, false},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(CountReferences(c.store ? StoreReferences() : BranchReferences(), c.code).outcome, c.outcome);
+        EXPECT_EQ(CountReferences(c.store ? StoreReferences() : BranchReferences(), c.code) > 0, c.inUse);
     }
     EXPECT_EQ(DeleteRecordRow(q("office"), 12), 1);
     EXPECT_EQ(DeleteRecordRow(q("office"), 12), 0);
 
     // A count that fails is never taken for "no references".
     ASSERT_TRUE(db.exec("DROP TABLE specialzip"));
-    boxes->shown.clear();
-    const ReferenceCount failed = CountReferences(BranchReferences(), 11 + 100);
-    EXPECT_EQ(failed.outcome, ReferenceCount::CountFailed);
-    EXPECT_NE(failed.error.number, 0);
-    EXPECT_FALSE(boxes->shown.isEmpty()) << "the connection showed its error";
+    EXPECT_THROW(CountReferences(BranchReferences(), 11), DbError);
 }
 
 } // namespace
