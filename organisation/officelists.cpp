@@ -60,6 +60,14 @@ QList<SearchItem> StoreSearchItems()
     };
 }
 
+QStringList SearchCaptions(const QList<SearchItem> &items)
+{
+    QStringList captions;
+    for (const SearchItem &item : items)
+        captions << item.caption;
+    return captions;
+}
+
 QString SearchCondition(const QStringList &columns, const QString &sText)
 {
     if (sText.isEmpty() || columns.isEmpty())

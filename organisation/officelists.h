@@ -26,6 +26,9 @@ QList<SearchItem> BranchSearchItems();
 // every column is the store's own.
 QList<SearchItem> StoreSearchItems();
 
+// The captions of the items, in the combo's order.
+QStringList SearchCaptions(const QList<SearchItem> &items);
+
 // " AND (c1 LIKE '%text%' OR ...)", or "" for an empty text or no columns.
 // The text is escaped; % and _ typed by the user keep their LIKE meaning.
 QString SearchCondition(const QStringList &columns, const QString &sText);

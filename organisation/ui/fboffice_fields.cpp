@@ -1,0 +1,95 @@
+#include "organisation/ui/fboffice_fields.h"
+
+#include "organisation/officeentry.h"
+
+#include "common/colorvalue.h"
+#include "common/msgbox.h"
+#include "common/numberformat.h"
+#include "common/ui/controlhelpers.h"
+#include "common/ui/formlayout.h"
+#include "common/ui/zipcodeinput.h"
+#include "controls/spread/spreadmodel.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QRegularExpressionValidator>
+
+namespace organisation {
+
+namespace {
+constexpr int kOfficeRowHeight = 330;
+constexpr long kCaptionDesignColour = 8421376;
+constexpr long kCodeFieldColour = 8454143;
+} // namespace
+
+QLabel *OfficeCaption(const QString &text, int left, int top, int width, QWidget *parent)
+{
+    auto *label = new QLabel(text, parent);
+    label->setObjectName(QStringLiteral("pnlLabel"));
+    label->setAutoFillBackground(true);
+    QPalette pal = label->palette();
+    pal.setColor(QPalette::Window, ColorFromValue(kCaptionDesignColour));
+    label->setPalette(pal);
+    label->setAlignment(Qt::AlignCenter);
+    label->setGeometry(twips::toPixels(left), twips::toPixels(top), twips::toPixels(width),
+                       twips::toPixels(kOfficeRowHeight));
+    return label;
+}
+
+void PlaceOfficeControl(QWidget *w, int left, int top, int width)
+{
+    w->setGeometry(twips::toPixels(left), twips::toPixels(top), twips::toPixels(width),
+                   twips::toPixels(kOfficeRowHeight));
+}
+
+void SetCodeFieldLook(QLineEdit *field)
+{
+    QPalette pal = field->palette();
+    pal.setColor(QPalette::Base, ColorFromValue(kCodeFieldColour));
+    field->setPalette(pal);
+}
+
+void MakeNumberField(QLineEdit *field)
+{
+    field->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    field->setValidator(
+        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("-?[0-9,]*\\.?[0-9]*")), field));
+}
+
+QString ShownNumber(double dValue, int iDecimals)
+{
+    return FormatNum(dValue, iDecimals, true, true);
+}
+
+void ValidateComNoField(QLineEdit *field)
+{
+    const ComNoEntry entry = NormaliseComNo(field->text());
+    field->setText(entry.text);
+    if (!entry.valid) {
+        MsgInfo(QStringLiteral("유효한 주민등록번호 또는 사업자등록 번호가 아닙니다."));
+        SetFocusEx(field, false);
+    }
+}
+
+void ZipFieldEnter(QLineEdit *zip, QLineEdit *addr, QLineEdit *detail, QWidget *memo)
+{
+    if (addr->text().isEmpty() && !zip->text().isEmpty()) {
+        InputZipCode(zip, addr, detail);
+        SetFocusEx(detail, false);
+    } else {
+        SetFocusEx(memo, false);
+    }
+}
+
+void DesignColumns(spread::SpreadModel *sheet, const QStringList &headers, const QList<double> &widths)
+{
+    sheet->setMaxCols(static_cast<int>(headers.size()));
+    for (int c = 1; c <= headers.size(); ++c) {
+        sheet->setText(c, 0, headers.at(c - 1));
+        const double width = widths.value(c - 1);
+        if (width > 0)
+            sheet->setColWidth(c, width);
+    }
+}
+
+} // namespace organisation
