@@ -1,0 +1,244 @@
+#include "records/importcustomers.h"
+
+#include "common/entryrules.h"
+#include "common/msgbox.h"
+#include "common/values.h"
+#include "controls/spread/spreadmodel.h"
+#include "database/dberror.h"
+#include "database/modmysqlfunc.h"
+#include "records/customertable.h"
+
+#include <QStringList>
+
+namespace {
+
+const QString kImpBreak = QStringLiteral("\r\n");
+const QString kImpChecking = QStringLiteral("자료검사중...");
+const QString kImpDashes = QString(36, QLatin1Char('-'));
+constexpr int kImpFirstPhone = 3;
+constexpr int kImpLastPhone = 7;
+
+QString impQuoted(const QString &s)
+{
+    return QLatin1Char('\'') + SQLEscape(s) + QLatin1Char('\'');
+}
+
+// Where each field's value goes in the record the customer table inserts.
+QString CustomerRecord::*const kImpRecordMember[kImportFieldCount] = {
+    &CustomerRecord::cardid, &CustomerRecord::name,    &CustomerRecord::nickname, &CustomerRecord::hp,
+    &CustomerRecord::tel1,   &CustomerRecord::tel2,    &CustomerRecord::tel3,     &CustomerRecord::tel4,
+    &CustomerRecord::zipcode, &CustomerRecord::addr1,  &CustomerRecord::addr2,    &CustomerRecord::email,
+    &CustomerRecord::bigo,
+};
+
+// Whole numbers only: "12abc" or "1.5" name no row.
+bool impWholeNumber(const QString &text, int *value)
+{
+    bool ok = false;
+    const int v = text.trimmed().toInt(&ok);
+    if (ok)
+        *value = v;
+    return ok;
+}
+
+} // namespace
+
+QList<int> TakeSheetHeaderRow(spread::SpreadModel &sheet)
+{
+    QList<int> numberCols;
+    const int lastCol = sheet.maxCols();
+    for (int c = 1; c <= lastCol; ++c) {
+        sheet.setText(c, 0, sheet.text(c, 1));
+        if (sheet.maxRows() >= 1 && sheet.cellType(c, 1) == spread::CellType::Number)
+            numberCols << c;
+    }
+    if (sheet.maxRows() >= 1)
+        sheet.deleteRows(1, 1);
+    sheet.setMaxRows(sheet.dataRowCnt());
+    return numberCols;
+}
+
+CustomerImport::CustomerImport(spread::SpreadModel *sheet) : m_sheet(sheet) {}
+
+void CustomerImport::AddLog(const QString &sText)
+{
+    m_log += sText + kImpBreak;
+    if (logChanged)
+        logChanged(m_log);
+}
+
+void CustomerImport::ClearLog()
+{
+    m_log.clear();
+    if (logChanged)
+        logChanged(m_log);
+}
+
+void CustomerImport::CheckFieldLength(QString &sValue, int iMaxBytes, const QString &sName, int lRow)
+{
+    const QString cut = CutToFieldLength(sValue, iMaxBytes);
+    if (cut == sValue)
+        return;
+    AddLog(FieldLengthLogLine(sValue, iMaxBytes, sName, lRow));
+    sValue = cut;
+}
+
+bool CustomerImport::Range(int *first, int *last) const
+{
+    int start = 0, end = dataRows;
+    if (!impWholeNumber(startRowText, &start) || start < 1)
+        return false;
+    if (!endRowText.trimmed().isEmpty() && (!impWholeNumber(endRowText, &end) || end < 0))
+        return false;
+    // Rows past the sheet hold no customer: reading them would store empty ones.
+    *first = start;
+    *last = std::min(end, dataRows);
+    return true;
+}
+
+CustomerImport::Outcome CustomerImport::Run()
+{
+    if (columns[kImportNameField] <= 0) {
+        MsgPlain(QStringLiteral("성명은 필수입니다. 필드를 지정하세요."));
+        return Outcome::NameNotAssigned;
+    }
+    int first = 0, last = 0;
+    if (!Range(&first, &last)) {
+        MsgPlain(QStringLiteral("작업범위는 행 번호로 입력하세요.") + kImpBreak
+                 + QStringLiteral("(시작행은 1 이상의 숫자, 끝행은 숫자이거나 비워 두면 마지막 행까지)"));
+        return Outcome::BadRange;
+    }
+    const QStringList backup{
+        QStringLiteral("백업필수!!"),
+        QStringLiteral("사용자가 필드를 잘못 지정하는 경우 또는 잘못된 데이터의 입력으로"),
+        QStringLiteral("처리도중 문제가 발생하는 경우가 있을수 있습니다."),
+        QStringLiteral("잘못처리된 자료는 복원 기능이 없으며 A/S 또한 어렵습니다."),
+        QStringLiteral("항상 백업후 [가져오기]를 하시고, 문제발생시 백업DB로 복원하시기 바랍니다."),
+        QStringLiteral("지금 가져오기를 시작하시겠습니까?"),
+    };
+    if (MsgPlain(backup.join(kImpBreak + kImpBreak), platform::MsgIcon::Question, platform::MsgButtons::YesNo, 2)
+        != platform::IdYes)
+        return Outcome::Declined;
+
+    ClearLog();
+    AddLog(kImpChecking);
+    ImportExl_Product(true);
+    if (m_log != kImpChecking + kImpBreak
+        && MsgQuestion(QStringLiteral("자료검사도중 문제가 발견되었습니다.") + kImpBreak
+                           + QStringLiteral("그래도 가져오기를 하시겠습니까?"),
+                       QString(), false)
+               == vbNo) {
+        AddLog(QStringLiteral("작업중단!"));
+        return Outcome::Stopped;
+    }
+    AddLog(kImpDashes);
+    AddLog(QStringLiteral("가져오기작업 시작 ") + GetTimeStr());
+    AddLog(kImpDashes);
+    AddLog(QString());
+    ImportExl_Product(false);
+    AddLog(QString());
+    AddLog(kImpDashes);
+    AddLog(QStringLiteral("가져오기작업 종료 ") + GetTimeStr());
+    AddLog(kImpDashes);
+    MsgInfo(QStringLiteral("가져오기가 완료되었습니다."));
+    return Outcome::Done;
+}
+
+int CustomerImport::ImportExl_Product(bool checkOnly)
+{
+    if (!checkOnly) {
+        try {
+            if (RecCount(QStringLiteral("t_customer")) > 1
+                && MsgQuestion(QStringLiteral("이미 상품이 입력되어 있습니다.") + kImpBreak + kImpBreak
+                                   + QStringLiteral("동일한 상품이 중복생성 될 수 있습니다.") + kImpBreak + kImpBreak
+                                   + QStringLiteral("그래도, 가져오기 하시겠습니까?"),
+                               QString(), false)
+                       == vbNo)
+                return -1;
+        } catch (const DbError &) {
+            // Its box is shown; without the count the question cannot be
+            // asked, and importing unasked could double every customer.
+            return -1;
+        }
+    }
+    int first = 0, last = 0;
+    if (!Range(&first, &last))
+        return -1;
+    int progress = 0, count = 0;
+    if (progressChanged)
+        progressChanged(dataRows, progress);
+    const auto &fields = ImportFields();
+    for (int r = first; r <= last; ++r) {
+        std::array<QString, kImportFieldCount> values;
+        for (int i = 0; i < kImportFieldCount; ++i) {
+            if (columns[i] <= 0)
+                continue;
+            QString v = m_sheet->text(columns[i], r);
+            if (fields[i].phone)
+                v = FormatTelNo(v);
+            v = v.trimmed();
+            CheckFieldLength(v, fields[i].maxBytes, fields[i].logName, r);
+            values[i] = v;
+        }
+        if (!checkOnly) {
+            int rows = 0;
+            try {
+                const int found = FindByPhone(values);
+                if (found > 0 && !overwrite) {
+                    AddLog(QStringLiteral("존재하는 상품코드 입니다. 코드:") + QString::number(found));
+                    rows = -1;
+                } else {
+                    rows = found > 0 ? Overwrite(found, values) : Insert(values);
+                }
+            } catch (const DbError &) {
+                // The failed query has shown its box; the row is not written.
+                rows = 0;
+            }
+            if (rows > 0) {
+                m_sheet->setFontBold(-1, r, true);
+                ++count;
+            } else if (rows == 0) {
+                MsgInfo(QStringLiteral("수정된 내용이 없거나, 자료저장을 실패하였습니다."));
+            }
+        }
+        if (progressChanged)
+            progressChanged(dataRows, ++progress);
+    }
+    if (!checkOnly)
+        AddLog(QString::number(count) + QStringLiteral("건의 자료를 가져오기 하였습니다."));
+    return count;
+}
+
+int CustomerImport::FindByPhone(const std::array<QString, kImportFieldCount> &values) const
+{
+    QStringList phones;
+    for (int i = kImpFirstPhone; i <= kImpLastPhone; ++i)
+        if (!values[i].isEmpty())
+            phones << impQuoted(values[i]);
+    if (phones.isEmpty())
+        return 0;
+    const QString list = QStringLiteral(" IN (") + phones.join(QStringLiteral(", ")) + QLatin1Char(')');
+    QStringList any;
+    for (int i = kImpFirstPhone; i <= kImpLastPhone; ++i)
+        any << ImportFields()[i].column + list;
+    return GetSQLValue(QStringLiteral("SELECT MIN(code) FROM t_customer WHERE ") + any.join(QStringLiteral(" OR ")))
+        .toInt();
+}
+
+int CustomerImport::Overwrite(int code, const std::array<QString, kImportFieldCount> &values) const
+{
+    QStringList sets{QStringLiteral("updatechk = ") + impQuoted(GetNowStamp())};
+    for (int i = 0; i < kImportFieldCount; ++i)
+        if (columns[i] > 0)
+            sets << ImportFields()[i].column + QStringLiteral(" = ") + impQuoted(values[i]);
+    return ExecSQL(QStringLiteral("UPDATE t_customer SET ") + sets.join(QStringLiteral(", "))
+                   + QStringLiteral(" WHERE code = ") + QString::number(code));
+}
+
+int CustomerImport::Insert(const std::array<QString, kImportFieldCount> &values) const
+{
+    CustomerRecord rec;
+    for (int i = 0; i < kImportFieldCount; ++i)
+        rec.*kImpRecordMember[i] = values[i];
+    return CustomerTable::insert(&rec, true) ? 1 : 0;
+}

@@ -1,0 +1,82 @@
+#pragma once
+
+#include "records/importfields.h"
+
+#include <QList>
+#include <QString>
+
+#include <array>
+#include <functional>
+
+namespace spread {
+class SpreadModel;
+}
+
+// Loading a sheet copied into the grid: the texts of its first row become
+// the column headers, that row goes, and the rows end at the last one that
+// holds data; the columns stay, so a header over an empty column can still
+// be assigned. Gives the columns whose first-row cell was a number cell.
+QList<int> TakeSheetHeaderRow(spread::SpreadModel &sheet);
+
+// The customer import behind FrmTool_ImpData, without the window: the run
+// a click on "가져오기" starts (questions, the check pass, the import pass,
+// the log), over the grid's working copy of a sheet. Boxes go through the
+// message-box seam; the window mirrors the log and the progress.
+class CustomerImport {
+public:
+    explicit CustomerImport(spread::SpreadModel *sheet);
+
+    // The list position of each field (0: "*", not imported), which is the
+    // grid column the field is read from.
+    std::array<int, kImportFieldCount> columns{};
+    // txtStartRow and txtEndRow as typed.
+    QString startRowText = QStringLiteral("1");
+    QString endRowText;
+    // cmbEditMode at "덮어쓰기": a row whose phone number is known
+    // overwrites that customer instead of being skipped.
+    bool overwrite = false;
+    // Data rows of the loaded sheet (lblDataCnt), the progress bar's maximum.
+    int dataRows = 0;
+
+    // The window's mirrors: the whole log after each change, and the
+    // progress bar (maximum, value).
+    std::function<void(const QString &log)> logChanged;
+    std::function<void(int maximum, int value)> progressChanged;
+
+    enum class Outcome {
+        NameNotAssigned, // the box was shown; the window puts the focus on the name list
+        BadRange,        // a range that is no row number: the box was shown, nothing ran
+        Declined,        // No to the backup question
+        Stopped,         // No after the check pass found problems ("작업중단!")
+        Done,
+    };
+    // A click on the import button, from the name check to the last box.
+    Outcome Run();
+
+    // One pass over the range: the check pass (checkOnly) logs over-long
+    // values; the import pass also writes. The rows written by the import
+    // pass (bold in the grid), or -1 when it ended before any row.
+    int ImportExl_Product(bool checkOnly);
+
+    // Logs and cuts a value longer than iMaxBytes (row lRow of the grid).
+    void CheckFieldLength(QString &sValue, int iMaxBytes, const QString &sName, int lRow);
+    void AddLog(const QString &sText);
+    void ClearLog();
+    QString log() const { return m_log; }
+
+    // The first and last grid row a pass covers, from the typed texts: the
+    // start a whole number of 1 or more, the end empty (the last data row)
+    // or a whole number, cut to the last data row. False when either is no
+    // such number.
+    bool Range(int *first, int *last) const;
+
+private:
+    // The code of a stored customer that has one of the phone values, 0 for
+    // none. Raises DbError when the query fails.
+    int FindByPhone(const std::array<QString, kImportFieldCount> &values) const;
+    int Overwrite(int code, const std::array<QString, kImportFieldCount> &values) const;
+    int Insert(const std::array<QString, kImportFieldCount> &values) const;
+
+    spread::SpreadModel *m_sheet;
+    QString m_log;
+};

@@ -1,0 +1,340 @@
+#include "records/importcustomers.h"
+
+#include "common/appstate.h"
+#include "common/bytetext.h"
+#include "common/entryrules.h"
+#include "controls/spread/spreadmodel.h"
+#include "database/modmysqlfunc.h"
+#include "grid/export/sheetimport.h"
+#include "grid/xlsfixture.h"
+#include "platform/clock.h"
+#include "platform/cp949.h"
+#include "platform/messagebox.h"
+#include "support/qtext.h"
+#include "support/settingsfolder.h"
+#include "support/testdb.h"
+
+#include <QDateTime>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const QString kImpBackupQuestion = q("백업필수!!");
+const QString kImpExisting = q("이미 상품이 입력되어 있습니다.");
+const QString kImpProblems = q("자료검사도중 문제가 발견되었습니다.");
+const QString kImpNotSaved = q("수정된 내용이 없거나, 자료저장을 실패하였습니다.");
+
+// The fields by their index in the field table.
+enum ImpField { Card, Name, Nick, Hp, Tel1, Tel2, Tel3, Tel4, Zip, Addr1, Addr2, Email, Memo };
+
+TEST(ImportFieldsTest, AutoMatchTakesTheLabelWithoutColonAndBlanks)
+{
+    const QStringList items{q("*"), q("성명"), q("핸드폰"), q("주소 일반"), q("메일"), q("우 편번호"), q("성명")};
+    const struct {
+        const char *name;
+        int field;
+        int expected;
+    } cases[] = {
+        {"name", Name, 1},        {"mobile", Hp, 2},       {"blank in the header", Addr1, 3},
+        {"blank in the middle", Zip, 5}, {"mail alone is not mail address", Email, 0}, {"not in the sheet", Memo, 0},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(AutoMatchPosition(ImportFields()[c.field].label, items), c.expected);
+    }
+    EXPECT_EQ(AutoMatchPosition(q("Name:"), {q("*"), q("name")}), 0) << "case counts";
+}
+
+TEST(ImportFieldsTest, OverlongValuesAreCutAtACharacterBoundary)
+{
+    const struct {
+        const char *name;
+        QString value;
+        int max;
+        QString expected;
+    } cases[] = {
+        {"exactly the limit", QString(30, QLatin1Char('a')), 30, QString(30, QLatin1Char('a'))},
+        {"one byte over", QString(31, QLatin1Char('a')), 30, QString(30, QLatin1Char('a'))},
+        {"double-byte at the end", QString(16, QChar(0xAC00)), 30, QString(15, QChar(0xAC00))},
+        {"split character dropped", QLatin1Char('a') + QString(15, QChar(0xAC00)), 30,
+         QLatin1Char('a') + QString(14, QChar(0xAC00))},
+        {"blank before the cut trimmed", QStringLiteral("abcdef "), 6, QStringLiteral("abcdef")},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(CutToFieldLength(c.value, c.max), c.expected);
+    }
+    EXPECT_EQ(FieldLengthLogLine(q("가나다"), 4, q("성명"), 7),
+              q("7행의 성명 길이가 너무 깁니다.(최대 4자) 길이만큼 자동으로 짤립니다. -> 가나다"));
+}
+
+// The import against a fresh database, over a grid loaded from a real .xls
+// as the window loads it.
+class CustomerImportTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        VDZ_REQUIRE_DB(db);
+        ASSERT_TRUE(DBInit(TestDatabase::host(), TestDatabase::user(), TestDatabase::password(), db.name(),
+                           QString(), false, TestDatabase::port()))
+            << boxes->lastText().toStdString();
+        boxes->shown.clear();
+        g_sAppTitle = QStringLiteral("FennaroVadidezu");
+        g_sLOfficeMCode = QStringLiteral("000001");
+        g_sOfficeMCode = QStringLiteral("010003");
+    }
+    void TearDown() override { DBClose(); }
+
+    // Writes the rows (headers first) as an .xls, copies the first sheet
+    // into the grid, takes its headers and assigns columns by auto-match.
+    void load(const xlsfixture::Rows &rows)
+    {
+        const QString path = m_dir.filePath(QStringLiteral("customers.xls"));
+        ASSERT_TRUE(xlsfixture::write(path, {{QStringLiteral("Sheet1"), rows}}));
+        ExcelSheetImport reader;
+        QStringList names;
+        int count = 0;
+        short handle = -1;
+        ASSERT_TRUE(reader.getExcelSheetList(path, names, count, QString(), handle));
+        ASSERT_TRUE(reader.importExcelSheet(handle, 0, sheet));
+        TakeSheetHeaderRow(sheet);
+        QStringList items{QStringLiteral("*")};
+        for (int c = 1; c <= sheet.maxCols(); ++c)
+            items << sheet.text(c, 0);
+        for (int i = 0; i < kImportFieldCount; ++i)
+            import.columns[i] = AutoMatchPosition(ImportFields()[i].label, items);
+        import.dataRows = sheet.maxRows();
+    }
+
+    // A run with Yes to the backup question and the answers given after it.
+    CustomerImport::Outcome run(std::initializer_list<int> answers = {})
+    {
+        boxes->answerNext(platform::IdYes);
+        for (int a : answers)
+            boxes->answerNext(a);
+        return import.Run();
+    }
+
+    QStringList logLines() const { return import.log().split(QStringLiteral("\r\n")); }
+    int customers() { return db.value("SELECT COUNT(*) FROM t_customer WHERE code > 1").toInt(); }
+    // A column of the customer, as text.
+    QString stored(const QByteArray &column, int code)
+    {
+        return platform::cp949::decode(
+            db.value("SELECT " + column + " FROM t_customer WHERE code = " + QByteArray::number(code)));
+    }
+    int codeOfName(const QString &name)
+    {
+        return db.value("SELECT code FROM t_customer WHERE name = '" + platform::cp949::encode(name) + "'").toInt();
+    }
+    bool asked(const QString &start)
+    {
+        for (const auto &b : boxes->shown)
+            if (b.text.startsWith(start))
+                return true;
+        return false;
+    }
+
+    TestDatabase db{TestDatabase::SchemaOnly};
+    platform::ScopedMessageRecorder boxes;
+    ScopedSettingsFolder settings;
+    platform::clock::ScopedFixedClock clock{QDateTime(QDate(2009, 3, 12), QTime(14, 5, 9))};
+    QTemporaryDir m_dir;
+    spread::SpreadModel sheet;
+    CustomerImport import{&sheet};
+};
+
+TEST_F(CustomerImportTest, NewRowsAreInsertedWithEveryAssignedField)
+{
+    load({
+        {"카드번호", "성명", "약칭", "핸드폰", "전화번호1", "전화번호2", "전화번호3", "전화번호4", "우편번호",
+         "주소 일반", "주소상세", "메일주소", "메모", "기타"},
+        {"1234-5678", " 김민준 ", "민준", "01012345678", "0212345678", "", "", "", "135-080", "서울 강남구",
+         "101호", "kim@example.com", "단골", "무시"},
+        {"", "이서연", "", 1098765432, "", "", "", "", "", "", "", "", ""},
+    });
+    for (int i = 0; i < kImportFieldCount; ++i)
+        EXPECT_EQ(import.columns[i], i + 1) << i;
+
+    EXPECT_EQ(run(), CustomerImport::Outcome::Done);
+    EXPECT_FALSE(asked(kImpExisting)) << "only the placeholder row was there";
+    EXPECT_FALSE(asked(kImpProblems));
+    EXPECT_TRUE(logLines().contains(q("2건의 자료를 가져오기 하였습니다.")));
+    EXPECT_EQ(boxes->lastText(), q("가져오기가 완료되었습니다."));
+
+    const int kim = codeOfName(q("김민준"));
+    ASSERT_GT(kim, 1);
+    const QList<QPair<QByteArray, QString>> expected{
+        {"cardid", q("1234-5678")}, {"nickname", q("민준")},      {"hp", q("010-1234-5678")},
+        {"tel1", q("02-1234-5678")}, {"zipcode", q("135-080")},   {"addr1", q("서울 강남구")},
+        {"addr2", q("101호")},      {"email", q("kim@example.com")}, {"bigo", q("단골")},
+        {"mcode", q("20090312000100030001")}, {"updatechk", q("20090312 140509")}, {"zipcode2", QString()},
+    };
+    for (const auto &[column, value] : expected) {
+        SCOPED_TRACE(column.constData());
+        EXPECT_EQ(stored(column, kim), value);
+    }
+    const int lee = codeOfName(q("이서연"));
+    EXPECT_EQ(stored("mcode", lee), q("20090312000100030002"));
+    // A number cell keeps its digits; the leading zero it never had stays off.
+    EXPECT_EQ(stored("hp", lee), q("109876-5432"));
+    EXPECT_TRUE(sheet.cellFormat(1, 1).bold);
+    EXPECT_TRUE(sheet.cellFormat(13, 2).bold);
+}
+
+TEST_F(CustomerImportTest, OverlongNameIsLoggedInBothPassesAndStoredCut)
+{
+    const QString longName = QLatin1Char('a') + QString(20, QChar(0xAE40)); // 41 bytes
+    load({{"성명", "핸드폰"}, {longName, "010-1111-2222"}});
+    EXPECT_EQ(run({platform::IdYes}), CustomerImport::Outcome::Done);
+    EXPECT_TRUE(asked(kImpProblems));
+    const QString line = FieldLengthLogLine(longName, 30, q("성명"), 1);
+    EXPECT_EQ(logLines().count(line), 2) << import.log().toStdString();
+    EXPECT_EQ(logLines().indexOf(line), 1) << "the check pass logs it right after its first line";
+    EXPECT_EQ(stored("name", db.value("SELECT MAX(code) FROM t_customer").toInt()),
+              QLatin1Char('a') + QString(14, QChar(0xAE40)));
+}
+
+TEST_F(CustomerImportTest, StoppedAfterTheCheckPassWritesNothing)
+{
+    load({{"성명"}, {QString(31, QLatin1Char('x'))}});
+    EXPECT_EQ(run({platform::IdNo}), CustomerImport::Outcome::Stopped);
+    EXPECT_EQ(logLines().value(2), q("작업중단!"));
+    EXPECT_EQ(customers(), 0);
+}
+
+TEST_F(CustomerImportTest, RefusalsBeforeTheRunWriteNothing)
+{
+    load({{"이름", "핸드폰"}, {"김", "010-1111-2222"}});
+    EXPECT_EQ(import.Run(), CustomerImport::Outcome::NameNotAssigned);
+    EXPECT_EQ(boxes->lastText(), q("성명은 필수입니다. 필드를 지정하세요."));
+    import.columns[Name] = 1;
+    boxes->answerNext(platform::IdNo);
+    EXPECT_EQ(import.Run(), CustomerImport::Outcome::Declined);
+    const platform::MessageBoxRequest &question = boxes->shown.last();
+    EXPECT_TRUE(question.text.startsWith(kImpBackupQuestion + QStringLiteral("\r\n\r\n")));
+    EXPECT_EQ(question.buttons, platform::MsgButtons::YesNo);
+    EXPECT_EQ(question.defaultButton, 2);
+    EXPECT_EQ(question.title, QStringLiteral("Vadidezu"));
+    EXPECT_EQ(customers(), 0);
+}
+
+TEST_F(CustomerImportTest, EmptyNamesAndRowsWithoutPhonesAreAlwaysInserted)
+{
+    load({{"성명", "핸드폰", "메모"}, {"", "", "이름 없음"}, {"박지훈", "", "전화 없음"}});
+    EXPECT_EQ(run(), CustomerImport::Outcome::Done);
+    EXPECT_EQ(run({platform::IdYes}), CustomerImport::Outcome::Done);
+    EXPECT_TRUE(asked(kImpExisting));
+    EXPECT_EQ(customers(), 4);
+    EXPECT_EQ(db.value("SELECT COUNT(*) FROM t_customer WHERE name = '' AND code > 1").toInt(), 2);
+}
+
+TEST_F(CustomerImportTest, KnownPhonesAreSkippedWithTheirCode)
+{
+    const int stored1 = [&] {
+        EXPECT_TRUE(db.exec("INSERT INTO t_customer (name, tel3) VALUES ('old', '010-3333-4444')"));
+        return db.value("SELECT MAX(code) FROM t_customer").toInt();
+    }();
+    load({{"성명", "핸드폰", "전화번호2"}, {"A", "01033334444", ""}, {"B", "", "02-555-6666"}});
+    EXPECT_EQ(run({platform::IdYes}), CustomerImport::Outcome::Done);
+    EXPECT_TRUE(logLines().contains(q("존재하는 상품코드 입니다. 코드:") + QString::number(stored1)));
+    EXPECT_TRUE(logLines().contains(q("1건의 자료를 가져오기 하였습니다.")));
+    EXPECT_FALSE(sheet.cellFormat(1, 1).bold);
+    EXPECT_TRUE(sheet.cellFormat(1, 2).bold);
+
+    // The same sheet again: every row has a phone now, nothing is written.
+    boxes->shown.clear();
+    EXPECT_EQ(run({platform::IdYes}), CustomerImport::Outcome::Done);
+    EXPECT_TRUE(logLines().contains(q("0건의 자료를 가져오기 하였습니다.")));
+    EXPECT_EQ(customers(), 2);
+    EXPECT_FALSE(asked(kImpNotSaved));
+}
+
+TEST_F(CustomerImportTest, OverwriteKeepsUnassignedColumnsAndTheCode)
+{
+    ASSERT_TRUE(db.exec("INSERT INTO t_customer (mcode, name, hp, addr2, bigo, updatechk) VALUES "
+                        "('20080101000100030001', 'old', '010-3333-4444', 'kept', 'memo', '20080101 000000')"));
+    const int code = db.value("SELECT MAX(code) FROM t_customer").toInt();
+    load({{"성명", "전화번호4", "주소일반", "메모"}, {"새이름", "010-3333-4444", "부산", ""}});
+    import.overwrite = true;
+    EXPECT_EQ(run({platform::IdYes}), CustomerImport::Outcome::Done);
+    EXPECT_EQ(customers(), 1);
+    EXPECT_EQ(stored("name", code), q("새이름"));
+    EXPECT_EQ(stored("addr1", code), q("부산"));
+    EXPECT_EQ(stored("bigo", code), QString()) << "assigned, empty cell";
+    EXPECT_EQ(stored("addr2", code), q("kept"));
+    EXPECT_EQ(stored("hp", code), q("010-3333-4444"));
+    EXPECT_EQ(stored("tel4", code), q("010-3333-4444"));
+    EXPECT_EQ(stored("mcode", code), q("20080101000100030001"));
+    EXPECT_EQ(stored("updatechk", code), q("20090312 140509"));
+
+    // Nothing new to write: the statement changes no row and says so.
+    boxes->shown.clear();
+    EXPECT_EQ(run({platform::IdYes}), CustomerImport::Outcome::Done);
+    EXPECT_TRUE(asked(kImpNotSaved));
+    EXPECT_TRUE(logLines().contains(q("0건의 자료를 가져오기 하였습니다.")));
+}
+
+TEST_F(CustomerImportTest, RangeRules)
+{
+    const struct {
+        const char *name;
+        const char *start;
+        const char *end;
+        CustomerImport::Outcome outcome;
+        QStringList names;
+    } cases[] = {
+        {"whole sheet", "1", "", CustomerImport::Outcome::Done, {q("r1"), q("r2"), q("r3")}},
+        {"one row", "2", "2", CustomerImport::Outcome::Done, {q("r2")}},
+        {"end past the data", "3", "99", CustomerImport::Outcome::Done, {q("r3")}},
+        {"first after last", "3", "2", CustomerImport::Outcome::Done, {}},
+        {"start not a number", "abc", "", CustomerImport::Outcome::BadRange, {}},
+        {"start zero", "0", "", CustomerImport::Outcome::BadRange, {}},
+        {"end not a number", "1", "2x", CustomerImport::Outcome::BadRange, {}},
+    };
+    load({{"성명"}, {"r1"}, {"r2"}, {"r3"}});
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(db.exec("DELETE FROM t_customer WHERE code > 1"));
+        boxes->shown.clear();
+        import.startRowText = QString::fromLatin1(c.start);
+        import.endRowText = QString::fromLatin1(c.end);
+        EXPECT_EQ(run(), c.outcome);
+        QStringList names;
+        for (const auto &row : db.rows("SELECT name FROM t_customer WHERE code > 1 ORDER BY code"))
+            names << platform::cp949::decode(row.value(0));
+        EXPECT_EQ(names, c.names);
+        if (c.outcome == CustomerImport::Outcome::BadRange) {
+            EXPECT_TRUE(boxes->lastText().startsWith(q("작업범위는 행 번호로 입력하세요.")));
+        }
+    }
+}
+
+TEST_F(CustomerImportTest, InjectionTextIsStoredLiterally)
+{
+    const QString evil = QStringLiteral("x'); DROP TABLE t_customer; -- \\' \\");
+    const QString shortEvil = QStringLiteral("'\\\"--");
+    xlsfixture::Rows rows{{}, {}};
+    for (int i = 0; i < kImportFieldCount; ++i) {
+        rows[0].push_back(ImportFields()[i].label.chopped(1));
+        const bool narrow = ImportFields()[i].maxBytes < LenH(evil);
+        rows[1].push_back(i >= Hp && i <= Tel4 ? evil + QString::number(i) : narrow ? shortEvil : evil);
+    }
+    load(rows);
+    EXPECT_EQ(run({platform::IdYes}), CustomerImport::Outcome::Done);
+    ASSERT_EQ(customers(), 1);
+    const int code = db.value("SELECT MAX(code) FROM t_customer").toInt();
+    for (int i = 0; i < kImportFieldCount; ++i) {
+        SCOPED_TRACE(i);
+        const QString sent = ImportFields()[i].phone ? FormatTelNo(rows[1][i].text) : rows[1][i].text;
+        EXPECT_EQ(stored(ImportFields()[i].column.toLatin1(), code), CutToFieldLength(sent, ImportFields()[i].maxBytes));
+    }
+    // The phone values went through the duplicate test as well: a second run finds the row.
+    boxes->shown.clear();
+    EXPECT_EQ(run({platform::IdYes, platform::IdYes}), CustomerImport::Outcome::Done);
+    EXPECT_TRUE(logLines().contains(q("존재하는 상품코드 입니다. 코드:") + QString::number(code)));
+}
+
+} // namespace
