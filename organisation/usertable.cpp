@@ -1,5 +1,8 @@
 #include "organisation/usertable.h"
 
+#include "organisation/officelists.h"
+#include "organisation/officereferences.h"
+
 #include "database/closers.h"
 #include "database/codedraw.h"
 #include "database/dberror.h"
@@ -19,28 +22,20 @@ QString userSqlText(const QString &text)
     return QLatin1Char('\'') + SQLEscape(text) + QLatin1Char('\'');
 }
 
-// Typed % and _ stay wildcards here, as the list's search has always had them.
-QString userLikeAny(const QStringList &columns, const QString &text)
+// The list's search items and the columns each looks in.
+const QList<organisation::SearchItem> &userSearchItems()
 {
-    QStringList parts;
-    for (const QString &column : columns)
-        parts << column + QStringLiteral(" LIKE '%") + SQLEscape(text) + QStringLiteral("%'");
-    return QLatin1Char('(') + parts.join(QStringLiteral(" OR ")) + QLatin1Char(')');
-}
-
-// The columns each search field looks in, in SearchFields() order.
-const QList<QStringList> &userSearchColumns()
-{
-    static const QList<QStringList> columns{
-        {QStringLiteral("local_user.mcode"), QStringLiteral("local_user.loginid"), QStringLiteral("local_user.local_name"),
-         QStringLiteral("local_user.tel"), QStringLiteral("local_user.hp"), QStringLiteral("local_user.bigo")},
-        {QStringLiteral("local_user.mcode")},
-        {QStringLiteral("local_user.loginid")},
-        {QStringLiteral("local_user.local_name")},
-        {QStringLiteral("local_user.tel"), QStringLiteral("local_user.hp")},
-        {QStringLiteral("local_user.bigo")},
+    static const QList<organisation::SearchItem> items{
+        {QStringLiteral("전체"),
+         {QStringLiteral("local_user.mcode"), QStringLiteral("local_user.loginid"), QStringLiteral("local_user.local_name"),
+          QStringLiteral("local_user.tel"), QStringLiteral("local_user.hp"), QStringLiteral("local_user.bigo")}},
+        {QStringLiteral("관리번호"), {QStringLiteral("local_user.mcode")}},
+        {QStringLiteral("ID"), {QStringLiteral("local_user.loginid")}},
+        {QStringLiteral("성명"), {QStringLiteral("local_user.local_name")}},
+        {QStringLiteral("전화번호"), {QStringLiteral("local_user.tel"), QStringLiteral("local_user.hp")}},
+        {QStringLiteral("메모"), {QStringLiteral("local_user.bigo")}},
     };
-    return columns;
+    return items;
 }
 
 // The unique key's comparison: letter case and trailing blanks do not count.
@@ -68,8 +63,10 @@ UserLoginScope UserLoginScope::current()
 
 QStringList UserTable::SearchFields()
 {
-    return {QStringLiteral("전체"), QStringLiteral("관리번호"), QStringLiteral("ID"), QStringLiteral("성명"),
-            QStringLiteral("전화번호"), QStringLiteral("메모")};
+    QStringList captions;
+    for (const organisation::SearchItem &item : userSearchItems())
+        captions << item.caption;
+    return captions;
 }
 
 QString UserTable::listQuery(const QString &searchField, const QString &text) const
@@ -86,19 +83,18 @@ QString UserTable::listQuery(const QString &searchField, const QString &text) co
         where << QStringLiteral("local_user.c_office = ") + QString::number(m_scope.officeCode);
     else if (m_scope.lofficeCode != 1)
         where << QStringLiteral("local_user.c_loffice = ") + QString::number(m_scope.lofficeCode);
-    const int field = SearchFields().indexOf(searchField);
-    if (!text.isEmpty() && field >= 0)
-        where << userLikeAny(userSearchColumns().at(field), text);
-    if (!where.isEmpty())
-        sql += QStringLiteral(" WHERE ") + where.join(QStringLiteral(" AND "));
+    sql += QStringLiteral(" WHERE ") + (where.isEmpty() ? QStringLiteral("TRUE") : where.join(QStringLiteral(" AND ")));
+    for (const organisation::SearchItem &item : userSearchItems()) {
+        if (item.caption == searchField)
+            sql += organisation::SearchCondition(item.columns, text);
+    }
     return sql + QStringLiteral(" ORDER BY local_user.mcode");
 }
 
-QStringList UserTable::ListCells(const Recordset &rs, int row)
+QStringList UserTable::ListCells(QStringList cells)
 {
-    QStringList cells;
-    for (int c = 0; c < 10; ++c)
-        cells << rs.Value(row, c);
+    while (cells.size() < 10)
+        cells << QString();
     cells[1] = GetUserKindName(static_cast<int>(LeadingNumber(cells.at(1))));
     cells[3] = IfEmpty(cells.at(3), QStringLiteral("지사직원"));
     return cells;
@@ -107,11 +103,6 @@ QStringList UserTable::ListCells(const Recordset &rs, int row)
 QString UserTable::NextCode()
 {
     return GetNextCode(QStringLiteral("local_user"), QStringLiteral("mcode"), g_iCodeLen);
-}
-
-QString UserTable::CompleteCode(const QString &prefix)
-{
-    return GetNextCode(QStringLiteral("local_user"), QStringLiteral("mcode"), g_iCodeLen, prefix);
 }
 
 bool UserTable::read(int code, UserRecord *rec)
@@ -217,17 +208,17 @@ bool UserTable::tableExists(const QString &table)
 
 int UserTable::referenceCount(int code)
 {
-    int sum = 0;
+    QList<organisation::ReferringTable> present;
     for (const QString &table : userReferenceTables()) {
         if (tableExists(table))
-            sum += RecCount(table, QStringLiteral("c_client = ") + QString::number(code));
+            present.append({table, QStringLiteral("c_client")});
     }
-    return sum;
+    return organisation::CountReferences(present, code);
 }
 
 bool UserTable::remove(int code)
 {
-    return ExecSQL(QStringLiteral("DELETE FROM local_user WHERE code = ") + QString::number(code)) > 0;
+    return organisation::DeleteRecordRow(QStringLiteral("local_user"), code) > 0;
 }
 
 void UserTable::fillBranchCombo(QComboBox *cmb) const

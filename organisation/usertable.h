@@ -4,7 +4,6 @@
 #include <QStringList>
 
 class QComboBox;
-class Recordset;
 
 // Who is logged in, as the user list and the user dialog decide from it.
 struct UserLoginScope {
@@ -51,15 +50,14 @@ public:
     // by mcode. The typed text keeps % and _ as wildcards; an empty text or
     // an unknown field adds no condition.
     QString listQuery(const QString &searchField, const QString &text) const;
-    // The ten cells of the list's row for a row of listQuery's result: the
-    // kind as its name, "지사직원" for a store without a name.
-    static QStringList ListCells(const Recordset &rs, int row);
+    // The ten cells of the list's row from the fields of a row of
+    // listQuery's result: the kind as its name, "지사직원" for a store
+    // without a name.
+    static QStringList ListCells(QStringList fields);
 
     // The next automatic code; "" after the box when the series is used up.
     // Raises DbError when the read fails.
     static QString NextCode();
-    // The next code behind a typed prefix, drawn from local_user.
-    static QString CompleteCode(const QString &prefix);
 
     // The row with that code into rec; false when there is none or the
     // query failed.

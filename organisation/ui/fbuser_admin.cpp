@@ -2,9 +2,8 @@
 
 #include "organisation/ui/fbuser_save.h"
 #include "organisation/usertable.h"
+#include "organisation/officelists.h"
 #include "controls/spread/spreadmodel.h"
-#include "database/closers.h"
-#include "database/modmysqlfunc.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -48,13 +47,11 @@ QStringList fBUser_Admin::SearchItems() const
 
 std::vector<QStringList> fBUser_Admin::QueryRows(const QString &searchField, const QString &text)
 {
-    std::vector<QStringList> rows;
-    RecordsetPtr rs;
-    const int n = OpenRecordset(rs, UserTable(UserLoginScope::current()).listQuery(searchField, text));
-    rows.reserve(static_cast<std::size_t>(qMax(0, n)));
-    for (int r = 0; r < n; ++r)
-        rows.push_back(UserTable::ListCells(*rs, r));
-    CloseRS(rs);
+    std::vector<QStringList> rows =
+        organisation::ReadRows(UserTable(UserLoginScope::current()).listQuery(searchField, text))
+            .value_or(std::vector<QStringList>());
+    for (QStringList &row : rows)
+        row = UserTable::ListCells(std::move(row));
     return rows;
 }
 

@@ -1,7 +1,7 @@
 #include "user_testsupport.h"
 
+#include "organisation/officelists.h"
 #include "organisation/usertable.h"
-#include "database/closers.h"
 #include "database/dberror.h"
 #include "platform/passworddigest.h"
 
@@ -12,12 +12,12 @@ namespace {
 // The list's login ids and their cells, as the window would fill them.
 QStringList userListIds(const UserTable &table, const QString &field = QString(), const QString &text = QString())
 {
-    RecordsetPtr rs;
     QStringList out;
-    const int n = OpenRecordset(rs, table.listQuery(field.isEmpty() ? UserTable::SearchFields().first() : field, text));
-    for (int r = 0; r < n; ++r)
-        out << UserTable::ListCells(*rs, r).at(4);
-    CloseRS(rs);
+    const auto rows =
+        organisation::ReadRows(table.listQuery(field.isEmpty() ? UserTable::SearchFields().first() : field, text));
+    EXPECT_TRUE(rows.has_value());
+    for (const QStringList &row : rows.value_or(std::vector<QStringList>()))
+        out << UserTable::ListCells(row).at(4);
     return out;
 }
 
@@ -107,15 +107,14 @@ TEST_F(UserTableTest, ListCellsAndMissingRows)
                         "(7, '000007', 2, 1, 2, 'ODDKIND'), (8, '000008', 1, 99, 2, 'NOSTORE'), "
                         "(9, '000009', 0, 1, 99, 'NOBRANCH')"));
     const UserTable table({1, 1, 1, true});
-    RecordsetPtr rs;
-    const int n = OpenRecordset(rs, table.listQuery(q("전체"), QString()));
+    const auto rows = organisation::ReadRows(table.listQuery(q("전체"), QString()));
+    ASSERT_TRUE(rows.has_value());
     QHash<QString, QStringList> byId;
-    for (int r = 0; r < n; ++r) {
-        const QStringList cells = UserTable::ListCells(*rs, r);
+    for (const QStringList &row : *rows) {
+        const QStringList cells = UserTable::ListCells(row);
         ASSERT_EQ(cells.size(), 10);
         byId.insert(cells.at(4), cells);
     }
-    CloseRS(rs);
     EXPECT_EQ(byId.value("GANGNAM"), (QStringList{"000003", q("가맹점사용자"), q("서울지사"), q("강남점"), "GANGNAM",
                                                   q("최지은"), "010-2300-3300", "02-562-7788", "", "4"}));
     EXPECT_EQ(byId.value("SEOUL").mid(1, 3), (QStringList{q("지사사용자"), q("서울지사"), q("지사직원")}));
