@@ -1,6 +1,8 @@
 #include "user_testsupport.h"
 
+#include "organisation/install.h"
 #include "organisation/ui/fbuser_admin.h"
+#include "common/ui/formregistry.h"
 #include "organisation/ui/fbuser_save.h"
 #include "controls/spread/spreadgrid.h"
 #include "controls/spread/spreadmodel.h"
@@ -373,5 +375,21 @@ TEST_F(UserWindowTest, Deletes)
         EXPECT_EQ(db.value("SELECT COUNT(*) FROM local_user WHERE loginid = '" + QByteArray(c.loginid) + "'"),
                   c.deleted ? "0" : "1");
         EXPECT_EQ(w.spList()->sheet()->maxRows(), c.deleted ? before - 1 : before);
+    }
+}
+
+TEST_F(UserWindowTest, InstalledAsAWindowKind)
+{
+    const QStringList before = FormRegistry::instance().kinds();
+    organisation::install();
+    QWidget *w = FormRegistry::instance().load(QStringLiteral("fBUser_Admin"));
+    ASSERT_NE(w, nullptr);
+    EXPECT_NE(qobject_cast<fBUser_Admin *>(w), nullptr);
+    EXPECT_EQ(w->objectName(), "fBUser_Admin");
+    w->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    for (const QString &kind : FormRegistry::instance().kinds()) {
+        if (!before.contains(kind))
+            FormRegistry::instance().unregisterKind(kind);
     }
 }
