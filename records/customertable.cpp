@@ -1,6 +1,5 @@
 #include "records/customertable.h"
 
-#include "common/appstate.h"
 #include "common/entryrules.h"
 #include "common/values.h"
 #include "database/codedraw.h"
@@ -128,11 +127,6 @@ std::vector<QStringList> CustomerTable::PickerRows(const QString &text)
                         joinedAddress(rs->Value(r, 6), rs->Value(r, 7)), rs->Value(r, 0)});
     }
     return rows;
-}
-
-QString CustomerTable::CompleteCode(const QString &prefix)
-{
-    return GetNextCode(QStringLiteral("t_customer"), QStringLiteral("mcode"), g_iCodeLen, prefix);
 }
 
 bool CustomerTable::read(int code, CustomerRecord *rec)

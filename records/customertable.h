@@ -55,10 +55,6 @@ public:
     // lines joined by a blank, the key last).
     static std::vector<QStringList> PickerRows(const QString &text);
 
-    // The code a short typed code is completed to (g_iCodeLen characters).
-    // Raises DbError when the read fails.
-    static QString CompleteCode(const QString &prefix);
-
     // The row with that code into rec; false when there is none or the
     // query failed (its box shown).
     static bool read(int code, CustomerRecord *rec);

@@ -1,9 +1,18 @@
 #include "records/install.h"
 
+#include "common/ui/formregistry.h"
+#include "records/ui/fbcust_admin.h"
+#include "records/ui/fbcust_save.h"
+#include "records/ui/fbcust_search.h"
+#include "shell/searchorregister.h"
+
 namespace records {
 
 void install()
 {
+    FormRegistry::instance().registerKind(QStringLiteral("fBCust_Admin"), [] { return new fBCust_Admin; });
+    RegisterSearchKind(0, {[] { return std::make_unique<fBCust_Search>(); },
+                           [] { return std::make_unique<fBCust_Save>(); }});
 }
 
 } // namespace records

@@ -4,6 +4,7 @@
 // 0 opened on it, boxes, notices and the clock recorded, and the logged-in
 // user's codes set.
 #include "common/appstate.h"
+#include "common/msgbox.h"
 #include "common/popupnote.h"
 #include "database/modmysqlfunc.h"
 #include "platform/clock.h"
@@ -13,9 +14,78 @@
 #include "support/settingsfolder.h"
 #include "support/testdb.h"
 
+#include "common/zipcodepicker.h"
+
+#include <QApplication>
 #include <QDateTime>
+#include <QTimer>
+
+#include <functional>
+#include <memory>
 
 #include <gtest/gtest.h>
+
+// Runs fn on the modal window of type T as soon as it shows, and closes it
+// afterwards when fn left it open, so a failing check never hangs a test.
+template <typename T>
+void onCustomerModal(std::function<void(T *)> fn)
+{
+    auto *timer = new QTimer;
+    timer->setInterval(5);
+    QObject::connect(timer, &QTimer::timeout, [timer, fn] {
+        auto *w = qobject_cast<T *>(QApplication::activeModalWidget());
+        if (!w || !w->isVisible())
+            return;
+        timer->stop();
+        timer->deleteLater();
+        fn(w);
+        if (w->isVisible())
+            w->close();
+    });
+    timer->start();
+}
+
+// The zip-code window as the customer dialog meets it: one address found at
+// once, or none; the texts searched are kept.
+struct CustomerZipLookups {
+    QStringList searched;
+    bool found = true;
+};
+
+class CustomerZipStandIn : public ZipcodePicker {
+public:
+    explicit CustomerZipStandIn(CustomerZipLookups *log) : m_log(log) {}
+    quint8 InitForm(const QString &sData) override
+    {
+        m_log->searched << sData;
+        m_found = m_log->found;
+        return m_found ? OneFound : NotFound;
+    }
+    void ShowModal(QWidget *) override {}
+    QString Post() const override { return m_found ? QStringLiteral("135-080") : QString(); }
+    QString Addr() const override { return m_found ? QString::fromUtf8("서울 강남구 역삼동") : QString(); }
+
+private:
+    CustomerZipLookups *m_log;
+    bool m_found = false;
+};
+
+// Installs the stand-in for one scope.
+class ScopedCustomerZip {
+public:
+    ScopedCustomerZip()
+        : m_previous(SetZipcodePickerFactory([this] { return std::make_unique<CustomerZipStandIn>(&lookups); }))
+    {
+    }
+    ~ScopedCustomerZip() { SetZipcodePickerFactory(std::move(m_previous)); }
+    ScopedCustomerZip(const ScopedCustomerZip &) = delete;
+    ScopedCustomerZip &operator=(const ScopedCustomerZip &) = delete;
+
+    CustomerZipLookups lookups;
+
+private:
+    ZipcodePickerFactory m_previous;
+};
 
 class CustomerDbTest : public ::testing::Test {
 protected:
