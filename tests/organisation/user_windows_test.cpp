@@ -393,3 +393,20 @@ TEST_F(UserWindowTest, InstalledAsAWindowKind)
             FormRegistry::instance().unregisterKind(kind);
     }
 }
+
+TEST_F(UserWindowTest, TypedCodeCompletedFromTheAccountsCodes)
+{
+    platform::settings::set(g_sAppTitle, QStringLiteral("Config"), QStringLiteral("FBUSER_SAVE_CHKAUTO"),
+                            QStringLiteral("0"));
+    ASSERT_TRUE(db.exec("INSERT INTO local_user (mcode, loginid) VALUES ('300004', 'THREE')"));
+    open();
+    fBUser_Save &d = dialogFor(1);
+    ASSERT_FALSE(d.chkAuto()->isChecked());
+    QApplication::setActiveWindow(&d);
+    d.htField(0)->setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([&d] { return d.htField(0)->hasFocus(); }, 20000));
+    d.htField(0)->setText("3");
+    d.htField(1)->setFocus();
+    EXPECT_EQ(boxes->texts(), QStringList{q("코드는 6자리를 사용하길 권장합니다. 나머지를 자동으로 채울까요?")});
+    EXPECT_EQ(d.htField(0)->text(), "300005");
+}
