@@ -4,6 +4,9 @@
 #include "records/ui/fbcust_admin.h"
 #include "records/ui/fbcust_save.h"
 #include "records/ui/fbcust_search.h"
+#include "records/ui/fbprod_admin.h"
+#include "records/ui/fbprod_save.h"
+#include "records/ui/fbprod_search.h"
 #include "shell/searchorregister.h"
 
 namespace records {
@@ -13,6 +16,9 @@ void install()
     FormRegistry::instance().registerKind(QStringLiteral("fBCust_Admin"), [] { return new fBCust_Admin; });
     RegisterSearchKind(0, {[] { return std::make_unique<fBCust_Search>(); },
                            [] { return std::make_unique<fBCust_Save>(); }});
+    FormRegistry::instance().registerKind(QStringLiteral("fBProd_Admin"), [] { return new fBProd_Admin; });
+    RegisterSearchKind(1, {[] { return std::make_unique<fBProd_Search>(); },
+                           [] { return std::make_unique<fBProd_Save>(); }});
 }
 
 } // namespace records

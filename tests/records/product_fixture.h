@@ -3,11 +3,22 @@
 #include "database/modmysqlfunc.h"
 #include "platform/cp949.h"
 #include "platform/messagebox.h"
+#include "platform/processlauncher.h"
+#include "platform/settingsstore.h"
+#include "platform/userpaths.h"
 #include "common/appstate.h"
+#include "common/popupnote.h"
+#include "shell/searchorregister.h"
 #include "support/qtext.h"
+#include "support/settingsfolder.h"
 #include "support/testdb.h"
 
+#include <QApplication>
 #include <QString>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <functional>
 
 #include <gtest/gtest.h>
 
@@ -76,4 +87,67 @@ protected:
 
     TestDatabase m_db{TestDatabase::SchemaOnly};
     platform::ScopedMessageRecorder m_boxes;
+};
+
+// Runs fn on the modal window of type T as soon as it shows, and closes it
+// afterwards when fn left it open, so a failing check never hangs the test.
+template <typename T>
+void onProductModal(std::function<void(T *)> fn)
+{
+    auto *timer = new QTimer;
+    timer->setInterval(5);
+    QObject::connect(timer, &QTimer::timeout, [timer, fn] {
+        auto *dlg = qobject_cast<T *>(QApplication::activeModalWidget());
+        if (!dlg || !dlg->isVisible())
+            return;
+        timer->stop();
+        timer->deleteLater();
+        fn(dlg);
+        if (dlg->isVisible())
+            dlg->reject();
+    });
+    timer->start();
+}
+
+// The windows' run: settings and layout files of their own, notices
+// recorded, the search result empty.
+class ProductWindowTest : public ProductDbTest {
+protected:
+    void SetUp() override
+    {
+        ProductDbTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        m_previousData = platform::paths::userDataFolder();
+        platform::paths::setUserDataFolder(m_dataFolder.path());
+        g_sSelName.clear();
+        g_iSelCode = 0;
+        ResetPopupNoteState();
+        m_launches->present.insert(NoticeProgramPath());
+        addSampleProducts();
+        m_boxes->shown.clear();
+    }
+    void TearDown() override
+    {
+        if (!m_previousData.isNull())
+            platform::paths::setUserDataFolder(m_previousData);
+        ProductDbTest::TearDown();
+    }
+
+    QStringList notices()
+    {
+        QStringList out;
+        for (const auto &start : m_launches->started)
+            out << SplitNoticeArgument(start.arguments.value(0)).text;
+        return out;
+    }
+    QString setting(const QString &key) const
+    {
+        return platform::settings::get(g_sAppTitle, QStringLiteral("Config"), key, QStringLiteral("(none)"));
+    }
+
+    ScopedSettingsFolder m_settings;
+    QTemporaryDir m_dataFolder;
+    QString m_previousData;
+    platform::ScopedLaunchRecorder m_launches;
 };
