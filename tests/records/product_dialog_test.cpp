@@ -36,7 +36,7 @@ TEST_F(ProductDialogTest, AddingFromTheListKeepsTheDialogOpenForTheNextProduct)
     list.show();
     ASSERT_EQ(list.spList()->sheet()->maxRows(), 3);
     bool ran = false;
-    onProductModal<fBProd_Save>([&](fBProd_Save *dlg) {
+    whenModal<fBProd_Save>([&](fBProd_Save *dlg) {
         ran = true;
         EXPECT_EQ(dlg->windowTitle(), q("상품등록 - 『신규등록』"));
         EXPECT_TRUE(dlg->chkCun()->isVisible());
@@ -89,7 +89,7 @@ TEST_F(ProductDialogTest, EditingKeepsTheRowInPlaceAndAProductWithoutClassKeepsC
     ASSERT_EQ(list.spList()->sheet()->text(1, 2), "000002");
     list.spList()->setActiveCell(1, 2);
     bool ran = false;
-    onProductModal<fBProd_Save>([&](fBProd_Save *dlg) {
+    whenModal<fBProd_Save>([&](fBProd_Save *dlg) {
         ran = true;
         EXPECT_EQ(dlg->windowTitle(), q("상품등록 - 『수정』"));
         EXPECT_FALSE(dlg->chkAuto()->isEnabled());
@@ -120,7 +120,7 @@ TEST_F(ProductDialogTest, ASaveWithoutCallerOrClassStoresClassOneAndClosesOnce)
     fBProd_Save dlg;
     dlg.SetFormMode(1);
     bool ran = false;
-    onProductModal<fBProd_Save>([&](fBProd_Save *shown) {
+    whenModal<fBProd_Save>([&](fBProd_Save *shown) {
         ran = true;
         EXPECT_FALSE(shown->chkCun()->isVisible());
         shown->htField(1)->setText(q("무분류"));
@@ -210,7 +210,7 @@ TEST_F(ProductDialogTest, TheClassEditorRoundTripKeepsTheSelectedClass)
     dlg.show();
     CmbFindItemData(dlg.cmbField(0), kMyClass, true);
     bool ran = false;
-    onProductModal<frmCommSprEdit>([&](frmCommSprEdit *editor) {
+    whenModal<frmCommSprEdit>([&](frmCommSprEdit *editor) {
         ran = true;
         EXPECT_EQ(editor->windowTitle(), q("상품분류 관리"));
         // What a user adds there: a class of this store, and one that
@@ -224,7 +224,7 @@ TEST_F(ProductDialogTest, TheClassEditorRoundTripKeepsTheSelectedClass)
 
     // Nothing selected before: nothing selected after.
     dlg.cmbField(0)->setCurrentIndex(-1);
-    onProductModal<frmCommSprEdit>([](frmCommSprEdit *) {});
+    whenModal<frmCommSprEdit>([](frmCommSprEdit *) {});
     dlg.btnShowFindFld()->click();
     EXPECT_EQ(dlg.cmbField(0)->currentIndex(), -1);
     dlg.reject();

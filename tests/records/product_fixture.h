@@ -12,13 +12,10 @@
 #include "support/qtext.h"
 #include "support/settingsfolder.h"
 #include "support/testdb.h"
+#include "support/whenmodal.h"
 
-#include <QApplication>
 #include <QString>
 #include <QTemporaryDir>
-#include <QTimer>
-
-#include <functional>
 
 #include <gtest/gtest.h>
 
@@ -88,26 +85,6 @@ protected:
     TestDatabase m_db{TestDatabase::SchemaOnly};
     platform::ScopedMessageRecorder m_boxes;
 };
-
-// Runs fn on the modal window of type T as soon as it shows, and closes it
-// afterwards when fn left it open, so a failing check never hangs the test.
-template <typename T>
-void onProductModal(std::function<void(T *)> fn)
-{
-    auto *timer = new QTimer;
-    timer->setInterval(5);
-    QObject::connect(timer, &QTimer::timeout, [timer, fn] {
-        auto *dlg = qobject_cast<T *>(QApplication::activeModalWidget());
-        if (!dlg || !dlg->isVisible())
-            return;
-        timer->stop();
-        timer->deleteLater();
-        fn(dlg);
-        if (dlg->isVisible())
-            dlg->reject();
-    });
-    timer->start();
-}
 
 // The windows' run: settings and layout files of their own, notices
 // recorded, the search result empty.

@@ -54,7 +54,7 @@ TEST_F(ProductPickerTest, OneHitIsTakenWithoutShowingThePicker)
 TEST_F(ProductPickerTest, SeveralHitsShowOnlyTheStoresProductsByNameForAPick)
 {
     bool ran = false;
-    onProductModal<fBProd_Search>([&](fBProd_Search *picker) {
+    whenModal<fBProd_Search>([&](fBProd_Search *picker) {
         ran = true;
         EXPECT_EQ(picker->windowTitle(), q("상품검색"));
         spread::SpreadModel *sheet = picker->spList()->sheet();
@@ -77,7 +77,7 @@ TEST_F(ProductPickerTest, SeveralHitsShowOnlyTheStoresProductsByNameForAPick)
 TEST_F(ProductPickerTest, NoHitRegistersThroughTheDialogWhenTheUserAgrees)
 {
     bool ran = false;
-    onProductModal<fBProd_Save>([&](fBProd_Save *dlg) {
+    whenModal<fBProd_Save>([&](fBProd_Save *dlg) {
         ran = true;
         EXPECT_EQ(dlg->htField(1)->text(), q("치즈볼"));
         EXPECT_EQ(dlg->windowTitle(), q("상품등록 - 『신규등록』"));
@@ -111,7 +111,7 @@ TEST_F(ProductPickerTest, ProductsAddedOrEditedInThePickerFollowInItsGridAndBeco
     picker.Refresh_sheet(q("0000"), QString());
     ASSERT_EQ(picker.spList()->sheet()->maxRows(), 3);
     picker.spList()->setActiveCell(1, 2);
-    onProductModal<fBProd_Save>([](fBProd_Save *dlg) {
+    whenModal<fBProd_Save>([](fBProd_Save *dlg) {
         dlg->htField(1)->setText(q("콜라 1.25L"));
         dlg->btnSave()->click();
     });
