@@ -3,6 +3,7 @@
 #include "organisation/install.h"
 #include "organisation/ui/fbuser_admin.h"
 #include "common/ui/formregistry.h"
+#include "shell/searchorregister.h"
 #include "organisation/ui/fbuser_save.h"
 #include "controls/spread/spreadgrid.h"
 #include "controls/spread/spreadmodel.h"
@@ -388,10 +389,13 @@ TEST_F(UserWindowTest, InstalledAsAWindowKind)
     EXPECT_EQ(w->objectName(), "fBUser_Admin");
     w->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    // The books as they were: install() also registers the branch and store kinds.
     for (const QString &kind : FormRegistry::instance().kinds()) {
         if (!before.contains(kind))
             FormRegistry::instance().unregisterKind(kind);
     }
+    RegisterSearchKind(2, {});
+    RegisterSearchKind(3, {});
 }
 
 TEST_F(UserWindowTest, TypedCodeCompletedFromTheAccountsCodes)
