@@ -10,6 +10,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
 
 #include <vector>
 
@@ -227,6 +228,29 @@ TEST_F(ProductDialogTest, TheClassEditorRoundTripKeepsTheSelectedClass)
     whenModal<frmCommSprEdit>([](frmCommSprEdit *) {});
     dlg.btnShowFindFld()->click();
     EXPECT_EQ(dlg.cmbField(0)->currentIndex(), -1);
+    dlg.reject();
+}
+
+TEST_F(ProductDialogTest, ThePriceTakesDigitsAndShowsThousandsOnLeaving)
+{
+    fBProd_Save dlg;
+    dlg.SetFormMode(1);
+    dlg.show();
+    dlg.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dlg, 20000));
+    QLineEdit *price = dlg.htField(3);
+    price->setFocus();
+    price->selectAll();
+    QTest::keyClicks(price, "12a34567.5x");
+    EXPECT_EQ(price->text(), "1234567.5");
+    dlg.htField(4)->setFocus();
+    EXPECT_EQ(price->text(), "1,234,567.50");
+
+    // Ten digits at most before the point.
+    price->setFocus();
+    price->clear();
+    QTest::keyClicks(price, "123456789012");
+    EXPECT_EQ(price->text(), "1234567890");
     dlg.reject();
 }
 
