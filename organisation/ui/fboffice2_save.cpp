@@ -178,7 +178,8 @@ void fBOffice2_Save::SetFieldLength()
 
     const QList<std::pair<int, int>> lengths{
         {0, g_iCodeLen}, {1, 30}, {2, 30},  {3, 20},  {4, 50},  {5, 50},  {6, 20},  {7, 20},  {8, 20},  {9, 20},
-        {10, 20},        {11, 100}, {12, 100}, {13, 200}, {14, 5}, {15, 5}, {16, 13}, {17, 5}, {18, 16}};
+        {10, 20},        {11, 100}, {12, 100}, {13, 200}, {14, NumberFieldLength(5)}, {15, NumberFieldLength(5)},
+        {16, NumberFieldLength(13)}, {17, NumberFieldLength(5)}, {18, 16}};
     for (const auto &[index, length] : lengths)
         htField(index)->setMaxLength(length);
     UserTable(UserLoginScope::current()).fillBranchCombo(m_cmbOffice);

@@ -56,9 +56,22 @@ void MakeNumberField(QLineEdit *field)
         new QRegularExpressionValidator(QRegularExpression(QStringLiteral("-?[0-9,]*\\.?[0-9]*")), field));
 }
 
+int NumberFieldLength(int iTyped)
+{
+    return iTyped + (iTyped - 1) / 3;
+}
+
 QString ShownNumber(double dValue, int iDecimals)
 {
-    return FormatNum(dValue, iDecimals, true, true);
+    QString shown = FormatNum(dValue, iDecimals, true, true);
+    // Places the value does not use are not shown.
+    if (shown.contains(QLatin1Char('.'))) {
+        while (shown.endsWith(QLatin1Char('0')))
+            shown.chop(1);
+        if (shown.endsWith(QLatin1Char('.')))
+            shown.chop(1);
+    }
+    return shown;
 }
 
 void ValidateComNoField(QLineEdit *field)

@@ -25,7 +25,11 @@ void SetCodeFieldLook(QLineEdit *field);
 
 // A number field: right-aligned, digits, separators, a point and a sign.
 void MakeNumberField(QLineEdit *field);
-// The value as the field shows it: separators, iDecimals places at most.
+// The longest text a number field of this many typed characters shows
+// with its separators, so a shown value is never cut.
+int NumberFieldLength(int iTyped);
+// The value as the field shows it: separators, iDecimals places at most,
+// no trailing zeros after the point.
 QString ShownNumber(double dValue, int iDecimals);
 
 // Field 3 left: laid out as a resident or business number, or refused

@@ -118,7 +118,7 @@ void fBOffice_Save::SetFieldLength()
 {
     const QList<std::pair<int, int>> lengths{{0, g_iCodeLen}, {1, 30}, {2, 30},  {3, 20},   {4, 20},
                                              {5, 20},         {6, 20}, {7, 7},   {8, 100},  {9, 100},
-                                             {10, 200},       {11, 5}, {12, 20}};
+                                             {10, 200},       {11, NumberFieldLength(5)}, {12, NumberFieldLength(20)}};
     for (const auto &[index, length] : lengths)
         htField(index)->setMaxLength(length);
 }

@@ -543,6 +543,32 @@ TEST_F(OfficeWindowTest, LeavingFieldsCompletesCodesAndLaysOutNumbers)
     }
 }
 
+TEST_F(OfficeWindowTest, LargeNumbersSurviveTheirSeparators)
+{
+    // Shown with separators, the widest values must not be cut by the
+    // field's length, or an edit would save a smaller number.
+    ASSERT_TRUE(db.exec("UPDATE local_office SET repoint = 99999, pointunit = 1234567.5 WHERE code = 2"));
+    ASSERT_TRUE(db.exec("UPDATE office SET justpoint = 1234567890123, orate = 100 WHERE code = 2"));
+    fBOffice_Save branch;
+    branch.SetFormMode(2, nullptr, 2);
+    branch.show();
+    EXPECT_EQ(branch.htField(11)->text(), q("99,999"));
+    EXPECT_EQ(branch.htField(12)->text(), q("1,234,567.5"));
+    branch.btnSave_Click();
+    EXPECT_EQ(value("SELECT repoint FROM local_office WHERE code = 2"), q("99999"));
+    EXPECT_EQ(value("SELECT pointunit FROM local_office WHERE code = 2"), q("1234567.5"));
+
+    fBOffice2_Save store;
+    store.SetFormMode(2, nullptr, 2);
+    store.show();
+    EXPECT_EQ(store.htField(16)->text(), q("1,234,567,890,123"));
+    EXPECT_EQ(store.htField(14)->text(), q("100"));
+    store.btnSave_Click();
+    EXPECT_EQ(storeValue("justpoint", 2), q("1234567890123"));
+    EXPECT_EQ(storeValue("orate", 2), q("100.00"));
+    EXPECT_TRUE(boxes->shown.isEmpty()) << boxes->lastText().toStdString();
+}
+
 TEST_F(OfficeWindowTest, SearchOrRegisterFindsThroughTheInstalledPickers)
 {
     organisation::install();
