@@ -158,7 +158,9 @@ QString GetNextCode(const QString &sTable, const QString &sField, short iLen, co
     const QString nines(n, QLatin1Char('9'));
     // Joined, not arg()-templated: a prefix may hold %1 and must stay text.
     const QString digits = QString::number(n);
-    QString sql = QStringLiteral("SELECT MAX(") + sField + QStringLiteral(") FROM ") + sTable + QStringLiteral(" WHERE ");
+    // The largest code as the first of a descending index scan: MAX() with
+    // these conditions would read every code of the prefix on each draw.
+    QString sql = QStringLiteral("SELECT ") + sField + QStringLiteral(" FROM ") + sTable + QStringLiteral(" WHERE ");
     if (!sPrefix.isEmpty()) {
         sql += sField + QStringLiteral(" LIKE '") + SQLEscapeLike(sPrefix) + QStringLiteral("%' AND RIGHT(") + sField
                + QStringLiteral(", ") + digits + QStringLiteral(") BETWEEN '") + zeros + QStringLiteral("' AND '") + nines
@@ -170,6 +172,7 @@ QString GetNextCode(const QString &sTable, const QString &sField, short iLen, co
     }
     if (!sWhere.isEmpty())
         sql += QStringLiteral(" AND (") + sWhere + QLatin1Char(')');
+    sql += QStringLiteral(" ORDER BY ") + sField + QStringLiteral(" DESC LIMIT 1");
 
     RecordsetPtr rs = readConnection("GetNextCode").query(sql);
     if (!rs)

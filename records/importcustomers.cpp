@@ -4,8 +4,10 @@
 #include "common/msgbox.h"
 #include "common/values.h"
 #include "controls/spread/spreadmodel.h"
+#include "database/codedraw.h"
 #include "database/dberror.h"
 #include "database/modmysqlfunc.h"
+#include "records/customercode.h"
 #include "records/customertable.h"
 
 #include <QStringList>
@@ -17,6 +19,8 @@ const QString kImpChecking = QStringLiteral("자료검사중...");
 const QString kImpDashes = QString(36, QLatin1Char('-'));
 constexpr int kImpFirstPhone = 3;
 constexpr int kImpLastPhone = 7;
+// Rows one lock and one transaction cover.
+constexpr int kImpChunkRows = 200;
 
 QString impQuoted(const QString &s)
 {
@@ -25,9 +29,9 @@ QString impQuoted(const QString &s)
 
 // Where each field's value goes in the record the customer table inserts.
 QString CustomerRecord::*const kImpRecordMember[kImportFieldCount] = {
-    &CustomerRecord::cardid, &CustomerRecord::name,    &CustomerRecord::nickname, &CustomerRecord::hp,
-    &CustomerRecord::tel1,   &CustomerRecord::tel2,    &CustomerRecord::tel3,     &CustomerRecord::tel4,
-    &CustomerRecord::zipcode, &CustomerRecord::addr1,  &CustomerRecord::addr2,    &CustomerRecord::email,
+    &CustomerRecord::cardid,  &CustomerRecord::name,  &CustomerRecord::nickname, &CustomerRecord::hp,
+    &CustomerRecord::tel1,    &CustomerRecord::tel2,  &CustomerRecord::tel3,     &CustomerRecord::tel4,
+    &CustomerRecord::zipcode, &CustomerRecord::addr1, &CustomerRecord::addr2,    &CustomerRecord::email,
     &CustomerRecord::bigo,
 };
 
@@ -105,7 +109,8 @@ CustomerImport::Outcome CustomerImport::Run()
     int first = 0, last = 0;
     if (!Range(&first, &last)) {
         MsgPlain(QStringLiteral("작업범위는 행 번호로 입력하세요.") + kImpBreak
-                 + QStringLiteral("(시작행은 1 이상의 숫자, 끝행은 숫자이거나 비워 두면 마지막 행까지)"));
+                 + QStringLiteral("(시작행은 1 이상의 숫자, 끝행은 숫자이거나 비워 "
+                                  "두면 마지막 행까지)"));
         return Outcome::BadRange;
     }
     const QStringList backup{
@@ -113,7 +118,8 @@ CustomerImport::Outcome CustomerImport::Run()
         QStringLiteral("사용자가 필드를 잘못 지정하는 경우 또는 잘못된 데이터의 입력으로"),
         QStringLiteral("처리도중 문제가 발생하는 경우가 있을수 있습니다."),
         QStringLiteral("잘못처리된 자료는 복원 기능이 없으며 A/S 또한 어렵습니다."),
-        QStringLiteral("항상 백업후 [가져오기]를 하시고, 문제발생시 백업DB로 복원하시기 바랍니다."),
+        QStringLiteral("항상 백업후 [가져오기]를 하시고, 문제발생시 백업DB로 "
+                       "복원하시기 바랍니다."),
         QStringLiteral("지금 가져오기를 시작하시겠습니까?"),
     };
     if (MsgPlain(backup.join(kImpBreak + kImpBreak), platform::MsgIcon::Question, platform::MsgButtons::YesNo, 2)
@@ -164,49 +170,95 @@ int CustomerImport::ImportExl_Product(bool checkOnly)
     int first = 0, last = 0;
     if (!Range(&first, &last))
         return -1;
-    int progress = 0, count = 0;
+    m_progress = 0;
+    m_count = 0;
     if (progressChanged)
-        progressChanged(dataRows, progress);
-    const auto &fields = ImportFields();
-    for (int r = first; r <= last; ++r) {
-        std::array<QString, kImportFieldCount> values;
-        for (int i = 0; i < kImportFieldCount; ++i) {
-            if (columns[i] <= 0)
-                continue;
-            QString v = m_sheet->text(columns[i], r);
-            if (fields[i].phone)
-                v = FormatTelNo(v);
-            v = v.trimmed();
-            CheckFieldLength(v, fields[i].maxBytes, fields[i].logName, r);
-            values[i] = v;
+        progressChanged(dataRows, m_progress);
+    if (checkOnly) {
+        for (int r = first; r <= last; ++r) {
+            RowValues(r);
+            Advance();
         }
-        if (!checkOnly) {
-            int rows = 0;
-            try {
-                const int found = FindByPhone(values);
-                if (found > 0 && !overwrite) {
-                    AddLog(QStringLiteral("존재하는 상품코드 입니다. 코드:") + QString::number(found));
-                    rows = -1;
-                } else {
-                    rows = found > 0 ? Overwrite(found, values) : Insert(values);
-                }
-            } catch (const DbError &) {
-                // The failed query has shown its box; the row is not written.
-                rows = 0;
-            }
-            if (rows > 0) {
-                m_sheet->setFontBold(-1, r, true);
-                ++count;
-            } else if (rows == 0) {
-                MsgInfo(QStringLiteral("수정된 내용이 없거나, 자료저장을 실패하였습니다."));
-            }
-        }
-        if (progressChanged)
-            progressChanged(dataRows, ++progress);
+        return 0;
     }
-    if (!checkOnly)
-        AddLog(QString::number(count) + QStringLiteral("건의 자료를 가져오기 하였습니다."));
-    return count;
+    for (int from = first; from <= last; from += kImpChunkRows)
+        if (!ImportChunk(from, std::min(last, from + kImpChunkRows - 1)))
+            break;
+    AddLog(QString::number(m_count) + QStringLiteral("건의 자료를 가져오기 하였습니다."));
+    return m_count;
+}
+
+std::array<QString, kImportFieldCount> CustomerImport::RowValues(int r)
+{
+    const auto &fields = ImportFields();
+    std::array<QString, kImportFieldCount> values;
+    for (int i = 0; i < kImportFieldCount; ++i) {
+        if (columns[i] <= 0)
+            continue;
+        QString v = m_sheet->text(columns[i], r);
+        if (fields[i].phone)
+            v = FormatTelNo(v);
+        v = v.trimmed();
+        CheckFieldLength(v, fields[i].maxBytes, fields[i].logName, r);
+        values[i] = v;
+    }
+    return values;
+}
+
+void CustomerImport::Advance()
+{
+    if (progressChanged)
+        progressChanged(dataRows, ++m_progress);
+}
+
+bool CustomerImport::ImportChunk(int from, int to)
+{
+    enum class RowResult { Written, Skipped, NotWritten };
+    std::vector<RowResult> results;
+    // Rows go in under the code lock, a chunk to one transaction: the lock
+    // and the commit are paid once a chunk, and the drawn codes see the
+    // chunk's own rows. Boxes wait until the lock is released.
+    int written = 0;
+    try {
+        written = InsertWithDrawnCode(
+            QStringLiteral("t_customer"), [] { return QString(); },
+            [&](const QString &) {
+                int rows = 0;
+                for (int r = from; r <= to; ++r) {
+                    const std::array<QString, kImportFieldCount> values = RowValues(r);
+                    RowResult result = RowResult::NotWritten;
+                    try {
+                        const int found = FindByPhone(values);
+                        if (found > 0 && !overwrite) {
+                            AddLog(QStringLiteral("존재하는 상품코드 입니다. 코드:") + QString::number(found));
+                            result = RowResult::Skipped;
+                        } else if ((found > 0 ? Overwrite(found, values) : Insert(values)) > 0) {
+                            result = RowResult::Written;
+                            ++rows;
+                        }
+                    } catch (const DbError &) {
+                        // The failed statement has shown its box; the row is not written.
+                    }
+                    results.push_back(result);
+                }
+                return rows;
+            });
+    } catch (const DbError &) {
+        // No scope could be opened (its box is shown); what ran is rolled back.
+        written = 0;
+    }
+    if (results.empty())
+        return false; // the lock was not had (its box is shown): the pass ends
+    for (int i = 0; i < static_cast<int>(results.size()); ++i) {
+        if (results[i] == RowResult::Written && written > 0) {
+            m_sheet->setFontBold(-1, from + i, true);
+            ++m_count;
+        } else if (results[i] != RowResult::Skipped) {
+            MsgInfo(QStringLiteral("수정된 내용이 없거나, 자료저장을 실패하였습니다."));
+        }
+        Advance();
+    }
+    return true;
 }
 
 int CustomerImport::FindByPhone(const std::array<QString, kImportFieldCount> &values) const
@@ -240,5 +292,7 @@ int CustomerImport::Insert(const std::array<QString, kImportFieldCount> &values)
     CustomerRecord rec;
     for (int i = 0; i < kImportFieldCount; ++i)
         rec.*kImpRecordMember[i] = values[i];
-    return CustomerTable::insert(&rec, true) ? 1 : 0;
+    // Inside the chunk's lock and transaction: the code is drawn here.
+    rec.mcode = NewCustCode();
+    return CustomerTable::insert(&rec, false) ? 1 : 0;
 }

@@ -71,6 +71,11 @@ public:
     bool Range(int *first, int *last) const;
 
 private:
+    // The values of grid row r, laid out, trimmed and cut (with the log).
+    std::array<QString, kImportFieldCount> RowValues(int r);
+    void Advance();
+    // The import pass over rows from..to; false when the pass must end.
+    bool ImportChunk(int from, int to);
     // The code of a stored customer that has one of the phone values, 0 for
     // none. Raises DbError when the query fails.
     int FindByPhone(const std::array<QString, kImportFieldCount> &values) const;
@@ -79,4 +84,6 @@ private:
 
     spread::SpreadModel *m_sheet;
     QString m_log;
+    int m_progress = 0;
+    int m_count = 0;
 };
