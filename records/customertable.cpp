@@ -61,21 +61,26 @@ QStringList CustomerTable::SearchFields()
 
 QString CustomerTable::listQuery(const QString &searchField, const QString &text)
 {
-    // The balances are summed per customer first, so the join meets one
-    // row per customer instead of every sale.
-    QString sql = QStringLiteral(
-        "SELECT c.mcode, c.hid, c.cardid, c.name, c.nickname, c.tel1, c.hp, c.addr1, c.addr2, c.bigo, c.code, "
-        "s.sump FROM t_customer c LEFT JOIN (SELECT c_customer, SUM(spoint - upoint) AS sump FROM t_sale "
-        "GROUP BY c_customer) s ON s.c_customer = c.code WHERE c.code <> 1");
+    QString condition;
     if (!text.isEmpty()) {
         for (const SearchField &f : searchFields()) {
             if (searchField == QString::fromUtf8(f.label)) {
-                sql += QStringLiteral(" AND ") + containsAny(f.columns, text);
+                condition = QStringLiteral(" AND ") + containsAny(f.columns, text);
                 break;
             }
         }
     }
-    return sql + QStringLiteral(" ORDER BY c.name, c.code");
+    // The balances are summed per customer first, so the join meets one row
+    // per customer instead of every sale. For the whole list one pass over
+    // t_sale is several times faster than an index lookup per customer; a
+    // search leaves the server free to look up only the customers found.
+    const QString sales = condition.isEmpty() ? QStringLiteral("t_sale IGNORE INDEX (idx_t_sale_c_customer)")
+                                              : QStringLiteral("t_sale");
+    return QStringLiteral("SELECT c.mcode, c.hid, c.cardid, c.name, c.nickname, c.tel1, c.hp, c.addr1, c.addr2, "
+                          "c.bigo, c.code, s.sump FROM t_customer c LEFT JOIN (SELECT c_customer, "
+                          "SUM(spoint - upoint) AS sump FROM ")
+           + sales + QStringLiteral(" GROUP BY c_customer) s ON s.c_customer = c.code WHERE c.code <> 1") + condition
+           + QStringLiteral(" ORDER BY c.name, c.code");
 }
 
 std::vector<QStringList> CustomerTable::ListRows(const QString &searchField, const QString &text)
