@@ -12,6 +12,8 @@
 
 #include <QStringList>
 
+#include <algorithm>
+
 namespace {
 
 const QString kImpBreak = QStringLiteral("\r\n");
@@ -215,6 +217,7 @@ bool CustomerImport::ImportChunk(int from, int to)
 {
     enum class RowResult { Written, Skipped, NotWritten };
     std::vector<RowResult> results;
+    const qsizetype logBefore = m_log.size();
     // Rows go in under the code lock, a chunk to one transaction: the lock
     // and the commit are paid once a chunk, and the drawn codes see the
     // chunk's own rows. Boxes wait until the lock is released.
@@ -249,6 +252,20 @@ bool CustomerImport::ImportChunk(int from, int to)
     }
     if (results.empty())
         return false; // the lock was not had (its box is shown): the pass ends
+    const bool rolledBack =
+        written == 0 && std::find(results.begin(), results.end(), RowResult::Written) != results.end();
+    if (rolledBack && from < to) {
+        // A failed statement took the chunk's good rows with it: the rows go
+        // again one by one, so only the failing one is lost and boxed, as
+        // when each row stands alone. The attempt's log lines go as well.
+        m_log.truncate(logBefore);
+        if (logChanged)
+            logChanged(m_log);
+        for (int r = from; r <= to; ++r)
+            if (!ImportChunk(r, r))
+                return false;
+        return true;
+    }
     for (int i = 0; i < static_cast<int>(results.size()); ++i) {
         if (results[i] == RowResult::Written && written > 0) {
             m_sheet->setFontBold(-1, from + i, true);

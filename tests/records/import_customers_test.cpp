@@ -338,3 +338,25 @@ TEST_F(CustomerImportTest, InjectionTextIsStoredLiterally)
 }
 
 } // namespace
+
+// A row the server refuses costs that row alone: the rows around it in the
+// same chunk are kept, bold and counted, and only it gets the box.
+TEST_F(CustomerImportTest, ARefusedRowLosesOnlyItself)
+{
+    ASSERT_TRUE(db.exec("CREATE TRIGGER refuse BEFORE INSERT ON t_customer FOR EACH ROW "
+                        "IF NEW.bigo = 'refuse' THEN SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'refused'; END IF"))
+        << db.error().toStdString();
+    load({{"성명", "메모"}, {"A", ""}, {"B", "refuse"}, {"C", ""}});
+    EXPECT_EQ(run(), CustomerImport::Outcome::Done);
+    EXPECT_EQ(customers(), 2);
+    EXPECT_NE(codeOfName(q("A")), 0);
+    EXPECT_NE(codeOfName(q("C")), 0);
+    EXPECT_TRUE(sheet.cellFormat(1, 1).bold);
+    EXPECT_FALSE(sheet.cellFormat(1, 2).bold);
+    EXPECT_TRUE(sheet.cellFormat(1, 3).bold);
+    EXPECT_TRUE(logLines().contains(q("2건의 자료를 가져오기 하였습니다.")));
+    int notSaved = 0;
+    for (const auto &b : boxes->shown)
+        notSaved += b.text == kImpNotSaved;
+    EXPECT_EQ(notSaved, 1);
+}
