@@ -17,16 +17,26 @@ KeyPreview::~KeyPreview()
 
 bool KeyPreview::eventFilter(QObject *watched, QEvent *e)
 {
+    // A release ends the key: the next press is new even at the same address.
+    if (e->type() == QEvent::KeyRelease) {
+        m_lastEvent = nullptr;
+        return false;
+    }
     if (e->type() != QEvent::KeyPress || !watched->isWidgetType())
         return false;
     auto *w = static_cast<QWidget *>(watched);
     if (w != m_window && !m_window->isAncestorOf(w))
         return false;
-    // A key the control ignored travels on to its parents: the same event,
-    // each time one level up.
-    if (e == m_lastEvent && m_lastReceiver && w != m_lastReceiver && w->isAncestorOf(m_lastReceiver)) {
-        m_lastReceiver = w;
-        return false;
+    if (e == m_lastEvent && m_lastReceiver) {
+        // The same press again: offered twice to this filter (a filter
+        // installed meanwhile, as a dialog opened by the key does), or on
+        // its way up to the parents after the control ignored it.
+        if (w == m_lastReceiver)
+            return false;
+        if (w->isAncestorOf(m_lastReceiver)) {
+            m_lastReceiver = w;
+            return false;
+        }
     }
     m_lastEvent = e;
     m_lastReceiver = w;
