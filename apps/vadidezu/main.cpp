@@ -4,6 +4,7 @@
 #include "organisation/install.h"
 #include "platform/qttranslation.h"
 #include "records/install.h"
+#include "sales/install.h"
 
 #include <QApplication>
 #include <QLocale>
@@ -21,6 +22,7 @@ int main(int argc, char **argv)
     zipcode::install();
     records::install();
     organisation::install();
+    sales::install();
     if (!Main())
         return 0;
     return QApplication::exec();

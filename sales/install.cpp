@@ -1,0 +1,9 @@
+#include "sales/install.h"
+
+namespace sales {
+
+void install()
+{
+}
+
+} // namespace sales

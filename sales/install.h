@@ -1,0 +1,6 @@
+#pragma once
+
+// Installs the sales windows with the window registry.
+namespace sales {
+void install();
+}
