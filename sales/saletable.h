@@ -1,0 +1,124 @@
+#pragma once
+
+#include <QString>
+
+#include <vector>
+
+// Every statement the order screen runs on t_sale and t_saledetail, and the
+// reads behind its buttons and customer card, seen from one store (the
+// user's, g_iOfficeCode in the window). Values go in escaped or as numbers;
+// the database layer has shown its box for any failure by the time these
+// return. Reads that fail raise DbError (from GetSQLValue) or give no rows.
+struct SaleListRow {
+    int code = 0;
+    QString mdate;
+    QString mtime;
+    QString nowtel;
+    QString custName;
+    double amount = 0; // sum of the lines' mamount
+    QString bigo;
+    double mcash = 0;
+    double upoint = 0;
+    double spoint = 0;
+    int custCode = 0;
+};
+
+struct SaleLineRow {
+    QString mname;
+    double qnt = 0;
+    double sprice = 0;
+    double mamount = 0;
+    int lineCode = 0;
+    int productCode = 0;
+};
+
+// A class or product button: its caption (not yet padded) and the code it holds.
+struct SaleButton {
+    QString caption;
+    int code = 0;
+};
+
+// What the customer card shows of t_customer.
+struct SaleCustomerCard {
+    int code = 0;
+    QString name, mcode, hp, tel1, tel2, tel3, addr1, addr2, addr21, addr22, hid, cardid, bigo;
+    double actualpoint = 0;
+    bool isMember() const { return !hid.isEmpty(); }
+};
+
+// The outcome of one line change (a click adds, -1 takes one off).
+struct SaleLineChange {
+    bool stored = false;  // the statement changed a row
+    int lineCode = 0;     // the line's code (an insert's new one when stored)
+    double qnt = 0;       // 0: the line is gone
+    double price = 0;     // the product's price read now
+    double amount = 0;    // price x qnt
+};
+
+class SaleTable {
+public:
+    explicit SaleTable(int officeCode) : m_officeCode(officeCode) {}
+
+    int officeCode() const { return m_officeCode; }
+
+    // The day's list: this store's sales of the date that have lines, the
+    // placeholder sale left out, ordered by date, time and code. orderFilter
+    // (the order field) keeps the one sale its leading digits name (none:
+    // sale 0, so nothing); customerCode > 1 keeps that customer's sales.
+    std::vector<SaleListRow> dayList(const QString &date, const QString &orderFilter, int customerCode) const;
+    // The lines of a sale, by mtime then code.
+    static std::vector<SaleLineRow> lines(int saleCode);
+
+    // At most 4 classes of this store by code, and at most 20 of this
+    // store's products of a class by code; product captions are made by
+    // ProductCaption.
+    std::vector<SaleButton> classButtons() const;
+    std::vector<SaleButton> productButtons(int classCode) const;
+
+    // The card's customer; false when there is no such row.
+    static bool readCustomer(int code, SaleCustomerCard *card);
+    // The customer's name, "" when none.
+    static QString customerName(int code);
+
+    // This store's proper points level (office.justpoint), 0 when empty.
+    double justPoint() const;
+
+    // Opens a sale for the customer with the order phone, dated now; the new
+    // code, 0 when nothing was stored.
+    int insertHead(int customerCode, const QString &nowtel) const;
+
+    // One unit more (step +1) or less (-1) of product p on the sale.
+    // lineCode 0 inserts a line of quantity 1; otherwise the line is priced
+    // again at the product's current price with quantity currentQnt + step,
+    // or deleted when that comes to 0 or below.
+    static SaleLineChange changeLine(int saleCode, int lineCode, int productCode, double currentQnt, int step);
+    // The product's current price (0 when missing) and name.
+    static double productPrice(int productCode);
+    static QString productName(int productCode);
+
+    // The confirmation's delivery address: when the sale has none yet (its
+    // zipcode, addr1 and addr2 all empty) it takes the customer's second
+    // address when any part of that is set, else the main one, and the
+    // second address is used up. One statement; false when it failed.
+    static bool copyDeliveryAddress(int saleCode);
+
+    // Deletes the sale with its lines and brings its customer's stored
+    // balance up to date, as one unit. The sale rows deleted (0 when none
+    // or when the unit failed).
+    static int deleteSale(int saleCode);
+
+private:
+    int m_officeCode;
+};
+
+// The order number as the list shows it: the code as 13 digits.
+QString SaleOrderNumber(int code);
+// A product button's caption: name, "(norm)" on its own line when there is
+// one, and the price with thousands separators on the last line.
+QString ProductCaption(const QString &mname, const QString &norm, double sprice);
+// The usable-points panel: "사용가능포인트: " and the points with
+// separators, left-padded with blanks to 13 bytes.
+QString StorePointCaption(double usable);
+// The confirmation's test of the store's points: false when the customer is
+// a member and (oRate + cRate) x total exceeds the usable points.
+bool StorePointsCover(bool member, double total, double oRate, double cRate, double usable);

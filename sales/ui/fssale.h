@@ -1,0 +1,161 @@
+#pragma once
+
+#include "sales/salepaymentwindow.h"
+#include "sales/saletable.h"
+
+#include <QRect>
+#include <QString>
+#include <QWidget>
+
+#include <array>
+#include <memory>
+
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class DateField;
+class KeyPreview;
+
+namespace spread {
+class SpreadGrid;
+struct SpreadKeyEvent;
+} // namespace spread
+
+// "매출등록": the store's order screen. The customer card, the open sale's
+// lines with its total, the two confirm buttons and the store's usable
+// points on the left; class and product buttons, the search bar and the
+// day's sales on the right. One instance, an MDI child; its public
+// operations are reached by name through the window registry.
+class fSSale : public QWidget {
+    Q_OBJECT
+public:
+    explicit fSSale(QWidget *parent = nullptr);
+    ~fSSale() override;
+
+    // The payment window every confirmation hands the sale to; the real
+    // fSReceipt unless a test sets another. Takes effect at the next load.
+    static void setPaymentFactory(SalePaymentFactory factory);
+
+    // The customer dialog saved: the card shows the card customer again.
+    Q_INVOKABLE void SyncUpdateCust(int eUpdateMode);
+    // The payment window paid the active row's sale (1 appends a row).
+    Q_INVOKABLE void SyncUpdateReceipt(int eUpdateMode);
+    // A caller's number (or the oldest waiting call when empty) starts a
+    // new order searched by that number; false when there is no number.
+    Q_INVOKABLE bool InputFromSeeID(const QString &Telno);
+
+    // The commands, as the controls and keys run them.
+    void QuerySaleList();
+    void btnCharge_Click();
+    void btnRecAdd_Click();
+    void btnRecCust_Click();
+    void btnRecProd_Click();
+    void btnReceipt_Click(int index);
+    void btnMenu_Click(int index);
+    void btnProd_Click(int index);
+    void spListD_DblClick();
+    void btnRecDel_Click();
+    void TestCallerId(); // F12
+
+    // State, for the payment window and tests.
+    int openSale() const { return m_openSale; }
+    int cardCustomer() const { return m_cardCustomer; }
+    int chosenCustomer() const; // 0 when none (empty or the placeholder 1)
+    QString orderPhone() const { return m_orderPhone; }
+    bool isMember() const { return m_member; }
+    double justPoint() const { return m_justPoint; }
+    double storePoints() const { return m_storePoints; }
+    // The sale code in column 9 of a row of spList (-2: the active row).
+    int GetSelCode(int lRow = -2) const;
+
+    QFrame *pnlTop(int index) const { return m_pnlTop[index]; }
+    QLabel *pnlInfo(int index) const { return m_pnlInfo[index]; }
+    QLabel *pnlLabel(int index) const { return m_pnlLabel[index]; }
+    QLineEdit *htField(int index) const { return m_htField[index]; }
+    DateField *hdField(int) const { return m_hdField; }
+    QPushButton *btnCharge(int) const { return m_btnCharge; }
+    QPushButton *btnReceipt(int index) const { return m_btnReceipt[index]; }
+    QPushButton *btnMenu(int index) const { return m_btnMenu[index]; }
+    QPushButton *btnProd(int index) const { return m_btnProd[index]; }
+    int btnMenuCode(int index) const { return m_menuCode[index]; }
+    int btnProdCode(int index) const { return m_prodCode[index]; }
+    QPushButton *btnRecAdd() const { return m_btnRecAdd; }
+    QPushButton *btnRecDel() const { return m_btnRecDel; }
+    QPushButton *btnRecProd() const { return m_btnRecProd; }
+    QPushButton *btnRecCust() const { return m_btnRecCust; }
+    QPushButton *btnClose() const { return m_btnClose; }
+    spread::SpreadGrid *spList() const { return m_spList; }
+    spread::SpreadGrid *spListD() const { return m_spListD; }
+    spread::SpreadGrid *spSum() const { return m_spSum; }
+
+    bool isLoaded() const { return m_loaded; }
+
+protected:
+    void showEvent(QShowEvent *e) override;
+    void resizeEvent(QResizeEvent *e) override;
+    void closeEvent(QCloseEvent *e) override;
+    bool eventFilter(QObject *watched, QEvent *e) override;
+
+private:
+    void buildControls();
+    void FormLoad();
+    void Form_Resize();
+    bool previewKey(class QKeyEvent *e);
+    void InitListGrid();
+    void LoadSaleItems();
+    void DispRec(int code);
+    void ClearCustCard();
+    void ClearEntry();
+    void ShowStorePoint();
+    void SetSumFormula();
+    void SelectSale(int row);
+    void LoadProdClassMenu();
+    void LoadProdButtons(int classCode);
+    bool SaveSaleHead(int &code);
+    bool ChangeSaleItem(int productCode);
+    void RecDelete();
+    void setChosenCustomer(const QString &name, int code);
+    void spList_LeaveCell(int col, int row, int newCol, int newRow);
+    void spList_Change(int col, int row);
+    void spListD_Change(int col, int row);
+    void customerField_Changed();
+    QRect frameRect() const;
+
+    static SalePaymentFactory &paymentFactory();
+
+    SaleTable m_table;
+    bool m_loaded = false;
+    bool m_loading = false;
+    QRect m_remembered;
+    int m_openSale = 0;
+    int m_cardCustomer = 0;
+    int m_chosenCustomer = 0; // the customer field's code
+    bool m_settingCustomer = false;
+    QString m_orderPhone;
+    bool m_member = false;
+    QString m_cardId;
+    double m_justPoint = 0;
+    double m_storePoints = 0;
+    std::unique_ptr<SalePaymentWindow> m_receipt;
+
+    std::array<QFrame *, 5> m_pnlTop{};
+    std::array<QLabel *, 14> m_pnlInfo{};
+    std::array<QLabel *, 9> m_pnlLabel{};
+    std::array<QLineEdit *, 2> m_htField{};
+    DateField *m_hdField = nullptr;
+    QPushButton *m_btnCharge = nullptr;
+    std::array<QPushButton *, 2> m_btnReceipt{};
+    std::array<QPushButton *, 4> m_btnMenu{};
+    std::array<int, 4> m_menuCode{};
+    std::array<QPushButton *, 20> m_btnProd{};
+    std::array<int, 20> m_prodCode{};
+    QPushButton *m_btnRecAdd = nullptr;
+    QPushButton *m_btnRecDel = nullptr;
+    QPushButton *m_btnRecProd = nullptr;
+    QPushButton *m_btnRecCust = nullptr;
+    QPushButton *m_btnClose = nullptr;
+    spread::SpreadGrid *m_spList = nullptr;
+    spread::SpreadGrid *m_spListD = nullptr;
+    spread::SpreadGrid *m_spSum = nullptr;
+};
