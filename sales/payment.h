@@ -1,0 +1,69 @@
+#pragma once
+
+#include <QString>
+
+// The payment of one order, without the window: what fSReceipt reads of
+// the order, the proposal of points and cash, the points granted and the
+// branch's share, and the write of the payment with the customer's balance
+// and the sale's point-log mirror row.
+
+// The order as the payment reads it: its t_sale row, its customer and the
+// sum of its lines.
+struct PaymentOrder {
+    bool found = false;
+    int saleCode = 0;
+    int customerCode = 0;
+    QString customerName;
+    QString customerMcode; // as stored; FormatSerialNo gives the shown form
+    bool member = false;   // t_customer.hid is not empty
+    double amount = 0;     // sum of the lines' mamount, 0 without lines
+    double mcash = 0;
+    double upoint = 0;
+    double spoint = 0;
+    double rpoint = 0;     // points the reclaim took back from this order
+
+    // Unpaid while cash, points used and points granted are all 0.
+    bool paid() const { return mcash != 0 || upoint != 0 || spoint != 0; }
+};
+
+// The figures of a payment, as the window's fields show them and the save
+// writes them.
+struct PaymentFigures {
+    double cash = 0;          // amount - pointsUsed
+    double pointsUsed = 0;
+    double pointsGranted = 0; // (cash + pointsUsed) * the member or non-member rate
+    double branchShare = 0;   // cash * the branch rate
+};
+
+namespace payment {
+
+// The order iSaleCode with its customer (inner join) and lines (left join).
+// order->found is false when there is no such order or its customer is
+// missing. Raises DbError when the query failed (its box shown).
+void ReadOrder(int iSaleCode, PaymentOrder *order);
+
+// The points the proposal uses: a paid order keeps its stored points used;
+// an unpaid one uses none in cash mode and, with bPoint, the customer's
+// usable points (stored actualpoint in whole units of the user's branch
+// g_iLOfficeCode, see UsablePoints) up to the amount. Raises DbError when
+// a read failed.
+double ProposedPointsUsed(const PaymentOrder &order, bool bPoint);
+
+// The points granted on cash + points used at the customer's rate (member
+// or not, as fractions); an order whose points were reclaimed (rpoint > 0)
+// is granted none, so a second confirmation does not give them back.
+double PointsGranted(const PaymentOrder &order, double dCash, double dPointsUsed, double dCRate, double dNCRate);
+
+// Everything from the points used: cash = amount - points used, the
+// points granted as above, the branch share = cash * dORate.
+PaymentFigures Compute(const PaymentOrder &order, double dPointsUsed, double dCRate, double dNCRate, double dORate);
+
+// Writes the payment in one transaction: the sale row (c_customer, mcash,
+// upoint, spoint, vpoint, updatechk), then the customer's actualpoint and
+// the sale's mirror row. True when all of it is kept. False when the sale
+// row did not change (gone, or the same values again within the stamp's
+// second: "수정된 내용이 없거나, 자료저장을 실패하였습니다." shown) or any
+// step failed (its box shown): then nothing of the payment is kept.
+bool SaveReceipt(int iSaleCode, int iCustCode, const PaymentFigures &figures);
+
+} // namespace payment

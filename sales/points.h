@@ -1,0 +1,61 @@
+#pragma once
+
+#include <QString>
+
+// The two point accounts and the shared point procedures of the sales:
+// a customer's balance (stored copy t_customer.actualpoint), a store's point
+// account, the sale's point-log mirror row and the customer code's display
+// form. Queries that fail have shown their box and raise DbError; the
+// writes report through ExecSQL's box, so inside a DbTransaction the scope
+// knows (DbTransaction::ok()). All values go into SQL as numbers we format
+// or escaped text.
+
+// The customer's balance: spoint - upoint over his t_sale rows (leaving out
+// the row iExceptSale unless it is -1) plus savepoint - usepoint over his
+// t_pointlog rows whose msection is below 100 (the 110 mirror rows are
+// counted through t_sale already). A customer without rows has 0.
+double GetCustPointBalance(int iCustCode, int iExceptSale = -1);
+
+// Recomputes the balance and writes it into t_customer.actualpoint (no
+// change stamp). False when the write failed (its box shown); an unchanged
+// value is no failure.
+bool UpdateCustActualPoint(int iCustCode);
+
+// Writes the sale's mirror row into t_pointlog (msection 110, the store's
+// name + " 적립" as memo): rewrites the sale's rows when it has any, else
+// inserts one. False (nothing written) when the sale or its store cannot be
+// read, or the write failed.
+bool SaveSalePointLog(int iSaleCode);
+
+// The display form of a customer's management code: left-padded with "0"
+// to 20 bytes (cut to 20 when longer), then regrouped as
+// p[3..4] p[7..8] - p[13..16] - p[5..6] p[11..12] - p[17..20].
+// "12345" gives "0000-0001-0000-2345".
+QString FormatSerialNo(const QString &sCode);
+
+// The store's point account: spoint over its t_point rows plus
+// upoint - spoint - vpoint over all its t_sale rows, paid or not.
+double GetStorePointAccount(int iOfficeCode);
+
+// The branch's point unit (local_office.pointunit), as stored; 0 when the
+// branch has none.
+double GetBranchPointUnit(int iLOfficeCode);
+
+// The points a customer may spend from his balance in whole multiples of
+// the unit: the unit rounded half to even, 1 when that is not above 0;
+// nothing when the balance is not above 0; the whole balance (fractions
+// too) when the unit is 1; else unit * floor(balance / unit).
+// 234.5 with a unit of 100 gives 200.
+double UsablePoints(double dBalance, double dUnit);
+
+// Whether the store's usable points dStorePoints cover what a confirmed
+// sale of dAmount takes from them: for a member the member points and the
+// branch share, (dORate + dCRate) * dAmount, must not exceed them. A
+// non-member's sale is never refused here. Rates as fractions (0.05).
+bool StorePointsCoverSale(bool bMember, double dAmount, double dStorePoints, double dCRate, double dORate);
+
+namespace sales {
+// A number as SQL reads it: plain decimals (up to 6 places, trailing zeros
+// dropped), no exponent, no separators; not-a-number and infinities as 0.
+QString SqlNumber(double dValue);
+} // namespace sales
