@@ -32,6 +32,11 @@ QString InstallerAddress()
     return configValue("InstallerURL", "www.keltrov.example/download/brenk.exe");
 }
 
+QString ReceiptWebAddress()
+{
+    return configValue("ReceiptHomePageURL", "www.keltrov.example");
+}
+
 QUrl WebAddressToUrl(const QString &sURL)
 {
     QString address = sURL.trimmed();

@@ -9,6 +9,9 @@
 QString HomePageAddress();
 QString RemoteSupportAddress();
 QString InstallerAddress();
+// The chain's web site, printed at the foot of every receipt (key
+// "ReceiptHomePageURL"); printed as set, without a scheme added.
+QString ReceiptWebAddress();
 
 // The address as it is opened: an address without a scheme gets "https://";
 // anything but an http or https address with a host gives an invalid URL.
