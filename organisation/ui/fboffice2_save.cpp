@@ -90,9 +90,9 @@ fBOffice2_Save::fBOffice2_Save(QWidget *parent)
     for (const Place &p : places) {
         const int top = storeRowTop(p.row);
         const int left = p.right ? kStoreRightField : kStoreLeftField;
-        QLabel *caption = p.caption ? OfficeCaption(QString::fromUtf8(p.caption),
-                                                    p.right ? kStoreRightLabel : kStoreLeftLabel, top,
-                                                    kStoreLabelWidth, m_pnlMain)
+        QLabel *caption = p.caption ? makeCaption(QString::fromUtf8(p.caption),
+                                                  p.right ? kStoreRightLabel : kStoreLeftLabel, top,
+                                                  kStoreLabelWidth, Qt::AlignCenter, m_pnlMain)
                                     : nullptr;
         QWidget *control = nullptr;
         if (p.index == -1) {

@@ -18,23 +18,8 @@ namespace organisation {
 
 namespace {
 constexpr int kOfficeRowHeight = 330;
-constexpr long kCaptionDesignColour = 8421376;
 constexpr long kCodeFieldColour = 8454143;
 } // namespace
-
-QLabel *OfficeCaption(const QString &text, int left, int top, int width, QWidget *parent)
-{
-    auto *label = new QLabel(text, parent);
-    label->setObjectName(QStringLiteral("pnlLabel"));
-    label->setAutoFillBackground(true);
-    QPalette pal = label->palette();
-    pal.setColor(QPalette::Window, ColorFromValue(kCaptionDesignColour));
-    label->setPalette(pal);
-    label->setAlignment(Qt::AlignCenter);
-    label->setGeometry(twips::toPixels(left), twips::toPixels(top), twips::toPixels(width),
-                       twips::toPixels(kOfficeRowHeight));
-    return label;
-}
 
 void PlaceOfficeControl(QWidget *w, int left, int top, int width)
 {

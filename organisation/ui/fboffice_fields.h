@@ -11,13 +11,10 @@ namespace spread {
 class SpreadModel;
 }
 
-// What the branch and store windows build alike: caption panels, entry
+// What the branch and store windows build alike: entry
 // fields placed in twips, number fields with separators, grid columns.
 namespace organisation {
 
-// A caption panel in the design colour, which the style pass recolours
-// ("*" captions apart).
-QLabel *OfficeCaption(const QString &text, int left, int top, int width, QWidget *parent);
 // Places a control in twips at the dialogs' row height.
 void PlaceOfficeControl(QWidget *w, int left, int top, int width);
 // The management-code field's light-yellow background.

@@ -70,8 +70,8 @@ fBOffice_Save::fBOffice_Save(QWidget *parent)
         QLineEdit *field = makeField(p.index, number ? 1 : 0);
         const int top = branchRowTop(p.row);
         if (p.caption)
-            OfficeCaption(QString::fromUtf8(p.caption), p.right ? kBranchRightLabel : kBranchLeftLabel, top,
-                          kBranchLabelWidth, b);
+            makeCaption(QString::fromUtf8(p.caption), p.right ? kBranchRightLabel : kBranchLeftLabel, top,
+                        kBranchLabelWidth);
         int width = p.wide ? kBranchWideWidth : kBranchFieldWidth;
         if (p.index == 7)
             width = 1455;

@@ -26,21 +26,6 @@ constexpr int kUserFieldLeft = 1845;
 constexpr int kUserRowHeight = 330;
 constexpr int kUserRowStep = 405;
 
-// A caption panel in the design colour, which the style pass recolours.
-QLabel *userCaption(const QString &text, int top, QWidget *parent)
-{
-    auto *label = new QLabel(text, parent);
-    label->setObjectName(QStringLiteral("pnlLabel"));
-    label->setAutoFillBackground(true);
-    QPalette pal = label->palette();
-    pal.setColor(QPalette::Window, ColorFromValue(8421376));
-    label->setPalette(pal);
-    label->setAlignment(Qt::AlignCenter);
-    label->setGeometry(twips::toPixels(kUserLabelLeft), twips::toPixels(top), twips::toPixels(1515),
-                       twips::toPixels(kUserRowHeight));
-    return label;
-}
-
 void placeUserControl(QWidget *w, int top, int width)
 {
     w->setGeometry(twips::toPixels(kUserFieldLeft), twips::toPixels(top), twips::toPixels(width),
@@ -73,7 +58,7 @@ fBUser_Save::fBUser_Save(QWidget *parent)
                                QStringLiteral("성    명"), QStringLiteral("휴대폰No"), QStringLiteral("전화번호"),
                                QStringLiteral("메    모")};
     for (int row = 0; row < captions.size(); ++row)
-        userCaption(captions.at(row), 135 + row * kUserRowStep, b);
+        makeCaption(captions.at(row), kUserLabelLeft, 135 + row * kUserRowStep);
     const auto top = [](int row) { return 135 + row * kUserRowStep; };
 
     QLineEdit *code = makeField(0);
@@ -184,12 +169,15 @@ void fBUser_Save::DispRec(int iCode)
 
 QList<RecordDialogBase::RequiredField> fBUser_Save::requiredFields()
 {
-    if (IsAdminLogin())
-        return {};
     return {{m_cmbBranch, QStringLiteral("구분")},
             {m_cmbOffice, QStringLiteral("지사")},
             {m_cmbOffice2, QStringLiteral("가맹점")},
             {htField(1), QStringLiteral("로그인ID")}};
+}
+
+bool fBUser_Save::skipsRequiredChecks() const
+{
+    return IsAdminLogin();
 }
 
 QWidget *fBUser_Save::firstFieldAfterCode()
@@ -197,19 +185,9 @@ QWidget *fBUser_Save::firstFieldAfterCode()
     return m_cmbBranch;
 }
 
-void fBUser_Save::btnSave_Click()
+bool fBUser_Save::BeforeSaveRec()
 {
-    if (!IsAdminLogin()) {
-        if (!chkAuto()->isChecked() && CheckRequiredField(htField(0), QStringLiteral("관리번호")))
-            return;
-        for (const RequiredField &req : requiredFields()) {
-            if (CheckRequiredField(req.control, req.label))
-                return;
-        }
-    }
-    if (!loginIdFree())
-        return;
-    RecordDialogBase::btnSave_Click();
+    return loginIdFree();
 }
 
 bool fBUser_Save::loginIdFree()

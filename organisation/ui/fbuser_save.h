@@ -18,17 +18,17 @@ public:
     QComboBox *cmbOffice() const { return m_cmbOffice; }   // branch
     QComboBox *cmbOffice2() const { return m_cmbOffice2; } // store
 
-    // The required checks (none for the "ADMIN" login), then the unique
-    // login id, then the base's save sequence.
-    void btnSave_Click() override;
-
 protected:
     void SetFieldLength() override;
     void ClearFields() override;
     void DispRec(int iCode) override;
     bool SaveRec() override;
     QList<RequiredField> requiredFields() override;
+    // The "ADMIN" login saves without any required check.
+    bool skipsRequiredChecks() const override;
     QWidget *firstFieldAfterCode() override;
+    // The login id must be free (unique, and "ADMIN" only for code 1).
+    bool BeforeSaveRec() override;
     void FieldValidate(int index) override;
     bool eventFilter(QObject *watched, QEvent *e) override;
 

@@ -19,21 +19,6 @@ namespace {
 
 constexpr int kCustFieldHeight = 330;
 
-// A caption panel in the design colour, which the style pass recolours.
-QLabel *custCaption(const QString &text, int left, int top, QWidget *parent)
-{
-    auto *label = new QLabel(text, parent);
-    label->setObjectName(QStringLiteral("pnlLabel"));
-    label->setAutoFillBackground(true);
-    QPalette pal = label->palette();
-    pal.setColor(QPalette::Window, ColorFromValue(8421376));
-    label->setPalette(pal);
-    label->setAlignment(Qt::AlignVCenter | Qt::AlignLeft);
-    label->setGeometry(twips::toPixels(left), twips::toPixels(top), twips::toPixels(1515),
-                       twips::toPixels(kCustFieldHeight));
-    return label;
-}
-
 void placeCust(QWidget *w, int left, int top, int width)
 {
     w->setGeometry(twips::toPixels(left), twips::toPixels(top), twips::toPixels(width),
@@ -105,7 +90,8 @@ fBCust_Save::fBCust_Save(QWidget *parent)
         if (isPhoneField(f.index))
             field->setValidator(phoneChars);
         if (f.caption)
-            custCaption(QString::fromUtf8(f.caption), f.left == 5490 ? 3915 : 270, f.top, b);
+            makeCaption(QString::fromUtf8(f.caption), f.left == 5490 ? 3915 : 270, f.top, 1515,
+                        Qt::AlignVCenter | Qt::AlignLeft);
         // Tab order follows the table: the second address before e-mail and memo.
         if (previous)
             setTabOrder(previous, field);

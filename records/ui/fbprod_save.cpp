@@ -21,20 +21,6 @@ namespace {
 
 constexpr int kProdPriceDigits = 10;
 
-// A caption panel in the design colour, which the style pass recolours.
-QLabel *prodCaption(const QString &text, int left, int top, QWidget *parent)
-{
-    auto *label = new QLabel(text, parent);
-    label->setObjectName(QStringLiteral("pnlLabel"));
-    label->setAutoFillBackground(true);
-    QPalette pal = label->palette();
-    pal.setColor(QPalette::Window, ColorFromValue(8421376));
-    label->setPalette(pal);
-    label->setAlignment(Qt::AlignCenter);
-    label->setGeometry(twips::toPixels(left), twips::toPixels(top), twips::toPixels(1515), twips::toPixels(330));
-    return label;
-}
-
 void placeProdControl(QWidget *w, int left, int top, int width, int height = 330)
 {
     w->setGeometry(twips::toPixels(left), twips::toPixels(top), twips::toPixels(width), twips::toPixels(height));
@@ -71,13 +57,13 @@ fBProd_Save::fBProd_Save(QWidget *parent)
                        parent)
 {
     QFrame *b = body();
-    prodCaption(QStringLiteral("*관리번호"), 270, 135, b);
-    prodCaption(QStringLiteral("*가 맹 점"), 3870, 135, b);
-    prodCaption(QStringLiteral("*상품분류"), 270, 630, b);
-    prodCaption(QStringLiteral(" 규    격"), 3870, 630, b);
-    prodCaption(QStringLiteral("*상 품 명"), 270, 1035, b);
-    prodCaption(QStringLiteral(" 판 매 가"), 3870, 1035, b);
-    prodCaption(QStringLiteral(" 메    모"), 270, 1440, b);
+    makeCaption(QStringLiteral("*관리번호"), 270, 135);
+    makeCaption(QStringLiteral("*가 맹 점"), 3870, 135);
+    makeCaption(QStringLiteral("*상품분류"), 270, 630);
+    makeCaption(QStringLiteral(" 규    격"), 3870, 630);
+    makeCaption(QStringLiteral("*상 품 명"), 270, 1035);
+    makeCaption(QStringLiteral(" 판 매 가"), 3870, 1035);
+    makeCaption(QStringLiteral(" 메    모"), 270, 1440);
 
     QLineEdit *code = makeField(0);
     placeProdControl(code, 1845, 135, 780);

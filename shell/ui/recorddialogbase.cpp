@@ -1,6 +1,7 @@
 #include "shell/ui/recorddialogbase.h"
 
 #include "common/appstate.h"
+#include "common/colorvalue.h"
 #include "common/msgbox.h"
 #include "common/popupnote.h"
 #include "common/ui/controlhelpers.h"
@@ -17,6 +18,7 @@
 #include <QCheckBox>
 #include <QFrame>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -24,6 +26,8 @@ namespace {
 
 const QString kConfig = QStringLiteral("Config");
 constexpr char kInputType[] = "InputType";
+// The label panels' colour as designed; the style pass recolours them.
+constexpr long kCaptionDesignColour = 8421376;
 
 bool readBox(const QString &key)
 {
@@ -91,6 +95,20 @@ QLineEdit *RecordDialogBase::makeField(int index, int inputType)
     connect(field, &QLineEdit::textChanged, this, [this, index] { FieldChange(index); });
     m_fields.insert(index, field);
     return field;
+}
+
+QLabel *RecordDialogBase::makeCaption(const QString &text, int left, int top, int width, Qt::Alignment align,
+                                      QWidget *parent)
+{
+    auto *label = new QLabel(text, parent ? parent : m_body);
+    label->setObjectName(QStringLiteral("pnlLabel"));
+    label->setAutoFillBackground(true);
+    QPalette pal = label->palette();
+    pal.setColor(QPalette::Window, ColorFromValue(kCaptionDesignColour));
+    label->setPalette(pal);
+    label->setAlignment(align);
+    label->setGeometry(twips::toPixels(left), twips::toPixels(top), twips::toPixels(width), twips::toPixels(330));
+    return label;
 }
 
 int RecordDialogBase::fieldInputType(int index) const
@@ -192,12 +210,16 @@ void RecordDialogBase::done(int r)
 void RecordDialogBase::btnSave_Click()
 {
     ensureLoaded();
-    if (!m_chkAuto->isChecked() && htField(0) && CheckRequiredField(htField(0), QStringLiteral("관리번호")))
-        return;
-    for (const RequiredField &req : requiredFields()) {
-        if (CheckRequiredField(req.control, req.label))
+    if (!skipsRequiredChecks()) {
+        if (!m_chkAuto->isChecked() && htField(0) && CheckRequiredField(htField(0), QStringLiteral("관리번호")))
             return;
+        for (const RequiredField &req : requiredFields()) {
+            if (CheckRequiredField(req.control, req.label))
+                return;
+        }
     }
+    if (!BeforeSaveRec())
+        return;
     bool saved = false;
     try {
         saved = SaveRec();

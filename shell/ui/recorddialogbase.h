@@ -11,6 +11,7 @@
 class QCheckBox;
 class QFrame;
 class QKeyEvent;
+class QLabel;
 class QLineEdit;
 class QPushButton;
 
@@ -108,6 +109,18 @@ protected:
     virtual QList<RequiredField> requiredFields() = 0;
     // Where the focus goes when codes are automatic (default htField(1)).
     virtual QWidget *firstFieldAfterCode();
+    // True skips every required check, the code's included (a dialog whose
+    // login may leave them empty).
+    virtual bool skipsRequiredChecks() const { return false; }
+    // After the required checks, before SaveRec: false stops the save
+    // quietly (the subclass has said why).
+    virtual bool BeforeSaveRec() { return true; }
+
+    // A label panel left of a field (1515 x 330 twips unless told), in the
+    // design colour that the style pass recolours for required fields; on
+    // body() unless another panel is given.
+    QLabel *makeCaption(const QString &text, int left, int top, int width = 1515,
+                        Qt::Alignment align = Qt::AlignCenter, QWidget *parent = nullptr);
 
     // Field events for the subclass; the code field's upper-casing and
     // completion are the base's and run before these.

@@ -279,6 +279,17 @@ TEST_F(UserWindowTest, RequiredChecksAndTheAdminLoginThatSkipsThem)
     a.btnSave_Click();
     ASSERT_TRUE(boxes->shown.isEmpty()) << boxes->lastText().toStdString();
     EXPECT_EQ(db.value("SELECT CONCAT(c_loffice, '/', c_office) FROM local_user WHERE loginid = ''"), "1/1");
+    a.close();
+
+    // Not even the code is required of ADMIN when codes are typed.
+    fBUser_Save &typed = dialogFor(1);
+    typed.chkAuto()->setChecked(false);
+    typed.htField(0)->clear();
+    typed.htField(1)->setText(QStringLiteral("nocode"));
+    boxes->shown.clear();
+    typed.btnSave_Click();
+    EXPECT_TRUE(boxes->shown.isEmpty()) << boxes->lastText().toStdString();
+    EXPECT_EQ(db.value("SELECT mcode FROM local_user WHERE loginid = 'nocode'"), "");
 }
 
 TEST_F(UserWindowTest, EditKeepsPasswordAndStoreUnlessChanged)
