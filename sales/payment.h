@@ -38,8 +38,8 @@ struct PaymentFigures {
 namespace payment {
 
 // The order iSaleCode with its customer (inner join) and lines (left join).
-// order->found is false when there is no such order or its customer is
-// missing. Raises DbError when the query failed (its box shown).
+// order->found is false when there is no such order, its customer is
+// missing or the query failed (its box shown).
 void ReadOrder(int iSaleCode, PaymentOrder *order);
 
 // The points the proposal uses: a paid order keeps its stored points used;

@@ -17,14 +17,14 @@
 double GetCustPointBalance(int iCustCode, int iExceptSale = -1);
 
 // Recomputes the balance and writes it into t_customer.actualpoint (no
-// change stamp). False when the write failed (its box shown); an unchanged
-// value is no failure.
+// change stamp). False when the write was refused (its box shown; inside
+// a DbTransaction the scope fails with it); an unchanged value is no failure.
 bool UpdateCustActualPoint(int iCustCode);
 
 // Writes the sale's mirror row into t_pointlog (msection 110, the store's
 // name + " 적립" as memo): rewrites the sale's rows when it has any, else
 // inserts one. False (nothing written) when the sale or its store cannot be
-// read, or the write failed.
+// read; a refused write has shown its box.
 bool SaveSalePointLog(int iSaleCode);
 
 // The display form of a customer's management code: left-padded with "0"

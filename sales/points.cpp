@@ -1,0 +1,144 @@
+#include "sales/points.h"
+
+#include "common/bytetext.h"
+#include "common/values.h"
+#include "database/modmysqlfunc.h"
+
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+// A sum read back from the server: NULL (no rows) reads "", which is 0.
+double pointsSumValue(const QString &sSQL)
+{
+    return GetSQLValue(sSQL).toDouble();
+}
+
+} // namespace
+
+namespace sales {
+
+QString SqlNumber(double dValue)
+{
+    if (!std::isfinite(dValue))
+        return QStringLiteral("0");
+    // Ten places keep the fractions of a rate's product and drop the
+    // binary noise of its last digits.
+    QString s = QString::number(dValue, 'f', 10);
+    while (s.endsWith(QLatin1Char('0')))
+        s.chop(1);
+    if (s.endsWith(QLatin1Char('.')))
+        s.chop(1);
+    return s == QLatin1String("-0") ? QStringLiteral("0") : s;
+}
+
+} // namespace sales
+
+double GetCustPointBalance(int iCustCode, int iExceptSale)
+{
+    const QString cust = QString::number(iCustCode);
+    QString saleJoin = QStringLiteral("t_sale.c_customer = t_customer.code");
+    if (iExceptSale != -1)
+        saleJoin += QStringLiteral(" AND t_sale.code <> ") + QString::number(iExceptSale);
+    const double sales = pointsSumValue(
+        QStringLiteral("SELECT SUM(t_sale.spoint - t_sale.upoint) FROM t_customer LEFT JOIN t_sale ON ") + saleJoin
+        + QStringLiteral(" WHERE t_customer.code = ") + cust);
+    const double log = pointsSumValue(QStringLiteral("SELECT SUM(savepoint - usepoint) FROM t_pointlog WHERE c_customer = ")
+                                      + cust + QStringLiteral(" AND msection < 100"));
+    return sales + log;
+}
+
+bool UpdateCustActualPoint(int iCustCode)
+{
+    const double balance = GetCustPointBalance(iCustCode, -1);
+    if (ExecSQL(QStringLiteral("UPDATE t_customer SET actualpoint = ") + sales::SqlNumber(balance)
+                + QStringLiteral(" WHERE code = ") + QString::number(iCustCode))
+        > 0)
+        return true;
+    // No row changed: the same balance again, or a refused statement.
+    return g_oMySQL[0] && g_oMySQL[0]->isConnected() && g_oMySQL[0]->err_no() == 0;
+}
+
+bool SaveSalePointLog(int iSaleCode)
+{
+    const QString sale = QString::number(iSaleCode);
+    RecordsetPtr rs;
+    if (OpenRecordset(rs, QStringLiteral("SELECT t_sale.c_customer, t_sale.mdate, t_sale.mtime, t_sale.spoint, "
+                                         "t_sale.upoint, office.mname FROM t_sale INNER JOIN office ON office.code = "
+                                         "t_sale.c_office WHERE t_sale.code = ")
+                              + sale)
+        <= 0)
+        return false; // the sale or its store is gone: no row to mirror
+    const QString customer = QString::number(rs->Fields(QStringLiteral("c_customer")).toInt());
+    const QString mdate = rs->Fields(QStringLiteral("mdate"));
+    const QString mtime = rs->Fields(QStringLiteral("mtime"));
+    const double savepoint = rs->Fields(QStringLiteral("spoint")).toDouble();
+    const double usepoint = rs->Fields(QStringLiteral("upoint")).toDouble();
+    const QString memo = rs->Fields(QStringLiteral("mname")) + QStringLiteral(" 적립");
+    rs.reset();
+    const QString stamp = GetNowStamp();
+
+    auto quoted = [](const QString &s) { return QLatin1Char('\'') + SQLEscape(s) + QLatin1Char('\''); };
+    const int existing = GetSQLValue(QStringLiteral("SELECT COUNT(*) FROM t_pointlog WHERE c_sale = ") + sale).toInt();
+    if (existing != 0) {
+        ExecSQL(QStringLiteral("UPDATE t_pointlog SET c_customer = ") + customer + QStringLiteral(", c_sale = ") + sale
+                + QStringLiteral(", mdate = ") + quoted(mdate) + QStringLiteral(", mtime = ") + quoted(mtime)
+                + QStringLiteral(", savepoint = ") + sales::SqlNumber(savepoint) + QStringLiteral(", usepoint = ")
+                + sales::SqlNumber(usepoint) + QStringLiteral(", msection = 110, bigo = ") + quoted(memo)
+                + QStringLiteral(", updatechk = ") + quoted(stamp) + QStringLiteral(" WHERE c_sale = ") + sale);
+    } else {
+        ExecSQL(QStringLiteral("INSERT INTO t_pointlog (c_customer, c_sale, mdate, mtime, savepoint, usepoint, "
+                               "msection, bigo, updatechk) VALUES (")
+                + customer + QStringLiteral(", ") + sale + QStringLiteral(", ") + quoted(mdate) + QStringLiteral(", ")
+                + quoted(mtime) + QStringLiteral(", ") + sales::SqlNumber(savepoint) + QStringLiteral(", ")
+                + sales::SqlNumber(usepoint) + QStringLiteral(", 110, ") + quoted(memo) + QStringLiteral(", ")
+                + quoted(stamp) + QStringLiteral(")"));
+    }
+    return true;
+}
+
+QString FormatSerialNo(const QString &sCode)
+{
+    const QString p = LPad(sCode, 20, QStringLiteral("0"));
+    return MidH(p, 3, 2) + MidH(p, 7, 2) + QLatin1Char('-') + MidH(p, 13, 4) + QLatin1Char('-') + MidH(p, 5, 2)
+           + MidH(p, 11, 2) + QLatin1Char('-') + MidH(p, 17, 4);
+}
+
+double GetStorePointAccount(int iOfficeCode)
+{
+    const QString office = QString::number(iOfficeCode);
+    return pointsSumValue(QStringLiteral("SELECT (SELECT IFNULL(SUM(spoint), 0) FROM t_point WHERE c_office = ") + office
+                          + QStringLiteral(") + (SELECT IFNULL(SUM(upoint - spoint - vpoint), 0) FROM t_sale WHERE "
+                                           "c_office = ")
+                          + office + QStringLiteral(")"));
+}
+
+double GetBranchPointUnit(int iLOfficeCode)
+{
+    return pointsSumValue(QStringLiteral("SELECT pointunit FROM local_office WHERE code = ")
+                          + QString::number(iLOfficeCode));
+}
+
+double UsablePoints(double dBalance, double dUnit)
+{
+    if (!(dBalance > 0))
+        return 0;
+    double unit = std::nearbyint(dUnit); // half to even under the default rounding mode
+    if (!(unit > 0))
+        unit = 1;
+    if (unit == 1)
+        return dBalance;
+    return unit * std::floor(dBalance / unit);
+}
+
+bool StorePointsCoverSale(bool bMember, double dAmount, double dStorePoints, double dCRate, double dORate)
+{
+    if (!bMember)
+        return true;
+    // 0.07 * 10000 is 700.0000000000001 in binary: a need equal to the
+    // points in every shown digit is covered.
+    const double need = (dORate + dCRate) * dAmount;
+    return !(need - dStorePoints > 1e-9 * std::max(1.0, std::fabs(need)));
+}

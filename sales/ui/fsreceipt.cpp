@@ -1,0 +1,262 @@
+#include "sales/ui/fsreceipt.h"
+
+#include "common/appstate.h"
+#include "common/msgbox.h"
+#include "common/popupnote.h"
+#include "common/ui/controlhelpers.h"
+#include "common/ui/formctrl.h"
+#include "common/ui/formstyle.h"
+#include "common/values.h"
+#include "database/dberror.h"
+#include "sales/points.h"
+#include "sales/receipt.h"
+#include "shell/ui/frmmain.h"
+
+#include <QCloseEvent>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+
+// Twips of the desktop layout to pixels (15 twips a pixel).
+int receiptTwips(int twips)
+{
+    return twips / 15;
+}
+
+} // namespace
+
+fSReceipt::fSReceipt(QWidget *parent)
+    : QDialog(parent)
+{
+    setObjectName(QStringLiteral("fSReceipt"));
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    buildControls();
+    // Load, in the desktop's order.
+    m_pointsFirst = false;
+    ApplyFormStyle(this, true);
+    m_mode = 1;
+    SetFieldLength();
+    ClearFields();
+}
+
+void fSReceipt::buildControls()
+{
+    setWindowTitle(QStringLiteral("입금등록"));
+    setFixedSize(receiptTwips(4020), receiptTwips(2490));
+    auto *outer = new QVBoxLayout(this);
+    auto *pnlMain = new QWidget(this);
+    pnlMain->setObjectName(QStringLiteral("pnlMain"));
+    auto *grid = new QGridLayout(pnlMain);
+    grid->setContentsMargins(4, 4, 4, 4);
+    const struct {
+        int field;
+        int label;
+        const char *text;
+    } rows[] = {{1, 1, "*고 객 명"}, {2, 4, " 입 금 액"}, {3, 5, " 사용포인트"}, {4, 6, " 적립포인트"}};
+    int r = 0;
+    for (const auto &row : rows) {
+        auto *label = new QLabel(QString::fromUtf8(row.text), pnlMain);
+        label->setObjectName(QStringLiteral("pnlLabel_%1").arg(row.label));
+        label->setFrameStyle(QFrame::Panel | QFrame::Raised);
+        m_pnlLabel[row.label] = label;
+        auto *field = new QLineEdit(pnlMain);
+        field->setObjectName(QStringLiteral("htField_%1").arg(row.field));
+        if (row.field > 1)
+            field->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        m_htField[row.field] = field;
+        grid->addWidget(label, r, 0);
+        grid->addWidget(field, r, 1);
+        ++r;
+    }
+    m_htField[1]->setReadOnly(true);
+    m_htField[4]->setReadOnly(true);
+    outer->addWidget(pnlMain);
+
+    auto *buttons = new QHBoxLayout;
+    m_btnPrint = new QPushButton(QStringLiteral("인쇄 F7"), this);
+    m_btnPrint->setVisible(false);
+    m_btnSave = new QPushButton(QStringLiteral("저장 F2"), this);
+    m_btnClose = new QPushButton(QStringLiteral("닫기 &C"), this);
+    m_btnSave->setAutoDefault(false);
+    m_btnClose->setAutoDefault(false);
+    buttons->addStretch();
+    buttons->addWidget(m_btnPrint);
+    buttons->addWidget(m_btnSave);
+    buttons->addWidget(m_btnClose);
+    outer->addLayout(buttons);
+
+    connect(m_btnSave, &QPushButton::clicked, this, &fSReceipt::btnSave_Click);
+    connect(m_btnClose, &QPushButton::clicked, this, &fSReceipt::Unload);
+    connect(m_btnPrint, &QPushButton::clicked, this, [this] { PrnRcpt_Serial(false); });
+    // Points typed by hand move the cash and the points granted with them.
+    connect(m_htField[3], &QLineEdit::editingFinished, this, &fSReceipt::CalcReceiptPoint);
+}
+
+QLabel *fSReceipt::pnlLabel(int index) const
+{
+    return m_pnlLabel.at(index);
+}
+
+void fSReceipt::SetFieldLength()
+{
+    for (int i = 2; i <= 4; ++i)
+        m_htField[i]->setMaxLength(20);
+}
+
+void fSReceipt::ClearFields()
+{
+    m_htField[1]->clear();
+    m_fieldCustomer = 0;
+    for (int i = 2; i <= 4; ++i)
+        m_htField[i]->setText(QStringLiteral("0"));
+    m_custCode.clear();
+}
+
+void fSReceipt::SetFormMode(int Mode, bool bPoint, QWidget *Frm, int iCode)
+{
+    m_mode = Mode;
+    m_pointsFirst = bPoint;
+    if (Frm)
+        m_caller = Frm;
+    if (Mode == 2) {
+        setWindowTitle(QStringLiteral("입금등록"));
+        g_iCode = iCode;
+        DispRec(iCode);
+    }
+}
+
+void fSReceipt::DispRec(int iCode)
+{
+    try {
+        payment::ReadOrder(iCode, &m_order);
+        if (!m_order.found)
+            return;
+        m_htField[1]->setText(m_order.customerName);
+        m_fieldCustomer = m_order.customerCode;
+        showNumber(2, m_order.mcash);
+        showNumber(3, m_order.upoint);
+        showNumber(4, m_order.spoint);
+        if (!m_order.paid()) {
+            // The proposal: points first spends what the balance allows.
+            showNumber(3, payment::ProposedPointsUsed(m_order, m_pointsFirst));
+            showNumber(2, m_order.amount - fieldValue(3));
+        }
+        g_iCode = m_order.saleCode;
+        m_custCode = FormatSerialNo(m_order.customerMcode);
+        CalcReceiptPoint();
+        m_htField[3]->setReadOnly(!m_order.member);
+    } catch (const DbError &e) {
+        ShowTrappedError({e.number(), e.description()}, QStringLiteral("DispRec"), QStringLiteral("Form fSReceipt"));
+    }
+}
+
+void fSReceipt::CalcReceiptPoint()
+{
+    const PaymentFigures f = payment::Compute(m_order, fieldValue(3), g_dCRate, g_dNCRate, g_dORate);
+    showNumber(2, f.cash);
+    showNumber(4, f.pointsGranted);
+}
+
+void fSReceipt::AutoSave()
+{
+    btnSave_Click();
+}
+
+void fSReceipt::btnSave_Click()
+{
+    if (CheckRequiredField(m_htField[1], QStringLiteral("고객명"), false))
+        return;
+    if (!SaveReceipt())
+        return;
+    // Printed only once the payment is stored, from the stored figures.
+    PrnRcpt_Serial(true);
+    if (m_caller && m_caller->objectName().toUpper() == QLatin1String("FSSALE"))
+        QMetaObject::invokeMethod(m_caller.data(), "SyncUpdateReceipt", Qt::DirectConnection, Q_ARG(int, m_mode));
+    ShowPopupNote(QStringLiteral("자료가 저장되었습니다."), 500);
+    Unload();
+}
+
+bool fSReceipt::SaveReceipt()
+{
+    const int customer = NzNum(m_fieldCustomer, 1).toInt();
+    PaymentFigures f;
+    f.cash = fieldValue(2);
+    f.pointsUsed = fieldValue(3);
+    f.pointsGranted = fieldValue(4);
+    f.branchShare = f.cash * g_dORate;
+    return payment::SaveReceipt(g_iCode, customer, f);
+}
+
+void fSReceipt::PrnRcpt_Serial(bool bSaved)
+{
+    ReceiptPayment p;
+    p.saleCode = g_iCode;
+    p.cash = fieldValue(2);
+    p.usedPoints = fieldValue(3);
+    p.total = p.cash + p.usedPoints;
+    p.member = m_order.member;
+    p.customerCode = m_custCode;
+    try {
+        p.balanceAfter = GetCustPointBalance(m_fieldCustomer, g_iCode) + fieldValue(4) - p.usedPoints;
+    } catch (const DbError &e) {
+        // A receipt with a wrong balance is worse than none.
+        ShowTrappedError({e.number(), e.description()}, QStringLiteral("PrnRcpt"), QStringLiteral("Form PrnRcpt"));
+        return;
+    }
+    PrintReceipt(printerPort(), p, bSaved);
+}
+
+QSerialPort *fSReceipt::printerPort()
+{
+    if (frmMain *main = frmMain::current())
+        return &main->MSCommPrint;
+    return &m_ownPort;
+}
+
+QString fSReceipt::htFieldText(int index) const
+{
+    return index >= 1 && index <= 4 ? m_htField[index]->text() : QString();
+}
+
+double fSReceipt::fieldValue(int index) const
+{
+    return LeadingNumber(m_htField[index]->text().remove(QLatin1Char(',')));
+}
+
+void fSReceipt::showNumber(int index, double value)
+{
+    m_htField[index]->setText(sales::SqlNumber(value));
+}
+
+void fSReceipt::Unload()
+{
+    m_unloaded = true;
+    hide();
+}
+
+void fSReceipt::keyPressEvent(QKeyEvent *e)
+{
+    switch (e->key()) {
+    case Qt::Key_Escape:
+        Unload();
+        return;
+    case Qt::Key_F2:
+        SetFocusEx(m_btnSave, false);
+        btnSave_Click();
+        return;
+    default:
+        QDialog::keyPressEvent(e);
+    }
+}
+
+void fSReceipt::closeEvent(QCloseEvent *e)
+{
+    m_unloaded = true;
+    QDialog::closeEvent(e);
+}

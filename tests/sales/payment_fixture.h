@@ -1,0 +1,116 @@
+#pragma once
+
+// What the point and payment tests share: the schema on a fresh database,
+// connection 0 for writes and a second connection for reads (so a read that
+// should run inside a transaction scope but does not misses the scope's
+// rows), boxes, notices and the clock recorded, a branch and a store of the
+// user, and small inserts of customers, sales, lines and log rows.
+#include "common/appstate.h"
+#include "common/popupnote.h"
+#include "database/modmysqlfunc.h"
+#include "platform/clock.h"
+#include "platform/cp949.h"
+#include "platform/messagebox.h"
+#include "platform/processlauncher.h"
+#include "support/settingsfolder.h"
+#include "support/testdb.h"
+
+#include <QDateTime>
+
+#include <gtest/gtest.h>
+
+// A sale's payment columns as the inserts write them.
+struct SalePoints {
+    double mcash = 0, upoint = 0, spoint = 0, vpoint = 0, rpoint = 0;
+};
+
+class PaymentDbTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        VDZ_REQUIRE_DB(db);
+        ASSERT_TRUE(DBInit(TestDatabase::host(), TestDatabase::user(), TestDatabase::password(), db.name(),
+                           QStringLiteral("::ffff:127.0.0.1"), false, TestDatabase::port()))
+            << boxes->lastText().toStdString();
+        ASSERT_EQ(g_iDBIdx, 1);
+        ResetPopupNoteState();
+        launcher->present << NoticeProgramPath();
+        g_sAppTitle = QStringLiteral("FennaroVadidezu");
+        branch = addBranch(1000);
+        store = addStore(branch, "강남점", 6, 4, 2);
+        g_iLOfficeCode = branch;
+        g_iOfficeCode = store;
+        g_dORate = 0.06;
+        g_dCRate = 0.04;
+        g_dNCRate = 0.02;
+    }
+    void TearDown() override
+    {
+        DBClose();
+        ResetPopupNoteState();
+    }
+
+    int lastCode(const QByteArray &table) { return db.value("SELECT MAX(code) FROM " + table).toInt(); }
+    static QByteArray n(double v) { return QByteArray::number(v, 'f', 4); }
+    static QByteArray n(int v) { return QByteArray::number(v); }
+    // Korean text as the raw connection stores it.
+    static QByteArray k(const char *utf8) { return platform::cp949::encode(QString::fromUtf8(utf8)); }
+
+    int addBranch(double pointunit, int repoint = 90)
+    {
+        EXPECT_TRUE(db.exec("INSERT INTO local_office (mcode, mname, pointunit, repoint) VALUES ('000001', '" + k("서울지사") + "', "
+                            + n(pointunit) + ", " + n(repoint) + ")"));
+        return lastCode("local_office");
+    }
+    int addStore(int branchCode, const char *name, double orate, double crate, double ncrate)
+    {
+        EXPECT_TRUE(db.exec("INSERT INTO office (mcode, c_loffice, mname, orate, crate, ncrate) VALUES ('010001', "
+                            + n(branchCode) + ", '" + k(name) + "', " + n(orate) + ", " + n(crate) + ", "
+                            + n(ncrate) + ")"));
+        return lastCode("office");
+    }
+    // A member has a non-empty hid.
+    int addCustomer(const char *name, bool member, const char *mcode = "20090312000100020003", double actual = 0)
+    {
+        EXPECT_TRUE(db.exec("INSERT INTO t_customer (mcode, hid, name, actualpoint) VALUES ('" + QByteArray(mcode)
+                            + "', '" + QByteArray(member ? "H1" : "") + "', '" + k(name) + "', " + n(actual)
+                            + ")"));
+        return lastCode("t_customer");
+    }
+    int addSale(int customer, int office, const SalePoints &p = {}, const char *mdate = "2009-03-12")
+    {
+        EXPECT_TRUE(db.exec("INSERT INTO t_sale (mdate, mtime, c_office, c_customer, mcash, upoint, spoint, vpoint, "
+                            "rpoint) VALUES ('"
+                            + QByteArray(mdate) + "', '10:00:00', " + n(office) + ", " + n(customer) + ", "
+                            + n(p.mcash) + ", " + n(p.upoint) + ", " + n(p.spoint) + ", " + n(p.vpoint) + ", "
+                            + n(p.rpoint) + ")"));
+        return lastCode("t_sale");
+    }
+    int addLine(int sale, double amount, double qnt = 1, int product = 1)
+    {
+        EXPECT_TRUE(db.exec("INSERT INTO t_saledetail (mtime, c_sale, c_product, sprice, qnt, mamount) VALUES "
+                            "('10:00:00', "
+                            + n(sale) + ", " + n(product) + ", " + n(amount / qnt) + ", " + n(qnt) + ", " + n(amount)
+                            + ")"));
+        return lastCode("t_saledetail");
+    }
+    void addLog(int customer, double save, double use, int msection, int sale = 0)
+    {
+        EXPECT_TRUE(db.exec("INSERT INTO t_pointlog (c_customer, c_sale, savepoint, usepoint, msection) VALUES ("
+                            + n(customer) + ", " + n(sale) + ", " + n(save) + ", " + n(use) + ", " + n(msection) + ")"));
+    }
+    void addPurchase(int office, double points)
+    {
+        EXPECT_TRUE(db.exec("INSERT INTO t_point (mdate, c_office, spoint) VALUES ('2009-03-01', " + n(office) + ", "
+                            + n(points) + ")"));
+    }
+    double num(const QByteArray &sql) { return db.value(sql).toDouble(); }
+
+    TestDatabase db{TestDatabase::SchemaOnly};
+    platform::ScopedMessageRecorder boxes;
+    platform::ScopedLaunchRecorder launcher;
+    ScopedSettingsFolder settings;
+    platform::clock::ScopedFixedClock clock{QDateTime(QDate(2009, 3, 12), QTime(14, 5, 9))};
+    int branch = 0;
+    int store = 0;
+};
