@@ -8,6 +8,8 @@
 #include "records/customertable.h"
 
 #include <QCheckBox>
+
+#include <algorithm>
 #include <QFrame>
 #include <QKeyEvent>
 #include <QLabel>
@@ -131,7 +133,10 @@ fBCust_Save::fBCust_Save(QWidget *parent)
     setTabOrder(btnClose(), m_btnCharge9);
     setTabOrder(m_btnCharge9, m_btnCharge14);
 
-    b->setGeometry(0, 0, twips::toPixels(7665 - 120), twips::toPixels(6180 - 480));
+    // The designed height leaves the button row partly outside the client
+    // area once the title bar is taken off: the window grows to show it.
+    const int height = std::max(twips::toPixels(6180 - 480), btnSave()->geometry().bottom() + twips::toPixels(135));
+    b->setGeometry(0, 0, twips::toPixels(7665 - 120), height);
     setFixedSize(b->size());
 }
 

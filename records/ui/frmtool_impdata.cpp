@@ -12,6 +12,8 @@
 #include "platform/settingsstore.h"
 #include "platform/userpaths.h"
 
+#include <algorithm>
+
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
@@ -89,15 +91,21 @@ FrmTool_ImpData::FrmTool_ImpData(QWidget *parent) : QWidget(parent)
         QStringLiteral("- 아래자료는 엑셀의 사본으로서 원본 엑셀파일에 전혀 영향을 미치지 않으며 저장이 되지 않습니다."),
         QStringLiteral("- 가져오기가 성공한 경우 해당라인은 진하게 표시됩니다."),
     };
+    // A note too long for the frame wraps; the next starts below it.
+    int noteTop = 104;
     for (int i = 0; i < notes.size(); ++i) {
-        QLabel *note = impLabel(notes[i], frame, 8, 104 + 18 * i, frame->width() - 16);
+        QLabel *note = impLabel(notes[i], frame, 8, noteTop, frame->width() - 16);
         note->setObjectName(QStringLiteral("Label3"));
         note->setProperty(kCtlIndexProperty, i);
         note->setWordWrap(true);
+        const int height = std::max(18, note->heightForWidth(note->width()));
+        note->resize(note->width(), height);
+        noteTop += height;
     }
     m_spList = new spread::SpreadGrid(frame);
     m_spList->setObjectName(QStringLiteral("spList"));
-    m_spList->setGeometry(8, 180, frame->width() - 16, frame->height() - 188);
+    const int gridTop = std::max(180, noteTop + 4);
+    m_spList->setGeometry(8, gridTop, frame->width() - 16, frame->height() - gridTop - 8);
     CommonSpreadDesign(m_spList, true, true, false, true, true);
 
     auto *pnlTop1 = new QFrame(this);
@@ -123,7 +131,8 @@ FrmTool_ImpData::FrmTool_ImpData(QWidget *parent) : QWidget(parent)
     m_progressBar1 = new QProgressBar(this);
     m_progressBar1->setObjectName(QStringLiteral("ProgressBar1"));
     m_progressBar1->setGeometry(half + 2, 48, width() - half - 6, 16);
-    m_progressBar1->setRange(0, 0);
+    // A range of 0 to 0 would show Qt's busy bar.
+    m_progressBar1->setRange(0, 1);
     m_progressBar1->setValue(0);
 
     auto *fields = new QGroupBox(QStringLiteral("필드지정"), this);
@@ -156,8 +165,8 @@ FrmTool_ImpData::FrmTool_ImpData(QWidget *parent) : QWidget(parent)
         m_txtLog->moveCursor(QTextCursor::End);
     };
     m_import->progressChanged = [this](int maximum, int value) {
-        m_progressBar1->setRange(0, maximum);
-        m_progressBar1->setValue(std::min(value, maximum));
+        m_progressBar1->setRange(0, std::max(maximum, 1));
+        m_progressBar1->setValue(std::min(value, std::max(maximum, 1)));
     };
 
     connect(m_btnGetXLSFile, &QPushButton::clicked, this, &FrmTool_ImpData::btnGetXLSFile_Click);
