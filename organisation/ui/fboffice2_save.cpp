@@ -26,19 +26,7 @@ using namespace organisation;
 
 namespace {
 
-constexpr int kStoreLeftLabel = 270;
-constexpr int kStoreLeftField = 1845;
-constexpr int kStoreRightLabel = 3915;
-constexpr int kStoreRightField = 5490;
-constexpr int kStoreFieldWidth = 1815;
-constexpr int kStoreWideWidth = 5460;
-constexpr int kStoreLabelWidth = 1515;
 constexpr int kStoreRateWidth = 1215;
-
-int storeRowTop(int row)
-{
-    return 135 + row * 405;
-}
 
 bool isStoreLogin()
 {
@@ -88,11 +76,11 @@ fBOffice2_Save::fBOffice2_Save(QWidget *parent)
     };
     int percent = 0;
     for (const Place &p : places) {
-        const int top = storeRowTop(p.row);
-        const int left = p.right ? kStoreRightField : kStoreLeftField;
+        const int top = OfficeRowTop(p.row);
+        const int left = p.right ? kOfficeRightField : kOfficeLeftField;
         QLabel *caption = p.caption ? makeCaption(QString::fromUtf8(p.caption),
-                                                  p.right ? kStoreRightLabel : kStoreLeftLabel, top,
-                                                  kStoreLabelWidth, Qt::AlignCenter, m_pnlMain)
+                                                  p.right ? kOfficeRightLabel : kOfficeLeftLabel, top,
+                                                  kOfficeLabelWidth, Qt::AlignCenter, m_pnlMain)
                                     : nullptr;
         QWidget *control = nullptr;
         if (p.index == -1) {
@@ -112,7 +100,7 @@ fBOffice2_Save::fBOffice2_Save(QWidget *parent)
                 MakeNumberField(field);
             control = field;
         }
-        int width = p.wide ? kStoreWideWidth : kStoreFieldWidth;
+        int width = p.wide ? kOfficeWideWidth : kOfficeFieldWidth;
         if (p.index == 0 || isRateField(p.index))
             width = kStoreRateWidth;
         else if (p.index == 10)
@@ -131,33 +119,11 @@ fBOffice2_Save::fBOffice2_Save(QWidget *parent)
     }
     SetCodeFieldLook(htField(0));
     chkAuto()->setParent(m_pnlMain);
-    chkAuto()->move(twips::toPixels(kStoreLeftField + kStoreRateWidth + 90), twips::toPixels(storeRowTop(0) + 30));
+    chkAuto()->move(twips::toPixels(kOfficeLeftField + kStoreRateWidth + 90), twips::toPixels(OfficeRowTop(0) + 30));
 
-    m_btnCharge = new QPushButton(m_pnlMain);
-    m_btnCharge->setObjectName(QStringLiteral("btnCharge"));
-    m_btnCharge->setProperty(kCtlIndexProperty, 10);
-    m_btnCharge->setAutoDefault(false);
-    m_btnCharge->setText(QStringLiteral("…"));
-    m_btnCharge->setGeometry(twips::toPixels(kStoreLeftField + 1485), twips::toPixels(storeRowTop(9)),
-                             twips::toPixels(330), twips::toPixels(330));
+    m_btnCharge = MakeZipButton(m_pnlMain, 10, 9);
     connect(m_btnCharge, &QPushButton::clicked, this, &fBOffice2_Save::btnCharge_Click);
-
-    const int bottom = storeRowTop(13) + 150;
-    auto *line = new QFrame(m_pnlMain);
-    line->setFrameShape(QFrame::HLine);
-    line->setFrameShadow(QFrame::Sunken);
-    line->setGeometry(twips::toPixels(180), twips::toPixels(bottom - 90), twips::toPixels(7200), 2);
-    chkCun()->setParent(m_pnlMain);
-    chkCun()->move(twips::toPixels(270), twips::toPixels(bottom + 45));
-    auto *note = new QLabel(QStringLiteral("『 *는 필수입력』"), m_pnlMain);
-    note->move(twips::toPixels(2745), twips::toPixels(bottom + 45));
-    btnSave()->setParent(m_pnlMain);
-    btnSave()->move(twips::toPixels(4995), twips::toPixels(bottom));
-    btnClose()->move(twips::toPixels(6165), twips::toPixels(bottom));
-    btnClose()->raise();
-    b->setGeometry(0, 0, twips::toPixels(7560), twips::toPixels(bottom + 555));
-    m_pnlMain->setGeometry(b->rect());
-    setFixedSize(b->size());
+    PlaceOfficeFooter(this, m_pnlMain, 12);
 
     QList<QWidget *> order{htField(0), m_cmbOffice, htField(1), htField(2), htField(3), m_hdField,
                            htField(4), htField(5),  htField(6), htField(7), htField(8), htField(9),
@@ -263,17 +229,7 @@ bool fBOffice2_Save::SaveRec()
     rec.addr1 = htField(11)->text();
     rec.addr2 = htField(12)->text();
     rec.bigo = htField(13)->text();
-    if (mode() != 1)
-        return UpdateStore(g_iCode, rec) > 0;
-    const bool autoCode = chkAuto()->isChecked();
-    const int code = InsertStore(rec, autoCode);
-    // A drawn code stays in the field, also when the insert failed.
-    if (autoCode)
-        htField(0)->setText(rec.mcode);
-    if (code <= 0)
-        return false;
-    g_iCode = code;
-    return true;
+    return SaveOfficeRecord(this, rec, &UpdateStore, &InsertStore);
 }
 
 void fBOffice2_Save::btnCharge_Click()
@@ -283,10 +239,7 @@ void fBOffice2_Save::btnCharge_Click()
 
 bool fBOffice2_Save::FieldKeyPress(int index, QKeyEvent *e)
 {
-    if (index != 10 || (e->key() != Qt::Key_Return && e->key() != Qt::Key_Enter))
-        return false;
-    ZipFieldEnter(htField(10), htField(11), htField(12), htField(13));
-    return true;
+    return index == 10 && ZipFieldKeyPress(e, htField(10), htField(11), htField(12), htField(13));
 }
 
 void fBOffice2_Save::FieldValidate(int index)

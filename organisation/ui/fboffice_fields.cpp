@@ -10,8 +10,11 @@
 #include "common/ui/zipcodeinput.h"
 #include "controls/spread/spreadmodel.h"
 
+#include <QFrame>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QRegularExpressionValidator>
 
 namespace organisation {
@@ -20,6 +23,11 @@ namespace {
 constexpr int kOfficeRowHeight = 330;
 constexpr long kCodeFieldColour = 8454143;
 } // namespace
+
+int OfficeRowTop(int row)
+{
+    return 135 + row * 405;
+}
 
 void PlaceOfficeControl(QWidget *w, int left, int top, int width)
 {
@@ -77,6 +85,54 @@ void ZipFieldEnter(QLineEdit *zip, QLineEdit *addr, QLineEdit *detail, QWidget *
     } else {
         SetFocusEx(memo, false);
     }
+}
+
+bool ZipFieldKeyPress(QKeyEvent *e, QLineEdit *zip, QLineEdit *addr, QLineEdit *detail, QWidget *memo)
+{
+    if (e->key() != Qt::Key_Return && e->key() != Qt::Key_Enter)
+        return false;
+    ZipFieldEnter(zip, addr, detail, memo);
+    return true;
+}
+
+QPushButton *MakeZipButton(QWidget *panel, int index, int row)
+{
+    auto *button = new QPushButton(panel);
+    button->setObjectName(QStringLiteral("btnCharge"));
+    button->setProperty(kCtlIndexProperty, index);
+    button->setAutoDefault(false);
+    button->setText(QStringLiteral("…"));
+    button->setGeometry(twips::toPixels(kOfficeLeftField + 1485), twips::toPixels(OfficeRowTop(row)),
+                        twips::toPixels(330), twips::toPixels(330));
+    return button;
+}
+
+void PlaceOfficeFooter(RecordDialogBase *dlg, QWidget *panel, int lastRow)
+{
+    QFrame *b = dlg->body();
+    const auto onPanel = [panel](QWidget *w) {
+        // setParent hides a widget: only move what lives elsewhere.
+        if (w->parentWidget() != panel)
+            w->setParent(panel);
+    };
+    const int bottom = OfficeRowTop(lastRow + 1) + 150;
+    auto *line = new QFrame(panel);
+    line->setFrameShape(QFrame::HLine);
+    line->setFrameShadow(QFrame::Sunken);
+    line->setGeometry(twips::toPixels(180), twips::toPixels(bottom - 90), twips::toPixels(7200), 2);
+    onPanel(dlg->chkCun());
+    dlg->chkCun()->move(twips::toPixels(270), twips::toPixels(bottom + 45));
+    auto *note = new QLabel(QStringLiteral("『 *는 필수입력』"), panel);
+    note->move(twips::toPixels(2745), twips::toPixels(bottom + 45));
+    onPanel(dlg->btnSave());
+    dlg->btnSave()->move(twips::toPixels(4995), twips::toPixels(bottom));
+    // Close stays on the body, above a panel that may be disabled.
+    dlg->btnClose()->move(twips::toPixels(6165), twips::toPixels(bottom));
+    dlg->btnClose()->raise();
+    b->setGeometry(0, 0, twips::toPixels(7560), twips::toPixels(bottom + 555));
+    if (panel != b)
+        panel->setGeometry(b->rect());
+    dlg->setFixedSize(b->size());
 }
 
 void DesignColumns(spread::SpreadModel *sheet, const QStringList &headers, const QList<double> &widths)

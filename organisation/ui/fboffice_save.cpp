@@ -20,23 +20,6 @@
 
 using namespace organisation;
 
-namespace {
-
-constexpr int kBranchLeftLabel = 270;
-constexpr int kBranchLeftField = 1845;
-constexpr int kBranchRightLabel = 3915;
-constexpr int kBranchRightField = 5490;
-constexpr int kBranchFieldWidth = 1815;
-constexpr int kBranchWideWidth = 5460;
-constexpr int kBranchLabelWidth = 1515;
-
-int branchRowTop(int row)
-{
-    return 135 + row * 405;
-}
-
-} // namespace
-
 fBOffice_Save::fBOffice_Save(QWidget *parent)
     : RecordDialogBase({QStringLiteral("fBOffice_Save"),
                         QStringLiteral("지사등록"),
@@ -68,41 +51,23 @@ fBOffice_Save::fBOffice_Save(QWidget *parent)
     for (const Place &p : places) {
         const bool number = p.index == 11 || p.index == 12;
         QLineEdit *field = makeField(p.index, number ? 1 : 0);
-        const int top = branchRowTop(p.row);
+        const int top = OfficeRowTop(p.row);
         if (p.caption)
-            makeCaption(QString::fromUtf8(p.caption), p.right ? kBranchRightLabel : kBranchLeftLabel, top,
-                        kBranchLabelWidth);
-        int width = p.wide ? kBranchWideWidth : kBranchFieldWidth;
+            makeCaption(QString::fromUtf8(p.caption), p.right ? kOfficeRightLabel : kOfficeLeftLabel, top,
+                        kOfficeLabelWidth);
+        int width = p.wide ? kOfficeWideWidth : kOfficeFieldWidth;
         if (p.index == 7)
             width = 1455;
-        PlaceOfficeControl(field, p.right ? kBranchRightField : kBranchLeftField, top, width);
+        PlaceOfficeControl(field, p.right ? kOfficeRightField : kOfficeLeftField, top, width);
         if (number)
             MakeNumberField(field);
     }
     SetCodeFieldLook(htField(0));
-    chkAuto()->move(twips::toPixels(3780), twips::toPixels(branchRowTop(0) + 30));
+    chkAuto()->move(twips::toPixels(3780), twips::toPixels(OfficeRowTop(0) + 30));
 
-    m_btnCharge = new QPushButton(b);
-    m_btnCharge->setObjectName(QStringLiteral("btnCharge"));
-    m_btnCharge->setProperty(kCtlIndexProperty, 7);
-    m_btnCharge->setAutoDefault(false);
-    m_btnCharge->setText(QStringLiteral("…"));
-    m_btnCharge->setGeometry(twips::toPixels(kBranchLeftField + 1485), twips::toPixels(branchRowTop(5)),
-                             twips::toPixels(330), twips::toPixels(330));
+    m_btnCharge = MakeZipButton(b, 7, 5);
     connect(m_btnCharge, &QPushButton::clicked, this, &fBOffice_Save::btnCharge_Click);
-
-    const int bottom = branchRowTop(9) + 150;
-    auto *line = new QFrame(b);
-    line->setFrameShape(QFrame::HLine);
-    line->setFrameShadow(QFrame::Sunken);
-    line->setGeometry(twips::toPixels(180), twips::toPixels(bottom - 90), twips::toPixels(7200), 2);
-    chkCun()->move(twips::toPixels(270), twips::toPixels(bottom + 45));
-    auto *note = new QLabel(QStringLiteral("『 *는 필수입력』"), b);
-    note->move(twips::toPixels(2745), twips::toPixels(bottom + 45));
-    btnSave()->move(twips::toPixels(4995), twips::toPixels(bottom));
-    btnClose()->move(twips::toPixels(6165), twips::toPixels(bottom));
-    b->setGeometry(0, 0, twips::toPixels(7560), twips::toPixels(bottom + 555));
-    setFixedSize(b->size());
+    PlaceOfficeFooter(this, b, 8);
 
     const int order[] = {0, 1, 2, 3, 4, 5, 6, 11, 12, 7, 8, 9, 10};
     for (std::size_t i = 0; i + 1 < std::size(order); ++i)
@@ -164,17 +129,7 @@ bool fBOffice_Save::SaveRec()
     rec.bigo = htField(10)->text();
     rec.repoint = FieldWholeNumber(htField(11)->text());
     rec.pointunit = FieldNumber(htField(12)->text());
-    if (mode() != 1)
-        return UpdateBranch(g_iCode, rec) > 0;
-    const bool autoCode = chkAuto()->isChecked();
-    const int code = InsertBranch(rec, autoCode);
-    // A drawn code stays in the field, also when the insert failed.
-    if (autoCode)
-        htField(0)->setText(rec.mcode);
-    if (code <= 0)
-        return false;
-    g_iCode = code;
-    return true;
+    return SaveOfficeRecord(this, rec, &UpdateBranch, &InsertBranch);
 }
 
 void fBOffice_Save::btnCharge_Click()
@@ -184,10 +139,7 @@ void fBOffice_Save::btnCharge_Click()
 
 bool fBOffice_Save::FieldKeyPress(int index, QKeyEvent *e)
 {
-    if (index != 7 || (e->key() != Qt::Key_Return && e->key() != Qt::Key_Enter))
-        return false;
-    ZipFieldEnter(htField(7), htField(8), htField(9), htField(10));
-    return true;
+    return index == 7 && ZipFieldKeyPress(e, htField(7), htField(8), htField(9), htField(10));
 }
 
 void fBOffice_Save::FieldValidate(int index)
