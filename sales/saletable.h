@@ -83,9 +83,10 @@ public:
     // This store's proper points level (office.justpoint), 0 when empty.
     double justPoint() const;
 
-    // Opens a sale for the customer with the order phone, dated now; the new
-    // code, 0 when nothing was stored.
-    int insertHead(int customerCode, const QString &nowtel) const;
+    // Opens a sale for the customer with the order phone, dated now (the
+    // date and time written go to mdate and mtime when given); the new code,
+    // 0 when nothing was stored.
+    int insertHead(int customerCode, const QString &nowtel, QString *mdate = nullptr, QString *mtime = nullptr) const;
 
     // One unit more (step +1) or less (-1) of product p on the sale.
     // lineCode 0 inserts a line of quantity 1; otherwise the line is priced
@@ -119,6 +120,3 @@ QString ProductCaption(const QString &mname, const QString &norm, double sprice)
 // The usable-points panel: "사용가능포인트: " and the points with
 // separators, left-padded with blanks to 13 bytes.
 QString StorePointCaption(double usable);
-// The confirmation's test of the store's points: false when the customer is
-// a member and (oRate + cRate) x total exceeds the usable points.
-bool StorePointsCover(bool member, double total, double oRate, double cRate, double usable);

@@ -57,6 +57,11 @@ SearchKindWindows RegisterSearchKind(int iKind, SearchKindWindows windows)
     return previous;
 }
 
+SearchKindWindows RegisteredSearchKind(int iKind)
+{
+    return registry().value(iKind);
+}
+
 bool IsNumericText(const QString &s)
 {
     static const QRegularExpression number(

@@ -68,6 +68,9 @@ struct SearchKindWindows {
 // The record subsystems register their windows per kind; tests register
 // stand-ins. Returns what was registered before.
 SearchKindWindows RegisterSearchKind(int iKind, SearchKindWindows windows);
+// What is registered for a kind (empty functions when nothing is), so a
+// window can open a kind's edit dialog without knowing its subsystem.
+SearchKindWindows RegisteredSearchKind(int iKind);
 
 // The name of the record found, picked or registered, or "". lCode and
 // bFound are written back as the routine decides (a declined registration

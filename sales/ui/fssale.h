@@ -16,6 +16,7 @@ class QLineEdit;
 class QPushButton;
 class DateField;
 class KeyPreview;
+class RecordDialog;
 
 namespace spread {
 class SpreadGrid;
@@ -34,7 +35,8 @@ public:
     ~fSSale() override;
 
     // The payment window every confirmation hands the sale to; the real
-    // fSReceipt unless a test sets another. Takes effect at the next load.
+    // fSReceipt unless a test sets another (an empty one restores it).
+    // Takes effect at the next load.
     static void setPaymentFactory(SalePaymentFactory factory);
 
     // The customer dialog saved: the card shows the card customer again.
@@ -109,7 +111,10 @@ private:
     void ClearEntry();
     void ShowStorePoint();
     void SetSumFormula();
-    void SelectSale(int row);
+    // The sale of the row becomes the open sale (no row: none, placeholder customer).
+    void SelectSale(int col, int row);
+    void copyListTotals();
+    void copyOrderTotal();
     void LoadProdClassMenu();
     void LoadProdButtons(int classCode);
     bool SaveSaleHead(int &code);
@@ -132,12 +137,14 @@ private:
     int m_cardCustomer = 0;
     int m_chosenCustomer = 0; // the customer field's code
     bool m_settingCustomer = false;
+    bool m_selecting = false; // the window moves the list's cell itself
     QString m_orderPhone;
     bool m_member = false;
     QString m_cardId;
     double m_justPoint = 0;
     double m_storePoints = 0;
     std::unique_ptr<SalePaymentWindow> m_receipt;
+    std::unique_ptr<RecordDialog> m_custDialog;
 
     std::array<QFrame *, 5> m_pnlTop{};
     std::array<QLabel *, 14> m_pnlInfo{};

@@ -1,0 +1,300 @@
+#include "sales/saletable.h"
+
+#include "common/bytetext.h"
+#include "common/numberformat.h"
+#include "common/values.h"
+#include "database/closers.h"
+#include "database/dbtransaction.h"
+#include "database/modmysqlfunc.h"
+#include "sales/points.h"
+
+namespace {
+
+QString num(double v)
+{
+    return sales::SqlNumber(v);
+}
+
+QString text(const QString &s)
+{
+    return QLatin1Char('\'') + SQLEscape(s) + QLatin1Char('\'');
+}
+
+// The order field's number as the list filter reads it: its leading digits
+// (a sign allowed), 0 when it has none.
+qint64 leadingWholeNumber(const QString &s)
+{
+    const QString t = s.trimmed();
+    int i = 0;
+    if (i < t.size() && (t[i] == QLatin1Char('-') || t[i] == QLatin1Char('+')))
+        ++i;
+    const int digitsFrom = i;
+    while (i < t.size() && t[i].isDigit() && t[i].unicode() < 128)
+        ++i;
+    // Longer than any key: no sale has it.
+    if (i == digitsFrom || i - digitsFrom > 15)
+        return 0;
+    return t.left(i).toLongLong();
+}
+
+} // namespace
+
+std::vector<SaleListRow> SaleTable::dayList(const QString &date, const QString &orderFilter, int customerCode) const
+{
+    QString sql = QStringLiteral("SELECT s.mdate, s.mtime, s.nowtel, c.name, SUM(d.mamount) AS amount, s.bigo, "
+                                 "s.mcash, s.upoint, s.spoint, s.code, c.code AS ccode "
+                                 "FROM t_sale s INNER JOIN t_customer c ON c.code = s.c_customer "
+                                 "INNER JOIN t_saledetail d ON d.c_sale = s.code "
+                                 "WHERE s.c_office = %1 AND s.mdate = %2 AND s.code <> 1")
+                      .arg(m_officeCode)
+                      .arg(text(date));
+    if (!orderFilter.isEmpty())
+        sql += QStringLiteral(" AND s.code = %1").arg(leadingWholeNumber(orderFilter));
+    if (customerCode > 1)
+        sql += QStringLiteral(" AND s.c_customer = %1").arg(customerCode);
+    sql += QStringLiteral(" GROUP BY s.code, s.mdate, s.mtime, s.nowtel, c.name, s.bigo, s.mcash, s.upoint, s.spoint, "
+                          "c.code ORDER BY s.mdate, s.mtime, s.code");
+
+    std::vector<SaleListRow> rows;
+    RecordsetPtr rs;
+    if (OpenRecordset(rs, sql) > 0) {
+        const int count = rs->RecordCount();
+        rows.reserve(count);
+        for (int r = 0; r < count; ++r) {
+            SaleListRow row;
+            row.mdate = rs->Value(r, 0);
+            row.mtime = rs->Value(r, 1);
+            row.nowtel = rs->Value(r, 2);
+            row.custName = rs->Value(r, 3);
+            row.amount = LeadingNumber(rs->Value(r, 4));
+            row.bigo = rs->Value(r, 5);
+            row.mcash = LeadingNumber(rs->Value(r, 6));
+            row.upoint = LeadingNumber(rs->Value(r, 7));
+            row.spoint = LeadingNumber(rs->Value(r, 8));
+            row.code = rs->Value(r, 9).toInt();
+            row.custCode = rs->Value(r, 10).toInt();
+            rows.push_back(std::move(row));
+        }
+    }
+    CloseRS(rs);
+    return rows;
+}
+
+std::vector<SaleLineRow> SaleTable::lines(int saleCode)
+{
+    const QString sql = QStringLiteral("SELECT p.mname, d.qnt, d.sprice, d.mamount, d.code, d.c_product "
+                                       "FROM t_saledetail d INNER JOIN t_product p ON p.code = d.c_product "
+                                       "WHERE d.c_sale = %1 ORDER BY d.mtime, d.code")
+                            .arg(saleCode);
+    std::vector<SaleLineRow> rows;
+    RecordsetPtr rs;
+    if (OpenRecordset(rs, sql) > 0) {
+        const int count = rs->RecordCount();
+        for (int r = 0; r < count; ++r) {
+            SaleLineRow row;
+            row.mname = rs->Value(r, 0);
+            row.qnt = LeadingNumber(rs->Value(r, 1));
+            row.sprice = LeadingNumber(rs->Value(r, 2));
+            row.mamount = LeadingNumber(rs->Value(r, 3));
+            row.lineCode = rs->Value(r, 4).toInt();
+            row.productCode = rs->Value(r, 5).toInt();
+            rows.push_back(std::move(row));
+        }
+    }
+    CloseRS(rs);
+    return rows;
+}
+
+std::vector<SaleButton> SaleTable::classButtons() const
+{
+    std::vector<SaleButton> buttons;
+    RecordsetPtr rs;
+    if (OpenRecordset(rs, QStringLiteral("SELECT mname, code FROM t_prodclass WHERE c_office = %1 "
+                                         "ORDER BY code LIMIT 0, 4")
+                              .arg(m_officeCode))
+        > 0) {
+        for (int r = 0; r < rs->RecordCount(); ++r)
+            buttons.push_back({rs->Value(r, 0), rs->Value(r, 1).toInt()});
+    }
+    CloseRS(rs);
+    return buttons;
+}
+
+std::vector<SaleButton> SaleTable::productButtons(int classCode) const
+{
+    std::vector<SaleButton> buttons;
+    RecordsetPtr rs;
+    // Only this store's products: the placeholder class is everyone's.
+    if (OpenRecordset(rs, QStringLiteral("SELECT mname, norm, code, sprice FROM t_product "
+                                         "WHERE c_prodclass = %1 AND c_office = %2 ORDER BY code LIMIT 0, 20")
+                              .arg(classCode)
+                              .arg(m_officeCode))
+        > 0) {
+        for (int r = 0; r < rs->RecordCount(); ++r)
+            buttons.push_back({ProductCaption(rs->Value(r, 0), rs->Value(r, 1), LeadingNumber(rs->Value(r, 3))),
+                               rs->Value(r, 2).toInt()});
+    }
+    CloseRS(rs);
+    return buttons;
+}
+
+bool SaleTable::readCustomer(int code, SaleCustomerCard *card)
+{
+    RecordsetPtr rs;
+    const int n = OpenRecordset(rs, QStringLiteral("SELECT name, mcode, hp, tel1, tel2, tel3, addr1, addr2, addr21, "
+                                                   "addr22, hid, cardid, bigo, code, actualpoint FROM t_customer "
+                                                   "WHERE code = %1")
+                                        .arg(code));
+    const bool found = n > 0;
+    if (found) {
+        card->name = rs->Value(0, 0);
+        card->mcode = rs->Value(0, 1);
+        card->hp = rs->Value(0, 2);
+        card->tel1 = rs->Value(0, 3);
+        card->tel2 = rs->Value(0, 4);
+        card->tel3 = rs->Value(0, 5);
+        card->addr1 = rs->Value(0, 6);
+        card->addr2 = rs->Value(0, 7);
+        card->addr21 = rs->Value(0, 8);
+        card->addr22 = rs->Value(0, 9);
+        card->hid = rs->Value(0, 10);
+        card->cardid = rs->Value(0, 11);
+        card->bigo = rs->Value(0, 12);
+        card->code = rs->Value(0, 13).toInt();
+        card->actualpoint = LeadingNumber(rs->Value(0, 14));
+    }
+    CloseRS(rs);
+    return found;
+}
+
+QString SaleTable::customerName(int code)
+{
+    return GetSQLValue(QStringLiteral("SELECT name FROM t_customer WHERE code = %1").arg(code));
+}
+
+double SaleTable::justPoint() const
+{
+    return LeadingNumber(GetSQLValue(QStringLiteral("SELECT justpoint FROM office WHERE code = %1").arg(m_officeCode)));
+}
+
+int SaleTable::insertHead(int customerCode, const QString &nowtel, QString *mdate, QString *mtime) const
+{
+    const QString date = GetDateStr(0);
+    const QString time = GetTimeStr();
+    if (mdate)
+        *mdate = date;
+    if (mtime)
+        *mtime = time;
+    const QString sql = QStringLiteral("INSERT INTO t_sale (mdate, mtime, c_office, c_customer, nowtel, bigo, mcash, "
+                                       "upoint, spoint, updatechk) VALUES (%1, %2, %3, %4, %5, '', 0, 0, 0, %6)")
+                            .arg(text(date), text(time))
+                            .arg(m_officeCode)
+                            .arg(customerCode)
+                            .arg(text(nowtel), text(GetNowStamp()));
+    if (ExecSQL(sql) <= 0)
+        return 0;
+    return GetInsertID();
+}
+
+double SaleTable::productPrice(int productCode)
+{
+    return LeadingNumber(GetSQLValue(QStringLiteral("SELECT sprice FROM t_product WHERE code = %1").arg(productCode)));
+}
+
+QString SaleTable::productName(int productCode)
+{
+    return GetSQLValue(QStringLiteral("SELECT mname FROM t_product WHERE code = %1").arg(productCode));
+}
+
+SaleLineChange SaleTable::changeLine(int saleCode, int lineCode, int productCode, double currentQnt, int step)
+{
+    SaleLineChange change;
+    change.lineCode = lineCode;
+    const bool insert = lineCode == 0;
+    // Taking one off a line that does not exist has nothing to change.
+    if (insert && step < 0)
+        return change;
+    change.price = productPrice(productCode);
+    change.qnt = insert ? 1 : currentQnt + step;
+    if (change.qnt < 0)
+        change.qnt = 0;
+    change.amount = change.price * change.qnt;
+
+    QString sql;
+    if (insert) {
+        sql = QStringLiteral("INSERT INTO t_saledetail (mtime, c_sale, c_product, sprice, qnt, mamount, bigo, "
+                             "updatechk) VALUES (%1, %2, %3, %4, 1, %5, '', %6)")
+                  .arg(text(GetTimeStr()))
+                  .arg(saleCode)
+                  .arg(productCode)
+                  .arg(num(change.price), num(change.amount), text(GetNowStamp()));
+    } else if (change.qnt != 0) {
+        sql = QStringLiteral("UPDATE t_saledetail SET mtime = %1, c_sale = %2, c_product = %3, sprice = %4, qnt = %5, "
+                             "mamount = %6, bigo = '', updatechk = %7 WHERE code = %8")
+                  .arg(text(GetTimeStr()))
+                  .arg(saleCode)
+                  .arg(productCode)
+                  .arg(num(change.price), num(change.qnt), num(change.amount), text(GetNowStamp()))
+                  .arg(lineCode);
+    } else {
+        sql = QStringLiteral("DELETE FROM t_saledetail WHERE code = %1").arg(lineCode);
+    }
+    change.stored = ExecSQL(sql) > 0;
+    if (change.stored && insert)
+        change.lineCode = GetInsertID();
+    return change;
+}
+
+bool SaleTable::copyDeliveryAddress(int saleCode)
+{
+    // Two statements in one unit: a multi-table UPDATE does not promise the
+    // order of its assignments, so emptying the second address in the same
+    // statement could empty it before the sale has read it.
+    const QString second = QStringLiteral("(c.zipcode2 <> '' OR c.addr21 <> '' OR c.addr22 <> '')");
+    DbTransaction tx;
+    const int copied = ExecSQL(QStringLiteral("UPDATE t_sale s INNER JOIN t_customer c ON c.code = s.c_customer "
+                                              "SET s.zipcode = IF(%1, c.zipcode2, c.zipcode), "
+                                              "s.addr1 = IF(%1, c.addr21, c.addr1), "
+                                              "s.addr2 = IF(%1, c.addr22, c.addr2) "
+                                              "WHERE s.code = %2 AND s.zipcode = '' AND s.addr1 = '' AND s.addr2 = ''")
+                                   .arg(second)
+                                   .arg(saleCode));
+    // Nothing copied: the sale had an address, or the customer none at all.
+    if (copied > 0)
+        ExecSQL(QStringLiteral("UPDATE t_customer c INNER JOIN t_sale s ON s.c_customer = c.code "
+                               "SET c.zipcode2 = '', c.addr21 = '', c.addr22 = '' WHERE s.code = %1")
+                    .arg(saleCode));
+    return tx.commit();
+}
+
+int SaleTable::deleteSale(int saleCode)
+{
+    DbTransaction tx;
+    const int customer = GetSQLValue(QStringLiteral("SELECT c_customer FROM t_sale WHERE code = %1").arg(saleCode)).toInt();
+    const int deleted = ExecSQL(QStringLiteral("DELETE FROM t_sale WHERE code = %1").arg(saleCode));
+    if (deleted <= 0)
+        return 0;
+    ExecSQL(QStringLiteral("DELETE FROM t_saledetail WHERE c_sale = %1").arg(saleCode));
+    if (customer > 0 && !UpdateCustActualPoint(customer))
+        return 0;
+    return tx.commit() ? deleted : 0;
+}
+
+QString SaleOrderNumber(int code)
+{
+    return QStringLiteral("%1").arg(code, 13, 10, QLatin1Char('0'));
+}
+
+QString ProductCaption(const QString &mname, const QString &norm, double sprice)
+{
+    // Qt's buttons break lines at "\n"; a carriage return would show as a blank.
+    QString caption = mname;
+    if (!norm.isEmpty())
+        caption += QStringLiteral("\n(") + norm + QLatin1Char(')');
+    return caption + QLatin1Char('\n') + FormatNum(sprice, 0, true, true);
+}
+
+QString StorePointCaption(double usable)
+{
+    return QStringLiteral("사용가능포인트: ") + LPad(FormatNum(usable, 0, true, true), 13, QStringLiteral(" "));
+}

@@ -1,0 +1,110 @@
+#pragma once
+
+// What the order screen's tests share: a fresh schema, writes on connection
+// 0 and reads on a second one (so a read that belongs inside a transaction
+// scope but runs outside it misses the scope's rows), boxes, notices and the
+// clock recorded, and one store with its classes, products and customers.
+//
+//   store 강남점 (member 5 %, non-member 3 %, branch 2 %, proper level 500)
+//   classes  치킨 (mine), 피자 (mine), 음료 (another store's)
+//   products 후라이드 18,000 and 양념 19,000 (치킨), 페퍼로니 (라지) 3,500
+//            (피자), 남의치킨 of another store filed under my 치킨
+//   customers 김민준 member, 박지훈 non-member with phone 0101234567
+#include "common/appstate.h"
+#include "common/popupnote.h"
+#include "database/modmysqlfunc.h"
+#include "platform/clock.h"
+#include "platform/cp949.h"
+#include "platform/messagebox.h"
+#include "platform/processlauncher.h"
+#include "platform/userpaths.h"
+#include "support/qtext.h"
+#include "support/settingsfolder.h"
+#include "support/testdb.h"
+
+#include <QDateTime>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+class OrderDbTest : public ::testing::Test {
+protected:
+    static constexpr int kStore = 2;
+    static constexpr int kOtherStore = 3;
+    static constexpr int kChicken = 2;
+    static constexpr int kPizza = 3;
+    static constexpr int kFried = 2;
+    static constexpr int kSpicy = 3;
+    static constexpr int kPepperoni = 4;
+    static constexpr int kForeign = 5;
+    static constexpr int kMember = 2;
+    static constexpr int kGuest = 3;
+
+    void SetUp() override
+    {
+        VDZ_REQUIRE_DB(db);
+        ASSERT_TRUE(DBInit(TestDatabase::host(), TestDatabase::user(), TestDatabase::password(), db.name(),
+                           QStringLiteral("::ffff:127.0.0.1"), false, TestDatabase::port()))
+            << boxes->lastText().toStdString();
+        ASSERT_EQ(g_iDBIdx, 1);
+        ResetPopupNoteState();
+        launcher->present << NoticeProgramPath();
+        g_sAppTitle = QStringLiteral("FennaroVadidezu");
+        g_iLOfficeCode = 1;
+        g_iOfficeCode = kStore;
+        g_dCRate = 0.05;
+        g_dNCRate = 0.03;
+        g_dORate = 0.02;
+        exec("INSERT INTO office (code, mcode, c_loffice, mname, orate, crate, ncrate, justpoint) VALUES "
+             "(2, '010001', 1, '" + k("강남점") + "', 2, 5, 3, 500), (3, '010002', 1, '" + k("마포점") + "', 5, 5, 3, 0)");
+        exec("INSERT INTO t_prodclass (code, mname, c_office) VALUES (2, '" + k("치킨") + "', 2), (3, '" + k("피자")
+             + "', 2), (4, '" + k("음료") + "', 3)");
+        exec("INSERT INTO t_product (code, mcode, c_office, c_prodclass, mname, norm, sprice) VALUES "
+             "(2, '000001', 2, 2, '" + k("후라이드") + "', '', 18000), (3, '000002', 2, 2, '" + k("양념")
+             + "', '', 19000), (4, '000003', 2, 3, '" + k("페퍼로니") + "', '" + k("라지") + "', 3500), "
+             "(5, '000004', 3, 2, '" + k("남의치킨") + "', '', 1000)");
+        exec("INSERT INTO t_customer (code, mcode, hid, cardid, name, hp, zipcode, addr1, addr2, actualpoint) VALUES "
+             "(2, '20090312000100020003', 'H1', '1234', '" + k("김민준") + "', '010-1111-2222', '135-080', '"
+             + k("서울 강남구") + "', '" + k("1층") + "', 1500), "
+             "(3, '20090312000100020004', '', '', '" + k("박지훈") + "', '010-123-4567', '', '', '', 0)");
+    }
+    void TearDown() override
+    {
+        DBClose();
+        ResetPopupNoteState();
+    }
+
+    void exec(const QByteArray &sql) { ASSERT_TRUE(db.exec(sql)) << sql.constData(); }
+    int lastCode(const QByteArray &table) { return db.value("SELECT MAX(code) FROM " + table).toInt(); }
+    static QByteArray n(double v) { return QByteArray::number(v, 'f', 4); }
+    static QByteArray n(int v) { return QByteArray::number(v); }
+    static QByteArray k(const char *utf8) { return platform::cp949::encode(QString::fromUtf8(utf8)); }
+    double num(const QByteArray &sql) { return db.value(sql).toDouble(); }
+    QString text(const QByteArray &sql) { return platform::cp949::decode(db.value(sql)); }
+
+    int addSale(int customer, const char *mdate = "2009-03-12", const char *mtime = "10:00:00", int office = kStore,
+                double mcash = 0, double upoint = 0, double spoint = 0)
+    {
+        EXPECT_TRUE(db.exec("INSERT INTO t_sale (mdate, mtime, c_office, c_customer, mcash, upoint, spoint) VALUES ('"
+                            + QByteArray(mdate) + "', '" + mtime + "', " + n(office) + ", " + n(customer) + ", "
+                            + n(mcash) + ", " + n(upoint) + ", " + n(spoint) + ")"));
+        return lastCode("t_sale");
+    }
+    int addLine(int sale, int product, double price, double qnt = 1, const char *mtime = "10:00:00")
+    {
+        EXPECT_TRUE(db.exec("INSERT INTO t_saledetail (mtime, c_sale, c_product, sprice, qnt, mamount) VALUES ('"
+                            + QByteArray(mtime) + "', " + n(sale) + ", " + n(product) + ", " + n(price) + ", " + n(qnt)
+                            + ", " + n(price * qnt) + ")"));
+        return lastCode("t_saledetail");
+    }
+    void addPurchase(double points, int office = kStore)
+    {
+        exec("INSERT INTO t_point (mdate, c_office, spoint) VALUES ('2009-03-01', " + n(office) + ", " + n(points) + ")");
+    }
+
+    TestDatabase db{TestDatabase::SchemaOnly};
+    platform::ScopedMessageRecorder boxes;
+    platform::ScopedLaunchRecorder launcher;
+    ScopedSettingsFolder settings;
+    platform::clock::ScopedFixedClock clock{QDateTime(QDate(2009, 3, 12), QTime(14, 5, 9))};
+};
