@@ -2,7 +2,6 @@
 
 #include "common/appstate.h"
 #include "common/msgbox.h"
-#include "common/popupnote.h"
 #include "common/spreadpreviewref.h"
 #include "common/ui/controlhelpers.h"
 #include "common/ui/formctrl.h"
@@ -18,6 +17,7 @@
 #include "grid/spreadmenu.h"
 #include "shell/ui/keypreview.h"
 #include "shell/ui/recorddialogbase.h"
+#include "shell/ui/recordgrid.h"
 
 #include <QComboBox>
 #include <QEvent>
@@ -27,19 +27,6 @@
 #include <QLineEdit>
 #include <QMdiSubWindow>
 #include <QPushButton>
-
-namespace {
-
-QPushButton *makeButton(const char *name, const QString &caption, QWidget *parent)
-{
-    auto *b = new QPushButton(caption, parent);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setAutoDefault(false);
-    b->setGeometry(0, twips::toPixels(45), twips::toPixels(1125), twips::toPixels(375));
-    return b;
-}
-
-} // namespace
 
 RecordListBase::RecordListBase(const QString &name, const QString &caption, QWidget *parent) : QWidget(parent)
 {
@@ -65,14 +52,14 @@ RecordListBase::RecordListBase(const QString &name, const QString &caption, QWid
     m_htField->setProperty(kCtlIndexProperty, 0);
     m_htField->setGeometry(twips::toPixels(2745), twips::toPixels(90), twips::toPixels(1995), twips::toPixels(330));
     m_htField->installEventFilter(this);
-    m_btnQuery = makeButton("btnQuery", QStringLiteral("조회 F5  "), m_pnlTop0);
-    m_btnRecAdd = makeButton("btnRecAdd", QStringLiteral("추가 F2  "), m_pnlTop0);
-    m_btnRecEdit = makeButton("btnRecEdit", QStringLiteral("수정 &E   "), m_pnlTop0);
-    m_btnRecDel = makeButton("btnRecDel", QStringLiteral("삭제 F4  "), m_pnlTop0);
+    m_btnQuery = MakeSearchBarButton("btnQuery", QStringLiteral("조회 F5  "), m_pnlTop0, 0);
+    m_btnRecAdd = MakeSearchBarButton("btnRecAdd", QStringLiteral("추가 F2  "), m_pnlTop0, 0);
+    m_btnRecEdit = MakeSearchBarButton("btnRecEdit", QStringLiteral("수정 &E   "), m_pnlTop0, 0);
+    m_btnRecDel = MakeSearchBarButton("btnRecDel", QStringLiteral("삭제 F4  "), m_pnlTop0, 0);
     m_btnRecDel->setStyleSheet(QStringLiteral("color: red;"));
-    m_btnPrint = makeButton("btnPrint", QStringLiteral("인쇄 F7  "), m_pnlTop0);
-    m_btnExcel = makeButton("btnExcel", QStringLiteral("엑셀 F8  "), m_pnlTop0);
-    m_btnClose = makeButton("btnClose", QStringLiteral("닫기 &C   "), m_pnlTop0);
+    m_btnPrint = MakeSearchBarButton("btnPrint", QStringLiteral("인쇄 F7  "), m_pnlTop0, 0);
+    m_btnExcel = MakeSearchBarButton("btnExcel", QStringLiteral("엑셀 F8  "), m_pnlTop0, 0);
+    m_btnClose = MakeSearchBarButton("btnClose", QStringLiteral("닫기 &C   "), m_pnlTop0, 0);
 
     m_pnlTop2 = new QFrame(this);
     m_pnlTop2->setObjectName(QStringLiteral("pnlTop"));
@@ -97,10 +84,7 @@ RecordListBase::RecordListBase(const QString &name, const QString &caption, QWid
         for (int c = col1; c <= col2; ++c)
             SaveSpreadColWidth(this, m_spList, c, QString(), -1);
     });
-    connect(m_spList, &spread::SpreadGrid::rightClick, this, [this](int clickType, int, int, int, int) {
-        if (clickType == 2)
-            ShowSpreadPopupMenu(this, m_spList, false, QString(), false, true);
-    });
+    ConnectGridPopupMenu(this, m_spList);
     // Anywhere on the grid, the header row included: the active row's record.
     connect(m_spList, &spread::SpreadGrid::dblClick, this, [this](int, int) { RecEdit(); });
     connect(m_spList, &spread::SpreadGrid::keyDown, this, &RecordListBase::spList_KeyDown);
@@ -147,9 +131,7 @@ void RecordListBase::FormLoad()
 
 void RecordListBase::InitListGrid()
 {
-    CommonSpreadDesign(m_spList, true, true, true, true, true);
-    DesignListColumns(m_spList->sheet());
-    SetColHidden(m_spList, CodeCol(), true);
+    DesignRecordGrid(m_spList, [this](spread::SpreadModel *sheet) { DesignListColumns(sheet); }, CodeCol());
 }
 
 void RecordListBase::InitSearchCombo()
@@ -162,26 +144,14 @@ void RecordListBase::InitSearchCombo()
 
 int RecordListBase::GetSelCode(int lRow) const
 {
-    if (m_spList->sheet()->maxRows() == 0)
-        return 0;
-    return GetSpreadText(m_spList, CodeCol(), lRow).trimmed().toInt();
+    return RecordCodeAt(m_spList, CodeCol(), lRow);
 }
 
 void RecordListBase::QueryList()
 {
-    setCursor(Qt::WaitCursor);
-    m_spList->setReDraw(false);
-    spread::SpreadModel *m = m_spList->sheet();
-    m->setMaxRows(0);
-    std::vector<QStringList> rows = QueryRows(m_cmbSearch->currentText(), m_htField->text());
-    m->setMaxRows(static_cast<int>(rows.size()));
-    if (!rows.empty())
-        m->setRows(1, std::move(rows));
-    else if (isVisible() && !m_loading)
-        ShowPopupNote(QStringLiteral("검색된 결과가 없습니다."), 500);
-    m_spList->setActiveCell(1, 1);
-    m_spList->setReDraw(true);
-    unsetCursor();
+    FillRecordGrid(
+        this, m_spList, [this] { return QueryRows(m_cmbSearch->currentText(), m_htField->text()); },
+        isVisible() && !m_loading);
 }
 
 void RecordListBase::RecAdd()
@@ -209,18 +179,7 @@ void RecordListBase::RecEdit()
 
 int RecordListBase::SyncUpdateRow(int eUpdateMode, const std::vector<std::pair<int, QString>> &cells)
 {
-    spread::SpreadModel *m = m_spList->sheet();
-    int row = m_spList->activeRow();
-    if (eUpdateMode == 1) {
-        row = m->maxRows() + 1;
-        m->setMaxRows(row);
-    }
-    if (row < 1)
-        return 0;
-    for (const auto &[col, text] : cells)
-        m->setText(col, row, text);
-    m_spList->setActiveCell(qMax(1, m_spList->activeCol()), row);
-    return row;
+    return WriteRecordRow(m_spList, eUpdateMode, cells);
 }
 
 void RecordListBase::RecDelete()

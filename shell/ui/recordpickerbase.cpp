@@ -1,15 +1,14 @@
 #include "shell/ui/recordpickerbase.h"
 
 #include "common/msgbox.h"
-#include "common/popupnote.h"
 #include "common/ui/controlhelpers.h"
 #include "common/ui/formlayout.h"
 #include "common/ui/formstyle.h"
 #include "controls/spread/spreadgrid.h"
 #include "grid/spreadhelpers.h"
-#include "grid/spreadmenu.h"
 #include "shell/ui/keypreview.h"
 #include "shell/ui/recorddialogbase.h"
+#include "shell/ui/recordgrid.h"
 
 #include <QFrame>
 #include <QKeyEvent>
@@ -19,15 +18,10 @@
 
 namespace {
 
-QPushButton *makeButton(const char *name, const QString &caption, QWidget *parent, int slot)
+// Right-aligned in the top panel, slot 1 the right-most.
+double topButtonLeft(int slot)
 {
-    auto *b = new QPushButton(caption, parent);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setAutoDefault(false);
-    // Right-aligned in the top panel, slot 1 the right-most.
-    const double left = RightButtonLeft(10230 - 120, static_cast<short>(slot), 0);
-    b->setGeometry(twips::toPixels(left), twips::toPixels(45), twips::toPixels(1125), twips::toPixels(375));
-    return b;
+    return RightButtonLeft(10230 - 120, static_cast<short>(slot), 0);
 }
 
 } // namespace
@@ -48,11 +42,11 @@ RecordPickerBase::RecordPickerBase(const QString &name, const QString &caption, 
     m_txtinput = new QLineEdit(m_pnlTop);
     m_txtinput->setObjectName(QStringLiteral("txtinput"));
     m_txtinput->setGeometry(twips::toPixels(990), twips::toPixels(90), twips::toPixels(2100), twips::toPixels(330));
-    m_btnQuery = makeButton("btnQuery", QStringLiteral("조회 F5  "), m_pnlTop, 5);
-    m_btnSel = makeButton("btnSel", QStringLiteral("선택 &S   "), m_pnlTop, 4);
-    m_btnRecAdd = makeButton("btnRecAdd", QStringLiteral("추가 F2  "), m_pnlTop, 3);
-    m_btnRecEdit = makeButton("btnRecEdit", QStringLiteral("수정 &E   "), m_pnlTop, 2);
-    m_btnClose = makeButton("btnClose", QStringLiteral("닫기 &C   "), m_pnlTop, 1);
+    m_btnQuery = MakeSearchBarButton("btnQuery", QStringLiteral("조회 F5  "), m_pnlTop, topButtonLeft(5));
+    m_btnSel = MakeSearchBarButton("btnSel", QStringLiteral("선택 &S   "), m_pnlTop, topButtonLeft(4));
+    m_btnRecAdd = MakeSearchBarButton("btnRecAdd", QStringLiteral("추가 F2  "), m_pnlTop, topButtonLeft(3));
+    m_btnRecEdit = MakeSearchBarButton("btnRecEdit", QStringLiteral("수정 &E   "), m_pnlTop, topButtonLeft(2));
+    m_btnClose = MakeSearchBarButton("btnClose", QStringLiteral("닫기 &C   "), m_pnlTop, topButtonLeft(1));
 
     m_pnlList = new QFrame(this);
     m_pnlList->setObjectName(QStringLiteral("pnlList"));
@@ -71,10 +65,7 @@ RecordPickerBase::RecordPickerBase(const QString &name, const QString &caption, 
         if (row >= 1)
             SelectRow(row);
     });
-    connect(m_spList, &spread::SpreadGrid::rightClick, this, [this](int clickType, int, int, int, int) {
-        if (clickType == 2)
-            ShowSpreadPopupMenu(this, m_spList, false, QString(), false, true);
-    });
+    ConnectGridPopupMenu(this, m_spList);
     connect(m_spList, &spread::SpreadGrid::keyDown, this, &RecordPickerBase::spList_KeyDown);
 
     new KeyPreview(this, [this](QKeyEvent *e) { return previewKey(e); });
@@ -92,9 +83,7 @@ void RecordPickerBase::FormLoad()
 {
     m_loaded = true;
     ApplyFormStyle(this, true);
-    CommonSpreadDesign(m_spList, true, true, true, true, true);
-    DesignListColumns(m_spList->sheet());
-    SetColHidden(m_spList, ColCode(), true);
+    DesignRecordGrid(m_spList, [this](spread::SpreadModel *sheet) { DesignListColumns(sheet); }, ColCode());
     m_txtinput->clear();
 }
 
@@ -129,19 +118,7 @@ void RecordPickerBase::ShowModal()
 void RecordPickerBase::Refresh_sheet(const QString &sTxt, const QString &sWhr)
 {
     ensureLoaded();
-    setCursor(Qt::WaitCursor);
-    m_spList->setReDraw(false);
-    spread::SpreadModel *m = m_spList->sheet();
-    m->setMaxRows(0);
-    std::vector<QStringList> rows = QueryRows(sTxt, sWhr);
-    m->setMaxRows(static_cast<int>(rows.size()));
-    if (!rows.empty())
-        m->setRows(1, std::move(rows));
-    else if (isVisible())
-        ShowPopupNote(QStringLiteral("검색된 결과가 없습니다."), 500);
-    m_spList->setActiveCell(1, 1);
-    m_spList->setReDraw(true);
-    unsetCursor();
+    FillRecordGrid(this, m_spList, [&] { return QueryRows(sTxt, sWhr); }, isVisible());
 }
 
 void RecordPickerBase::SelectRow(int lRow)
@@ -175,9 +152,7 @@ void RecordPickerBase::btnRecAdd_Click()
 
 void RecordPickerBase::btnRecEdit_Click()
 {
-    const int code = m_spList->sheet()->maxRows() == 0
-                         ? 0
-                         : GetSpreadText(m_spList, ColCode(), kActiveCell).trimmed().toInt();
+    const int code = RecordCodeAt(m_spList, ColCode(), kActiveCell);
     if (code == 0) {
         MsgInfo(QStringLiteral("먼저 그리드에서 수정할 자료를 선택하세요."));
     } else if (RecordDialogBase *dlg = dialog()) {
@@ -189,18 +164,7 @@ void RecordPickerBase::btnRecEdit_Click()
 
 int RecordPickerBase::SyncUpdateRow(int eUpdateMode, const std::vector<std::pair<int, QString>> &cells)
 {
-    spread::SpreadModel *m = m_spList->sheet();
-    int row = m_spList->activeRow();
-    if (eUpdateMode == 1) {
-        row = m->maxRows() + 1;
-        m->setMaxRows(row);
-    }
-    if (row < 1)
-        return 0;
-    for (const auto &[col, text] : cells)
-        m->setText(col, row, text);
-    m_spList->setActiveCell(qMax(1, m_spList->activeCol()), row);
-    return row;
+    return WriteRecordRow(m_spList, eUpdateMode, cells);
 }
 
 void RecordPickerBase::spList_KeyDown(spread::SpreadKeyEvent *event)
