@@ -1,15 +1,22 @@
 #include "sales/ui/fssale.h"
 
 #include "common/msgbox.h"
+#include "common/ui/formlayout.h"
+#include "common/ui/formregistry.h"
 #include "controls/date/datefield.h"
 #include "controls/spread/spreadgrid.h"
+#include "grid/formini.h"
 #include "grid/inputbox.h"
 #include "records/install.h"
+#include "sales/install.h"
 #include "shell/searchorregister.h"
 #include "shell/ui/frmmain.h"
 #include "order_fixture.h"
+#include "support/whenmodal.h"
 
 #include <QApplication>
+#include <QDialog>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -423,6 +430,72 @@ TEST_F(OrderScreenTest, CallerIdAndF12StartAnOrderFromANumber)
     }
     delete main;
     frmMain::setCallerIdHooks({});
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(OrderScreenTest, CustomerDialogRefreshesTheCardAndTheProductListOpens)
+{
+    const int sale = addSale(kMember);
+    addLine(sale, kFried, 18000);
+    fSSale &w = load();
+    ASSERT_EQ(w.cardCustomer(), kMember);
+
+    bool shown = false;
+    whenModal<QDialog>([&](QDialog *dlg) {
+        auto *cust = dynamic_cast<RecordDialog *>(dlg);
+        ASSERT_NE(cust, nullptr);
+        shown = true;
+        cust->htField(2)->setText(q("김민수"));
+        cust->htField(3)->setText(q("민수"));
+        cust->btnSave_Click();
+    });
+    w.btnRecCust()->click();
+    EXPECT_TRUE(shown);
+    EXPECT_EQ(text("SELECT name FROM t_customer WHERE code = 2"), q("김민수")) << boxes->lastText().toStdString();
+    // The card follows the save; the field and the list keep what they showed.
+    EXPECT_EQ(w.pnlInfo(0)->text(), q("김민수"));
+    EXPECT_EQ(w.htField(0)->text(), q("김민준"));
+
+    w.btnRecAdd()->click();
+    boxes->shown.clear();
+    w.btnRecCust()->click();
+    EXPECT_EQ(boxTexts(), QStringList{q("먼저 그리드에서 수정할 자료를 선택하세요.")});
+
+    w.btnRecProd()->click();
+    QWidget *products = FormRegistry::instance().loaded("fBProd_Admin");
+    ASSERT_NE(products, nullptr);
+    delete products;
+}
+
+TEST_F(OrderScreenTest, LayoutIsStoredOnlyWhenTheWindowWasMovedOrResized)
+{
+    load().close();
+    EXPECT_FALSE(QFile::exists(FormIniPath("fSSale")));
+    m_frm = std::make_unique<fSSale>();
+    fSSale &w = load();
+    w.resize(w.width() + 40, w.height() + 30);
+    // The right-hand side follows the width, the lines the height.
+    EXPECT_EQ(w.spList()->width(), w.pnlTop(2)->width() - twips::toPixels(105));
+    EXPECT_EQ(w.spSum()->y(), w.spList()->geometry().bottom() + 1 + twips::toPixels(30));
+    w.close();
+    EXPECT_TRUE(QFile::exists(FormIniPath("fSSale")));
+}
+
+TEST_F(OrderScreenTest, OperationsAnswerByNameThroughTheRegistry)
+{
+    sales::install();
+    QWidget *loaded = FormRegistry::instance().load("fSSale");
+    ASSERT_NE(loaded, nullptr);
+    loaded->show();
+    QVariant result(true);
+    EXPECT_TRUE(FormRegistry::instance().invoke("fSSale", "InputFromSeeID", {QString()}, &result));
+    EXPECT_FALSE(result.toBool());
+    EXPECT_TRUE(FormRegistry::instance().invoke("fSSale", "SyncUpdateCust", {1}));
+    delete loaded;
+    FormRegistry::instance().unregisterKind("fSSale");
 }
 
 } // namespace
