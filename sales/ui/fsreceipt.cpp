@@ -120,6 +120,16 @@ void fSReceipt::ClearFields()
 
 void fSReceipt::SetFormMode(int Mode, bool bPoint, QWidget *Frm, int iCode)
 {
+    // The order screen keeps one object for every confirmation: after an
+    // unload the next hand-over starts from a freshly loaded window.
+    if (m_unloaded) {
+        m_unloaded = false;
+        m_caller = nullptr;
+        m_order = PaymentOrder();
+        g_iCode = 0;
+        m_htField[3]->setReadOnly(false);
+        ClearFields();
+    }
     m_mode = Mode;
     m_pointsFirst = bPoint;
     if (Frm)

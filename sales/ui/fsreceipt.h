@@ -50,7 +50,7 @@ public:
     QString customerCode() const { return m_custCode; }
     // The customer key htField(1) carries.
     int fieldCustomer() const { return m_fieldCustomer; }
-    // Unloaded by its save or its close; the owner deletes it.
+    // Unloaded by its save or its close; a later SetFormMode loads it afresh.
     bool isUnloaded() const { return m_unloaded; }
 
     void btnSave_Click();
