@@ -261,6 +261,9 @@ void fSSale::buildControls()
     m_spSum = new spread::SpreadGrid(list);
     m_spSum->setObjectName(QStringLiteral("spSum"));
     place(m_spSum, 45, 3510, 9780, 375);
+    // One row of totals under the list's own headers.
+    m_spSum->setColHeadersShow(false);
+    m_spSum->setScrollBars(0);
 
     connect(m_btnReceipt[0], &QPushButton::clicked, this, [this] { btnReceipt_Click(0); });
     connect(m_btnReceipt[1], &QPushButton::clicked, this, [this] { btnReceipt_Click(1); });
