@@ -2,6 +2,7 @@
 
 #include "database/modmysqlfunc.h"
 #include "platform/messagebox.h"
+#include "support/connecteddb.h"
 #include "support/testdb.h"
 
 #include <QElapsedTimer>
@@ -41,11 +42,7 @@ class ConnectedTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        VDZ_REQUIRE_DB(db);
-        ASSERT_TRUE(DBInit(TestDatabase::host(), TestDatabase::user(), TestDatabase::password(), db.name(),
-                           QString(), false, TestDatabase::port()))
-            << rec->lastText().toStdString();
-        rec->shown.clear();
+        ASSERT_TRUE(connectTestDatabase(db, *rec));
     }
     void TearDown() override { DBClose(); }
 

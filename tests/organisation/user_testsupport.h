@@ -10,6 +10,7 @@
 #include "platform/messagebox.h"
 #include "platform/processlauncher.h"
 #include "shell/loginuser.h"
+#include "support/connecteddb.h"
 #include "support/qtext.h"
 #include "support/settingsfolder.h"
 #include "support/testdb.h"
@@ -22,11 +23,7 @@ class UserDbTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        VDZ_REQUIRE_DB(db);
-        ASSERT_TRUE(DBInit(TestDatabase::host(), TestDatabase::user(), TestDatabase::password(), db.name(),
-                           QString(), false, TestDatabase::port()))
-            << boxes->lastText().toStdString();
-        boxes->shown.clear();
+        ASSERT_TRUE(connectTestDatabase(db, *boxes));
         ResetPopupNoteState();
         launcher->present << NoticeProgramPath();
         g_sAppTitle = QStringLiteral("FennaroVadidezu");

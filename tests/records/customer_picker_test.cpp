@@ -53,7 +53,7 @@ TEST_F(CustomerSearchTest, SeveralMatchesArePickedInThePicker)
     addCustomer("mcode, name, tel1", "'B', 'kim', '02-1'");
     const int second = addCustomer("mcode, name, tel1", "'A', 'kim', '02-2'");
     QStringList shownCodes;
-    onCustomerModal<fBCust_Search>([&shownCodes](fBCust_Search *p) {
+    whenModal<fBCust_Search>([&shownCodes](fBCust_Search *p) {
         spread::SpreadModel *m = p->spList()->sheet();
         for (int r = 1; r <= m->maxRows(); ++r)
             shownCodes << m->text(1, r);
@@ -118,7 +118,7 @@ TEST_F(CustomerSearchTest, DeclinedRegistrationReturnsNothing)
 
 TEST_F(CustomerSearchTest, RegistrationShowsTheDialogWithTheNameFilled)
 {
-    onCustomerModal<fBCust_Save>([](fBCust_Save *d) {
+    whenModal<fBCust_Save>([](fBCust_Save *d) {
         EXPECT_EQ(d->htField(2)->text(), q("새고객"));
         EXPECT_FALSE(d->chkCun()->isVisible());
         d->htField(3)->setText(q("새"));
@@ -136,8 +136,8 @@ TEST_F(CustomerSearchTest, AddedFromThePickerIsTheResultWhenClosedWithoutAPick)
 {
     addCustomer("mcode, name", "'A', 'kim'");
     addCustomer("mcode, name", "'B', 'kim'");
-    onCustomerModal<fBCust_Search>([](fBCust_Search *p) {
-        onCustomerModal<fBCust_Save>([](fBCust_Save *d) {
+    whenModal<fBCust_Search>([](fBCust_Search *p) {
+        whenModal<fBCust_Save>([](fBCust_Save *d) {
             d->htField(2)->setText("lee");
             d->htField(3)->setText("l");
             d->btnSave_Click();

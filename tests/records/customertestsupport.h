@@ -10,40 +10,20 @@
 #include "platform/clock.h"
 #include "platform/messagebox.h"
 #include "platform/processlauncher.h"
+#include "support/connecteddb.h"
 #include "support/qtext.h"
 #include "support/settingsfolder.h"
 #include "support/testdb.h"
+#include "support/whenmodal.h"
 
 #include "common/zipcodepicker.h"
 
-#include <QApplication>
 #include <QDateTime>
-#include <QTimer>
 
 #include <functional>
 #include <memory>
 
 #include <gtest/gtest.h>
-
-// Runs fn on the modal window of type T as soon as it shows, and closes it
-// afterwards when fn left it open, so a failing check never hangs a test.
-template <typename T>
-void onCustomerModal(std::function<void(T *)> fn)
-{
-    auto *timer = new QTimer;
-    timer->setInterval(5);
-    QObject::connect(timer, &QTimer::timeout, [timer, fn] {
-        auto *w = qobject_cast<T *>(QApplication::activeModalWidget());
-        if (!w || !w->isVisible())
-            return;
-        timer->stop();
-        timer->deleteLater();
-        fn(w);
-        if (w->isVisible())
-            w->close();
-    });
-    timer->start();
-}
 
 // The zip-code window as the customer dialog meets it: one address found at
 // once, or none; the texts searched are kept.
@@ -91,11 +71,7 @@ class CustomerDbTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        VDZ_REQUIRE_DB(db);
-        ASSERT_TRUE(DBInit(TestDatabase::host(), TestDatabase::user(), TestDatabase::password(), db.name(),
-                           QString(), false, TestDatabase::port()))
-            << boxes->lastText().toStdString();
-        boxes->shown.clear();
+        ASSERT_TRUE(connectTestDatabase(db, *boxes));
         ResetPopupNoteState();
         launcher->present << NoticeProgramPath();
         g_sAppTitle = QStringLiteral("FennaroVadidezu");

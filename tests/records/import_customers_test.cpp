@@ -10,6 +10,7 @@
 #include "platform/clock.h"
 #include "platform/cp949.h"
 #include "platform/messagebox.h"
+#include "support/connecteddb.h"
 #include "support/qtext.h"
 #include "support/settingsfolder.h"
 #include "support/testdb.h"
@@ -76,11 +77,7 @@ class CustomerImportTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        VDZ_REQUIRE_DB(db);
-        ASSERT_TRUE(DBInit(TestDatabase::host(), TestDatabase::user(), TestDatabase::password(), db.name(),
-                           QString(), false, TestDatabase::port()))
-            << boxes->lastText().toStdString();
-        boxes->shown.clear();
+        ASSERT_TRUE(connectTestDatabase(db, *boxes));
         g_sAppTitle = QStringLiteral("FennaroVadidezu");
         g_sLOfficeMCode = QStringLiteral("000001");
         g_sOfficeMCode = QStringLiteral("010003");

@@ -3,6 +3,7 @@
 #include "database/modmysqlfunc.h"
 #include "platform/messagebox.h"
 #include "common/ui/combohelpers.h"
+#include "support/connecteddb.h"
 #include "support/testdb.h"
 #include "support/qtext.h"
 
@@ -42,10 +43,7 @@ protected:
                             " (1, '000000', '\xBA\xBB\xBB\xE7'), (5, '000005', '\xBC\xAD\xBF\xEF\xC1\xF6\xBB\xE7'),"
                             " (3, '000003', '\xBA\xCE\xBB\xEA\xC1\xF6\xBB\xE7'),"
                             " (4, '000004', '\xBC\xAD\xBF\xEF\xC1\xF6\xBB\xE7')"));
-        ASSERT_TRUE(DBInit(TestDatabase::host(), TestDatabase::user(), TestDatabase::password(), db.name(),
-                           QString(), false, TestDatabase::port()))
-            << rec->lastText().toStdString();
-        rec->shown.clear();
+        ASSERT_TRUE(connectTestDatabase(db, *rec));
     }
     void TearDown() override { DBClose(); }
 

@@ -14,10 +14,10 @@
 #include "shell/ui/recordpickerbase.h"
 #include "support/settingsfolder.h"
 #include "support/testdb.h"
+#include "support/whenmodal.h"
 
 #include <QApplication>
 #include <QTemporaryDir>
-#include <QTimer>
 #include <QWidget>
 
 #include <functional>
@@ -76,26 +76,6 @@ protected:
     void DesignListColumns(spread::SpreadModel *sheet) override;
     std::vector<QStringList> QueryRows(const QString &sTxt, const QString &sWhr) override;
 };
-
-// Runs fn on the modal dialog of type T as soon as it shows, and closes it
-// afterwards when fn left it open, so a failing check never hangs the test.
-template <typename T>
-void onModal(std::function<void(T *)> fn)
-{
-    auto *timer = new QTimer;
-    timer->setInterval(5);
-    QObject::connect(timer, &QTimer::timeout, [timer, fn] {
-        auto *dlg = qobject_cast<T *>(QApplication::activeModalWidget());
-        if (!dlg || !dlg->isVisible())
-            return;
-        timer->stop();
-        timer->deleteLater();
-        fn(dlg);
-        if (dlg->isVisible())
-            dlg->reject();
-    });
-    timer->start();
-}
 
 // Some other window that a dialog may be given as its caller.
 class CallerWindow : public QWidget {

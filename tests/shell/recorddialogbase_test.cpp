@@ -290,7 +290,7 @@ TEST_F(RecordDialogTest, EveryOpeningLoadsAfresh)
     CallerWindow list("fBWidget_Admin");
     WidgetDialog d;
     d.SetFormMode(1, &list, 0);
-    onModal<WidgetDialog>([](WidgetDialog *open) {
+    whenModal<WidgetDialog>([](WidgetDialog *open) {
         open->htField(1)->setText("typed");
         open->htField(2)->setText("7");
     });

@@ -116,7 +116,7 @@ TEST_F(RecordListTest, FunctionKeysWorkFromAnyControl)
         QTest::keyClick(target, Qt::Key_F5);
         EXPECT_EQ(w.queries, before + 1);
         QString caption;
-        onModal<WidgetDialog>([&caption](WidgetDialog *d) { caption = d->windowTitle(); });
+        whenModal<WidgetDialog>([&caption](WidgetDialog *d) { caption = d->windowTitle(); });
         QTest::keyClick(target, Qt::Key_F2);
         EXPECT_EQ(caption, q("위젯등록 - 『신규등록』"));
     }
@@ -145,7 +145,7 @@ TEST_F(RecordListTest, EditRunsOnlyWhileTheEditButtonCanTakeTheFocus)
             SCOPED_TRACE(how == 0 ? "button" : how == 1 ? "Enter" : "double click on the header");
             QString caption;
             int shownCode = -1;
-            onModal<WidgetDialog>([&](WidgetDialog *d) {
+            whenModal<WidgetDialog>([&](WidgetDialog *d) {
                 caption = d->windowTitle();
                 shownCode = d->g_iCode;
             });
@@ -174,7 +174,7 @@ TEST_F(RecordListTest, SavesAppendANewRowOrRewriteTheActiveOne)
     addWidget("000002", "nut");
     WidgetList &w = open();
     w.spList()->setActiveCell(2, 1);
-    onModal<WidgetDialog>([](WidgetDialog *d) {
+    whenModal<WidgetDialog>([](WidgetDialog *d) {
         d->htField(1)->setText("bolt M8");
         d->btnSave_Click();
     });
@@ -185,7 +185,7 @@ TEST_F(RecordListTest, SavesAppendANewRowOrRewriteTheActiveOne)
     EXPECT_EQ(w.GetSelCode(), first);
 
     platform::settings::set(g_sAppTitle, "Config", "FBWIDGET_SAVE_CHKCUNTINUE", "0");
-    onModal<WidgetDialog>([](WidgetDialog *d) {
+    whenModal<WidgetDialog>([](WidgetDialog *d) {
         d->htField(1)->setText("washer");
         d->btnSave_Click();
     });

@@ -92,7 +92,7 @@ TEST_F(RecordPickerTest, KeysQueryAddAndEditWhileShown)
 
     QString caption;
     bool keepAdding = true;
-    onModal<WidgetDialog>([&](WidgetDialog *d) {
+    whenModal<WidgetDialog>([&](WidgetDialog *d) {
         caption = d->windowTitle();
         keepAdding = !d->chkCun()->isHidden();
     });
@@ -104,7 +104,7 @@ TEST_F(RecordPickerTest, KeysQueryAddAndEditWhileShown)
 TEST_F(RecordPickerTest, ARecordAddedThenClosedIsTheSearchResult)
 {
     WidgetPicker &p = shownWith("bolt");
-    onModal<WidgetDialog>([](WidgetDialog *d) {
+    whenModal<WidgetDialog>([](WidgetDialog *d) {
         d->htField(1)->setText("spring");
         d->btnSave_Click();
     });

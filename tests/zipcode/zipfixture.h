@@ -6,8 +6,10 @@
 #include "database/modmysqlfunc.h"
 #include "platform/messagebox.h"
 #include "platform/userpaths.h"
+#include "support/connecteddb.h"
 #include "support/settingsfolder.h"
 #include "support/testdb.h"
+#include "support/whenmodal.h"
 #include "zipcode/install.h"
 #include "zipcode/zipfile.h"
 
@@ -16,7 +18,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
-#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -38,26 +39,6 @@ inline QString realFile()
 inline bool haveRealFile()
 {
     return QFileInfo::exists(realFile());
-}
-
-// Runs fn on the modal dialog of type T as soon as it shows, and closes it
-// afterwards when fn left it open, so a failing check never hangs the test.
-template <typename T>
-void whenModal(std::function<void(T *)> fn)
-{
-    auto *timer = new QTimer;
-    timer->setInterval(5);
-    QObject::connect(timer, &QTimer::timeout, [timer, fn] {
-        auto *dlg = qobject_cast<T *>(QApplication::activeModalWidget());
-        if (!dlg || !dlg->isVisible())
-            return;
-        timer->stop();
-        timer->deleteLater();
-        fn(dlg);
-        if (dlg->isVisible())
-            dlg->reject();
-    });
-    timer->start();
 }
 
 // The rows of the real file that pass the filter, counted by hand.
@@ -124,10 +105,7 @@ protected:
     void SetUp() override
     {
         ZipRun::SetUp();
-        VDZ_REQUIRE_DB(db);
-        ASSERT_TRUE(DBInit(TestDatabase::host(), TestDatabase::user(), TestDatabase::password(), db.name(),
-                           QString(), false, TestDatabase::port()));
-        boxes->shown.clear();
+        ASSERT_TRUE(connectTestDatabase(db, *boxes));
     }
     void TearDown() override
     {
