@@ -10,12 +10,13 @@
 
 namespace {
 
-QString num(double v)
+QString sqlNum(double v)
 {
     return sales::SqlNumber(v);
 }
 
-QString text(const QString &s)
+// A text as an SQL string literal.
+QString quoted(const QString &s)
 {
     return QLatin1Char('\'') + SQLEscape(s) + QLatin1Char('\'');
 }
@@ -47,7 +48,7 @@ std::vector<SaleListRow> SaleTable::dayList(const QString &date, const QString &
                                  "INNER JOIN t_saledetail d ON d.c_sale = s.code "
                                  "WHERE s.c_office = %1 AND s.mdate = %2 AND s.code <> 1")
                       .arg(m_officeCode)
-                      .arg(text(date));
+                      .arg(quoted(date));
     if (!orderFilter.isEmpty())
         sql += QStringLiteral(" AND s.code = %1").arg(leadingWholeNumber(orderFilter));
     if (customerCode > 1)
@@ -187,10 +188,10 @@ int SaleTable::insertHead(int customerCode, const QString &nowtel, QString *mdat
         *mtime = time;
     const QString sql = QStringLiteral("INSERT INTO t_sale (mdate, mtime, c_office, c_customer, nowtel, bigo, mcash, "
                                        "upoint, spoint, updatechk) VALUES (%1, %2, %3, %4, %5, '', 0, 0, 0, %6)")
-                            .arg(text(date), text(time))
+                            .arg(quoted(date), quoted(time))
                             .arg(m_officeCode)
                             .arg(customerCode)
-                            .arg(text(nowtel), text(GetNowStamp()));
+                            .arg(quoted(nowtel), quoted(GetNowStamp()));
     if (ExecSQL(sql) <= 0)
         return 0;
     return GetInsertID();
@@ -224,17 +225,17 @@ SaleLineChange SaleTable::changeLine(int saleCode, int lineCode, int productCode
     if (insert) {
         sql = QStringLiteral("INSERT INTO t_saledetail (mtime, c_sale, c_product, sprice, qnt, mamount, bigo, "
                              "updatechk) VALUES (%1, %2, %3, %4, 1, %5, '', %6)")
-                  .arg(text(GetTimeStr()))
+                  .arg(quoted(GetTimeStr()))
                   .arg(saleCode)
                   .arg(productCode)
-                  .arg(num(change.price), num(change.amount), text(GetNowStamp()));
+                  .arg(sqlNum(change.price), sqlNum(change.amount), quoted(GetNowStamp()));
     } else if (change.qnt != 0) {
         sql = QStringLiteral("UPDATE t_saledetail SET mtime = %1, c_sale = %2, c_product = %3, sprice = %4, qnt = %5, "
                              "mamount = %6, bigo = '', updatechk = %7 WHERE code = %8")
-                  .arg(text(GetTimeStr()))
+                  .arg(quoted(GetTimeStr()))
                   .arg(saleCode)
                   .arg(productCode)
-                  .arg(num(change.price), num(change.qnt), num(change.amount), text(GetNowStamp()))
+                  .arg(sqlNum(change.price), sqlNum(change.qnt), sqlNum(change.amount), quoted(GetNowStamp()))
                   .arg(lineCode);
     } else {
         sql = QStringLiteral("DELETE FROM t_saledetail WHERE code = %1").arg(lineCode);

@@ -100,7 +100,13 @@ protected:
     bool eventFilter(QObject *watched, QEvent *e) override;
 
 private:
+    // Columns of the day's list (spList) and of the detail grid (spListD).
+    enum ListCol { LCode13 = 1, LDate, LTime, LTel, LName, LTotal, LPaid, LMemo, LSale, LCust, LCash, LUsed, LGranted,
+                   LTotalSum, LPaidSum };
+    enum DetailCol { DName = 1, DQnt, DPrice, DAmount, DLine, DProduct, DAmountSum };
+
     void buildControls();
+    void PaintButtons();
     void FormLoad();
     void Form_Resize();
     bool previewKey(class QKeyEvent *e);
