@@ -11,6 +11,7 @@
 //   VDZ_BENCH_DB_NAME      database to work in    (default vdz_bench; made when missing)
 //
 // It creates its own table there and drops it at the end.
+#include "bench/support/benchdb.h"
 #include "database/modmysqlfunc.h"
 #include "platform/cp949.h"
 #include "platform/messagebox.h"
@@ -30,56 +31,18 @@ namespace {
 constexpr int kRows = 100000;
 constexpr int kColumns = 10;
 
-QString env(const char *name, const char *fallback)
+const benchdb::Settings &settings()
 {
-    const QByteArray v = qgetenv(name);
-    return v.isEmpty() ? QString::fromLatin1(fallback) : QString::fromLocal8Bit(v);
-}
-
-struct Settings {
-    QString host = env("VDZ_BENCH_DB_HOST", "127.0.0.1");
-    int port = env("VDZ_BENCH_DB_PORT", "3306").toInt();
-    QString user = env("VDZ_BENCH_DB_USER", "root");
-    QString password = env("VDZ_BENCH_DB_PASSWORD", "");
-    QString db = env("VDZ_BENCH_DB_NAME", "vdz_bench");
-};
-
-const Settings &settings()
-{
-    static Settings s;
+    static const benchdb::Settings s("vdz_bench");
     return s;
 }
 
 const QString kTable = QStringLiteral("bench_rows_%1").arg(QCoreApplication::applicationPid());
 const QString kSelect = QStringLiteral("SELECT * FROM %1").arg(kTable);
 
-// Boxes go to stderr: nobody is there to press OK.
-class PrintingBoxes : public platform::MessageBoxService {
-public:
-    int show(const platform::MessageBoxRequest &r) override
-    {
-        std::fprintf(stderr, "[box] %s\n", r.text.toUtf8().constData());
-        return platform::defaultResult(r);
-    }
-};
-
-MYSQL *bareConnection()
-{
-    const Settings &s = settings();
-    MYSQL *m = mysql_init(nullptr);
-    mysql_options(m, MYSQL_SET_CHARSET_NAME, "euckr");
-    if (!mysql_real_connect(m, s.host.toUtf8().constData(), s.user.toUtf8().constData(),
-                            s.password.toUtf8().constData(), s.db.toUtf8().constData(),
-                            static_cast<unsigned>(s.port), nullptr, 0)) {
-        std::fprintf(stderr, "cannot connect: %s\n", mysql_error(m));
-        std::exit(1);
-    }
-    return m;
-}
-
 bool prepare()
 {
-    const Settings &s = settings();
+    const benchdb::Settings &s = settings();
     {
         MYSQL *m = mysql_init(nullptr);
         if (!mysql_real_connect(m, s.host.toUtf8().constData(), s.user.toUtf8().constData(),
@@ -153,7 +116,7 @@ void BM_OpenRecordset(benchmark::State &state)
 
 void BM_BareCApi(benchmark::State &state)
 {
-    MYSQL *m = bareConnection();
+    MYSQL *m = benchdb::connectBare(settings(), "euckr", settings().db);
     const QByteArray sql = kSelect.toUtf8();
     for (auto _ : state) {
         const auto t0 = Clock::now();
@@ -196,7 +159,7 @@ void BM_OpenRecordsetAndRead(benchmark::State &state)
 
 void BM_BareCApiAndDecode(benchmark::State &state)
 {
-    MYSQL *m = bareConnection();
+    MYSQL *m = benchdb::connectBare(settings(), "euckr", settings().db);
     const QByteArray sql = kSelect.toUtf8();
     for (auto _ : state) {
         const auto t0 = Clock::now();
@@ -229,7 +192,7 @@ int main(int argc, char **argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    platform::setMessageBoxes(std::make_unique<PrintingBoxes>());
+    platform::setMessageBoxes(std::make_unique<benchdb::PrintingBoxes>());
     benchmark::Initialize(&argc, argv);
     if (!prepare()) {
         std::fprintf(stderr, "cannot prepare the benchmark table\n");

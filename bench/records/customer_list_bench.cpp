@@ -15,6 +15,7 @@
 // is set.
 #include "controls/spread/spreadgrid.h"
 #include "controls/spread/spreadmodel.h"
+#include "bench/support/benchdb.h"
 #include "common/appstate.h"
 #include "database/modmysqlfunc.h"
 #include "platform/cp949.h"
@@ -41,48 +42,10 @@ namespace {
 constexpr int kCustomers = 100000;
 constexpr int kSales = 1000000;
 
-QString env(const char *name, const char *fallback)
+const benchdb::Settings &settings()
 {
-    const QByteArray v = qgetenv(name);
-    return v.isEmpty() ? QString::fromLatin1(fallback) : QString::fromLocal8Bit(v);
-}
-
-struct Settings {
-    QString host = env("VDZ_BENCH_DB_HOST", "127.0.0.1");
-    int port = env("VDZ_BENCH_DB_PORT", "3306").toInt();
-    QString user = env("VDZ_BENCH_DB_USER", "root");
-    QString password = env("VDZ_BENCH_DB_PASSWORD", "");
-    QString db = env("VDZ_BENCH_DB_NAME", "vdz_custbench");
-};
-
-const Settings &settings()
-{
-    static Settings s;
+    static const benchdb::Settings s("vdz_custbench");
     return s;
-}
-
-class PrintingBoxes : public platform::MessageBoxService {
-public:
-    int show(const platform::MessageBoxRequest &r) override
-    {
-        std::fprintf(stderr, "[box] %s\n", r.text.toUtf8().constData());
-        return platform::defaultResult(r);
-    }
-};
-
-MYSQL *connectTo(const char *charset, const QString &db, unsigned long flags = 0)
-{
-    const Settings &s = settings();
-    MYSQL *m = mysql_init(nullptr);
-    mysql_options(m, MYSQL_SET_CHARSET_NAME, charset);
-    const QByteArray name = db.toUtf8();
-    if (!mysql_real_connect(m, s.host.toUtf8().constData(), s.user.toUtf8().constData(),
-                            s.password.toUtf8().constData(), db.isEmpty() ? nullptr : name.constData(),
-                            static_cast<unsigned>(s.port), nullptr, flags)) {
-        std::fprintf(stderr, "cannot connect: %s\n", mysql_error(m));
-        std::exit(1);
-    }
-    return m;
 }
 
 bool run(MYSQL *m, const QByteArray &sql)
@@ -104,8 +67,8 @@ bool run(MYSQL *m, const QByteArray &sql)
 // has none, so the balance is empty there).
 bool prepare()
 {
-    const Settings &s = settings();
-    MYSQL *admin = connectTo("utf8mb4", QString());
+    const benchdb::Settings &s = settings();
+    MYSQL *admin = benchdb::connectBare(settings(), "utf8mb4", QString());
     const QByteArray db = s.db.toUtf8();
     bool ok = run(admin, "DROP DATABASE IF EXISTS `" + db + "`")
               && run(admin, "CREATE DATABASE `" + db + "` DEFAULT CHARACTER SET euckr");
@@ -116,7 +79,7 @@ bool prepare()
     QFile schema(QStringLiteral(VDZ_SOURCE_DIR "/db/schema.sql"));
     if (!schema.open(QIODevice::ReadOnly))
         return false;
-    MYSQL *m = connectTo("utf8mb4", s.db, CLIENT_MULTI_STATEMENTS);
+    MYSQL *m = benchdb::connectBare(settings(), "utf8mb4", s.db, CLIENT_MULTI_STATEMENTS);
     ok = run(m, schema.readAll());
     const char *family[] = {"김", "이", "박", "최", "정", "강", "조", "윤", "장", "임"};
     const char *given[] = {"민준", "서연", "지훈", "수아", "우진", "하은", "도윤", "지우", "시우", "예은"};
@@ -165,7 +128,7 @@ const QString kAll = QStringLiteral("전체");
 
 void BM_BareCApiAndDecode(benchmark::State &state)
 {
-    MYSQL *m = connectTo("euckr", settings().db);
+    MYSQL *m = benchdb::connectBare(settings(), "euckr", settings().db);
     const QByteArray sql = platform::cp949::encode(CustomerTable::listQuery(kAll, QString()));
     for (auto _ : state) {
         const auto t0 = Clock::now();
@@ -227,7 +190,7 @@ int main(int argc, char **argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    platform::setMessageBoxes(std::make_unique<PrintingBoxes>());
+    platform::setMessageBoxes(std::make_unique<benchdb::PrintingBoxes>());
     g_sAppTitle = QStringLiteral("FennaroVadidezu");
     benchmark::Initialize(&argc, argv);
     if (!prepare()) {

@@ -8,6 +8,7 @@
 // Server settings as the database bench (VDZ_BENCH_DB_HOST, _PORT, _USER,
 // _PASSWORD, _NAME); it works in its own database <name>_import, made and
 // dropped here.
+#include "bench/support/benchdb.h"
 #include "common/appstate.h"
 #include "controls/spread/spreadmodel.h"
 #include "database/modmysqlfunc.h"
@@ -30,41 +31,6 @@ namespace {
 
 constexpr int kImportRows = 9999;
 constexpr int kTurns = 3;
-
-QString env(const char *name, const char *fallback)
-{
-    const QByteArray v = qgetenv(name);
-    return v.isEmpty() ? QString::fromLatin1(fallback) : QString::fromLocal8Bit(v);
-}
-
-struct Settings {
-    QString host = env("VDZ_BENCH_DB_HOST", "127.0.0.1");
-    int port = env("VDZ_BENCH_DB_PORT", "3306").toInt();
-    QString user = env("VDZ_BENCH_DB_USER", "root");
-    QString password = env("VDZ_BENCH_DB_PASSWORD", "");
-    QString db = env("VDZ_BENCH_DB_NAME", "vdz_bench") + QStringLiteral("_import");
-};
-
-class PrintingBoxes : public platform::MessageBoxService {
-public:
-    int show(const platform::MessageBoxRequest &r) override
-    {
-        std::fprintf(stderr, "[box] %s\n", r.text.toUtf8().constData());
-        return platform::defaultResult(r);
-    }
-};
-
-MYSQL *connectBare(const Settings &s, const char *db)
-{
-    MYSQL *m = mysql_init(nullptr);
-    mysql_options(m, MYSQL_SET_CHARSET_NAME, "euckr");
-    if (!mysql_real_connect(m, s.host.toUtf8().constData(), s.user.toUtf8().constData(),
-                            s.password.toUtf8().constData(), db, static_cast<unsigned>(s.port), nullptr, 0)) {
-        std::fprintf(stderr, "cannot connect: %s\n", mysql_error(m));
-        std::exit(1);
-    }
-    return m;
-}
 
 bool run(MYSQL *m, const QByteArray &sql)
 {
@@ -160,13 +126,14 @@ double bareOnce(MYSQL *m)
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
-    platform::setMessageBoxes(std::make_unique<PrintingBoxes>());
-    const Settings s;
-    MYSQL *admin = connectBare(s, nullptr);
+    platform::setMessageBoxes(std::make_unique<benchdb::PrintingBoxes>());
+    benchdb::Settings s("vdz_bench");
+    s.db += QStringLiteral("_import");
+    MYSQL *admin = benchdb::connectBare(s, "euckr", QString());
     run(admin, "DROP DATABASE IF EXISTS `" + s.db.toUtf8() + "`");
     if (!run(admin, "CREATE DATABASE `" + s.db.toUtf8() + "` DEFAULT CHARACTER SET euckr"))
         return 1;
-    MYSQL *bare = connectBare(s, s.db.toUtf8().constData());
+    MYSQL *bare = benchdb::connectBare(s, "euckr", s.db);
     if (!DBInit(s.host, s.user, s.password, s.db, QString(), false, s.port))
         return 1;
     g_sLOfficeMCode = QStringLiteral("000001");

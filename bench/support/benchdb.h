@@ -1,0 +1,64 @@
+#pragma once
+
+// What the database benches share: the server named by the environment,
+// boxes printed instead of shown, bare client connections. Header only, so
+// the bench folders need nothing more in their CMake.
+#include "platform/messagebox.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <mysql.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace benchdb {
+
+// The environment variable, or fallback when it is unset or empty.
+inline QString env(const char *name, const char *fallback)
+{
+    const QByteArray v = qgetenv(name);
+    return v.isEmpty() ? QString::fromLatin1(fallback) : QString::fromLocal8Bit(v);
+}
+
+// The server from VDZ_BENCH_DB_HOST (default 127.0.0.1), _PORT (3306),
+// _USER (root) and _PASSWORD (empty); the database from VDZ_BENCH_DB_NAME,
+// else defaultName.
+struct Settings {
+    explicit Settings(const char *defaultName) : db(env("VDZ_BENCH_DB_NAME", defaultName)) {}
+
+    QString host = env("VDZ_BENCH_DB_HOST", "127.0.0.1");
+    int port = env("VDZ_BENCH_DB_PORT", "3306").toInt();
+    QString user = env("VDZ_BENCH_DB_USER", "root");
+    QString password = env("VDZ_BENCH_DB_PASSWORD", "");
+    QString db;
+};
+
+// Boxes go to stderr: nobody is there to press OK.
+class PrintingBoxes : public platform::MessageBoxService {
+public:
+    int show(const platform::MessageBoxRequest &r) override
+    {
+        std::fprintf(stderr, "[box] %s\n", r.text.toUtf8().constData());
+        return platform::defaultResult(r);
+    }
+};
+
+// A bare client connection in charset, to database db (none when empty);
+// a refused connection ends the bench.
+inline MYSQL *connectBare(const Settings &s, const char *charset, const QString &db, unsigned long flags = 0)
+{
+    MYSQL *m = mysql_init(nullptr);
+    mysql_options(m, MYSQL_SET_CHARSET_NAME, charset);
+    const QByteArray name = db.toUtf8();
+    if (!mysql_real_connect(m, s.host.toUtf8().constData(), s.user.toUtf8().constData(),
+                            s.password.toUtf8().constData(), db.isEmpty() ? nullptr : name.constData(),
+                            static_cast<unsigned>(s.port), nullptr, flags)) {
+        std::fprintf(stderr, "cannot connect: %s\n", mysql_error(m));
+        std::exit(1);
+    }
+    return m;
+}
+
+} // namespace benchdb
