@@ -13,7 +13,6 @@
 // It creates its own table there and drops it at the end.
 #include "bench/support/benchdb.h"
 #include "database/modmysqlfunc.h"
-#include "platform/cp949.h"
 #include "platform/messagebox.h"
 
 #include <QApplication>
@@ -163,18 +162,9 @@ void BM_BareCApiAndDecode(benchmark::State &state)
     const QByteArray sql = kSelect.toUtf8();
     for (auto _ : state) {
         const auto t0 = Clock::now();
-        mysql_real_query(m, sql.constData(), static_cast<unsigned long>(sql.size()));
-        MYSQL_RES *res = mysql_store_result(m);
-        const unsigned n = mysql_num_fields(res);
-        qsizetype chars = 0;
-        while (MYSQL_ROW row = mysql_fetch_row(res)) {
-            const unsigned long *len = mysql_fetch_lengths(res);
-            for (unsigned j = 0; j < n; ++j)
-                chars += platform::cp949::decode(row[j], row[j] ? static_cast<qsizetype>(len[j]) : 0).size();
-        }
-        mysql_free_result(res);
+        const benchdb::DecodedRead read = benchdb::readDecoded(m, sql);
         const auto t1 = Clock::now();
-        benchmark::DoNotOptimize(chars);
+        benchmark::DoNotOptimize(read.chars);
         g_bestBareRead = std::min(g_bestBareRead, seconds(t0, t1));
     }
     mysql_close(m);

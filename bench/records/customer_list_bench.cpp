@@ -132,21 +132,10 @@ void BM_BareCApiAndDecode(benchmark::State &state)
     const QByteArray sql = platform::cp949::encode(CustomerTable::listQuery(kAll, QString()));
     for (auto _ : state) {
         const auto t0 = Clock::now();
-        mysql_real_query(m, sql.constData(), static_cast<unsigned long>(sql.size()));
-        MYSQL_RES *res = mysql_store_result(m);
-        const unsigned n = mysql_num_fields(res);
-        qsizetype chars = 0;
-        int rows = 0;
-        while (MYSQL_ROW row = mysql_fetch_row(res)) {
-            const unsigned long *len = mysql_fetch_lengths(res);
-            for (unsigned j = 0; j < n; ++j)
-                chars += platform::cp949::decode(row[j], row[j] ? static_cast<qsizetype>(len[j]) : 0).size();
-            ++rows;
-        }
-        mysql_free_result(res);
+        const benchdb::DecodedRead read = benchdb::readDecoded(m, sql);
         const auto t1 = Clock::now();
-        benchmark::DoNotOptimize(chars);
-        g_rowCount = rows;
+        benchmark::DoNotOptimize(read.chars);
+        g_rowCount = read.rows;
         g_bare = std::min(g_bare, seconds(t0, t1));
     }
     mysql_close(m);

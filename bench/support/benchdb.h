@@ -3,6 +3,7 @@
 // What the database benches share: the server named by the environment,
 // boxes printed instead of shown, bare client connections. Header only, so
 // the bench folders need nothing more in their CMake.
+#include "platform/cp949.h"
 #include "platform/messagebox.h"
 
 #include <QByteArray>
@@ -59,6 +60,29 @@ inline MYSQL *connectBare(const Settings &s, const char *charset, const QString 
         std::exit(1);
     }
     return m;
+}
+
+// What a window must at least do with a result: the statement, the whole
+// result fetched, every field decoded from CP949 once. The decoded
+// characters and the rows.
+struct DecodedRead {
+    qsizetype chars = 0;
+    int rows = 0;
+};
+inline DecodedRead readDecoded(MYSQL *m, const QByteArray &sql)
+{
+    DecodedRead out;
+    mysql_real_query(m, sql.constData(), static_cast<unsigned long>(sql.size()));
+    MYSQL_RES *res = mysql_store_result(m);
+    const unsigned n = mysql_num_fields(res);
+    while (MYSQL_ROW row = mysql_fetch_row(res)) {
+        const unsigned long *len = mysql_fetch_lengths(res);
+        for (unsigned j = 0; j < n; ++j)
+            out.chars += platform::cp949::decode(row[j], row[j] ? static_cast<qsizetype>(len[j]) : 0).size();
+        ++out.rows;
+    }
+    mysql_free_result(res);
+    return out;
 }
 
 } // namespace benchdb
