@@ -71,6 +71,13 @@ TEST_F(SaleTableTest, ButtonsShowTheStoresOwnClassesAndProducts)
     ASSERT_EQ(products.size(), 1u);
     EXPECT_EQ(products[0].caption, q("페퍼로니\n(라지)\n3,500"));
 
+    // Without a class: the placeholder class, this store's products only.
+    exec("INSERT INTO t_product (code, c_office, c_prodclass, mname, sprice) VALUES (6, 2, 1, 'mine', 1), "
+         "(7, 3, 1, 'theirs', 1)");
+    products = table.productButtons(1);
+    ASSERT_EQ(products.size(), 1u);
+    EXPECT_EQ(products[0].code, 6);
+
     // Four classes and twenty products at most, the lowest codes.
     for (int i = 0; i < 4; ++i)
         exec("INSERT INTO t_prodclass (mname, c_office) VALUES ('c" + n(i) + "', 2)");

@@ -223,6 +223,25 @@ TEST_F(OrderScreenTest, SearchThenProductClicksOpenTheSaleAndChangeItsLines)
     EXPECT_EQ(num("SELECT SUM(qnt) FROM t_saledetail WHERE c_sale = " + n(sale)), 2);
 }
 
+TEST_F(OrderScreenTest, DoubleClickOnAnEmptyDetailGridWritesNothing)
+{
+    const int sale = addSale(kGuest);
+    addLine(sale, kFried, 18000);
+    fSSale &w = load();
+    ASSERT_EQ(w.openSale(), sale);
+    w.spListD_DblClick();
+    EXPECT_EQ(lines()->maxRows(), 0);
+    EXPECT_EQ(w.pnlInfo(10)->text(), "0");
+    EXPECT_TRUE(boxes->shown.isEmpty()) << boxes->lastText().toStdString();
+    w.spListD_DblClick();
+    EXPECT_EQ(boxTexts(), QStringList{q("수정된 내용이 없거나, 자료저장을 실패하였습니다.")});
+    EXPECT_EQ(num("SELECT COUNT(*) FROM t_saledetail"), 0);
+    EXPECT_EQ(num("SELECT COUNT(*) FROM t_sale WHERE code = " + n(sale)), 1);
+    // The sale stays open: a click adds to it again.
+    w.btnProd(1)->click();
+    EXPECT_EQ(num("SELECT COUNT(*) FROM t_saledetail WHERE c_sale = " + n(sale)), 1);
+}
+
 TEST_F(OrderScreenTest, NumberSearchRegistersTheCallerAndTheFirstClickKeepsThePhone)
 {
     fSSale &w = load();
