@@ -179,6 +179,8 @@ CREATE TABLE t_sale (
   updatechk   VARCHAR(15)  NOT NULL DEFAULT '',
   PRIMARY KEY (code),
   KEY idx_t_sale_office_date (c_office, mdate),
+  -- the store's point account sums these over all of the store's sales
+  KEY idx_t_sale_office_points (c_office, upoint, spoint, vpoint),
   KEY idx_t_sale_mdate (mdate),
   KEY idx_t_sale_c_customer (c_customer)
 ) ENGINE=InnoDB DEFAULT CHARSET=euckr;

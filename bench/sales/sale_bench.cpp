@@ -1,0 +1,308 @@
+// The order screen and the payment with 1,000,000 sales (and as many lines)
+// in the database, spread over 10 stores and 100,000 customers.
+//
+//   click     fSSale: a product button that adds or raises a line of the
+//             open sale and refreshes its lines and totals; goal < 50 ms.
+//   payment   what the payment window's save does, printing aside: read the
+//             order, propose the points, write the sale row, the customer's
+//             balance and the mirror row in one transaction; goal < 100 ms.
+//   account   the store's point account the screen recomputes after each
+//             confirmation (for information).
+//
+// Server settings as bench/database (VDZ_BENCH_DB_HOST, _PORT, _USER,
+// _PASSWORD); VDZ_BENCH_DB_NAME names a database this bench makes afresh
+// with the schema (default vdz_salebench; the suite's throwaway server
+// admits vdzt_... names only) and drops at the end unless VDZ_BENCH_KEEP_DB
+// is set.
+#include "common/appstate.h"
+#include "database/modmysqlfunc.h"
+#include "platform/messagebox.h"
+#include "records/install.h"
+#include "sales/payment.h"
+#include "sales/points.h"
+#include "sales/ui/fssale.h"
+
+#include <QApplication>
+#include <QDate>
+#include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QKeyEvent>
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <limits>
+
+#include <mysql.h>
+
+namespace {
+
+constexpr int kCustomers = 100000;
+constexpr int kSales = 1000000;
+constexpr int kStores = 10;
+constexpr int kStore = 2; // the user's store; stores are 2 .. kStores + 1
+
+QString env(const char *name, const char *fallback)
+{
+    const QByteArray v = qgetenv(name);
+    return v.isEmpty() ? QString::fromLatin1(fallback) : QString::fromLocal8Bit(v);
+}
+
+struct Settings {
+    QString host = env("VDZ_BENCH_DB_HOST", "127.0.0.1");
+    int port = env("VDZ_BENCH_DB_PORT", "3306").toInt();
+    QString user = env("VDZ_BENCH_DB_USER", "root");
+    QString password = env("VDZ_BENCH_DB_PASSWORD", "");
+    QString db = env("VDZ_BENCH_DB_NAME", "vdz_salebench");
+};
+
+const Settings &settings()
+{
+    static Settings s;
+    return s;
+}
+
+class PrintingBoxes : public platform::MessageBoxService {
+public:
+    int show(const platform::MessageBoxRequest &r) override
+    {
+        std::fprintf(stderr, "[box] %s\n", r.text.toUtf8().constData());
+        return platform::defaultResult(r);
+    }
+};
+
+MYSQL *connectTo(const QString &db, unsigned long flags = 0)
+{
+    const Settings &s = settings();
+    MYSQL *m = mysql_init(nullptr);
+    mysql_options(m, MYSQL_SET_CHARSET_NAME, "utf8mb4");
+    const QByteArray name = db.toUtf8();
+    if (!mysql_real_connect(m, s.host.toUtf8().constData(), s.user.toUtf8().constData(),
+                            s.password.toUtf8().constData(), db.isEmpty() ? nullptr : name.constData(),
+                            static_cast<unsigned>(s.port), nullptr, flags)) {
+        std::fprintf(stderr, "cannot connect: %s\n", mysql_error(m));
+        std::exit(1);
+    }
+    return m;
+}
+
+bool run(MYSQL *m, const QByteArray &sql)
+{
+    if (mysql_real_query(m, sql.constData(), static_cast<unsigned long>(sql.size())) != 0) {
+        std::fprintf(stderr, "%s\n", mysql_error(m));
+        return false;
+    }
+    do {
+        if (MYSQL_RES *res = mysql_store_result(m))
+            mysql_free_result(res);
+    } while (mysql_next_result(m) == 0);
+    return mysql_errno(m) == 0;
+}
+
+QByteArray num(long long v)
+{
+    return QByteArray::number(v);
+}
+
+// The schema, a branch, the stores with a class and four products each,
+// the customers (every other one a member) and the sales of the past year
+// with one line each, paid in cash and points.
+bool prepare()
+{
+    const Settings &s = settings();
+    MYSQL *admin = connectTo(QString());
+    const QByteArray db = s.db.toUtf8();
+    bool ok = run(admin, "DROP DATABASE IF EXISTS `" + db + "`")
+              && run(admin, "CREATE DATABASE `" + db + "` DEFAULT CHARACTER SET euckr");
+    mysql_close(admin);
+    if (!ok)
+        return false;
+    QFile schema(QStringLiteral(VDZ_SOURCE_DIR "/db/schema.sql"));
+    if (!schema.open(QIODevice::ReadOnly))
+        return false;
+    MYSQL *m = connectTo(s.db, CLIENT_MULTI_STATEMENTS);
+    ok = run(m, schema.readAll())
+         && run(m, "INSERT INTO local_office (code, mcode, mname, pointunit, repoint) VALUES (2, '000001', '서울지사', 100, 90)");
+    for (int o = kStore; ok && o < kStore + kStores; ++o) {
+        const QByteArray c = num(o);
+        ok = run(m, "INSERT INTO office (code, mcode, c_loffice, mname, orate, crate, ncrate, justpoint) VALUES (" + c
+                        + ", '01" + num(o).rightJustified(4, '0') + "', 2, '가맹점" + c + "', 6, 4, 2, 1000)")
+             && run(m, "INSERT INTO t_prodclass (code, mname, c_office) VALUES (" + c + ", '치킨', " + c + ")");
+        for (int p = 0; ok && p < 4; ++p)
+            ok = run(m, "INSERT INTO t_product (mcode, c_office, c_prodclass, mname, sprice) VALUES ('"
+                            + num(p).rightJustified(6, '0') + "', " + c + ", " + c + ", '메뉴" + num(p) + "', "
+                            + num(15000 + 1000 * p) + ")");
+    }
+    for (int start = 0; ok && start < kCustomers; start += 2000) {
+        QByteArray sql = "INSERT INTO t_customer (mcode, hid, name, hp) VALUES ";
+        for (int i = start; i < start + 2000; ++i)
+            sql += (i > start ? ",('" : "('") + QByteArray("20090312") + num(i).rightJustified(12, '0') + "','"
+                   + (i % 2 ? QByteArray("H") + num(i) : QByteArray()) + "','고객" + num(i) + "','010-"
+                   + num(i).rightJustified(8, '2').insert(4, '-') + "')";
+        ok = run(m, sql);
+    }
+    for (int start = 0; ok && start < kSales; start += 2000) {
+        QByteArray sales = "INSERT INTO t_sale (code, mdate, mtime, c_office, c_customer, mcash, upoint, spoint, vpoint) VALUES ";
+        QByteArray lines = "INSERT INTO t_saledetail (mtime, c_sale, c_product, sprice, qnt, mamount) VALUES ";
+        for (int i = start; i < start + 2000; ++i) {
+            const QByteArray code = num(i + 2);
+            const QByteArray date = QDate(2008, 3, 12).addDays(i % 365).toString(Qt::ISODate).toLatin1();
+            const int office = kStore + i % kStores;
+            const int customer = 2 + (i * 7919) % kCustomers;
+            const int amount = 15000 + 1000 * (i % 4);
+            const int used = i % 5 ? 0 : 1000;
+            sales += (i > start ? ",(" : "(") + code + ",'" + date + "','12:00:00'," + num(office) + ","
+                     + num(customer) + "," + num(amount - used) + "," + num(used) + "," + num(amount * 4 / 100) + ","
+                     + num((amount - used) * 6 / 100) + ")";
+            lines += (i > start ? ",('12:00:00'," : "('12:00:00',") + code + "," + num(2 + 4 * (office - kStore))
+                     + "," + num(amount) + ",1," + num(amount) + ")";
+        }
+        ok = run(m, sales) && run(m, lines);
+    }
+    ok = ok && run(m, "ANALYZE TABLE t_customer, t_sale, t_saledetail");
+    mysql_close(m);
+    return ok && DBInit(s.host, s.user, s.password, s.db, QString(), false, s.port);
+}
+
+using Clock = std::chrono::steady_clock;
+
+double seconds(Clock::time_point a, Clock::time_point b)
+{
+    return std::chrono::duration<double>(b - a).count();
+}
+
+struct Timing {
+    double best = std::numeric_limits<double>::max();
+    double worst = 0;
+    void add(double s)
+    {
+        best = std::min(best, s);
+        worst = std::max(worst, s);
+    }
+};
+
+Timing g_click, g_payment, g_account;
+
+void BM_ProductClick(benchmark::State &state)
+{
+    fSSale w;
+    w.show();
+    int click = 0;
+    for (auto _ : state) {
+        // A new order every ten clicks: the first click also opens the sale.
+        if (click % 10 == 0) {
+            state.PauseTiming();
+            w.htField(0)->setText(QStringLiteral("고객%1").arg(1 + 2 * (click / 10)));
+            QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+            QKeyEvent release(QEvent::KeyRelease, Qt::Key_Return, Qt::NoModifier);
+            QApplication::sendEvent(w.htField(0), &press);
+            QApplication::sendEvent(w.htField(0), &release);
+            if (w.chosenCustomer() == 0) {
+                state.SkipWithError("customer not found");
+                break;
+            }
+            state.ResumeTiming();
+        }
+        const auto t0 = Clock::now();
+        w.btnProd(click % 4)->click();
+        const auto t1 = Clock::now();
+        if (w.openSale() == 0) {
+            state.SkipWithError("no sale opened");
+            break;
+        }
+        g_click.add(seconds(t0, t1));
+        ++click;
+    }
+    w.close();
+}
+
+void BM_Payment(benchmark::State &state)
+{
+    int i = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        // A fresh unpaid order of a member with his ten or so earlier sales.
+        const int customer = 2 + 2 * (i++ % (kCustomers / 2));
+        ExecSQL(QStringLiteral("INSERT INTO t_sale (mdate, mtime, c_office, c_customer) VALUES ('2009-03-12', "
+                               "'12:00:00', %1, %2)")
+                    .arg(kStore)
+                    .arg(customer));
+        const int sale = GetInsertID();
+        ExecSQL(QStringLiteral("INSERT INTO t_saledetail (mtime, c_sale, c_product, sprice, qnt, mamount) VALUES "
+                               "('12:00:00', %1, 2, 15000, 2, 30000)")
+                    .arg(sale));
+        ExecSQL(QStringLiteral("UPDATE t_customer SET actualpoint = %1 WHERE code = %2")
+                    .arg(GetCustPointBalance(customer))
+                    .arg(customer));
+        state.ResumeTiming();
+
+        const auto t0 = Clock::now();
+        PaymentOrder order;
+        payment::ReadOrder(sale, &order);
+        const PaymentFigures f =
+            payment::Compute(order, payment::ProposedPointsUsed(order, true), g_dCRate, g_dNCRate, g_dORate);
+        const bool saved = payment::SaveReceipt(sale, order.customerCode, f);
+        const auto t1 = Clock::now();
+        if (!order.found || !saved) {
+            state.SkipWithError("payment not saved");
+            break;
+        }
+        g_payment.add(seconds(t0, t1));
+    }
+}
+
+void BM_StoreAccount(benchmark::State &state)
+{
+    for (auto _ : state) {
+        const auto t0 = Clock::now();
+        benchmark::DoNotOptimize(GetStorePointAccount(kStore));
+        g_account.add(seconds(t0, Clock::now()));
+    }
+}
+
+BENCHMARK(BM_ProductClick)->Unit(benchmark::kMillisecond)->Iterations(50);
+BENCHMARK(BM_Payment)->Unit(benchmark::kMillisecond)->Iterations(50);
+BENCHMARK(BM_StoreAccount)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    platform::setMessageBoxes(std::make_unique<PrintingBoxes>());
+    g_sAppTitle = QStringLiteral("FennaroVadidezu");
+    g_sLoginID = QStringLiteral("BENCH");
+    g_iLOfficeCode = 2;
+    g_iOfficeCode = kStore;
+    g_sLOfficeMCode = QStringLiteral("000001");
+    g_sOfficeMCode = QStringLiteral("010002");
+    g_dORate = 0.06;
+    g_dCRate = 0.04;
+    g_dNCRate = 0.02;
+    benchmark::Initialize(&argc, argv);
+    std::fprintf(stderr, "preparing %d sales...\n", kSales);
+    if (!prepare()) {
+        std::fprintf(stderr, "cannot prepare the benchmark database\n");
+        DBClose();
+        return 1;
+    }
+    records::install(); // the customer search of the order screen
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    if (qEnvironmentVariableIsEmpty("VDZ_BENCH_KEEP_DB"))
+        ExecSQL(QStringLiteral("DROP DATABASE `") + settings().db + QLatin1Char('`'));
+    DBClose();
+
+    std::printf("\nwith %d sales and lines in %d stores:\n", kSales, kStores);
+    std::printf("  product click  best %.1f ms, worst %.1f ms (goal < 50)\n", g_click.best * 1e3, g_click.worst * 1e3);
+    std::printf("  payment        best %.1f ms, worst %.1f ms (goal < 100)\n", g_payment.best * 1e3,
+                g_payment.worst * 1e3);
+    std::printf("  store account  best %.1f ms, worst %.1f ms\n", g_account.best * 1e3, g_account.worst * 1e3);
+    return 0;
+}
