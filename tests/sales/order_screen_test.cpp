@@ -444,8 +444,9 @@ TEST_F(OrderScreenTest, CallerIdAndF12StartAnOrderFromANumber)
             EXPECT_EQ(w.chosenCustomer(), lastCode("t_customer"));
             EXPECT_TRUE(w.orderPhone().startsWith("010-"));
         }
-        if (!c.queue.empty())
+        if (!c.queue.empty()) {
             EXPECT_EQ(waiting.size(), c.queue.size() - 1);
+        }
     }
     delete main;
     frmMain::setCallerIdHooks({});
