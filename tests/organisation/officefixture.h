@@ -10,6 +10,7 @@
 #include "platform/messagebox.h"
 #include "platform/processlauncher.h"
 #include "shell/loginuser.h"
+#include "support/noticetexts.h"
 #include "support/qtext.h"
 #include "support/settingsfolder.h"
 #include "support/testdb.h"
@@ -73,10 +74,7 @@ protected:
     // The floating notices started so far.
     QStringList notices()
     {
-        QStringList out;
-        for (const auto &start : launches->started)
-            out << SplitNoticeArgument(start.arguments.value(0)).text;
-        return out;
+        return startedNoticeTexts(*launches);
     }
 
     // The first field of a query over the test's own connection, as text.

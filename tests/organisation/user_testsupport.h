@@ -11,6 +11,7 @@
 #include "platform/processlauncher.h"
 #include "shell/loginuser.h"
 #include "support/connecteddb.h"
+#include "support/noticetexts.h"
 #include "support/qtext.h"
 #include "support/settingsfolder.h"
 #include "support/testdb.h"
@@ -61,10 +62,7 @@ protected:
     // The notices started, as texts.
     QStringList notices()
     {
-        QStringList out;
-        for (const platform::ProcessStart &s : launcher->started)
-            out << SplitNoticeArgument(s.arguments.value(0)).text;
-        return out;
+        return startedNoticeTexts(*launcher);
     }
 
     TestDatabase db{TestDatabase::WithDemoData};

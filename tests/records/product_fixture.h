@@ -9,6 +9,7 @@
 #include "common/appstate.h"
 #include "common/popupnote.h"
 #include "shell/searchorregister.h"
+#include "support/noticetexts.h"
 #include "support/qtext.h"
 #include "support/settingsfolder.h"
 #include "support/testdb.h"
@@ -113,10 +114,7 @@ protected:
 
     QStringList notices()
     {
-        QStringList out;
-        for (const auto &start : m_launches->started)
-            out << SplitNoticeArgument(start.arguments.value(0)).text;
-        return out;
+        return startedNoticeTexts(*m_launches);
     }
     QString setting(const QString &key) const
     {

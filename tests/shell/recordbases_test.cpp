@@ -3,6 +3,7 @@
 #include "common/popupnote.h"
 #include "controls/spread/spreadgrid.h"
 #include "platform/settingsstore.h"
+#include "support/noticetexts.h"
 
 #include <QCheckBox>
 #include <QLineEdit>
@@ -210,10 +211,7 @@ int RecordBaseTest::addWidget(const QByteArray &mcode, const QByteArray &name, i
 
 QStringList RecordBaseTest::notices()
 {
-    QStringList out;
-    for (const auto &start : launches->started)
-        out << SplitNoticeArgument(start.arguments.value(0)).text;
-    return out;
+    return startedNoticeTexts(*launches);
 }
 
 QString RecordBaseTest::setting(const QString &key) const

@@ -9,6 +9,7 @@
 #include "grid/print/printjob.h"
 #include "platform/desktopopener.h"
 #include "platform/processlauncher.h"
+#include "support/noticetexts.h"
 #include "zipcode/ui/fbspecialzip.h"
 #include "zipcode/ui/frmzipcode.h"
 #include "zipcode/ui/frmzipcodesp.h"
@@ -70,10 +71,7 @@ protected:
 
     QStringList notices()
     {
-        QStringList out;
-        for (const auto &start : launches->started)
-            out << SplitNoticeArgument(start.arguments.value(0)).text;
-        return out;
+        return startedNoticeTexts(*launches);
     }
 
     platform::ScopedLaunchRecorder launches;

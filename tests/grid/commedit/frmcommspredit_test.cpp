@@ -12,6 +12,7 @@
 #include "controls/spread/spreadgrid.h"
 #include "common/appstate.h"
 #include "common/popupnote.h"
+#include "support/noticetexts.h"
 #include "support/testdb.h"
 
 #include <QCheckBox>
@@ -92,10 +93,7 @@ protected:
 
     QStringList notices()
     {
-        QStringList out;
-        for (const auto &start : m_launches->started)
-            out << SplitNoticeArgument(start.arguments.value(0)).text;
-        return out;
+        return startedNoticeTexts(*m_launches);
     }
 
     TestDatabase m_db{TestDatabase::WithDemoData};
