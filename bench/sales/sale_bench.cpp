@@ -14,9 +14,9 @@
 // with the schema (default vdz_salebench; the suite's throwaway server
 // admits vdzt_... names only) and drops at the end unless VDZ_BENCH_KEEP_DB
 // is set.
+#include "bench/support/benchdb.h"
 #include "common/appstate.h"
 #include "database/modmysqlfunc.h"
-#include "platform/messagebox.h"
 #include "records/install.h"
 #include "sales/payment.h"
 #include "sales/points.h"
@@ -46,48 +46,10 @@ constexpr int kSales = 1000000;
 constexpr int kStores = 10;
 constexpr int kStore = 2; // the user's store; stores are 2 .. kStores + 1
 
-QString env(const char *name, const char *fallback)
+const benchdb::Settings &settings()
 {
-    const QByteArray v = qgetenv(name);
-    return v.isEmpty() ? QString::fromLatin1(fallback) : QString::fromLocal8Bit(v);
-}
-
-struct Settings {
-    QString host = env("VDZ_BENCH_DB_HOST", "127.0.0.1");
-    int port = env("VDZ_BENCH_DB_PORT", "3306").toInt();
-    QString user = env("VDZ_BENCH_DB_USER", "root");
-    QString password = env("VDZ_BENCH_DB_PASSWORD", "");
-    QString db = env("VDZ_BENCH_DB_NAME", "vdz_salebench");
-};
-
-const Settings &settings()
-{
-    static Settings s;
+    static const benchdb::Settings s("vdz_salebench");
     return s;
-}
-
-class PrintingBoxes : public platform::MessageBoxService {
-public:
-    int show(const platform::MessageBoxRequest &r) override
-    {
-        std::fprintf(stderr, "[box] %s\n", r.text.toUtf8().constData());
-        return platform::defaultResult(r);
-    }
-};
-
-MYSQL *connectTo(const QString &db, unsigned long flags = 0)
-{
-    const Settings &s = settings();
-    MYSQL *m = mysql_init(nullptr);
-    mysql_options(m, MYSQL_SET_CHARSET_NAME, "utf8mb4");
-    const QByteArray name = db.toUtf8();
-    if (!mysql_real_connect(m, s.host.toUtf8().constData(), s.user.toUtf8().constData(),
-                            s.password.toUtf8().constData(), db.isEmpty() ? nullptr : name.constData(),
-                            static_cast<unsigned>(s.port), nullptr, flags)) {
-        std::fprintf(stderr, "cannot connect: %s\n", mysql_error(m));
-        std::exit(1);
-    }
-    return m;
 }
 
 bool run(MYSQL *m, const QByteArray &sql)
@@ -113,8 +75,8 @@ QByteArray num(long long v)
 // with one line each, paid in cash and points.
 bool prepare()
 {
-    const Settings &s = settings();
-    MYSQL *admin = connectTo(QString());
+    const benchdb::Settings &s = settings();
+    MYSQL *admin = benchdb::connectBare(s, "utf8mb4", QString());
     const QByteArray db = s.db.toUtf8();
     bool ok = run(admin, "DROP DATABASE IF EXISTS `" + db + "`")
               && run(admin, "CREATE DATABASE `" + db + "` DEFAULT CHARACTER SET euckr");
@@ -124,7 +86,7 @@ bool prepare()
     QFile schema(QStringLiteral(VDZ_SOURCE_DIR "/db/schema.sql"));
     if (!schema.open(QIODevice::ReadOnly))
         return false;
-    MYSQL *m = connectTo(s.db, CLIENT_MULTI_STATEMENTS);
+    MYSQL *m = benchdb::connectBare(s, "utf8mb4", s.db, CLIENT_MULTI_STATEMENTS);
     ok = run(m, schema.readAll())
          && run(m, "INSERT INTO local_office (code, mcode, mname, pointunit, repoint) VALUES (2, '000001', '서울지사', 100, 90)");
     for (int o = kStore; ok && o < kStore + kStores; ++o) {
@@ -275,7 +237,7 @@ int main(int argc, char **argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    platform::setMessageBoxes(std::make_unique<PrintingBoxes>());
+    platform::setMessageBoxes(std::make_unique<benchdb::PrintingBoxes>());
     g_sAppTitle = QStringLiteral("FennaroVadidezu");
     g_sLoginID = QStringLiteral("BENCH");
     g_iLOfficeCode = 2;
