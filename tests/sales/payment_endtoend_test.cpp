@@ -13,6 +13,7 @@
 #include "sales/points.h"
 #include "sales/serialprint.h"
 #include "sales/ui/fssale.h"
+#include "support/noticetexts.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -49,13 +50,7 @@ protected:
             platform::paths::setUserDataFolder(m_previousData);
         OrderDbTest::TearDown();
     }
-    QStringList notices()
-    {
-        QStringList out;
-        for (const auto &start : launcher->started)
-            out << SplitNoticeArgument(start.arguments.value(0)).text;
-        return out;
-    }
+    QStringList notices() { return startedNoticeTexts(*launcher); }
     static QByteArray row(const QString &text, bool wide = false)
     {
         return PrnLineBytes(3, text, wide, false) + "\r\n";

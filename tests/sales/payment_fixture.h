@@ -12,6 +12,7 @@
 #include "platform/cp949.h"
 #include "platform/messagebox.h"
 #include "platform/processlauncher.h"
+#include "support/noticetexts.h"
 #include "support/settingsfolder.h"
 #include "support/testdb.h"
 
@@ -105,6 +106,7 @@ protected:
                             + n(points) + ")"));
     }
     double num(const QByteArray &sql) { return db.value(sql).toDouble(); }
+    QStringList notices() { return startedNoticeTexts(*launcher); }
 
     TestDatabase db{TestDatabase::SchemaOnly};
     platform::ScopedMessageRecorder boxes;

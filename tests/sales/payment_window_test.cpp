@@ -56,13 +56,6 @@ protected:
         platform::settings::set(platform::ports::kSettingsApp, platform::ports::kSettingsSection,
                                 QStringLiteral("COM1"), device);
     }
-    QStringList notices()
-    {
-        QStringList out;
-        for (const platform::ProcessStart &s : launcher->started)
-            out << SplitNoticeArgument(s.arguments.value(0)).text;
-        return out;
-    }
     QList<QByteArray> saleRow()
     {
         return db.rows("SELECT mcash, upoint, spoint, vpoint FROM t_sale WHERE code = " + n(sale)).value(0);
