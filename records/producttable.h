@@ -28,7 +28,7 @@ public:
     int officeCode() const { return m_officeCode; }
 
     // The list window's search fields, in the combo's order; the first
-    // ("전체") searches code, name, specification and memo at once.
+    // ("전체") searches code, name, size (norm) and memo at once.
     static QStringList SearchFields();
 
     // The list: products of this store's classes, and this store's products
@@ -37,7 +37,7 @@ public:
     // code, ordered by mcode. An empty text, or a field SearchFields() does
     // not name, adds no condition.
     QString listQuery(const QString &searchField, const QString &text) const;
-    // The picker: this store's products whose code, name, specification or
+    // The picker: this store's products whose code, name, size (norm) or
     // memo contains the text; columns code, mcode, mname, norm, sprice,
     // bigo, ordered by mname.
     QString pickerQuery(const QString &text) const;

@@ -8,7 +8,7 @@ class QPushButton;
 
 // The product dialog "상품등록": code (automatic by default, the box shown
 // here), the user's store, a class of that store (kept in the class editor
-// behind "..."), name, specification, price and memo. Saves call back
+// behind "..."), name, size (norm), price and memo. Saves call back
 // SyncUpdateProd on fBProd_Admin and fBProd_Search; a save for the picker
 // also becomes the search result (the product name).
 class fBProd_Save : public RecordDialogBase {

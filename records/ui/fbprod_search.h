@@ -5,7 +5,7 @@
 class fBProd_Save;
 
 // The product picker of the generic search's kind 1 ("상품검색"): the
-// user's store's products whose code, name, specification or memo holds
+// user's store's products whose code, name, size (norm) or memo holds
 // the text, by name; adds and edits through its own product dialog.
 class fBProd_Search : public RecordPickerBase {
     Q_OBJECT

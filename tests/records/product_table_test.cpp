@@ -62,11 +62,11 @@ TEST_F(ProductTableTest, ListSearchFollowsTheChosenField)
     const std::vector<Case> cases{
         {"all fields, memo", "전체", "옛날", {"000001"}},
         {"all fields, code", "전체", "0002", {"000002"}},
-        {"all fields, specification", "전체", "반", {"000004"}},
+        {"all fields, size", "전체", "반", {"000004"}},
         {"code only", "관리번호", "0004", {"000004"}},
         {"name only", "상품명", "콜", {"000002"}},
         {"name does not look at the memo", "상품명", "옛날", {}},
-        {"specification only", "규격", "1.5", {"000002"}},
+        {"size only", "규격", "1.5", {"000002"}},
         {"memo only", "메모", "바삭", {"000001"}},
         {"blanks are part of the text", "메모", " 옛날", {"000001"}},
         {"unknown field adds no condition", "분류", "옛날", {"000001", "000002", "000004"}},
@@ -97,7 +97,7 @@ TEST_F(ProductTableTest, PickerFindsOnlyMyStoreByAnyTextColumnOrderedByName)
     const std::vector<Case> cases{
         // Class does not matter here: 숨은메뉴 is mine and found.
         {"empty text lists every product of mine", "", {"000007", "000003", "000002", "000001"}},
-        {"middle of the specification", "대용", {"000007"}},
+        {"middle of the size", "대용", {"000007"}},
         {"middle of the memo", "한정", {"000007"}},
         {"code", "0001", {"000001"}},
         {"another store's name never shows", "양념", {}},
