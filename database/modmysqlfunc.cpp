@@ -1,5 +1,7 @@
 #include "database/modmysqlfunc.h"
 
+#include <cmath>
+
 #include "database/dberror.h"
 #include "database/mdac.h"
 #include "database/sqllog.h"
@@ -225,4 +227,21 @@ QString SQLEscapeLike(const QString &s)
         like.append(c);
     }
     return escapeTail(like);
+}
+
+QString SQLText(const QString &s)
+{
+    return QLatin1Char('\'') + SQLEscape(s) + QLatin1Char('\'');
+}
+
+QString SQLNumber(double dValue)
+{
+    if (!std::isfinite(dValue))
+        return QStringLiteral("0");
+    QString s = QString::number(dValue, 'f', 10);
+    while (s.endsWith(QLatin1Char('0')))
+        s.chop(1);
+    if (s.endsWith(QLatin1Char('.')))
+        s.chop(1);
+    return s == QLatin1String("-0") ? QStringLiteral("0") : s;
 }

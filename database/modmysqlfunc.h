@@ -46,3 +46,9 @@ int GetInsertID();
 QString SQLEscape(const QString &s);
 // As SQLEscape, and %, _ and \ match only themselves in a LIKE pattern.
 QString SQLEscapeLike(const QString &s);
+// The text as an SQL string literal: SQLEscape between single quotes.
+QString SQLText(const QString &s);
+// A number as SQL reads it: plain decimals (up to ten places, trailing
+// zeros and the binary noise of the last places dropped), no exponent,
+// no separators; not-a-number and infinities as 0.
+QString SQLNumber(double dValue);

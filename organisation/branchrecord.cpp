@@ -26,11 +26,11 @@ QStringList branchColumns()
 
 QStringList branchValues(const BranchRecord &rec)
 {
-    return {SqlText(rec.mcode),   SqlText(rec.mname),   SqlText(rec.ceoname),
-            SqlText(rec.tel),     SqlText(rec.fax),     SqlText(rec.hp),
-            QString::number(rec.repoint), SqlNumber(rec.pointunit), SqlText(rec.comno),
-            SqlText(rec.zipcode), SqlText(rec.addr1),   SqlText(rec.addr2),
-            SqlText(rec.bigo),    SqlText(GetNowStamp())};
+    return {SQLText(rec.mcode),   SQLText(rec.mname),   SQLText(rec.ceoname),
+            SQLText(rec.tel),     SQLText(rec.fax),     SQLText(rec.hp),
+            QString::number(rec.repoint), SQLNumber(rec.pointunit), SQLText(rec.comno),
+            SQLText(rec.zipcode), SQLText(rec.addr1),   SQLText(rec.addr2),
+            SQLText(rec.bigo),    SQLText(GetNowStamp())};
 }
 
 QString branchInsertSql(const BranchRecord &rec)

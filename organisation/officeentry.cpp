@@ -33,23 +33,6 @@ qint64 FieldWholeNumber(const QString &sShown)
     return static_cast<qint64>(std::llround(FieldNumber(sShown)));
 }
 
-QString SqlNumber(double dValue)
-{
-    if (!std::isfinite(dValue))
-        return QStringLiteral("0");
-    QString s = QString::number(dValue, 'f', 6);
-    while (s.endsWith(QLatin1Char('0')))
-        s.chop(1);
-    if (s.endsWith(QLatin1Char('.')))
-        s.chop(1);
-    return s == QLatin1String("-0") ? QStringLiteral("0") : s;
-}
-
-QString SqlText(const QString &s)
-{
-    return QLatin1Char('\'') + SQLEscape(s) + QLatin1Char('\'');
-}
-
 QString SqlAssignments(const QStringList &columns, const QStringList &values)
 {
     QStringList sets;

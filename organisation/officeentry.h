@@ -23,10 +23,6 @@ double FieldNumber(const QString &sShown);
 // The whole number a field stands for, rounded half away from zero.
 qint64 FieldWholeNumber(const QString &sShown);
 
-// A number as SQL reads it: plain decimals, no exponent, no separators.
-QString SqlNumber(double dValue);
-// A text literal: quoted, escaped for the connection.
-QString SqlText(const QString &s);
 // "a = x, b = y": the SET list of an UPDATE from columns and their values.
 QString SqlAssignments(const QStringList &columns, const QStringList &values);
 

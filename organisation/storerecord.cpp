@@ -30,14 +30,14 @@ QStringList storeColumns()
 
 QStringList storeValues(const StoreRecord &rec)
 {
-    return {SqlText(rec.mcode),     QString::number(rec.c_loffice), SqlText(rec.mname),
-            SqlText(rec.ceoname),   SqlText(rec.comno),   SqlText(rec.mstate),
-            SqlText(rec.item),      SqlText(rec.tel),     SqlText(rec.fax),
-            SqlText(rec.hp),        SqlText(rec.charge),  SqlText(rec.opendate),
-            SqlNumber(rec.orate),   SqlNumber(rec.crate), SqlNumber(rec.ncrate),
-            SqlNumber(rec.justpoint), SqlText(rec.custno), SqlText(rec.zipcode),
-            SqlText(rec.addr1),     SqlText(rec.addr2),   SqlText(rec.bigo),
-            SqlText(GetNowStamp())};
+    return {SQLText(rec.mcode),     QString::number(rec.c_loffice), SQLText(rec.mname),
+            SQLText(rec.ceoname),   SQLText(rec.comno),   SQLText(rec.mstate),
+            SQLText(rec.item),      SQLText(rec.tel),     SQLText(rec.fax),
+            SQLText(rec.hp),        SQLText(rec.charge),  SQLText(rec.opendate),
+            SQLNumber(rec.orate),   SQLNumber(rec.crate), SQLNumber(rec.ncrate),
+            SQLNumber(rec.justpoint), SQLText(rec.custno), SQLText(rec.zipcode),
+            SQLText(rec.addr1),     SQLText(rec.addr2),   SQLText(rec.bigo),
+            SQLText(GetNowStamp())};
 }
 
 int insertStoreRow(const StoreRecord &rec)

@@ -17,11 +17,6 @@
 
 namespace {
 
-QString userSqlText(const QString &text)
-{
-    return QLatin1Char('\'') + SQLEscape(text) + QLatin1Char('\'');
-}
-
 // The list's search items and the columns each looks in.
 const QList<organisation::SearchItem> &userSearchItems()
 {
@@ -139,10 +134,10 @@ bool UserTable::insert(UserRecord *rec, const QString &password, bool autoCode)
         const QString sql =
             QStringLiteral("INSERT INTO local_user (mcode, branch, c_office, c_loffice, loginid, loginpwd, local_name, "
                            "tel, hp, bigo, updatechk) VALUES (")
-            + QStringList{userSqlText(rec->mcode), QString::number(rec->branch), QString::number(rec->officeCode),
-                          QString::number(rec->lofficeCode), userSqlText(rec->loginid), userSqlText(digest),
-                          userSqlText(rec->localName), userSqlText(rec->tel), userSqlText(rec->hp), userSqlText(rec->bigo),
-                          userSqlText(GetNowStamp())}
+            + QStringList{SQLText(rec->mcode), QString::number(rec->branch), QString::number(rec->officeCode),
+                          QString::number(rec->lofficeCode), SQLText(rec->loginid), SQLText(digest),
+                          SQLText(rec->localName), SQLText(rec->tel), SQLText(rec->hp), SQLText(rec->bigo),
+                          SQLText(GetNowStamp())}
                   .join(QStringLiteral(", "))
             + QLatin1Char(')');
         const int rows = ExecSQL(sql);
@@ -164,12 +159,12 @@ bool UserTable::update(const UserRecord &rec, const QString &password)
 {
     QString sql = QStringLiteral("UPDATE local_user SET branch = ") + QString::number(rec.branch)
                   + QStringLiteral(", c_office = ") + QString::number(rec.officeCode) + QStringLiteral(", c_loffice = ")
-                  + QString::number(rec.lofficeCode) + QStringLiteral(", loginid = ") + userSqlText(rec.loginid)
-                  + QStringLiteral(", local_name = ") + userSqlText(rec.localName) + QStringLiteral(", tel = ")
-                  + userSqlText(rec.tel) + QStringLiteral(", hp = ") + userSqlText(rec.hp) + QStringLiteral(", bigo = ")
-                  + userSqlText(rec.bigo) + QStringLiteral(", updatechk = ") + userSqlText(GetNowStamp());
+                  + QString::number(rec.lofficeCode) + QStringLiteral(", loginid = ") + SQLText(rec.loginid)
+                  + QStringLiteral(", local_name = ") + SQLText(rec.localName) + QStringLiteral(", tel = ")
+                  + SQLText(rec.tel) + QStringLiteral(", hp = ") + SQLText(rec.hp) + QStringLiteral(", bigo = ")
+                  + SQLText(rec.bigo) + QStringLiteral(", updatechk = ") + SQLText(GetNowStamp());
     if (!password.isEmpty())
-        sql += QStringLiteral(", loginpwd = ") + userSqlText(platform::password::makeDigest(password));
+        sql += QStringLiteral(", loginpwd = ") + SQLText(platform::password::makeDigest(password));
     return ExecSQL(sql + QStringLiteral(" WHERE code = ") + QString::number(rec.code)) > 0;
 }
 
@@ -185,7 +180,7 @@ UserTable::IdCheck UserTable::checkLoginId(const QString &loginid, int exceptCod
             if (!isAdministratorId(held))
                 return IdCheck::Taken;
         }
-        QString where = QStringLiteral("loginid = ") + userSqlText(loginid);
+        QString where = QStringLiteral("loginid = ") + SQLText(loginid);
         if (exceptCode > 0)
             where += QStringLiteral(" AND code <> ") + QString::number(exceptCode);
         return RecCount(QStringLiteral("local_user"), where) > 0 ? IdCheck::Taken : IdCheck::Free;
@@ -202,7 +197,7 @@ QString UserTable::TakenIdMessage(const QString &loginid)
 bool UserTable::tableExists(const QString &table)
 {
     return RecCount(QStringLiteral("information_schema.TABLES"),
-                    QStringLiteral("TABLE_SCHEMA = DATABASE() AND TABLE_NAME = ") + userSqlText(table))
+                    QStringLiteral("TABLE_SCHEMA = DATABASE() AND TABLE_NAME = ") + SQLText(table))
            > 0;
 }
 

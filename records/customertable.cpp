@@ -9,11 +9,6 @@
 
 namespace {
 
-QString quoted(const QString &s)
-{
-    return QLatin1Char('\'') + SQLEscape(s) + QLatin1Char('\'');
-}
-
 // "(a LIKE '%t%' OR b LIKE '%t%')" with the text matched literally.
 QString containsAny(const QStringList &columns, const QString &text)
 {
@@ -112,7 +107,7 @@ QString CustomerTable::PickerText(const QString &text)
 
 QString CustomerTable::pickerQuery(const QString &text)
 {
-    const QString v = quoted(PickerText(text));
+    const QString v = SQLText(PickerText(text));
     return QStringLiteral("SELECT code, mcode, cardid, name, nickname, tel1, addr1, addr2 FROM t_customer "
                           "WHERE code <> 1 AND (cardid = ")
            + v + QStringLiteral(" OR tel1 = ") + v + QStringLiteral(" OR tel2 = ") + v + QStringLiteral(" OR tel3 = ")
@@ -173,7 +168,7 @@ QString CustomerTable::assignments(const CustomerRecord &rec, const QString &sta
     };
     QStringList parts;
     for (const auto &[column, value] : columns)
-        parts << QLatin1String(column) + QStringLiteral(" = ") + quoted(*value);
+        parts << QLatin1String(column) + QStringLiteral(" = ") + SQLText(*value);
     return parts.join(QStringLiteral(", "));
 }
 

@@ -24,11 +24,6 @@ constexpr int kImpLastPhone = 7;
 // Rows one lock and one transaction cover.
 constexpr int kImpChunkRows = 200;
 
-QString impQuoted(const QString &s)
-{
-    return QLatin1Char('\'') + SQLEscape(s) + QLatin1Char('\'');
-}
-
 // Where each field's value goes in the record the customer table inserts.
 QString CustomerRecord::*const kImpRecordMember[kImportFieldCount] = {
     &CustomerRecord::cardid,  &CustomerRecord::name,  &CustomerRecord::nickname, &CustomerRecord::hp,
@@ -283,7 +278,7 @@ int CustomerImport::FindByPhone(const std::array<QString, kImportFieldCount> &va
     QStringList phones;
     for (int i = kImpFirstPhone; i <= kImpLastPhone; ++i)
         if (!values[i].isEmpty())
-            phones << impQuoted(values[i]);
+            phones << SQLText(values[i]);
     if (phones.isEmpty())
         return 0;
     const QString list = QStringLiteral(" IN (") + phones.join(QStringLiteral(", ")) + QLatin1Char(')');
@@ -296,10 +291,10 @@ int CustomerImport::FindByPhone(const std::array<QString, kImportFieldCount> &va
 
 int CustomerImport::Overwrite(int code, const std::array<QString, kImportFieldCount> &values) const
 {
-    QStringList sets{QStringLiteral("updatechk = ") + impQuoted(GetNowStamp())};
+    QStringList sets{QStringLiteral("updatechk = ") + SQLText(GetNowStamp())};
     for (int i = 0; i < kImportFieldCount; ++i)
         if (columns[i] > 0)
-            sets << ImportFields()[i].column + QStringLiteral(" = ") + impQuoted(values[i]);
+            sets << ImportFields()[i].column + QStringLiteral(" = ") + SQLText(values[i]);
     return ExecSQL(QStringLiteral("UPDATE t_customer SET ") + sets.join(QStringLiteral(", "))
                    + QStringLiteral(" WHERE code = ") + QString::number(code));
 }

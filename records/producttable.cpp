@@ -13,11 +13,6 @@
 
 namespace {
 
-QString productSqlText(const QString &text)
-{
-    return QLatin1Char('\'') + SQLEscape(text) + QLatin1Char('\'');
-}
-
 QString productLike(const QString &column, const QString &text)
 {
     return column + QStringLiteral(" LIKE '%") + SQLEscapeLike(text) + QStringLiteral("%'");
@@ -29,11 +24,6 @@ QString productLikeAny(const QStringList &columns, const QString &text)
     for (const QString &column : columns)
         parts << productLike(column, text);
     return QLatin1Char('(') + parts.join(QStringLiteral(" OR ")) + QLatin1Char(')');
-}
-
-QString productSqlNumber(double value)
-{
-    return QString::number(value, 'g', 15);
 }
 
 } // namespace
@@ -108,10 +98,10 @@ bool ProductTable::read(int code, ProductRecord *rec)
 
 QString ProductTable::valuesOf(const ProductRecord &rec, const QString &stamp)
 {
-    return QStringList{productSqlText(rec.mcode), QString::number(rec.officeCode),
-                       QString::number(rec.classCode), productSqlText(rec.mname),
-                       productSqlText(rec.norm), productSqlNumber(rec.sprice),
-                       productSqlText(rec.bigo), productSqlText(stamp)}
+    return QStringList{SQLText(rec.mcode), QString::number(rec.officeCode),
+                       QString::number(rec.classCode), SQLText(rec.mname),
+                       SQLText(rec.norm), SQLNumber(rec.sprice),
+                       SQLText(rec.bigo), SQLText(stamp)}
         .join(QStringLiteral(", "));
 }
 
@@ -141,9 +131,9 @@ bool ProductTable::update(const ProductRecord &rec)
     const QString sql =
         QStringLiteral("UPDATE t_product SET mcode = %1, c_office = %2, c_prodclass = %3, mname = %4, norm = %5, "
                        "sprice = %6, bigo = %7, updatechk = %8 WHERE code = %9")
-            .arg(productSqlText(rec.mcode), QString::number(rec.officeCode), QString::number(rec.classCode),
-                 productSqlText(rec.mname), productSqlText(rec.norm), productSqlNumber(rec.sprice),
-                 productSqlText(rec.bigo), productSqlText(GetNowStamp()), QString::number(rec.code));
+            .arg(SQLText(rec.mcode), QString::number(rec.officeCode), QString::number(rec.classCode),
+                 SQLText(rec.mname), SQLText(rec.norm), SQLNumber(rec.sprice),
+                 SQLText(rec.bigo), SQLText(GetNowStamp()), QString::number(rec.code));
     return ExecSQL(sql) > 0;
 }
 

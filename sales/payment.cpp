@@ -73,9 +73,9 @@ bool SaveReceipt(int iSaleCode, int iCustCode, const PaymentFigures &figures)
         DbTransaction tx;
         const int changed = ExecSQL(
             QStringLiteral("UPDATE t_sale SET c_customer = ") + QString::number(iCustCode) + QStringLiteral(", mcash = ")
-            + sales::SqlNumber(figures.cash) + QStringLiteral(", upoint = ") + sales::SqlNumber(figures.pointsUsed)
-            + QStringLiteral(", spoint = ") + sales::SqlNumber(figures.pointsGranted) + QStringLiteral(", vpoint = ")
-            + sales::SqlNumber(figures.branchShare) + QStringLiteral(", updatechk = '") + SQLEscape(GetNowStamp())
+            + SQLNumber(figures.cash) + QStringLiteral(", upoint = ") + SQLNumber(figures.pointsUsed)
+            + QStringLiteral(", spoint = ") + SQLNumber(figures.pointsGranted) + QStringLiteral(", vpoint = ")
+            + SQLNumber(figures.branchShare) + QStringLiteral(", updatechk = '") + SQLEscape(GetNowStamp())
             + QStringLiteral("' WHERE code = ") + QString::number(iSaleCode));
         if (changed <= 0) {
             tx.rollback();

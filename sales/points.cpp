@@ -20,20 +20,6 @@ double pointsSumValue(const QString &sSQL)
 
 namespace sales {
 
-QString SqlNumber(double dValue)
-{
-    if (!std::isfinite(dValue))
-        return QStringLiteral("0");
-    // Ten places keep the fractions of a rate's product and drop the
-    // binary noise of its last digits.
-    QString s = QString::number(dValue, 'f', 10);
-    while (s.endsWith(QLatin1Char('0')))
-        s.chop(1);
-    if (s.endsWith(QLatin1Char('.')))
-        s.chop(1);
-    return s == QLatin1String("-0") ? QStringLiteral("0") : s;
-}
-
 } // namespace sales
 
 double GetCustPointBalance(int iCustCode, int iExceptSale)
@@ -53,7 +39,7 @@ double GetCustPointBalance(int iCustCode, int iExceptSale)
 bool UpdateCustActualPoint(int iCustCode)
 {
     const double balance = GetCustPointBalance(iCustCode, -1);
-    if (ExecSQL(QStringLiteral("UPDATE t_customer SET actualpoint = ") + sales::SqlNumber(balance)
+    if (ExecSQL(QStringLiteral("UPDATE t_customer SET actualpoint = ") + SQLNumber(balance)
                 + QStringLiteral(" WHERE code = ") + QString::number(iCustCode))
         > 0)
         return true;
@@ -80,21 +66,20 @@ bool SaveSalePointLog(int iSaleCode)
     rs.reset();
     const QString stamp = GetNowStamp();
 
-    auto quoted = [](const QString &s) { return QLatin1Char('\'') + SQLEscape(s) + QLatin1Char('\''); };
     const int existing = GetSQLValue(QStringLiteral("SELECT COUNT(*) FROM t_pointlog WHERE c_sale = ") + sale).toInt();
     if (existing != 0) {
         ExecSQL(QStringLiteral("UPDATE t_pointlog SET c_customer = ") + customer + QStringLiteral(", c_sale = ") + sale
-                + QStringLiteral(", mdate = ") + quoted(mdate) + QStringLiteral(", mtime = ") + quoted(mtime)
-                + QStringLiteral(", savepoint = ") + sales::SqlNumber(savepoint) + QStringLiteral(", usepoint = ")
-                + sales::SqlNumber(usepoint) + QStringLiteral(", msection = 110, bigo = ") + quoted(memo)
-                + QStringLiteral(", updatechk = ") + quoted(stamp) + QStringLiteral(" WHERE c_sale = ") + sale);
+                + QStringLiteral(", mdate = ") + SQLText(mdate) + QStringLiteral(", mtime = ") + SQLText(mtime)
+                + QStringLiteral(", savepoint = ") + SQLNumber(savepoint) + QStringLiteral(", usepoint = ")
+                + SQLNumber(usepoint) + QStringLiteral(", msection = 110, bigo = ") + SQLText(memo)
+                + QStringLiteral(", updatechk = ") + SQLText(stamp) + QStringLiteral(" WHERE c_sale = ") + sale);
     } else {
         ExecSQL(QStringLiteral("INSERT INTO t_pointlog (c_customer, c_sale, mdate, mtime, savepoint, usepoint, "
                                "msection, bigo, updatechk) VALUES (")
-                + customer + QStringLiteral(", ") + sale + QStringLiteral(", ") + quoted(mdate) + QStringLiteral(", ")
-                + quoted(mtime) + QStringLiteral(", ") + sales::SqlNumber(savepoint) + QStringLiteral(", ")
-                + sales::SqlNumber(usepoint) + QStringLiteral(", 110, ") + quoted(memo) + QStringLiteral(", ")
-                + quoted(stamp) + QStringLiteral(")"));
+                + customer + QStringLiteral(", ") + sale + QStringLiteral(", ") + SQLText(mdate) + QStringLiteral(", ")
+                + SQLText(mtime) + QStringLiteral(", ") + SQLNumber(savepoint) + QStringLiteral(", ")
+                + SQLNumber(usepoint) + QStringLiteral(", 110, ") + SQLText(memo) + QStringLiteral(", ")
+                + SQLText(stamp) + QStringLiteral(")"));
     }
     return true;
 }

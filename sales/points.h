@@ -54,8 +54,3 @@ double UsablePoints(double dBalance, double dUnit);
 // non-member's sale is never refused here. Rates as fractions (0.05).
 bool StorePointsCoverSale(bool bMember, double dAmount, double dStorePoints, double dCRate, double dORate);
 
-namespace sales {
-// A number as SQL reads it: plain decimals (up to 6 places, trailing zeros
-// dropped), no exponent, no separators; not-a-number and infinities as 0.
-QString SqlNumber(double dValue);
-} // namespace sales

@@ -12,13 +12,7 @@ namespace {
 
 QString sqlNum(double v)
 {
-    return sales::SqlNumber(v);
-}
-
-// A text as an SQL string literal.
-QString quoted(const QString &s)
-{
-    return QLatin1Char('\'') + SQLEscape(s) + QLatin1Char('\'');
+    return SQLNumber(v);
 }
 
 // The order field's number as the list filter reads it: its leading digits
@@ -48,7 +42,7 @@ std::vector<SaleListRow> SaleTable::dayList(const QString &date, const QString &
                                  "INNER JOIN t_saledetail d ON d.c_sale = s.code "
                                  "WHERE s.c_office = %1 AND s.mdate = %2 AND s.code <> 1")
                       .arg(m_officeCode)
-                      .arg(quoted(date));
+                      .arg(SQLText(date));
     if (!orderFilter.isEmpty())
         sql += QStringLiteral(" AND s.code = %1").arg(leadingWholeNumber(orderFilter));
     if (customerCode > 1)
@@ -188,10 +182,10 @@ int SaleTable::insertHead(int customerCode, const QString &nowtel, QString *mdat
         *mtime = time;
     const QString sql = QStringLiteral("INSERT INTO t_sale (mdate, mtime, c_office, c_customer, nowtel, bigo, mcash, "
                                        "upoint, spoint, updatechk) VALUES (%1, %2, %3, %4, %5, '', 0, 0, 0, %6)")
-                            .arg(quoted(date), quoted(time))
+                            .arg(SQLText(date), SQLText(time))
                             .arg(m_officeCode)
                             .arg(customerCode)
-                            .arg(quoted(nowtel), quoted(GetNowStamp()));
+                            .arg(SQLText(nowtel), SQLText(GetNowStamp()));
     if (ExecSQL(sql) <= 0)
         return 0;
     return GetInsertID();
@@ -225,17 +219,17 @@ SaleLineChange SaleTable::changeLine(int saleCode, int lineCode, int productCode
     if (insert) {
         sql = QStringLiteral("INSERT INTO t_saledetail (mtime, c_sale, c_product, sprice, qnt, mamount, bigo, "
                              "updatechk) VALUES (%1, %2, %3, %4, 1, %5, '', %6)")
-                  .arg(quoted(GetTimeStr()))
+                  .arg(SQLText(GetTimeStr()))
                   .arg(saleCode)
                   .arg(productCode)
-                  .arg(sqlNum(change.price), sqlNum(change.amount), quoted(GetNowStamp()));
+                  .arg(sqlNum(change.price), sqlNum(change.amount), SQLText(GetNowStamp()));
     } else if (change.qnt != 0) {
         sql = QStringLiteral("UPDATE t_saledetail SET mtime = %1, c_sale = %2, c_product = %3, sprice = %4, qnt = %5, "
                              "mamount = %6, bigo = '', updatechk = %7 WHERE code = %8")
-                  .arg(quoted(GetTimeStr()))
+                  .arg(SQLText(GetTimeStr()))
                   .arg(saleCode)
                   .arg(productCode)
-                  .arg(sqlNum(change.price), sqlNum(change.qnt), sqlNum(change.amount), quoted(GetNowStamp()))
+                  .arg(sqlNum(change.price), sqlNum(change.qnt), sqlNum(change.amount), SQLText(GetNowStamp()))
                   .arg(lineCode);
     } else {
         sql = QStringLiteral("DELETE FROM t_saledetail WHERE code = %1").arg(lineCode);

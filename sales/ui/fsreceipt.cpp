@@ -1,5 +1,6 @@
 #include "sales/ui/fsreceipt.h"
 
+#include "database/modmysqlfunc.h"
 #include "common/appstate.h"
 #include "common/msgbox.h"
 #include "common/popupnote.h"
@@ -241,7 +242,7 @@ double fSReceipt::fieldValue(int index) const
 
 void fSReceipt::showNumber(int index, double value)
 {
-    m_htField[index]->setText(sales::SqlNumber(value));
+    m_htField[index]->setText(SQLNumber(value));
 }
 
 void fSReceipt::Unload()

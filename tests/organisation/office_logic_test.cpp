@@ -1,3 +1,4 @@
+#include "database/modmysqlfunc.h"
 #include "officefixture.h"
 
 #include "organisation/branchrecord.h"
@@ -51,10 +52,10 @@ TEST(OfficeNumbers, FieldsAndSqlNumbers)
     EXPECT_EQ(FieldNumber(q("")), 0);
     EXPECT_EQ(FieldWholeNumber(q("2.5")), 3);
     EXPECT_EQ(FieldWholeNumber(q("90")), 90);
-    EXPECT_EQ(SqlNumber(6), q("6"));
-    EXPECT_EQ(SqlNumber(4.25), q("4.25"));
-    EXPECT_EQ(SqlNumber(1e13), q("10000000000000"));
-    EXPECT_EQ(SqlNumber(-0.0), q("0"));
+    EXPECT_EQ(SQLNumber(6), q("6"));
+    EXPECT_EQ(SQLNumber(4.25), q("4.25"));
+    EXPECT_EQ(SQLNumber(1e13), q("10000000000000"));
+    EXPECT_EQ(SQLNumber(-0.0), q("0"));
 }
 
 TEST(OfficeStoreCode, PrefixIsTheBranchCodesLastTwoCharacters)

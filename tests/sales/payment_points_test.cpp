@@ -1,6 +1,7 @@
 // The point procedures: the customer code's display form, usable points,
 // the customer balance and its stored copy, the mirror row, the store's
 // point account.
+#include "database/modmysqlfunc.h"
 #include "payment_fixture.h"
 
 #include "database/dbtransaction.h"
@@ -53,14 +54,14 @@ TEST(UsablePoints, WholeUnitsOfTheBalance)
     }
 }
 
-TEST(SalesSqlNumber, PlainDecimalsWithoutNoise)
+TEST(SqlNumberLiteral, PlainDecimalsWithoutNoise)
 {
-    EXPECT_EQ(sales::SqlNumber(480), QStringLiteral("480"));
-    EXPECT_EQ(sales::SqlNumber(12000 * 0.04), QStringLiteral("480"));
-    EXPECT_EQ(sales::SqlNumber(-0.5), QStringLiteral("-0.5"));
-    EXPECT_EQ(sales::SqlNumber(0.00001), QStringLiteral("0.00001"));
-    EXPECT_EQ(sales::SqlNumber(1e15), QStringLiteral("1000000000000000"));
-    EXPECT_EQ(sales::SqlNumber(std::nan("")), QStringLiteral("0"));
+    EXPECT_EQ(SQLNumber(480), QStringLiteral("480"));
+    EXPECT_EQ(SQLNumber(12000 * 0.04), QStringLiteral("480"));
+    EXPECT_EQ(SQLNumber(-0.5), QStringLiteral("-0.5"));
+    EXPECT_EQ(SQLNumber(0.00001), QStringLiteral("0.00001"));
+    EXPECT_EQ(SQLNumber(1e15), QStringLiteral("1000000000000000"));
+    EXPECT_EQ(SQLNumber(std::nan("")), QStringLiteral("0"));
 }
 
 using CustomerBalance = PaymentDbTest;
