@@ -5,6 +5,7 @@
 #include "platform/qttranslation.h"
 #include "records/install.h"
 #include "sales/install.h"
+#include "callerid/install.h"
 
 #include <QApplication>
 #include <QLocale>
@@ -23,6 +24,7 @@ int main(int argc, char **argv)
     records::install();
     organisation::install();
     sales::install();
+    callerid::install();
     if (!Main())
         return 0;
     return QApplication::exec();

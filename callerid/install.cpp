@@ -1,0 +1,9 @@
+#include "callerid/install.h"
+
+namespace callerid {
+
+void install()
+{
+}
+
+} // namespace callerid

@@ -1,0 +1,7 @@
+#include "sales/ui/fspoint.h"
+
+fSpoint::fSpoint(QWidget *parent)
+    : QWidget(parent)
+{
+    setObjectName(QStringLiteral("fSpoint"));
+}
