@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
-# The whole test suite from a fresh clone: install, build twice (plain, and
-# with AddressSanitizer + UndefinedBehaviorSanitizer), run every test in both.
-# Each build's CTest starts and stops its own MariaDB on loopback. Each phase
-# prints its time, so a slow machine shows where the minutes go.
+# The whole test suite from a fresh clone: install, build once with
+# AddressSanitizer + UndefinedBehaviorSanitizer, run every test there. One
+# checked build rather than a plain one beside it: on a 2-core machine the
+# second build alone took longer than all the tests. CTest starts and stops
+# its own MariaDB on loopback. Each phase prints its time, so a slow machine
+# shows where the minutes go.
 set -eu
 cd "$(dirname "$0")/.."
 ROOT=$(pwd)
@@ -33,18 +35,14 @@ build() { # dir port extra-cmake-args...
   cmake --build "$dir" -j "$JOBS"
 }
 
-build build/plain 33306
-phase_done "build (plain)"
 # -O1 with line tables only: the checks are the same, the tests run about a
 # third faster and the objects are smaller than at -O0 with full debug data.
-build build/sanitize 33307 -DVDZ_SANITIZE=ON -DVDZ_BUILD_BENCH=OFF -DCMAKE_BUILD_TYPE=Debug \
+# The benchmarks are built too, so they keep compiling; they are not run here.
+build build/sanitize 33307 -DVDZ_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug \
   "-DCMAKE_CXX_FLAGS_DEBUG=-O1 -g1" "-DCMAKE_C_FLAGS_DEBUG=-O1 -g1"
 phase_done "build (sanitizer)"
 
 status=0
-echo "== tests (plain build) =="
-(cd build/plain && ctest --output-on-failure -j "$JOBS" --timeout 300) || status=1
-phase_done "tests (plain)"
 echo "== tests (sanitizer build) =="
 (cd build/sanitize && ctest --output-on-failure -j "$JOBS" --timeout 600) || status=1
 phase_done "tests (sanitizer)"
