@@ -10,10 +10,12 @@
 #include <array>
 #include <memory>
 
+class QDate;
 class QFrame;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class QVariant;
 class DateField;
 class KeyPreview;
 class RecordDialog;
@@ -132,6 +134,15 @@ private:
     void spListD_Change(int col, int row);
     void customerField_Changed();
     QRect frameRect() const;
+
+    // The cash-card link for the customer on the card; no control starts
+    // them yet. Each gives its reply field, approved or not (empty when a
+    // value was refused or no reply came).
+    double CashCardBalance();
+    QString CashCardApprove(double dAmount);
+    // Takes back the approval of that amount, number and date.
+    QVariant CashCardCancel(double dAmount, const QString &sApprovalNo, const QDate &approvalDate);
+    friend struct fSSaleCashCardPeer; // tests reach the three above
 
     static SalePaymentFactory &paymentFactory();
 
