@@ -1,0 +1,129 @@
+#include "sales/pointpurchase.h"
+
+#include "common/values.h"
+#include "database/closers.h"
+#include "database/modmysqlfunc.h"
+
+namespace {
+
+const QString kAll = QStringLiteral("전체");
+const QString kStoreName = QStringLiteral("가맹점명");
+const QString kMemo = QStringLiteral("메모");
+
+QString contains(const QString &column, const QString &text)
+{
+    return column + QStringLiteral(" LIKE '%") + SQLEscapeLike(text) + QStringLiteral("%'");
+}
+
+QString valuesOf(const PointPurchase &p)
+{
+    return QStringList{SQLText(p.mdate), SQLText(p.mtime), QString::number(p.officeCode), SQLNumber(p.spoint),
+                       SQLText(p.bigo)}
+        .join(QStringLiteral(", "));
+}
+
+} // namespace
+
+QStringList PointPurchaseTable::SearchFields()
+{
+    return {kAll, kStoreName, kMemo};
+}
+
+QString PointPurchaseTable::ListQuery(const PointPurchaseFilter &filter)
+{
+    QString sql = QStringLiteral(
+        "SELECT t_point.mdate, t_point.mtime, local_office.mname AS lname, office.mname AS oname, t_point.spoint, "
+        "t_point.bigo, t_point.code AS pcode, local_office.code AS lcode, t_point.c_office AS ocode "
+        "FROM t_point INNER JOIN office ON office.code = t_point.c_office "
+        "INNER JOIN local_office ON local_office.code = office.c_loffice "
+        "WHERE t_point.mdate BETWEEN ")
+        + SQLText(filter.firstDay) + QStringLiteral(" AND ") + SQLText(filter.lastDay);
+    if (!filter.allBranches)
+        sql += QStringLiteral(" AND office.c_loffice = ") + QString::number(filter.branchCode);
+    if (!filter.text.isEmpty()) {
+        if (filter.searchField == kAll)
+            sql += QStringLiteral(" AND (") + contains(QStringLiteral("office.mname"), filter.text)
+                   + QStringLiteral(" OR ") + contains(QStringLiteral("t_point.bigo"), filter.text)
+                   + QLatin1Char(')');
+        else if (filter.searchField == kStoreName)
+            sql += QStringLiteral(" AND ") + contains(QStringLiteral("office.mname"), filter.text);
+        else if (filter.searchField == kMemo)
+            sql += QStringLiteral(" AND ") + contains(QStringLiteral("t_point.bigo"), filter.text);
+    }
+    return sql + QStringLiteral(" ORDER BY t_point.mdate, t_point.mtime");
+}
+
+std::vector<QStringList> PointPurchaseTable::List(const PointPurchaseFilter &filter)
+{
+    std::vector<QStringList> rows;
+    RecordsetPtr rs;
+    const int count = OpenRecordset(rs, ListQuery(filter));
+    if (count > 0 && rs) {
+        rows.reserve(static_cast<std::size_t>(count));
+        const int columns = rs->FieldCount();
+        for (int r = 0; r < count; ++r) {
+            QStringList row;
+            row.reserve(columns);
+            for (int c = 0; c < columns; ++c)
+                row << rs->Value(r, c);
+            rows.push_back(std::move(row));
+        }
+    }
+    CloseRS(rs);
+    return rows;
+}
+
+PointPurchase PointPurchaseTable::FromCells(const QString &date, const QString &time, const QString &storeCode,
+                                            const QString &points, const QString &memo)
+{
+    PointPurchase p;
+    p.mdate = date;
+    p.mtime = time;
+    p.officeCode = static_cast<int>(LeadingNumber(NzNum(storeCode, 1).toString()));
+    p.spoint = LeadingNumber(points);
+    p.bigo = memo;
+    return p;
+}
+
+QString PointPurchaseTable::InsertStatement(const PointPurchase &p, const QString &stamp)
+{
+    return QStringLiteral("INSERT INTO t_point (mdate, mtime, c_office, spoint, bigo, updatechk) VALUES (")
+           + valuesOf(p) + QStringLiteral(", ") + SQLText(stamp) + QLatin1Char(')');
+}
+
+QString PointPurchaseTable::UpdateStatement(int code, const PointPurchase &p, const QString &stamp)
+{
+    return QStringLiteral("UPDATE t_point SET mdate = ") + SQLText(p.mdate) + QStringLiteral(", mtime = ")
+           + SQLText(p.mtime) + QStringLiteral(", c_office = ") + QString::number(p.officeCode)
+           + QStringLiteral(", spoint = ") + SQLNumber(p.spoint) + QStringLiteral(", bigo = ") + SQLText(p.bigo)
+           + QStringLiteral(", updatechk = ") + SQLText(stamp) + QStringLiteral(" WHERE code = ")
+           + QString::number(code);
+}
+
+int PointPurchaseTable::Insert(const PointPurchase &p)
+{
+    if (ExecSQL(InsertStatement(p, GetNowStamp())) <= 0)
+        return 0;
+    return GetInsertID();
+}
+
+bool PointPurchaseTable::Update(int code, const PointPurchase &p)
+{
+    return ExecSQL(UpdateStatement(code, p, GetNowStamp())) > 0;
+}
+
+bool PointPurchaseTable::Remove(int code)
+{
+    return ExecSQL(QStringLiteral("DELETE FROM t_point WHERE code = ") + QString::number(code)) > 0;
+}
+
+StoreBranch PointPurchaseTable::BranchOfStore(int officeCode)
+{
+    const QString from = QStringLiteral(" FROM local_office INNER JOIN office ON office.c_loffice = local_office.code "
+                                        "WHERE office.code = ")
+                         + QString::number(officeCode);
+    StoreBranch branch;
+    branch.code = static_cast<int>(LeadingNumber(NzNum(GetSQLValue(QStringLiteral("SELECT local_office.code") + from), 1).toString()));
+    branch.name = GetSQLValue(QStringLiteral("SELECT local_office.mname") + from);
+    return branch;
+}
