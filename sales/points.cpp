@@ -4,6 +4,7 @@
 #include "common/values.h"
 #include "database/modmysqlfunc.h"
 
+#include <QStringList>
 
 #include <algorithm>
 #include <cmath>
@@ -16,35 +17,54 @@ double pointsSumValue(const QString &sSQL)
     return GetSQLValue(sSQL).toDouble();
 }
 
+// The balance of the customer whose code the SQL expression sCust gives,
+// as one SQL expression: the reads and the stored copy use the same sums.
+QString custBalanceExpr(const QString &sCust, int iExceptSale)
+{
+    QString sales = QStringLiteral("(SELECT IFNULL(SUM(t_sale.spoint - t_sale.upoint), 0) FROM t_sale WHERE "
+                                   "t_sale.c_customer = ")
+                    + sCust;
+    if (iExceptSale != -1)
+        sales += QStringLiteral(" AND t_sale.code <> ") + QString::number(iExceptSale);
+    return sales + QStringLiteral(") + (SELECT IFNULL(SUM(t_pointlog.savepoint - t_pointlog.usepoint), 0) FROM "
+                                  "t_pointlog WHERE t_pointlog.c_customer = ")
+           + sCust + QStringLiteral(" AND t_pointlog.msection < 100)");
+}
+
+// ExecSQL gives 0 both for no row changed and for a refused statement.
+bool writeSucceeded(int iChanged)
+{
+    return iChanged > 0 || (g_oMySQL[0] && g_oMySQL[0]->isConnected() && g_oMySQL[0]->err_no() == 0);
+}
+
 } // namespace
-
-namespace sales {
-
-} // namespace sales
 
 double GetCustPointBalance(int iCustCode, int iExceptSale)
 {
-    const QString cust = QString::number(iCustCode);
-    QString saleJoin = QStringLiteral("t_sale.c_customer = t_customer.code");
-    if (iExceptSale != -1)
-        saleJoin += QStringLiteral(" AND t_sale.code <> ") + QString::number(iExceptSale);
-    const double sales = pointsSumValue(
-        QStringLiteral("SELECT SUM(t_sale.spoint - t_sale.upoint) FROM t_customer LEFT JOIN t_sale ON ") + saleJoin
-        + QStringLiteral(" WHERE t_customer.code = ") + cust);
-    const double log = pointsSumValue(QStringLiteral("SELECT SUM(savepoint - usepoint) FROM t_pointlog WHERE c_customer = ")
-                                      + cust + QStringLiteral(" AND msection < 100"));
-    return sales + log;
+    // A customer without a row has no balance.
+    return pointsSumValue(QStringLiteral("SELECT ") + custBalanceExpr(QStringLiteral("t_customer.code"), iExceptSale)
+                          + QStringLiteral(" FROM t_customer WHERE t_customer.code = ") + QString::number(iCustCode));
 }
 
 bool UpdateCustActualPoint(int iCustCode)
 {
     const double balance = GetCustPointBalance(iCustCode, -1);
-    if (ExecSQL(QStringLiteral("UPDATE t_customer SET actualpoint = ") + SQLNumber(balance)
-                + QStringLiteral(" WHERE code = ") + QString::number(iCustCode))
-        > 0)
+    return writeSucceeded(ExecSQL(QStringLiteral("UPDATE t_customer SET actualpoint = ") + SQLNumber(balance)
+                                  + QStringLiteral(" WHERE code = ") + QString::number(iCustCode)));
+}
+
+bool UpdateCustActualPoints(const std::vector<int> &custCodes)
+{
+    if (custCodes.empty())
         return true;
-    // No row changed: the same balance again, or a refused statement.
-    return g_oMySQL[0] && g_oMySQL[0]->isConnected() && g_oMySQL[0]->err_no() == 0;
+    QStringList codes;
+    codes.reserve(qsizetype(custCodes.size()));
+    for (int code : custCodes)
+        codes << QString::number(code);
+    return writeSucceeded(ExecSQL(QStringLiteral("UPDATE t_customer SET actualpoint = ")
+                                  + custBalanceExpr(QStringLiteral("t_customer.code"), -1)
+                                  + QStringLiteral(" WHERE t_customer.code IN (") + codes.join(QLatin1Char(','))
+                                  + QLatin1Char(')')));
 }
 
 bool SaveSalePointLog(int iSaleCode)

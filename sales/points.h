@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <vector>
+
 // The two point accounts and the shared point procedures of the sales:
 // a customer's balance (stored copy t_customer.actualpoint), a store's point
 // account, the sale's point-log mirror row and the customer code's display
@@ -20,6 +22,12 @@ double GetCustPointBalance(int iCustCode, int iExceptSale = -1);
 // change stamp). False when the write was refused (its box shown; inside
 // a DbTransaction the scope fails with it); an unchanged value is no failure.
 bool UpdateCustActualPoint(int iCustCode);
+
+// The same balance for many customers in one UPDATE, so a change that
+// touches the points of a whole chain (the point reclaim) refreshes them
+// without a statement per customer. False when the write was refused (its
+// box shown); an empty list writes nothing and is no failure.
+bool UpdateCustActualPoints(const std::vector<int> &custCodes);
 
 // Writes the sale's mirror row into t_pointlog (msection 110, the store's
 // name + " 적립" as memo): rewrites the sale's rows when it has any, else

@@ -1,0 +1,159 @@
+#include "sales/pointledger.h"
+
+#include "common/values.h"
+#include "database/closers.h"
+#include "database/dberror.h"
+#include "database/dbtransaction.h"
+#include "database/modmysqlfunc.h"
+#include "sales/points.h"
+
+#include <QDate>
+
+#include <cmath>
+
+namespace {
+
+// The store's rows of both tables that a date condition keeps.
+QString ledgerPurchases(const QString &sOffice, const QString &sDates)
+{
+    return QStringLiteral(" FROM t_point WHERE c_office = ") + sOffice + QStringLiteral(" AND mdate ") + sDates;
+}
+
+QString ledgerSales(const QString &sOffice, const QString &sDates)
+{
+    return QStringLiteral(" FROM t_sale WHERE c_office = ") + sOffice + QStringLiteral(" AND mdate ") + sDates;
+}
+
+// Non-members' sales dated before the cutoff; a sale without its customer
+// row drops out of the join.
+QString reclaimSales(const QString &sCutoff)
+{
+    return QStringLiteral(" t_sale INNER JOIN t_customer ON t_customer.code = t_sale.c_customer WHERE "
+                          "t_customer.hid = '' AND t_sale.mdate < ")
+           + SQLText(sCutoff) + QStringLiteral(" AND t_sale.spoint <> 0");
+}
+
+} // namespace
+
+namespace sales {
+
+QString LedgerKindText(bool bPurchase)
+{
+    return bPurchase ? QStringLiteral("적립") : QStringLiteral("사용");
+}
+
+std::optional<PointLedger> ReadPointLedger(int iOfficeCode, const QString &sFirstDay, const QString &sLastDay)
+{
+    const QString office = QString::number(iOfficeCode);
+    const QString before = QStringLiteral("< ") + SQLText(sFirstDay);
+    const QString within = QStringLiteral("BETWEEN ") + SQLText(sFirstDay) + QStringLiteral(" AND ") + SQLText(sLastDay);
+    PointLedger ledger;
+
+    // The purchases as one sum, the sales a term each; added up here.
+    RecordsetPtr rs;
+    if (OpenRecordset(rs, QStringLiteral("SELECT SUM(spoint) AS pt") + ledgerPurchases(office, before)
+                              + QStringLiteral(" UNION ALL SELECT upoint - (spoint + vpoint)")
+                              + ledgerSales(office, before))
+        < 0)
+        return std::nullopt;
+    for (; rs && !rs->Eof(); rs->MoveNext())
+        ledger.opening += rs->Fields(0).toDouble();
+    CloseRS(rs);
+
+    // src 0 purchases, 1 sales: a purchase comes first at the same moment.
+    if (OpenRecordset(rs, QStringLiteral("SELECT mdate, mtime, 0 AS src, code, spoint AS pp, 0 AS mp")
+                              + ledgerPurchases(office, within)
+                              + QStringLiteral(" UNION ALL SELECT mdate, mtime, 1, code, upoint, spoint + vpoint")
+                              + ledgerSales(office, within) + QStringLiteral(" ORDER BY mdate, mtime, src, code"))
+        < 0)
+        return std::nullopt;
+    if (rs)
+        ledger.rows.reserve(std::size_t(rs->RecordCount()));
+    for (; rs && !rs->Eof(); rs->MoveNext()) {
+        PointLedgerRow row;
+        row.mdate = rs->Fields(0);
+        row.mtime = rs->Fields(1);
+        row.purchase = rs->Fields(2) == QLatin1String("0");
+        row.added = rs->Fields(4).toDouble();
+        row.taken = rs->Fields(5).toDouble();
+        ledger.rows.push_back(row);
+    }
+    CloseRS(rs);
+    RunLedgerBalances(ledger);
+    return ledger;
+}
+
+void RunLedgerBalances(PointLedger &ledger)
+{
+    double balance = ledger.opening;
+    for (PointLedgerRow &row : ledger.rows) {
+        balance += row.added - row.taken;
+        row.balance = balance;
+    }
+}
+
+int ChosenStoreCode(const QString &sTag)
+{
+    if (sTag.isEmpty())
+        return 0;
+    const int code = int(LeadingNumber(NzNum(sTag, 1).toString()));
+    return code == 1 ? 0 : code;
+}
+
+int ReadReclaimDays(int iLOfficeCode)
+{
+    const QString days =
+        GetSQLValue(QStringLiteral("SELECT repoint FROM local_office WHERE code = ") + QString::number(iLOfficeCode));
+    return int(std::nearbyint(days.toDouble()));
+}
+
+QString ReclaimCutoff(const QString &sServerNow, int iDays)
+{
+    const QDate today = QDate::fromString(sServerNow.left(10), QStringLiteral("yyyy-MM-dd"));
+    if (!today.isValid())
+        return QString();
+    return today.addDays(-iDays).toString(QStringLiteral("yyyy-MM-dd"));
+}
+
+ReclaimOutcome ReclaimNonMemberPoints(int iDays)
+{
+    ReclaimOutcome outcome;
+    if (iDays <= 0) {
+        outcome.done = true;
+        return outcome;
+    }
+    try {
+        DbTransaction tx;
+        const QString now = GetSQLValue(QStringLiteral("SELECT NOW()"));
+        const QString cutoff = ReclaimCutoff(now, iDays);
+        if (cutoff.isEmpty()) {
+            outcome.error = QStringLiteral("서버의 날짜를 읽을 수 없습니다: ") + now;
+            return outcome;
+        }
+
+        // Whose balance falls, read on the scope's connection before spoint
+        // is gone; the lock keeps the set as the statements below find it.
+        RecordsetPtr rs;
+        if (OpenRecordset(rs, QStringLiteral("SELECT DISTINCT t_sale.c_customer FROM") + reclaimSales(cutoff)
+                                  + QStringLiteral(" FOR UPDATE"))
+            < 0)
+            return outcome;
+        std::vector<int> customers;
+        for (; rs && !rs->Eof(); rs->MoveNext())
+            customers.push_back(rs->Fields(0).toInt());
+        CloseRS(rs);
+
+        ExecSQL(QStringLiteral("UPDATE") + reclaimSales(cutoff) + QStringLiteral(" SET t_sale.rpoint = t_sale.spoint"));
+        const int sales = ExecSQL(QStringLiteral("UPDATE") + reclaimSales(cutoff) + QStringLiteral(" SET t_sale.spoint = 0"));
+        if (!UpdateCustActualPoints(customers) || !tx.commit())
+            return outcome;
+        outcome.done = true;
+        outcome.sales = sales;
+        outcome.customers = int(customers.size());
+    } catch (const DbError &) {
+        // The failed read has shown its box; leaving the scope rolled back.
+    }
+    return outcome;
+}
+
+} // namespace sales

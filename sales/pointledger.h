@@ -1,0 +1,79 @@
+#pragma once
+
+#include <QString>
+
+#include <optional>
+#include <vector>
+
+// One store's point account over a period as the ledger window lists it,
+// and the reclaim of the points granted on old sales to non-members. The
+// store code goes into SQL as a number and the dates escaped; reads that
+// fail have shown their box by the time these return.
+namespace sales {
+
+// One movement of a store's account: a purchase of points (t_point) raises
+// it by its spoint; a sale (t_sale, paid or not) raises it by the points
+// paid with and lowers it by the points granted plus the branch's share.
+struct PointLedgerRow {
+    QString mdate;
+    QString mtime;
+    bool purchase = false;
+    double added = 0;   // the points that raise the account
+    double taken = 0;   // the points that lower it
+    double balance = 0; // the account after this movement
+};
+
+struct PointLedger {
+    double opening = 0; // the account before the period's first day
+    std::vector<PointLedgerRow> rows;
+};
+
+// "적립" for a purchase, "사용" for a sale.
+QString LedgerKindText(bool bPurchase);
+
+// Everything of the store dated before sFirstDay makes the opening balance;
+// the movements dated from sFirstDay to sLastDay (both included) follow by
+// date and time (purchases before sales of the same moment), each with the
+// balance after it. The dates are taken as given (a first day after the
+// last gives no movement). Nothing when a read failed.
+std::optional<PointLedger> ReadPointLedger(int iOfficeCode, const QString &sFirstDay, const QString &sLastDay);
+
+// Running balances from the opening balance: each row's balance is the one
+// before plus what it adds minus what it takes.
+void RunLedgerBalances(PointLedger &ledger);
+
+// The store the ledger's store field holds in its tag: 0 (none) for an
+// empty tag or one that NzNum with the default 1 turns into 1 (the
+// placeholder store no picker offers).
+int ChosenStoreCode(const QString &sTag);
+
+// The branch's reclaim days (local_office.repoint), rounded half to even
+// to whole days; 0 when the branch has no row. Raises DbError when the
+// read failed (its box shown).
+int ReadReclaimDays(int iLOfficeCode);
+
+// The last date whose sales keep their points: the date part of the
+// server's "yyyy-mm-dd hh:mm:ss" less iDays, as "yyyy-mm-dd"; sales dated
+// before it lose them. "" when the text starts with no date.
+QString ReclaimCutoff(const QString &sServerNow, int iDays);
+
+// What a reclaim did. Not done: nothing of it was kept; a failed statement
+// or read has shown its box, any other cause is in error for the caller.
+struct ReclaimOutcome {
+    bool done = false;
+    int sales = 0;     // sales whose points were taken back
+    int customers = 0; // customers whose stored balance was refreshed
+    QString error;
+};
+
+// Takes back the points granted on the sales of non-members (hid empty)
+// of every store dated before the cutoff ReclaimCutoff(server's NOW(),
+// iDays): rpoint takes spoint where spoint is not 0, then spoint becomes 0,
+// and the stored balance (actualpoint) of every customer whose points were
+// taken is computed again. One transaction: all of it stays or none. A
+// sale without its customer row is no non-member's and stays as it is.
+// iDays <= 0 means never: nothing is done and the outcome is done with
+// nothing changed.
+ReclaimOutcome ReclaimNonMemberPoints(int iDays);
+
+} // namespace sales
