@@ -1,10 +1,24 @@
 #pragma once
 
-#include <QWidget>
+#include "sales/ui/reportframe.h"
 
-// The sales report: sale lines of a period grouped by day, store, customer and product.
-class fRSale : public QWidget {
+// "매출현황": the sale lines of a period, one row per day, branch, store,
+// customer and product, with quantity and amount.
+class fRSale : public ReportWindowBase {
     Q_OBJECT
 public:
     explicit fRSale(QWidget *parent = nullptr);
+
+    void ShowSale();
+
+protected:
+    void InitListGrid() override;
+    QStringList GroupingItems() const override;
+    void FillBranchList() override;
+    void FillStoreList() override;
+    void RunQuery() override { ShowSale(); }
+    int SumTargetCol(int listCol) const override;
+
+private:
+    void SetSumFormula();
 };

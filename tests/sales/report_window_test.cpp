@@ -1,0 +1,266 @@
+#include "sales/ui/frpoint_total.h"
+#include "sales/ui/frsale.h"
+
+#include "controls/date/periodfield.h"
+#include "controls/spread/spreadgrid.h"
+#include "controls/spread/spreadmodel.h"
+#include "grid/formini.h"
+#include "report_fixture.h"
+
+#include <QComboBox>
+#include <QFile>
+#include <QPushButton>
+#include <QTest>
+
+#include <functional>
+#include <memory>
+
+namespace {
+
+QStringList texts(std::initializer_list<const char *> items)
+{
+    QStringList out;
+    for (const char *t : items)
+        out << QString::fromUtf8(t);
+    return out;
+}
+
+QStringList comboItems(const QComboBox *cmb)
+{
+    QStringList out;
+    for (int i = 0; i < cmb->count(); ++i)
+        out << cmb->itemText(i);
+    return out;
+}
+
+// The texts of a grid row, columns first..last.
+QStringList rowTexts(spread::SpreadGrid *grid, int row, int first, int last)
+{
+    QStringList out;
+    for (int c = first; c <= last; ++c)
+        out << grid->sheet()->text(c, row);
+    return out;
+}
+
+void choose(QComboBox *cmb, const QString &text)
+{
+    const int i = cmb->findText(text);
+    ASSERT_GE(i, 0) << text.toStdString();
+    cmb->setCurrentIndex(i);
+    emit cmb->activated(i);
+}
+
+void setMarch(ReportWindowBase &w)
+{
+    ASSERT_TRUE(w.htDate()->setPeriod(QStringLiteral("2009-03-01"), QStringLiteral("2009-03-31")));
+}
+
+} // namespace
+
+class ReportWindowTest : public ReportDbTest {};
+
+// --- point totals ---
+
+TEST_F(ReportWindowTest, PointTotalsRowsAndTotalsRowPerLoginAndGrouping)
+{
+    addChain();
+    const QStringList gangnam = texts({"서울지사", "강남점", "150", "10", "160", "20", "5", "25", "1138"});
+    const QStringList mapo = texts({"서울지사", "마포점", "0", "0", "0", "0", "0", "0", "0"});
+    const QStringList haeundae = texts({"부산지사", "해운대점", "300", "0", "300", "40", "6", "46", "254"});
+    struct Case {
+        const char *name;
+        ReportLogin login;
+        const char *grouping;
+        std::vector<QStringList> rows; // columns 1..9 (column 2 of "지사별": any store of the branch)
+        QStringList totals;            // columns 3..9 of the total grid
+    };
+    const Case cases[] = {
+        {"ADMIN per store", kAdmin, "가맹점별", {gangnam, mapo, haeundae},
+         texts({"450", "10", "460", "60", "11", "71", "1392"})},
+        {"ADMIN per branch", kAdmin, "지사별", {gangnam, haeundae}, texts({"450", "10", "460", "60", "11", "71", "1392"})},
+        {"branch user per store", kSeoul, "가맹점별", {gangnam, mapo}, texts({"150", "10", "160", "20", "5", "25", "1138"})},
+        {"branch user per branch", kSeoul, "지사별", {gangnam}, texts({"150", "10", "160", "20", "5", "25", "1138"})},
+        {"store user", kGangnam, "가맹점별", {gangnam}, texts({"150", "10", "160", "20", "5", "25", "1138"})},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        login(c.login);
+        fRPoint_Total w;
+        w.show();
+        setMarch(w);
+        choose(w.cmbField(0), QString::fromUtf8(c.grouping));
+        w.btnQuery()->click();
+        spread::SpreadGrid *list = w.spList();
+        ASSERT_EQ(list->sheet()->maxRows(), static_cast<int>(c.rows.size()));
+        for (int r = 1; r <= list->sheet()->maxRows(); ++r)
+            EXPECT_EQ(rowTexts(list, r, 1, 9), c.rows[r - 1]) << "row " << r;
+        EXPECT_EQ(rowTexts(w.spSum(), 1, 3, 9), c.totals);
+        const bool byBranch = QString::fromUtf8(c.grouping) == QStringLiteral("지사별");
+        EXPECT_EQ(list->sheet()->colHidden(2), byBranch);
+        EXPECT_EQ(w.spSum()->sheet()->colHidden(2), byBranch);
+        EXPECT_EQ(w.spSum()->sheet()->text(1, 1), QStringLiteral("[합 계]"));
+        for (int col = 10; col <= 16; ++col)
+            EXPECT_TRUE(list->sheet()->colHidden(col)) << col;
+    }
+}
+
+TEST_F(ReportWindowTest, PointTotalsBranchClickRefillsTheStoresAndNarrowsTheReport)
+{
+    addChain();
+    fRPoint_Total w;
+    w.show();
+    EXPECT_EQ(comboItems(w.cmbField(2)), texts({"전체"}));
+    setMarch(w);
+    choose(w.cmbField(0), QStringLiteral("가맹점별"));
+    choose(w.cmbField(1), QStringLiteral("부산지사"));
+    EXPECT_EQ(comboItems(w.cmbField(2)), texts({"전체", "해운대점"}));
+    EXPECT_EQ(w.cmbField(2)->currentIndex(), 0);
+    w.btnQuery()->click();
+    ASSERT_EQ(w.spList()->sheet()->maxRows(), 1);
+    EXPECT_EQ(w.spList()->sheet()->text(2, 1), QStringLiteral("해운대점"));
+}
+
+TEST_F(ReportWindowTest, PointTotalsSumGridFollowsAColumnResize)
+{
+    addChain();
+    fRPoint_Total w;
+    w.show();
+    w.spList()->sheet()->setColWidth(3, 30);
+    emit w.spList()->colWidthChange(3, 3);
+    EXPECT_DOUBLE_EQ(w.spSum()->sheet()->colWidth(3), 30);
+}
+
+// --- sales report ---
+
+class SaleWindowTest : public ReportWindowTest {
+protected:
+    void SetUp() override
+    {
+        ReportWindowTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        addChain();
+        exec("INSERT INTO t_customer (code, mcode, name) VALUES (2, '20090312000100020003', '김민준')");
+        exec("INSERT INTO t_product (code, mcode, c_office, mname, norm) VALUES (2, '000001', 2, '후라이드', ''), "
+             "(3, '000002', 4, '콜라', '500ml')");
+        exec("DELETE FROM t_sale WHERE code > 1");
+        exec("INSERT INTO t_sale (code, mdate, c_office, c_customer) VALUES (10, '2009-03-05', 2, 2), "
+             "(11, '2009-03-06', 4, 2), (12, '2009-03-06', 4, 2)");
+        exec("INSERT INTO t_saledetail (c_sale, c_product, qnt, mamount) VALUES (10, 2, 2, 36000), "
+             "(11, 3, 1, 1000), (12, 3, 4, 4000)");
+    }
+};
+
+TEST_F(SaleWindowTest, RowsTotalsAndTheCustomerCodeShown)
+{
+    fRSale w;
+    w.show();
+    setMarch(w);
+    w.btnQuery()->click();
+    spread::SpreadGrid *list = w.spList();
+    ASSERT_EQ(list->sheet()->maxRows(), 2);
+    EXPECT_EQ(rowTexts(list, 1, 1, 9), texts({"2009-03-05", "서울지사", "강남점", "0912-0002-0301-0003", "김민준",
+                                               "후라이드", "", "2", "36000"}));
+    EXPECT_EQ(rowTexts(list, 2, 1, 9), texts({"2009-03-06", "부산지사", "해운대점", "0912-0002-0301-0003", "김민준",
+                                               "콜라", "500ml", "5", "5000"}));
+    EXPECT_EQ(w.spSum()->sheet()->text(6, 1), QStringLiteral("[합 계]"));
+    EXPECT_EQ(w.spSum()->sheet()->text(8, 1), QStringLiteral("7"));
+    EXPECT_EQ(w.spSum()->sheet()->text(9, 1), QStringLiteral("41000"));
+    EXPECT_EQ(comboItems(w.cmbField(0)), texts({"가맹점별", "지사별", "고객별", "상세"}));
+}
+
+TEST_F(SaleWindowTest, AdministratorOfABranchKeepsTheOwnStoresWhateverBranchIsChosen)
+{
+    login({"ADMIN of 서울지사", "ADMIN", 2, 1});
+    fRSale w;
+    w.show();
+    setMarch(w);
+    EXPECT_EQ(comboItems(w.cmbField(1)), texts({"전체", "본사", "서울지사", "부산지사", "대구지사"}));
+    choose(w.cmbField(1), QStringLiteral("부산지사"));
+    EXPECT_EQ(comboItems(w.cmbField(2)), texts({"전체", "강남점", "마포점"}));
+    struct Case {
+        const char *store;
+        int rows;
+    };
+    for (const Case c : {Case{"강남점", 0}, Case{"전체", 1}}) {
+        SCOPED_TRACE(c.store);
+        choose(w.cmbField(2), QString::fromUtf8(c.store));
+        w.btnQuery()->click();
+        ASSERT_EQ(w.spList()->sheet()->maxRows(), c.rows);
+        if (c.rows > 0)
+            EXPECT_EQ(w.spList()->sheet()->text(3, 1), QStringLiteral("해운대점"));
+    }
+}
+
+TEST_F(SaleWindowTest, StoreUserSeesTheOwnStoreOnly)
+{
+    login(kGangnam);
+    fRSale w;
+    w.show();
+    setMarch(w);
+    EXPECT_EQ(comboItems(w.cmbField(1)), texts({"서울지사"}));
+    EXPECT_EQ(comboItems(w.cmbField(2)), texts({"강남점"}));
+    w.btnQuery()->click();
+    ASSERT_EQ(w.spList()->sheet()->maxRows(), 1);
+    EXPECT_EQ(w.spList()->sheet()->text(3, 1), QStringLiteral("강남점"));
+}
+
+TEST_F(SaleWindowTest, SumGridKeepsItsWidthsAfterAColumnResize)
+{
+    fRSale w;
+    w.show();
+    const double before = w.spSum()->sheet()->colWidth(3);
+    w.spList()->sheet()->setColWidth(3, 30);
+    emit w.spList()->colWidthChange(3, 3);
+    EXPECT_DOUBLE_EQ(w.spSum()->sheet()->colWidth(3), before);
+    EXPECT_DOUBLE_EQ(before, 13.0);
+}
+
+// --- what both windows share ---
+
+struct WindowKind {
+    const char *name;
+    std::function<std::unique_ptr<ReportWindowBase>()> make;
+};
+
+const WindowKind kWindows[] = {
+    {"fRPoint_Total", [] { return std::make_unique<fRPoint_Total>(); }},
+    {"fRSale", [] { return std::make_unique<fRSale>(); }},
+};
+
+TEST_F(ReportWindowTest, NoNoticeAtLoadButOnF5WhenNothingIsFound)
+{
+    for (const WindowKind &kind : kWindows) {
+        SCOPED_TRACE(kind.name);
+        ResetPopupNoteState();
+        launcher->started.clear();
+        std::unique_ptr<ReportWindowBase> w = kind.make();
+        w->show();
+        ASSERT_TRUE(w->isLoaded());
+        EXPECT_EQ(w->spList()->sheet()->maxRows(), 0);
+        EXPECT_TRUE(notices().isEmpty());
+        QTest::keyClick(w->spList(), Qt::Key_F5);
+        EXPECT_EQ(notices(), texts({"검색된 결과가 없습니다."}));
+    }
+}
+
+TEST_F(ReportWindowTest, LayoutIsStoredOnlyAfterAMoveOrResize)
+{
+    for (const WindowKind &kind : kWindows) {
+        SCOPED_TRACE(kind.name);
+        const QString file = FormIniPath(QString::fromLatin1(kind.name));
+        {
+            std::unique_ptr<ReportWindowBase> w = kind.make();
+            w->show();
+            w->close();
+        }
+        EXPECT_FALSE(QFile::exists(file));
+        {
+            std::unique_ptr<ReportWindowBase> w = kind.make();
+            w->show();
+            w->resize(w->width() + 40, w->height());
+            w->close();
+        }
+        EXPECT_TRUE(QFile::exists(file));
+    }
+}
