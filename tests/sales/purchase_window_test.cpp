@@ -1,0 +1,510 @@
+#include "sales/ui/fspoint.h"
+
+#include "controls/date/periodfield.h"
+#include "controls/spread/spreadgrid.h"
+#include "grid/formini.h"
+#include "grid/print/cfppreview.h"
+#include "grid/print/frmspprint_preview.h"
+#include "platform/desktopopener.h"
+#include "purchase_fixture.h"
+#include "shell/searchorregister.h"
+#include "support/qtext.h"
+
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QDialog>
+#include <QFile>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+// A branch or store as the stand-in pickers list it.
+struct OrgRecord {
+    int code;
+    int branch;
+    QString name;
+};
+
+struct PickerBook {
+    std::vector<OrgRecord> records;
+    QString lastWhere;
+    int searches = 0;
+};
+
+// The pickers of kinds 2 and 3 in miniature: columns 1 branch, 2 name,
+// 3 code; a record is listed when its name contains the text and, under a
+// condition "c_loffice = n", when it belongs to branch n.
+class StandInPicker : public QDialog, public SearchPicker {
+public:
+    explicit StandInPicker(PickerBook &book) : m_book(book), m_input(new QLineEdit(this)), m_grid(new spread::SpreadGrid(this))
+    {
+        m_grid->sheet()->setMaxCols(3);
+    }
+    QWidget *window() override { return this; }
+    QLineEdit *txtinput() override { return m_input; }
+    spread::SpreadGrid *spList() override { return m_grid; }
+    int ColName() const override { return 2; }
+    int ColCode() const override { return 3; }
+    void Refresh_sheet(const QString &sTxt, const QString &sWhr) override
+    {
+        ++m_book.searches;
+        m_book.lastWhere = sWhr;
+        const int branch = sWhr.isEmpty() ? 0 : sWhr.section(QLatin1Char('='), 1).trimmed().toInt();
+        std::vector<QStringList> rows;
+        for (const OrgRecord &r : m_book.records)
+            if (r.name.contains(sTxt) && (branch == 0 || r.branch == branch))
+                rows.push_back({QString::number(r.branch), r.name, QString::number(r.code)});
+        m_grid->sheet()->setMaxRows(int(rows.size()));
+        if (!rows.empty()) {
+            m_grid->sheet()->setRows(1, rows);
+            m_grid->setActiveCell(1, 1);
+        }
+    }
+    // Closed without a pick.
+    void ShowModal() override {}
+
+private:
+    PickerBook &m_book;
+    QLineEdit *m_input;
+    spread::SpreadGrid *m_grid;
+};
+
+class NoDialog : public RecordDialog {
+public:
+    void SetFormMode(int, QWidget *, int) override {}
+    QLineEdit *htField(int) override { return nullptr; }
+    void btnSave_Click() override {}
+    void ShowModal() override {}
+};
+
+class PurchaseWindowTest : public PurchaseDbTest {
+protected:
+    void SetUp() override
+    {
+        PurchaseDbTest::SetUp();
+        login(QStringLiteral("ADMIN"), 1, 1);
+        QFile::remove(FormIniPath(QStringLiteral("fSpoint")));
+        stores.records = {{kGangnam, kSeoul, q("강남점")}, {kMapo, kSeoul, q("마포점")}, {kHaeundae, kBusan, q("해운대점")}};
+        branches.records = {{kSeoul, 0, q("서울지사")}, {kBusan, 0, q("부산지사")}};
+        previousStores = RegisterSearchKind(2, {[this] { return std::make_unique<StandInPicker>(stores); },
+                                                [] { return std::make_unique<NoDialog>(); }});
+        previousBranches = RegisterSearchKind(3, {[this] { return std::make_unique<StandInPicker>(branches); },
+                                                  [] { return std::make_unique<NoDialog>(); }});
+    }
+    void TearDown() override
+    {
+        w.reset();
+        RegisterSearchKind(2, previousStores);
+        RegisterSearchKind(3, previousBranches);
+        PurchaseDbTest::TearDown();
+    }
+
+    fSpoint &open()
+    {
+        w = std::make_unique<fSpoint>();
+        w->show();
+        return *w;
+    }
+    // A new period and F5.
+    void query(const char *first, const char *last)
+    {
+        ASSERT_TRUE(w->htDate()->setPeriod(q(first), q(last)));
+        QTest::keyClick(w->spList(), Qt::Key_F5);
+    }
+
+    spread::SpreadModel &sheet() { return *w->spList()->sheet(); }
+    int rows() { return sheet().maxRows(); }
+    QString cell(int col, int row) { return sheet().text(col, row); }
+    QString total() { return w->spSum()->sheet()->text(fSpoint::ColPoints, 1); }
+    QStringList column(int col)
+    {
+        QStringList out;
+        for (int r = 1; r <= rows(); ++r)
+            out << cell(col, r);
+        return out;
+    }
+
+    // Types into a cell the way a user does: enter it, type, leave.
+    void type(int col, int row, const QString &text)
+    {
+        spread::SpreadGrid *grid = w->spList();
+        grid->setEditMode(false);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        grid->setActiveCell(col, row);
+        grid->setEditMode(true);
+        auto *editor = grid->findChild<QLineEdit *>();
+        ASSERT_NE(editor, nullptr);
+        editor->setText(text);
+        grid->setEditMode(false);
+    }
+    // The open cell editor, after entering the cell.
+    QLineEdit *enter(int col, int row)
+    {
+        spread::SpreadGrid *grid = w->spList();
+        grid->setEditMode(false);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        grid->setActiveCell(col, row);
+        grid->setEditMode(true);
+        return grid->findChild<QLineEdit *>();
+    }
+
+    PickerBook stores;
+    PickerBook branches;
+    SearchKindWindows previousStores;
+    SearchKindWindows previousBranches;
+    std::unique_ptr<fSpoint> w;
+};
+
+const QString kTodayOnly = QStringLiteral("오늘 등록한 날짜의 자료만 수정 가능합니다.");
+const QString kNotSaved = QStringLiteral("수정된 내용이 없거나, 자료저장을 실패하였습니다.");
+
+TEST_F(PurchaseWindowTest, AdminOpensOnTodaysPurchasesWithAnEntryRowAndTheirTotal)
+{
+    fSpoint &frm = open();
+    EXPECT_EQ(frm.windowTitle(), q("포인트 관리"));
+    EXPECT_EQ(frm.htDate()->firstDay(), q("2009-03-12"));
+    EXPECT_EQ(frm.cmbSearch()->currentText(), q("전체"));
+    EXPECT_EQ(frm.cmbSearch()->count(), 3);
+    EXPECT_EQ(column(fSpoint::ColCode), (QStringList{"3", "4", ""}));
+    EXPECT_EQ(sheet().rowTexts(1).mid(0, 9), (QStringList{"2009-03-12", "11:00:00", q("서울지사"), q("마포점"), "500",
+                                                          q("10x 추가"), "3", "2", "3"}));
+    EXPECT_EQ(cell(fSpoint::ColDate, 3), q("2009-03-12"));
+    EXPECT_EQ(frm.spList()->activeCol(), fSpoint::ColStore);
+    EXPECT_EQ(frm.spList()->activeRow(), 3);
+    for (int c = fSpoint::ColCode; c <= fSpoint::ColPointsSum; ++c)
+        EXPECT_TRUE(sheet().colHidden(c)) << c;
+    EXPECT_TRUE(sheet().isEditable(fSpoint::ColMemo, 1));
+    EXPECT_TRUE(frm.btnRecDel()->isEnabled());
+    EXPECT_EQ(w->spSum()->sheet()->text(fSpoint::ColStore, 1), q("[합 계]"));
+    EXPECT_EQ(total(), "800");
+    EXPECT_TRUE(notices().isEmpty());
+}
+
+TEST_F(PurchaseWindowTest, OtherLoginsSeeTheirBranchReadOnlyWithoutAnEntryRow)
+{
+    login(QStringLiteral("SEOUL"), kSeoul, 1);
+    fSpoint &frm = open();
+    query("2009-03-01", "2009-03-31");
+    EXPECT_EQ(column(fSpoint::ColCode), (QStringList{"1", "3", "4"}));
+    EXPECT_EQ(total(), "1800");
+    EXPECT_FALSE(sheet().isEditable(fSpoint::ColMemo, 1));
+    EXPECT_EQ(frm.spList()->operationMode(), spread::OperationMode::SingleSelect);
+    EXPECT_FALSE(frm.btnRecDel()->isEnabled());
+
+    frm.spList()->setActiveCell(1, 1);
+    QTest::keyClick(frm.spList(), Qt::Key_F4);
+    frm.RecDelete();
+    EXPECT_TRUE(boxes->shown.isEmpty());
+    EXPECT_EQ(purchaseCount(), 5);
+
+    // The search field narrows the branch's list further.
+    frm.cmbSearch()->setCurrentIndex(2);
+    frm.htField()->setText(q("추가"));
+    frm.btnQuery()->click();
+    EXPECT_EQ(column(fSpoint::ColCode), QStringList{"3"});
+    EXPECT_EQ(total(), "500");
+}
+
+TEST_F(PurchaseWindowTest, AnEmptyListTotalsZeroAndSaysSoOnlyAfterLoading)
+{
+    struct Case {
+        const char *name;
+        const char *login;
+        int branch;
+        int rowsLeft;
+    };
+    const Case cases[] = {{"a branch user: no rows at all", "BUSAN", kBusan, 0},
+                          {"the administrator: the entry row alone", "ADMIN", 1, 1}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        launcher->started.clear();
+        login(q(c.login), c.branch, 1);
+        open();
+        query("2009-01-01", "2009-01-31");
+        EXPECT_EQ(rows(), c.rowsLeft);
+        EXPECT_EQ(total(), "0");
+        EXPECT_EQ(notices(), QStringList{q("검색된 결과가 없습니다.")});
+    }
+    // At load the same empty list says nothing.
+    launcher->started.clear();
+    login(QStringLiteral("BUSAN"), kBusan, 1);
+    open();
+    EXPECT_EQ(rows(), 0);
+    EXPECT_EQ(total(), "0");
+    EXPECT_TRUE(notices().isEmpty());
+}
+
+TEST_F(PurchaseWindowTest, TheEntryRowsFirstChangeStoresItAndANewEntryRowFollows)
+{
+    open();
+    type(fSpoint::ColBranch, 3, q("서울"));
+    ASSERT_EQ(cell(fSpoint::ColCode, 3), "6");
+    // Only a branch chosen: the placeholder store, no points, the time now.
+    EXPECT_EQ(stored(6), q("2009-03-12 14:05:09 1 0 "));
+    EXPECT_EQ(cell(fSpoint::ColBranch, 3), q("서울지사"));
+    EXPECT_EQ(cell(fSpoint::ColBranchCode, 3), "2");
+    EXPECT_EQ(cell(fSpoint::ColTime, 3), "14:05:09");
+    ASSERT_EQ(rows(), 4);
+    EXPECT_EQ(cell(fSpoint::ColDate, 4), q("2009-03-12"));
+    EXPECT_EQ(cell(fSpoint::ColCode, 4), "");
+
+    // The row's branch narrows its store search.
+    type(fSpoint::ColStore, 3, q("마포"));
+    EXPECT_EQ(stores.lastWhere, q("c_loffice = 2"));
+    EXPECT_EQ(stored(6), q("2009-03-12 14:05:09 3 0 "));
+
+    // Without a branch any store may be found, and its branch comes along.
+    type(fSpoint::ColStore, 4, q("해운대"));
+    EXPECT_EQ(stores.lastWhere, QString());
+    EXPECT_EQ(cell(fSpoint::ColBranch, 4), q("부산지사"));
+    EXPECT_EQ(cell(fSpoint::ColBranchCode, 4), "3");
+    EXPECT_EQ(stored(7), q("2009-03-12 14:05:09 4 0 "));
+
+    // Several stores of the branch and the picker closed without a pick:
+    // the placeholder store.
+    type(fSpoint::ColStore, 3, q("점"));
+    EXPECT_EQ(cell(fSpoint::ColStore, 3), QString());
+    EXPECT_EQ(cell(fSpoint::ColStoreCode, 3), "1");
+    EXPECT_EQ(stored(6), q("2009-03-12 14:05:09 1 0 "));
+
+    type(fSpoint::ColPoints, 3, q("1,500"));
+    EXPECT_EQ(stored(6), q("2009-03-12 14:05:09 1 1500 "));
+    EXPECT_EQ(total(), "2300");
+    EXPECT_EQ(rows(), 5);
+    EXPECT_TRUE(boxes->shown.isEmpty()) << boxes->lastText().toStdString();
+}
+
+TEST_F(PurchaseWindowTest, OnlyRowsDatedTodayChange)
+{
+    open();
+    // What cannot be read as a date or time is put back, nothing stored.
+    type(fSpoint::ColDate, 2, q("abc"));
+    ASSERT_EQ(boxes->shown.size(), 1);
+    EXPECT_TRUE(boxes->lastText().startsWith(q("[abc]는 날짜형식이 아닙니다.")));
+    type(fSpoint::ColTime, 2, q("2561"));
+    EXPECT_EQ(boxes->shown.size(), 2);
+    EXPECT_EQ(cell(fSpoint::ColDate, 2), q("2009-03-12"));
+    EXPECT_EQ(cell(fSpoint::ColTime, 2), q("12:00:00"));
+    EXPECT_EQ(stored(4), q("2009-03-12 12:00:00 2 300 a_b"));
+    type(fSpoint::ColTime, 2, q("1425"));
+    EXPECT_EQ(stored(4), q("2009-03-12 14:25:00 2 300 a_b"));
+    boxes->shown.clear();
+
+    query("2009-03-01", "2009-03-05");
+    // The entry row carries the period's last day, so it takes nothing.
+    ASSERT_EQ(rows(), 3);
+    EXPECT_EQ(cell(fSpoint::ColDate, 3), q("2009-03-05"));
+    type(fSpoint::ColPoints, 3, "100");
+    EXPECT_EQ(boxes->lastText(), kTodayOnly);
+    EXPECT_EQ(cell(fSpoint::ColPoints, 3), QString());
+    EXPECT_EQ(purchaseCount(), 5);
+
+    // A branch search on an old row: the name and its hidden code go back.
+    type(fSpoint::ColBranch, 1, q("부산"));
+    EXPECT_EQ(boxes->shown.size(), 2);
+    EXPECT_EQ(cell(fSpoint::ColBranch, 1), q("서울지사"));
+    EXPECT_EQ(cell(fSpoint::ColBranchCode, 1), "2");
+    EXPECT_EQ(stored(1), q("2009-03-01 09:00:00 2 1000 초기 구매"));
+
+    // A row of today may move to another day; the rule looks at the old date.
+    query("2009-03-10", "2009-03-14");
+    type(fSpoint::ColDate, 1, "0310");
+    EXPECT_EQ(cell(fSpoint::ColDate, 1), q("2009-03-10"));
+    EXPECT_EQ(stored(3), q("2009-03-10 11:00:00 3 500 10x 추가"));
+    boxes->shown.clear();
+    type(fSpoint::ColMemo, 1, q("고침"));
+    EXPECT_EQ(boxes->texts(), QStringList{kTodayOnly});
+    EXPECT_EQ(cell(fSpoint::ColMemo, 1), q("10x 추가"));
+
+    // Clearing the date of today's row gives it the period's last day.
+    type(fSpoint::ColDate, 2, QString());
+    EXPECT_EQ(cell(fSpoint::ColDate, 2), q("2009-03-14"));
+    EXPECT_EQ(stored(4), q("2009-03-14 14:25:00 2 300 a_b"));
+
+}
+
+TEST_F(PurchaseWindowTest, EnterInAnEmptyCellFillsItWithoutStoring)
+{
+    open();
+    struct Case {
+        const char *name;
+        int col;
+        const char *before;
+        const char *after;
+    };
+    const Case cases[] = {
+        {"an empty time: now", fSpoint::ColTime, "", "14:05:09"},
+        {"an empty date: the period's last day", fSpoint::ColDate, "", "2009-03-12"},
+        {"a date left as it was: nothing", fSpoint::ColDate, "2009-03-01", "2009-03-01"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        sheet().setText(c.col, 3, q(c.before));
+        QLineEdit *editor = enter(c.col, 3);
+        ASSERT_NE(editor, nullptr);
+        QTest::keyClick(editor, Qt::Key_Return);
+        QTRY_VERIFY_WITH_TIMEOUT(!w->spList()->isEditing(), 20000);
+        EXPECT_EQ(cell(c.col, 3), q(c.after));
+        EXPECT_EQ(cell(fSpoint::ColCode, 3), QString());
+    }
+    EXPECT_EQ(purchaseCount(), 5);
+    EXPECT_TRUE(boxes->shown.isEmpty()) << boxes->lastText().toStdString();
+}
+
+TEST_F(PurchaseWindowTest, DownInTheEntryRowDatesItFromTheRowAbove)
+{
+    open();
+    query("2009-03-10", "2009-03-14");
+    ASSERT_EQ(cell(fSpoint::ColDate, 3), q("2009-03-14"));
+    QLineEdit *editor = enter(fSpoint::ColMemo, 3);
+    ASSERT_NE(editor, nullptr);
+    QTest::keyClick(editor, Qt::Key_Down);
+    EXPECT_EQ(cell(fSpoint::ColDate, 3), q("2009-03-12"));
+    EXPECT_EQ(w->spList()->activeCol(), fSpoint::ColStore);
+    EXPECT_EQ(w->spList()->activeRow(), 3);
+    EXPECT_EQ(purchaseCount(), 5);
+}
+
+TEST_F(PurchaseWindowTest, AnUpdateOfARowDeletedElsewhereSaysNothingWasSaved)
+{
+    open();
+    type(fSpoint::ColMemo, 2, q("it's 뷁"));
+    EXPECT_EQ(stored(4), q("2009-03-12 12:00:00 2 300 it's 뷁"));
+    EXPECT_EQ(db.value("SELECT updatechk FROM t_point WHERE code = 4"), "20090312 140509");
+    EXPECT_TRUE(boxes->shown.isEmpty());
+
+    exec("DELETE FROM t_point WHERE code = 4");
+    type(fSpoint::ColMemo, 2, q("다시"));
+    EXPECT_EQ(boxes->texts(), QStringList{kNotSaved});
+    EXPECT_EQ(cell(fSpoint::ColMemo, 2), q("다시"));
+    EXPECT_EQ(purchaseCount(), 4);
+}
+
+TEST_F(PurchaseWindowTest, DeletesAnyListedRowAfterAskingAndKeepsTheEntryRowLast)
+{
+    fSpoint &frm = open();
+    query("2009-03-01", "2009-03-31");
+    ASSERT_EQ(column(fSpoint::ColCode), (QStringList{"1", "2", "3", "4", ""}));
+
+    frm.spList()->setActiveCell(1, 5);
+    QTest::keyClick(frm.spList(), Qt::Key_F4);
+    EXPECT_EQ(boxes->texts(), QStringList{q("먼저 그리드에서 삭제할 자료를 선택하세요.")});
+
+    // No keeps it; the question is the delete's own.
+    frm.spList()->setActiveCell(1, 1);
+    boxes->answerNext(platform::IdNo);
+    QTest::keyClick(frm.spList(), Qt::Key_F4);
+    ASSERT_EQ(boxes->shown.size(), 2);
+    EXPECT_EQ(boxes->lastText(), q("선택된 자료를 정말로 삭제 하시겠습니까?"));
+    EXPECT_EQ(boxes->shown.last().title, q("삭제"));
+    EXPECT_EQ(boxes->shown.last().defaultButton, 1);
+    EXPECT_EQ(purchaseCount(), 5);
+    EXPECT_EQ(frm.spList()->operationMode(), spread::OperationMode::Normal);
+
+    // A row of another day goes too: deletes know no today rule.
+    boxes->answerNext(platform::IdYes);
+    frm.btnRecDel()->click();
+    EXPECT_EQ(stored(1), q("(none)"));
+    EXPECT_EQ(column(fSpoint::ColCode), (QStringList{"2", "3", "4", ""}));
+    EXPECT_EQ(notices(), QStringList{q("자료를 삭제하였습니다.")});
+    EXPECT_EQ(total(), "2800");
+
+    // Deleted elsewhere meanwhile: the warning, and the row stays.
+    exec("DELETE FROM t_point WHERE code = 3");
+    frm.spList()->setActiveCell(1, 2);
+    QTest::keyClick(frm.spList(), Qt::Key_F4);
+    EXPECT_EQ(boxes->lastText(), q("코드[3]에 해당하는 자료를 삭제 할 수 없습니다.\r\n\r\n"
+                                   "이미 삭제되었거나, 삭제할 수 없는 경우가 발생했습니다."));
+    EXPECT_EQ(boxes->shown.last().icon, platform::MsgIcon::Warning);
+    EXPECT_EQ(column(fSpoint::ColCode), (QStringList{"2", "3", "4", ""}));
+
+    // The last stored row: the entry row is still the grid's last row.
+    frm.spList()->setActiveCell(1, 3);
+    QTest::keyClick(frm.spList(), Qt::Key_F4);
+    EXPECT_EQ(column(fSpoint::ColCode), (QStringList{"2", "3", ""}));
+    EXPECT_EQ(total(), "2500");
+}
+
+TEST_F(PurchaseWindowTest, ASortByAHeaderKeepsOneEntryRowAtTheEnd)
+{
+    open();
+    query("2009-03-01", "2009-03-31");
+    w->spList()->userSort(fSpoint::ColPoints);
+    EXPECT_EQ(column(fSpoint::ColCode), (QStringList{"4", "3", "1", "2", ""}));
+    // The new entry row takes the date of the row above it.
+    EXPECT_EQ(cell(fSpoint::ColDate, 5), q("2009-03-05"));
+    w->spList()->userSort(fSpoint::ColPoints);
+    EXPECT_EQ(column(fSpoint::ColCode), (QStringList{"2", "1", "3", "4", ""}));
+    EXPECT_EQ(total(), "3800");
+
+    // A branch user has no entry row to lose or gain.
+    login(QStringLiteral("SEOUL"), kSeoul, 1);
+    open();
+    query("2009-03-01", "2009-03-31");
+    w->spList()->userSort(fSpoint::ColPoints);
+    EXPECT_EQ(column(fSpoint::ColCode), (QStringList{"4", "3", "1"}));
+}
+
+TEST_F(PurchaseWindowTest, PrintsTheRowsWithTheTotalsRowInLandscape)
+{
+    struct Case {
+        const char *name;
+        const char *login;
+        int branch;
+        QStringList codesAfter;
+    };
+    const Case cases[] = {
+        {"the administrator: the totals row in the entry row's place", "ADMIN", 1, {"1", "2", "3", "4", ""}},
+        {"a branch user: the totals row after the rows", "SEOUL", kSeoul, {"1", "3", "4"}},
+    };
+    CreateSpreadPreview(g_sAppTitle);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        login(q(c.login), c.branch, 1);
+        open();
+        query("2009-03-01", "2009-03-31");
+        const int listed = c.codesAfter.size() - (c.codesAfter.last().isEmpty() ? 1 : 0);
+        const QString sum = total();
+        QStringList printedLast;
+        int printedRows = 0;
+        QTimer::singleShot(0, [&] {
+            if (FrmSPPrint_Preview *p = FrmSPPrint_Preview::instance()) {
+                printedRows = rows();
+                printedLast = sheet().rowTexts(printedRows).mid(0, 7);
+                p->reject();
+            }
+        });
+        QTest::keyClick(w->spList(), Qt::Key_F7);
+        EXPECT_EQ(printedRows, listed + 1);
+        EXPECT_EQ(printedLast, (QStringList{"", "", "", q("[합 계]"), sum, "", ""}));
+        EXPECT_EQ(sheet().printSettings().orientation, 2);
+        EXPECT_EQ(column(fSpoint::ColCode), c.codesAfter);
+        EXPECT_EQ(total(), sum);
+    }
+    ReleaseSpreadPreview();
+}
+
+TEST_F(PurchaseWindowTest, ExportsAndKeepsItsLayout)
+{
+    platform::ScopedOpenRecorder opened;
+    fSpoint &frm = open();
+    boxes->answerNext(platform::IdYes);
+    QTest::keyClick(frm.spList(), Qt::Key_F8);
+    ASSERT_EQ(opened->files.size(), 1);
+    EXPECT_TRUE(QFileInfo::exists(opened->files.first()));
+
+    frm.resize(frm.width() + 40, frm.height() + 30);
+    EXPECT_EQ(frm.spSum()->y(), frm.spList()->y() + frm.spList()->height() + 2);
+    frm.close();
+    EXPECT_TRUE(QFileInfo::exists(FormIniPath(QStringLiteral("fSpoint"))));
+}
+
+} // namespace
