@@ -57,6 +57,8 @@ void Form1::Command1_Click()
 void Form1::TCPServer_Connect()
 {
     m_tcpServer.write(platform::cp949::encode(g_sData));
+    // Out at once: a reply that arrives first ends the wait and drops the socket.
+    m_tcpServer.flush();
 }
 
 void Form1::TCPServer_DataArrival()

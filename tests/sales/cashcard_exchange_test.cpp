@@ -1,0 +1,253 @@
+#include "sales/cashcard.h"
+
+#include "platform/clock.h"
+#include "platform/messagebox.h"
+#include "sales/ui/form1.h"
+#include "cashcard_fixture.h"
+#include "support/loopbacklineserver.h"
+#include "support/qtext.h"
+#include "support/settingsfolder.h"
+#include "support/whenmodal.h"
+
+#include <QDate>
+#include <QElapsedTimer>
+#include <QPushButton>
+#include <QTcpServer>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+// Whole exchanges against a loopback approval server: the request on the
+// wire, the reply cut into gCashRes, the boxes, the two log lines and the
+// ends of the wait.
+class CashCardExchangeTest : public ::testing::Test {
+protected:
+    static constexpr const char *kCard = "1234567812345678";
+    static constexpr const char *kNow = "20090113140509";
+
+    void SetUp() override { ClearCashCardRec(); }
+    void TearDown() override { ClearCashCardRec(); }
+
+    // The request fields the order screen fills.
+    static void fill(double amount, const char *card = kCard)
+    {
+        ClearCashCardRec();
+        if (amount >= 0) {
+            ASSERT_TRUE(SetCashCardAmount(amount));
+        }
+        ASSERT_TRUE(SetCashCardNumber(QString::fromLatin1(card)));
+        SetCashCardTime();
+    }
+    // The server has read the whole request (it may read after the reply).
+    static QByteArray request(const LoopbackLineServer &server)
+    {
+        EXPECT_TRUE(QTest::qWaitFor([&] { return server.received().size() >= kCashCardRequestBytes; }, 20000));
+        return server.received();
+    }
+    static quint16 refusedPort()
+    {
+        QTcpServer probe;
+        probe.listen(QHostAddress::LocalHost, 0);
+        const quint16 port = probe.serverPort();
+        probe.close();
+        return port;
+    }
+    QString notApproved(const QString &message = QString()) const
+    {
+        return q("정상적으로 승인받지 못했습니다\n오류메세지 : ") + message;
+    }
+
+    ScopedSettingsFolder settings;
+    platform::ScopedMessageRecorder boxes;
+    platform::clock::ScopedFixedClock clock{QDateTime(QDate(2009, 1, 13), QTime(14, 5, 9))};
+    CashCardScope link;
+};
+
+TEST_F(CashCardExchangeTest, EachKindSendsItsSixtySixBytes)
+{
+    struct Case {
+        const char *name;
+        int kind;
+        double amount; // below 0: none
+        const char *approvalNo;
+        const char *expected;
+    } cases[] = {
+        {"approval of 15000", CashCardApproval, 15000, nullptr,
+         "00015000" "1234567890" "1234567812345678" "20090113140509" "00" "        " "        "},
+        {"balance inquiry", CashCardInquiry, -1, nullptr,
+         "        " "1234567890" "1234567812345678" "20090113140509" "11" "        " "        "},
+        {"cancel of an approval", CashCardCancellation, 15000, "87654321",
+         "00015000" "1234567890" "1234567812345678" "20090113140509" "01" "87654321" "20090110"},
+        {"short approval number right-aligned", CashCardCancellation, 15000, "4321",
+         "00015000" "1234567890" "1234567812345678" "20090113140509" "01" "    4321" "20090110"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        LoopbackLineServer server({CashCardReplyBytes("11112222", "00012000", "00")});
+        CashCardScope::pointAt(server.host(), server.port());
+        fill(c.amount);
+        if (c.approvalNo) {
+            ASSERT_TRUE(SetCashCardApproval(QString::fromLatin1(c.approvalNo), QDate(2009, 1, 10)));
+        }
+        EXPECT_TRUE(CashCardRequest(c.kind));
+        const QByteArray sent = request(server);
+        EXPECT_EQ(sent.size(), kCashCardRequestBytes);
+        EXPECT_EQ(sent, QByteArray(c.expected));
+        EXPECT_TRUE(boxes->shown.isEmpty());
+    }
+}
+
+TEST_F(CashCardExchangeTest, TheReplyIsCutByteForByteWhateverPiecesItComesIn)
+{
+    const QByteArray reply = CashCardReplyBytes("11112222", "00012000", "00", "승인되었습니다");
+    struct Case {
+        const char *name;
+        QList<QByteArray> pieces;
+    } cases[] = {
+        {"one piece", {reply}},
+        // The second cut falls inside the message's first double-byte character.
+        {"three pieces", {reply.left(20), reply.mid(20, 31), reply.mid(51)}},
+        {"byte by byte at the end", {reply.left(79), reply.mid(79, 1), reply.mid(80, 1), reply.mid(81)}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        LoopbackLineServer server(c.pieces, false); // stays open: the 82nd byte ends the wait
+        CashCardScope::pointAt(server.host(), server.port(), 3600);
+        fill(15000);
+        EXPECT_TRUE(CashCardRequest(CashCardApproval));
+        EXPECT_EQ(gCashRes.head, QStringLiteral("20090113140510"));
+        EXPECT_EQ(gCashRes.approvalNo, QStringLiteral("11112222"));
+        EXPECT_EQ(gCashRes.reserved1, QStringLiteral("TERMINAL01"));
+        EXPECT_EQ(gCashRes.reserved2, QStringLiteral("20090113"));
+        EXPECT_EQ(gCashRes.balance, QStringLiteral("00012000"));
+        EXPECT_EQ(gCashRes.resultCode, QStringLiteral("00"));
+        EXPECT_EQ(gCashRes.message, q("승인되었습니다  "));
+        EXPECT_EQ(gCashRes.reserved3, QString(16, QLatin1Char(' ')));
+        EXPECT_TRUE(boxes->shown.isEmpty());
+    }
+}
+
+TEST_F(CashCardExchangeTest, RepliesThatAreNotApprovedShowTheirMessage)
+{
+    struct Case {
+        const char *name;
+        QList<QByteArray> pieces;
+        const char *message; // in the box
+        const char *approvalNo;
+        const char *balance;
+    } cases[] = {
+        {"other result code, split inside the message",
+         {CashCardReplyBytes("00000000", "00000300", "51", "잔액부족").left(51),
+          CashCardReplyBytes("00000000", "00000300", "51", "잔액부족").mid(51)},
+         "잔액부족        ", "00000000", "00000300"},
+        // The server closes after 40 bytes: the later fields stay empty.
+        {"short reply", {CashCardReplyBytes("11112222", "00012000", "00").left(40)}, "", "11112222", ""},
+        {"closed without a word", {QByteArray()}, "", "", ""},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        LoopbackLineServer server(c.pieces);
+        CashCardScope::pointAt(server.host(), server.port(), 3600);
+        fill(15000);
+        boxes->shown.clear();
+        EXPECT_FALSE(CashCardRequest(CashCardApproval));
+        EXPECT_EQ(gCashRes.approvalNo, QString::fromLatin1(c.approvalNo));
+        EXPECT_EQ(gCashRes.balance, QString::fromLatin1(c.balance));
+        ASSERT_EQ(boxes->shown.size(), 1);
+        EXPECT_EQ(boxes->shown[0].icon, platform::MsgIcon::Information);
+        EXPECT_EQ(boxes->lastText(), notApproved(q(c.message)));
+    }
+}
+
+TEST_F(CashCardExchangeTest, TheTimeLimitEndsAWaitThatGetsNoReply)
+{
+    struct Case {
+        const char *name;
+        bool listening; // false: the connection is refused
+    } cases[] = {{"server that never answers", true}, {"connection refused", false}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        LoopbackLineServer silent; // no pieces: never answers, never closes
+        CashCardScope::pointAt(silent.host(), c.listening ? silent.port() : refusedPort(), 1);
+        fill(15000);
+        boxes->shown.clear();
+        QElapsedTimer elapsed;
+        elapsed.start();
+        EXPECT_FALSE(CashCardRequest(CashCardApproval));
+        EXPECT_GE(elapsed.elapsed(), 900);
+        EXPECT_LT(elapsed.elapsed(), 15000);
+        if (c.listening) {
+            EXPECT_EQ(request(silent).size(), kCashCardRequestBytes);
+        }
+        EXPECT_EQ(gCashRes.approvalNo, QString());
+        EXPECT_EQ(boxes->texts(), QStringList{notApproved()});
+        EXPECT_TRUE(link.logLines().constLast().endsWith(QStringLiteral(" OUT:")))
+            << link.logLines().constLast().toStdString();
+    }
+}
+
+TEST_F(CashCardExchangeTest, WithoutHostOrPortNoConnectionIsTriedAndTheLimitEndsTheWait)
+{
+    LoopbackLineServer server({CashCardReplyBytes("11112222", "00012000", "00")});
+    CashCardScope::pointAt(QString(), server.port(), 1);
+    fill(15000);
+    EXPECT_FALSE(CashCardRequest(CashCardApproval));
+    EXPECT_EQ(server.connections(), 0);
+    EXPECT_EQ(boxes->texts(), QStringList{notApproved()});
+}
+
+TEST_F(CashCardExchangeTest, ALaterRequestDoesNotReuseAnEarlierReply)
+{
+    LoopbackLineServer answering({CashCardReplyBytes("11112222", "00012000", "00")});
+    CashCardScope::pointAt(answering.host(), answering.port());
+    fill(15000);
+    ASSERT_TRUE(CashCardRequest(CashCardApproval));
+    ASSERT_EQ(gCashRes.approvalNo, QStringLiteral("11112222"));
+
+    LoopbackLineServer silent;
+    CashCardScope::pointAt(silent.host(), silent.port(), 1);
+    fill(15000);
+    EXPECT_FALSE(CashCardRequest(CashCardApproval));
+    EXPECT_EQ(gCashRes.approvalNo, QString());
+    EXPECT_EQ(gCashRes.resultCode, QString());
+    EXPECT_TRUE(link.logLines().constLast().endsWith(QStringLiteral(" OUT:")));
+}
+
+TEST_F(CashCardExchangeTest, EachRequestLogsTwoLinesWithTheCardMasked)
+{
+    const QByteArray reply = CashCardReplyBytes("11112222", "00012000", "00");
+    LoopbackLineServer server({reply + "TRAILING BYTES"}, false);
+    CashCardScope::pointAt(server.host(), server.port(), 3600);
+    fill(15000);
+    ASSERT_TRUE(CashCardRequest(CashCardApproval));
+    EXPECT_EQ(request(server).mid(18, 16), QByteArray(kCard)); // the server gets the whole number
+
+    const QString stamp = QStringLiteral("2009-01-13 ") + QLocale::system().pmText() + QStringLiteral(" 02:05:09 ");
+    EXPECT_EQ(link.logLines(),
+              QStringList({stamp + QStringLiteral("IN:00015000" "1234567890" "123456******5678" "20090113140509" "00")
+                               + QString(16, QLatin1Char(' ')),
+                           stamp + QStringLiteral("OUT:") + QString::fromLatin1(reply)}));
+}
+
+TEST_F(CashCardExchangeTest, ConnectTriesAgainAfterARefusedConnection)
+{
+    LoopbackLineServer server({CashCardReplyBytes("11112222", "00012000", "00")});
+    CashCardScope::pointAt(server.host(), refusedPort(), 3600);
+    fill(15000);
+    QString captionBefore;
+    QString captionAfter;
+    bool finished = false;
+    whenModal<Form1>([&](Form1 *form) {
+        captionBefore = form->Command1()->text();
+        CashCardScope::pointAt(server.host(), server.port(), 3600);
+        QTest::mouseClick(form->Command1(), Qt::LeftButton);
+        captionAfter = form->Command1()->text();
+        finished = QTest::qWaitFor([form] { return !form->isVisible(); }, 20000);
+    });
+    EXPECT_TRUE(CashCardRequest(CashCardApproval));
+    EXPECT_TRUE(finished);
+    EXPECT_EQ(captionBefore, q("연결"));
+    EXPECT_EQ(captionAfter, q("대기"));
+    EXPECT_EQ(gCashRes.approvalNo, QStringLiteral("11112222"));
+    EXPECT_EQ(request(server).size(), kCashCardRequestBytes);
+}

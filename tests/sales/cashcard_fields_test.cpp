@@ -1,0 +1,235 @@
+#include "sales/cashcard.h"
+
+#include "platform/clock.h"
+#include "platform/messagebox.h"
+#include "cashcard_fixture.h"
+#include "support/qtext.h"
+#include "support/settingsfolder.h"
+
+#include <QDate>
+#include <QDir>
+#include <QLocale>
+
+#include <gtest/gtest.h>
+
+#include <limits>
+
+// The request's fields as the order screen fills them, the reply's cutting,
+// the log and the link's settings: no server needed.
+class CashCardFieldsTest : public ::testing::Test {
+protected:
+    void SetUp() override { ClearCashCardRec(); }
+    void TearDown() override { ClearCashCardRec(); }
+
+    ScopedSettingsFolder settings;
+    platform::ScopedMessageRecorder boxes;
+    CashCardScope link;
+};
+
+TEST_F(CashCardFieldsTest, AmountsThatDoNotFitTheEightDigitFieldAreRefused)
+{
+    struct Case {
+        const char *name;
+        double amount;
+        const char *field; // nullptr: refused
+    } cases[] = {
+        {"approval of 15000", 15000, "00015000"},
+        {"zero", 0, "00000000"},
+        {"largest", 99999999, "99999999"},
+        {"nine digits", 100000000, nullptr},
+        {"negative", -1, nullptr},
+        {"fraction", 1500.5, nullptr},
+        {"tiny fraction", 0.01, nullptr},
+        {"not a number", std::numeric_limits<double>::quiet_NaN(), nullptr},
+        {"infinite", std::numeric_limits<double>::infinity(), nullptr},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        gCashReq.amount = QStringLiteral("before");
+        boxes->shown.clear();
+        const bool ok = SetCashCardAmount(c.amount);
+        EXPECT_EQ(ok, c.field != nullptr);
+        if (c.field) {
+            EXPECT_EQ(gCashReq.amount, QString::fromLatin1(c.field));
+            EXPECT_TRUE(boxes->shown.isEmpty());
+        } else {
+            EXPECT_EQ(gCashReq.amount, QStringLiteral("before"));
+            ASSERT_EQ(boxes->shown.size(), 1);
+            EXPECT_TRUE(boxes->lastText().startsWith(q("카드 결제 금액이 올바르지 않습니다."))) << boxes->lastText().toStdString();
+        }
+    }
+}
+
+TEST_F(CashCardFieldsTest, CardNumbersKeepAtMostSixteenDigitsAndNothingElse)
+{
+    struct Case {
+        const char *name;
+        const char *card; // UTF-8
+        const char *field; // nullptr: refused
+    } cases[] = {
+        {"dashes of the import dropped", "1234-5678-9012-3456", "1234567890123456"},
+        {"plain sixteen digits", "1234567890123456", "1234567890123456"},
+        {"short number", "1234", "1234"},
+        {"no card", "", ""},
+        {"only dashes", "--", ""},
+        {"blanks around", " 1234-5678 ", "12345678"},
+        {"seventeen digits", "12345678901234567", nullptr},
+        {"seventeen digits with dashes", "1234-5678-9012-3456-7", nullptr},
+        {"letter", "1234-56A8", nullptr},
+        {"blank inside", "1234 5678", nullptr},
+        {"full-width digits", "１２３４", nullptr},
+        {"Korean", "카드", nullptr},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        gCashReq.cardNo = QStringLiteral("before");
+        boxes->shown.clear();
+        const bool ok = SetCashCardNumber(q(c.card));
+        EXPECT_EQ(ok, c.field != nullptr);
+        if (c.field) {
+            EXPECT_EQ(gCashReq.cardNo, QString::fromLatin1(c.field));
+            EXPECT_TRUE(boxes->shown.isEmpty());
+        } else {
+            EXPECT_EQ(gCashReq.cardNo, QStringLiteral("before"));
+            ASSERT_EQ(boxes->shown.size(), 1);
+            EXPECT_TRUE(boxes->lastText().startsWith(q("카드번호가 올바르지 않습니다."))) << boxes->lastText().toStdString();
+        }
+    }
+}
+
+TEST_F(CashCardFieldsTest, ACancelNeedsTheApprovalsNumberAndDate)
+{
+    struct Case {
+        const char *name;
+        const char *number;
+        QDate date;
+        const char *refusal; // nullptr: taken
+    } cases[] = {
+        {"taken", "87654321", QDate(2009, 1, 10), nullptr},
+        {"shorter number", "4321", QDate(2009, 1, 10), nullptr},
+        {"empty number", "", QDate(2009, 1, 10), "취소할 승인번호가 올바르지 않습니다."},
+        {"blank number", "        ", QDate(2009, 1, 10), "취소할 승인번호가 올바르지 않습니다."},
+        {"nine bytes", "987654321", QDate(2009, 1, 10), "취소할 승인번호가 올바르지 않습니다."},
+        {"no date", "87654321", QDate(), "취소할 승인일자가 올바르지 않습니다."},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        gCashReq.approvalNo = QStringLiteral("before");
+        gCashReq.approvalDate = QStringLiteral("before");
+        boxes->shown.clear();
+        const bool ok = SetCashCardApproval(QString::fromLatin1(c.number), c.date);
+        EXPECT_EQ(ok, c.refusal == nullptr);
+        if (!c.refusal) {
+            EXPECT_EQ(gCashReq.approvalNo, QString::fromLatin1(c.number));
+            EXPECT_EQ(gCashReq.approvalDate, c.date.toString(QStringLiteral("yyyyMMdd")));
+        } else {
+            EXPECT_EQ(gCashReq.approvalNo, QStringLiteral("before"));
+            EXPECT_EQ(gCashReq.approvalDate, QStringLiteral("before"));
+            EXPECT_EQ(boxes->lastText(), q(c.refusal));
+        }
+    }
+}
+
+TEST_F(CashCardFieldsTest, CutLeftBCutsBytesAndNeverHalvesACharacterInTheRest)
+{
+    struct Case {
+        const char *name;
+        const char *text;
+        int bytes;
+        const char *cut;
+        const char *rest;
+    } cases[] = {
+        {"plain", "ABCDEF", 2, "AB", "CDEF"},
+        {"whole text", "ABC", 3, "ABC", ""},
+        {"beyond the end", "ABC", 8, "ABC", ""},
+        {"nothing", "ABC", 0, "", "ABC"},
+        {"whole double-byte characters", "잔액ABC", 4, "잔액", "ABC"},
+        // The half in front becomes a blank; the character stays whole behind.
+        {"double-byte character cut in half", "AB가CD", 3, "AB ", "가CD"},
+        {"empty text", "", 4, "", ""},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QString text = q(c.text);
+        EXPECT_EQ(CutLeftB(text, c.bytes), q(c.cut));
+        EXPECT_EQ(text, q(c.rest));
+    }
+}
+
+TEST_F(CashCardFieldsTest, TheLogShowsAtMostTheFirstSixAndLastFourDigits)
+{
+    struct Case {
+        const char *name;
+        const char *card;
+        const char *shown;
+    } cases[] = {
+        {"sixteen digits", "1234567812345678", "123456******5678"},
+        {"thirteen digits", "1234567890123", "123456***0123"},
+        {"twelve digits", "123456789012", "********9012"},
+        {"eight digits", "12345678", "****5678"},
+        {"seven digits", "1234567", "*******"},
+        {"no card", "", ""},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(MaskCardNumber(QString::fromLatin1(c.card)), QString::fromLatin1(c.shown));
+    }
+}
+
+TEST_F(CashCardFieldsTest, LogLinesCarryTheTwelveHourStampAndAreAppended)
+{
+    const QLocale locale = QLocale::system();
+    {
+        platform::clock::ScopedFixedClock clock(QDateTime(QDate(2009, 1, 13), QTime(14, 5, 9)));
+        WriteLog(QStringLiteral("IN:first"));
+    }
+    {
+        platform::clock::ScopedFixedClock clock(QDateTime(QDate(2009, 1, 14), QTime(0, 30, 0)));
+        WriteLog(q("OUT:잔액"));
+    }
+    EXPECT_TRUE(boxes->shown.isEmpty());
+    EXPECT_EQ(link.logLines(), QStringList({QStringLiteral("2009-01-13 ") + locale.pmText() + QStringLiteral(" 02:05:09 IN:first"),
+                                            QStringLiteral("2009-01-14 ") + locale.amText() + q(" 12:30:00 OUT:잔액")}));
+}
+
+TEST_F(CashCardFieldsTest, ALogThatCannotBeWrittenShowsTheBoxAndTheCallerGoesOn)
+{
+    ASSERT_TRUE(QDir(link.dataPath()).mkdir(QStringLiteral("cashcardlog.txt"))); // a folder in the file's place
+    WriteLog(QStringLiteral("IN:x"));
+    ASSERT_EQ(boxes->shown.size(), 1);
+    EXPECT_EQ(boxes->shown[0].icon, platform::MsgIcon::None);
+    EXPECT_EQ(boxes->shown[0].buttons, platform::MsgButtons::Ok);
+    EXPECT_TRUE(boxes->lastText().startsWith(QStringLiteral("Error 75 (")));
+    EXPECT_TRUE(boxes->lastText().endsWith(QStringLiteral(") in procedure WriteLog of Module modCashCard")))
+        << boxes->lastText().toStdString();
+}
+
+TEST_F(CashCardFieldsTest, TheTimeLimitAndPortComeFromTheSettingsWithSafeDefaults)
+{
+    struct Case {
+        const char *name;
+        const char *timeout; // nullptr: unset
+        int ms;
+    } cases[] = {
+        {"unset", nullptr, 30000}, {"five seconds", "5", 5000}, {"zero", "0", 30000},
+        {"negative", "-3", 30000}, {"not a number", "abc", 30000}, {"over an hour", "7200", 30000},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.timeout)
+            CashCardScope::set("CashCardTimeout", QString::fromLatin1(c.timeout));
+        else
+            platform::settings::remove(g_sAppTitle, QStringLiteral("Config"), QStringLiteral("CashCardTimeout"));
+        EXPECT_EQ(CashCardTimeLimitMs(), c.ms);
+    }
+    struct PortCase {
+        const char *name;
+        const char *port;
+        quint16 value;
+    } ports[] = {{"port", "7001", 7001}, {"beyond the range", "70000", 0}, {"not a number", "x1", 0}, {"empty", "", 0}};
+    for (const PortCase &c : ports) {
+        SCOPED_TRACE(c.name);
+        CashCardScope::set("CashCardPort", QString::fromLatin1(c.port));
+        EXPECT_EQ(CashCardServerPort(), c.value);
+    }
+}
