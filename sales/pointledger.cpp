@@ -24,13 +24,15 @@ QString ledgerSales(const QString &sOffice, const QString &sDates)
     return QStringLiteral(" FROM t_sale WHERE c_office = ") + sOffice + QStringLiteral(" AND mdate ") + sDates;
 }
 
-// Non-members' sales dated before the cutoff; a sale without its customer
-// row drops out of the join.
-QString reclaimSales(const QString &sCutoff)
+// Non-members' sales dated before the cutoff that still hold points; a sale
+// without its customer row drops out of the join.
+const QString kReclaimJoin =
+    QStringLiteral(" t_sale INNER JOIN t_customer ON t_customer.code = t_sale.c_customer");
+
+QString reclaimWhere(const QString &sCutoff)
 {
-    return QStringLiteral(" t_sale INNER JOIN t_customer ON t_customer.code = t_sale.c_customer WHERE "
-                          "t_customer.hid = '' AND t_sale.mdate < ")
-           + SQLText(sCutoff) + QStringLiteral(" AND t_sale.spoint <> 0");
+    return QStringLiteral(" WHERE t_customer.hid = '' AND t_sale.mdate < ") + SQLText(sCutoff)
+           + QStringLiteral(" AND t_sale.spoint <> 0");
 }
 
 } // namespace
@@ -134,8 +136,8 @@ ReclaimOutcome ReclaimNonMemberPoints(int iDays)
         // Whose balance falls, read on the scope's connection before spoint
         // is gone; the lock keeps the set as the statements below find it.
         RecordsetPtr rs;
-        if (OpenRecordset(rs, QStringLiteral("SELECT DISTINCT t_sale.c_customer FROM") + reclaimSales(cutoff)
-                                  + QStringLiteral(" FOR UPDATE"))
+        if (OpenRecordset(rs, QStringLiteral("SELECT DISTINCT t_sale.c_customer FROM") + kReclaimJoin
+                                  + reclaimWhere(cutoff) + QStringLiteral(" FOR UPDATE"))
             < 0)
             return outcome;
         std::vector<int> customers;
@@ -143,8 +145,10 @@ ReclaimOutcome ReclaimNonMemberPoints(int iDays)
             customers.push_back(rs->Fields(0).toInt());
         CloseRS(rs);
 
-        ExecSQL(QStringLiteral("UPDATE") + reclaimSales(cutoff) + QStringLiteral(" SET t_sale.rpoint = t_sale.spoint"));
-        const int sales = ExecSQL(QStringLiteral("UPDATE") + reclaimSales(cutoff) + QStringLiteral(" SET t_sale.spoint = 0"));
+        ExecSQL(QStringLiteral("UPDATE") + kReclaimJoin + QStringLiteral(" SET t_sale.rpoint = t_sale.spoint")
+                + reclaimWhere(cutoff));
+        const int sales =
+            ExecSQL(QStringLiteral("UPDATE") + kReclaimJoin + QStringLiteral(" SET t_sale.spoint = 0") + reclaimWhere(cutoff));
         if (!UpdateCustActualPoints(customers) || !tx.commit())
             return outcome;
         outcome.done = true;

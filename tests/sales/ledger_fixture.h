@@ -1,0 +1,124 @@
+#pragma once
+
+// What the store point ledger's tests share: a fresh schema, writes on
+// connection 0 and reads on a second one (so a read that belongs inside the
+// reclaim's scope but runs outside it misses the scope's rows), boxes and
+// notices recorded, the workstation's clock and the server's NOW() fixed,
+// and a small chain:
+//
+//   branches 서울지사 (2, reclaims after 90 days), 부산지사 (3, never)
+//   stores   강남점 (2) and 마포점 (3) of 서울, 해운대점 (4) of 부산
+//   customers 김민준 (2) member, 박지훈 (3) and 최수아 (4) non-members
+#include "common/appstate.h"
+#include "common/popupnote.h"
+#include "database/dbtransaction.h"
+#include "database/modmysqlfunc.h"
+#include "platform/clock.h"
+#include "platform/cp949.h"
+#include "platform/messagebox.h"
+#include "platform/processlauncher.h"
+#include "support/noticetexts.h"
+#include "support/qtext.h"
+#include "support/settingsfolder.h"
+#include "support/testdb.h"
+
+#include <QDateTime>
+
+#include <gtest/gtest.h>
+
+class LedgerDbTest : public ::testing::Test {
+protected:
+    static constexpr int kSeoul = 2;
+    static constexpr int kBusan = 3;
+    static constexpr int kGangnam = 2;
+    static constexpr int kMapo = 3;
+    static constexpr int kHaeundae = 4;
+    static constexpr int kMember = 2;
+    static constexpr int kGuest = 3;
+    static constexpr int kOtherGuest = 4;
+
+    // The logins the store picker scopes by.
+    struct Login {
+        const char *name;
+        const char *loginId;
+        int userCode;
+        int lofficeCode;
+        int officeCode;
+    };
+    static constexpr Login kAdmin{"administrator", "ADMIN", 1, 1, 1};
+    static constexpr Login kSeoulStaff{"branch 서울", "SEOUL", 2, kSeoul, 1};
+    static constexpr Login kBusanStaff{"branch 부산", "BUSAN", 3, kBusan, 1};
+    static constexpr Login kGangnamStaff{"store 강남", "GANGNAM", 4, kSeoul, kGangnam};
+
+    void SetUp() override
+    {
+        VDZ_REQUIRE_DB(db);
+        ASSERT_TRUE(DBInit(TestDatabase::host(), TestDatabase::user(), TestDatabase::password(), db.name(),
+                           QStringLiteral("::ffff:127.0.0.1"), false, TestDatabase::port()))
+            << boxes->lastText().toStdString();
+        ASSERT_EQ(g_iDBIdx, 1);
+        ResetPopupNoteState();
+        launches->present << NoticeProgramPath();
+        g_sAppTitle = QStringLiteral("FennaroVadidezu");
+        g_iCodeLen = 6;
+        loginAs(kAdmin);
+        exec("INSERT INTO local_office (code, mcode, mname, repoint) VALUES (2, '000001', '" + k("서울지사")
+             + "', 90), (3, '000002', '" + k("부산지사") + "', 0)");
+        exec("INSERT INTO office (code, mcode, c_loffice, mname) VALUES (2, '010001', 2, '" + k("강남점")
+             + "'), (3, '010002', 2, '" + k("마포점") + "'), (4, '020001', 3, '" + k("해운대점") + "')");
+        exec("INSERT INTO t_customer (code, mcode, hid, name, actualpoint) VALUES (2, 'M2', 'H1', '" + k("김민준")
+             + "', 0), (3, 'M3', '', '" + k("박지훈") + "', 0), (4, 'M4', '', '" + k("최수아") + "', 0)");
+        boxes->shown.clear();
+    }
+    void TearDown() override
+    {
+        DBClose();
+        ResetPopupNoteState();
+    }
+
+    void loginAs(const Login &login)
+    {
+        g_sLoginID = QString::fromUtf8(login.loginId);
+        g_iUserCode = login.userCode;
+        g_iLOfficeCode = login.lofficeCode;
+        g_iOfficeCode = login.officeCode;
+    }
+
+    // NOW() of connection 0, where the reclaim reads it, stands still at
+    // this moment for the rest of the session.
+    void fixServerNow(const char *moment)
+    {
+        ExecSQL(QStringLiteral("SET timestamp = UNIX_TIMESTAMP('%1')").arg(QString::fromLatin1(moment)));
+        DbTransaction onConnection0;
+        ASSERT_EQ(GetSQLValue(QStringLiteral("SELECT NOW()")).left(19), QString::fromLatin1(moment));
+    }
+
+    void exec(const QByteArray &sql) { ASSERT_TRUE(db.exec(sql)) << sql.constData() << db.error().toStdString(); }
+    static QByteArray k(const char *utf8) { return platform::cp949::encode(QString::fromUtf8(utf8)); }
+    static QByteArray n(double v) { return QByteArray::number(v, 'f', 4); }
+    double num(const QByteArray &sql) { return db.value(sql).toDouble(); }
+
+    int addSale(int office, int customer, const char *mdate, double upoint, double spoint, double vpoint,
+                const char *mtime = "12:00:00", double rpoint = 0)
+    {
+        EXPECT_TRUE(db.exec("INSERT INTO t_sale (mdate, mtime, c_office, c_customer, upoint, spoint, vpoint, rpoint) "
+                            "VALUES ('" + QByteArray(mdate) + "', '" + mtime + "', " + QByteArray::number(office) + ", "
+                            + QByteArray::number(customer) + ", " + n(upoint) + ", " + n(spoint) + ", " + n(vpoint)
+                            + ", " + n(rpoint) + ")"))
+            << db.error().toStdString();
+        return db.value("SELECT MAX(code) FROM t_sale").toInt();
+    }
+    void addPurchase(int office, const char *mdate, double spoint, const char *mtime = "09:00:00")
+    {
+        exec("INSERT INTO t_point (mdate, mtime, c_office, spoint) VALUES ('" + QByteArray(mdate) + "', '" + mtime
+             + "', " + QByteArray::number(office) + ", " + n(spoint) + ")");
+    }
+
+    QStringList notices() { return startedNoticeTexts(*launches); }
+
+    TestDatabase db{TestDatabase::SchemaOnly};
+    platform::ScopedMessageRecorder boxes;
+    platform::ScopedLaunchRecorder launches;
+    ScopedSettingsFolder settings;
+    platform::clock::ScopedFixedClock clock{QDateTime(QDate(2009, 3, 12), QTime(14, 5, 9))};
+};
