@@ -55,6 +55,8 @@ public:
     // Whether unit 0 (basic) or 1 (extension) is open, and on which device.
     bool isUnitOpen(int unit) const;
     QString unitDevice(int unit) const;
+    // Events read from the units and not yet handed on (while the sink runs).
+    qsizetype pendingEvents() const { return qsizetype(m_events.size()); }
 
     // The units' events, as the hand-over rules take them.
     // Kind 1: one record (seeidrecord.h); a "C" record hands over its number

@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 
 using callerid::SeeIDDevices;
@@ -353,5 +354,56 @@ TEST_F(SeeIDUnitsTest, UnitWhoseDeviceWentAwayStopsAndOnlyKind1SaysItCannotClose
         devices.CloseSeeID(main);
         EXPECT_EQ(boxes->texts(), c.boxes);
         EXPECT_FALSE(main.m_bCIDOpened);
+    }
+}
+
+TEST_F(SeeIDUnitsTest, SinkRunningAModalLoopTakesLaterNumbersAfterItInOrder)
+{
+    configure("0", "3", "0");
+    UnitEnd basic(pairA.second());
+    ASSERT_TRUE(basic.isOpen());
+    int depth = 0;
+    int deepest = 0;
+    SeeIDDevices modal([&](const QString &telNum, const QString &, bool) {
+        deepest = std::max(deepest, ++depth);
+        calls.append({telNum, {}, true});
+        if (telNum == "A") {
+            // The order screen asks something while more calls come in.
+            EXPECT_TRUE(basic.send("1,B\r\n1,C\r\n"));
+            EXPECT_TRUE(QTest::qWaitFor([&] { return modal.pendingEvents() >= 2; }, kUnitsWaitMs));
+            QCoreApplication::sendPostedEvents(); // the dialog's loop goes on
+        }
+        --depth;
+    });
+    modal.OpenSeeID(main);
+    ASSERT_TRUE(basic.send("1,A\r\n"));
+    ASSERT_TRUE(waitForCalls(3));
+    EXPECT_EQ(calls, (QList<HandedOver>{{"A", "", true}, {"B", "", true}, {"C", "", true}}));
+    EXPECT_EQ(deepest, 1) << "one number at a time";
+    modal.CloseSeeID(main);
+}
+
+TEST_F(SeeIDUnitsTest, SinkThatClosesTheUnitsStillGetsTheNumbersAlreadyRead)
+{
+    configure("0", "3", "0");
+    UnitEnd basic(pairA.second());
+    ASSERT_TRUE(basic.isOpen());
+    SeeIDDevices closing([&](const QString &telNum, const QString &, bool) {
+        calls.append({telNum, {}, true});
+        if (telNum == "A")
+            closing.CloseSeeID(main); // the options dialog's OK, say
+    });
+    closing.OpenSeeID(main);
+    ASSERT_TRUE(basic.send("1,A\r\n1,B\r\n"));
+    ASSERT_TRUE(waitForCalls(1));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return closing.pendingEvents() == 0; }, kUnitsWaitMs));
+    EXPECT_FALSE(closing.isUnitOpen(0));
+    EXPECT_FALSE(main.m_bCIDOpened);
+    // B came in the same write as A; when the port read both at once, B is
+    // still handed on after the units closed.
+    ASSERT_GE(calls.size(), 1);
+    EXPECT_EQ(calls.first().telNum, "A");
+    if (calls.size() > 1) {
+        EXPECT_EQ(calls.mid(1), (QList<HandedOver>{{"B", "", true}}));
     }
 }
