@@ -1,6 +1,7 @@
 #include "callerid/ui/frmseeidlist.h"
 
 #include "callerid/calls.h"
+#include "callerid/ui/keptwindow.h"
 #include "common/ui/formlayout.h"
 
 #include <QCloseEvent>
@@ -49,19 +50,14 @@ void FrmSeeidList::appendShown(const QString &text)
 
 void FrmSeeidList::closeEvent(QCloseEvent *event)
 {
-    // The user's close keeps the window for the next look; an unload ends it.
-    if (event->spontaneous() && isVisible()) {
-        event->ignore();
-        hide();
+    if (HideInsteadOfClosing(this, event))
         return;
-    }
     QWidget::closeEvent(event);
 }
 
 void FrmSeeidList::changeEvent(QEvent *event)
 {
-    if (event->type() == QEvent::ActivationChange && isActiveWindow() && isMinimized())
-        showNormal();
+    RestoreIfActivatedMinimised(this, event);
     QWidget::changeEvent(event);
 }
 

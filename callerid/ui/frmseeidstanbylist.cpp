@@ -1,6 +1,7 @@
 #include "callerid/ui/frmseeidstanbylist.h"
 
 #include "callerid/calls.h"
+#include "callerid/ui/keptwindow.h"
 #include "common/appstate.h"
 #include "common/msgbox.h"
 #include "common/ui/controlhelpers.h"
@@ -154,12 +155,8 @@ void FrmSeeIDStanbyList::Command1_Click()
 
 void FrmSeeIDStanbyList::closeEvent(QCloseEvent *event)
 {
-    // The user's close keeps the queue on show for the next look.
-    if (event->spontaneous() && isVisible()) {
-        event->ignore();
-        hide();
+    if (HideInsteadOfClosing(this, event))
         return;
-    }
     const QPoint at = pos();
     if (!isMinimized() && at.x() > 0 && at.y() > 0) {
         platform::settings::set(g_sAppTitle, kSection, kKeyX, QString::number(twips::fromPixels(at.x()), 'f', 0));
@@ -171,8 +168,7 @@ void FrmSeeIDStanbyList::closeEvent(QCloseEvent *event)
 
 void FrmSeeIDStanbyList::changeEvent(QEvent *event)
 {
-    if (event->type() == QEvent::ActivationChange && isActiveWindow() && isMinimized())
-        showNormal();
+    RestoreIfActivatedMinimised(this, event);
     QWidget::changeEvent(event);
 }
 
