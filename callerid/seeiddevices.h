@@ -24,7 +24,8 @@ class SeeIDUnit;
 // Device kinds ("SeeIDType"), all on the port the settings name (COMn,
 // through the port map):
 //   0  one-line units, 9600,N,8,1, line framing (seeidlines.h)
-//   1  2/4-line units, 9600,N,8,1, 256-byte records (seeidrecord.h)
+//   1  2/4-line units, 9600,N,8,1, 256-byte records (seeidrecord.h), read
+//      from the port's own events on the window thread: no window hook
 //   2  all-in-one terminals, 19200,N,8,1, line framing (seeidlines.h); the
 //      outcome of the opening comes afterwards as ConnectResult: "CONNECT"
 //      when the port opened, else the reason it did not
