@@ -75,7 +75,11 @@ bool CashCardRequest(std::int32_t iKind)
     bool approved = false;
     if (!sData.isEmpty())
         approved = SendCashCardData(sData, sReply);
-    WriteLog(QStringLiteral("OUT:") + sReply);
+    // A server may echo the card; the log shows it masked there too.
+    QString loggedReply = sReply;
+    if (!gCashReq.cardNo.isEmpty())
+        loggedReply.replace(gCashReq.cardNo, logged.cardNo);
+    WriteLog(QStringLiteral("OUT:") + loggedReply);
 
     ParseCashCardReply(sReply);
     if (approved)

@@ -23,7 +23,9 @@
 class CashCardExchangeTest : public ::testing::Test {
 protected:
     static constexpr const char *kCard = "1234567812345678";
-    static constexpr const char *kNow = "20090113140509";
+    // Longer than any exchange here takes; an exchange that runs into it
+    // missed the end it should have seen.
+    static constexpr int kLongLimitSeconds = 120;
 
     void SetUp() override { ClearCashCardRec(); }
     void TearDown() override { ClearCashCardRec(); }
@@ -112,9 +114,12 @@ TEST_F(CashCardExchangeTest, TheReplyIsCutByteForByteWhateverPiecesItComesIn)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         LoopbackLineServer server(c.pieces, false); // stays open: the 82nd byte ends the wait
-        CashCardScope::pointAt(server.host(), server.port(), 3600);
+        CashCardScope::pointAt(server.host(), server.port(), kLongLimitSeconds);
         fill(15000);
+        QElapsedTimer elapsed;
+        elapsed.start();
         EXPECT_TRUE(CashCardRequest(CashCardApproval));
+        EXPECT_LT(elapsed.elapsed(), kLongLimitSeconds * 1000 / 2); // not ended by the time limit
         EXPECT_EQ(gCashRes.head, QStringLiteral("20090113140510"));
         EXPECT_EQ(gCashRes.approvalNo, QStringLiteral("11112222"));
         EXPECT_EQ(gCashRes.reserved1, QStringLiteral("TERMINAL01"));
@@ -147,10 +152,13 @@ TEST_F(CashCardExchangeTest, RepliesThatAreNotApprovedShowTheirMessage)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         LoopbackLineServer server(c.pieces);
-        CashCardScope::pointAt(server.host(), server.port(), 3600);
+        CashCardScope::pointAt(server.host(), server.port(), kLongLimitSeconds);
         fill(15000);
         boxes->shown.clear();
+        QElapsedTimer elapsed;
+        elapsed.start();
         EXPECT_FALSE(CashCardRequest(CashCardApproval));
+        EXPECT_LT(elapsed.elapsed(), kLongLimitSeconds * 1000 / 2); // the server's close ended it
         EXPECT_EQ(gCashRes.approvalNo, QString::fromLatin1(c.approvalNo));
         EXPECT_EQ(gCashRes.balance, QString::fromLatin1(c.balance));
         ASSERT_EQ(boxes->shown.size(), 1);
@@ -215,9 +223,10 @@ TEST_F(CashCardExchangeTest, ALaterRequestDoesNotReuseAnEarlierReply)
 
 TEST_F(CashCardExchangeTest, EachRequestLogsTwoLinesWithTheCardMasked)
 {
-    const QByteArray reply = CashCardReplyBytes("11112222", "00012000", "00");
+    // The reply's last field echoes the card.
+    const QByteArray reply = CashCardReplyBytes("11112222", "00012000", "00").left(66) + kCard;
     LoopbackLineServer server({reply + "TRAILING BYTES"}, false);
-    CashCardScope::pointAt(server.host(), server.port(), 3600);
+    CashCardScope::pointAt(server.host(), server.port(), kLongLimitSeconds);
     fill(15000);
     ASSERT_TRUE(CashCardRequest(CashCardApproval));
     EXPECT_EQ(request(server).mid(18, 16), QByteArray(kCard)); // the server gets the whole number
@@ -226,20 +235,21 @@ TEST_F(CashCardExchangeTest, EachRequestLogsTwoLinesWithTheCardMasked)
     EXPECT_EQ(link.logLines(),
               QStringList({stamp + QStringLiteral("IN:00015000" "1234567890" "123456******5678" "20090113140509" "00")
                                + QString(16, QLatin1Char(' ')),
-                           stamp + QStringLiteral("OUT:") + QString::fromLatin1(reply)}));
+                           stamp + QStringLiteral("OUT:") + QString::fromLatin1(reply.left(66))
+                               + QStringLiteral("123456******5678")}));
 }
 
 TEST_F(CashCardExchangeTest, ConnectTriesAgainAfterARefusedConnection)
 {
     LoopbackLineServer server({CashCardReplyBytes("11112222", "00012000", "00")});
-    CashCardScope::pointAt(server.host(), refusedPort(), 3600);
+    CashCardScope::pointAt(server.host(), refusedPort(), kLongLimitSeconds);
     fill(15000);
     QString captionBefore;
     QString captionAfter;
     bool finished = false;
     whenModal<Form1>([&](Form1 *form) {
         captionBefore = form->Command1()->text();
-        CashCardScope::pointAt(server.host(), server.port(), 3600);
+        CashCardScope::pointAt(server.host(), server.port(), kLongLimitSeconds);
         QTest::mouseClick(form->Command1(), Qt::LeftButton);
         captionAfter = form->Command1()->text();
         finished = QTest::qWaitFor([form] { return !form->isVisible(); }, 20000);
