@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <limits>
 
 // The request's fields as the order screen fills them, the reply's cutting,
@@ -26,73 +27,55 @@ protected:
     CashCardScope link;
 };
 
-TEST_F(CashCardFieldsTest, AmountsThatDoNotFitTheEightDigitFieldAreRefused)
+// Rows of the amount and of the card number: a value the field cannot carry
+// is refused with a box and leaves the field as it was.
+TEST_F(CashCardFieldsTest, AmountsAndCardNumbersTheFieldsCannotCarryAreRefused)
 {
+    const auto amount = [](double v) { return std::function<bool()>([v] { return SetCashCardAmount(v); }); };
+    const auto card = [](const char *v) { return std::function<bool()>([v] { return SetCashCardNumber(q(v)); }); };
+    const char *badAmount = "카드 결제 금액이 올바르지 않습니다.";
+    const char *badCard = "카드번호가 올바르지 않습니다.";
     struct Case {
         const char *name;
-        double amount;
-        const char *field; // nullptr: refused
+        std::function<bool()> fill;
+        QString CashCardReq::*field;
+        const char *value;   // the field after a fill that is taken
+        const char *refusal; // the box's first line, nullptr: taken
     } cases[] = {
-        {"approval of 15000", 15000, "00015000"},
-        {"zero", 0, "00000000"},
-        {"largest", 99999999, "99999999"},
-        {"nine digits", 100000000, nullptr},
-        {"negative", -1, nullptr},
-        {"fraction", 1500.5, nullptr},
-        {"tiny fraction", 0.01, nullptr},
-        {"not a number", std::numeric_limits<double>::quiet_NaN(), nullptr},
-        {"infinite", std::numeric_limits<double>::infinity(), nullptr},
+        {"approval of 15000", amount(15000), &CashCardReq::amount, "00015000", nullptr},
+        {"zero", amount(0), &CashCardReq::amount, "00000000", nullptr},
+        {"largest amount", amount(99999999), &CashCardReq::amount, "99999999", nullptr},
+        {"nine digits", amount(100000000), &CashCardReq::amount, nullptr, badAmount},
+        {"negative", amount(-1), &CashCardReq::amount, nullptr, badAmount},
+        {"fraction", amount(1500.5), &CashCardReq::amount, nullptr, badAmount},
+        {"tiny fraction", amount(0.01), &CashCardReq::amount, nullptr, badAmount},
+        {"not a number", amount(std::numeric_limits<double>::quiet_NaN()), &CashCardReq::amount, nullptr, badAmount},
+        {"infinite", amount(std::numeric_limits<double>::infinity()), &CashCardReq::amount, nullptr, badAmount},
+        {"dashes of the import dropped", card("1234-5678-9012-3456"), &CashCardReq::cardNo, "1234567890123456", nullptr},
+        {"plain sixteen digits", card("1234567890123456"), &CashCardReq::cardNo, "1234567890123456", nullptr},
+        {"short number", card("1234"), &CashCardReq::cardNo, "1234", nullptr},
+        {"no card", card(""), &CashCardReq::cardNo, "", nullptr},
+        {"only dashes", card("--"), &CashCardReq::cardNo, "", nullptr},
+        {"blanks around", card(" 1234-5678 "), &CashCardReq::cardNo, "12345678", nullptr},
+        {"seventeen digits", card("12345678901234567"), &CashCardReq::cardNo, nullptr, badCard},
+        {"seventeen digits with dashes", card("1234-5678-9012-3456-7"), &CashCardReq::cardNo, nullptr, badCard},
+        {"letter", card("1234-56A8"), &CashCardReq::cardNo, nullptr, badCard},
+        {"blank inside", card("1234 5678"), &CashCardReq::cardNo, nullptr, badCard},
+        {"full-width digits", card("１２３４"), &CashCardReq::cardNo, nullptr, badCard},
+        {"Korean", card("카드"), &CashCardReq::cardNo, nullptr, badCard},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        gCashReq.amount = QStringLiteral("before");
+        gCashReq.*c.field = QStringLiteral("before");
         boxes->shown.clear();
-        const bool ok = SetCashCardAmount(c.amount);
-        EXPECT_EQ(ok, c.field != nullptr);
-        if (c.field) {
-            EXPECT_EQ(gCashReq.amount, QString::fromLatin1(c.field));
+        EXPECT_EQ(c.fill(), c.refusal == nullptr);
+        if (!c.refusal) {
+            EXPECT_EQ(gCashReq.*c.field, QString::fromLatin1(c.value));
             EXPECT_TRUE(boxes->shown.isEmpty());
         } else {
-            EXPECT_EQ(gCashReq.amount, QStringLiteral("before"));
+            EXPECT_EQ(gCashReq.*c.field, QStringLiteral("before"));
             ASSERT_EQ(boxes->shown.size(), 1);
-            EXPECT_TRUE(boxes->lastText().startsWith(q("카드 결제 금액이 올바르지 않습니다."))) << boxes->lastText().toStdString();
-        }
-    }
-}
-
-TEST_F(CashCardFieldsTest, CardNumbersKeepAtMostSixteenDigitsAndNothingElse)
-{
-    struct Case {
-        const char *name;
-        const char *card; // UTF-8
-        const char *field; // nullptr: refused
-    } cases[] = {
-        {"dashes of the import dropped", "1234-5678-9012-3456", "1234567890123456"},
-        {"plain sixteen digits", "1234567890123456", "1234567890123456"},
-        {"short number", "1234", "1234"},
-        {"no card", "", ""},
-        {"only dashes", "--", ""},
-        {"blanks around", " 1234-5678 ", "12345678"},
-        {"seventeen digits", "12345678901234567", nullptr},
-        {"seventeen digits with dashes", "1234-5678-9012-3456-7", nullptr},
-        {"letter", "1234-56A8", nullptr},
-        {"blank inside", "1234 5678", nullptr},
-        {"full-width digits", "１２３４", nullptr},
-        {"Korean", "카드", nullptr},
-    };
-    for (const Case &c : cases) {
-        SCOPED_TRACE(c.name);
-        gCashReq.cardNo = QStringLiteral("before");
-        boxes->shown.clear();
-        const bool ok = SetCashCardNumber(q(c.card));
-        EXPECT_EQ(ok, c.field != nullptr);
-        if (c.field) {
-            EXPECT_EQ(gCashReq.cardNo, QString::fromLatin1(c.field));
-            EXPECT_TRUE(boxes->shown.isEmpty());
-        } else {
-            EXPECT_EQ(gCashReq.cardNo, QStringLiteral("before"));
-            ASSERT_EQ(boxes->shown.size(), 1);
-            EXPECT_TRUE(boxes->lastText().startsWith(q("카드번호가 올바르지 않습니다."))) << boxes->lastText().toStdString();
+            EXPECT_TRUE(boxes->lastText().startsWith(q(c.refusal))) << boxes->lastText().toStdString();
         }
     }
 }
