@@ -318,3 +318,23 @@ TEST_F(LedgerWindowTest, LayoutIsStoredOnlyWhenTheWindowWasResized)
     w.close();
     EXPECT_TRUE(QFile::exists(FormIniPath("fRPoint_Office")));
 }
+
+TEST_F(LedgerWindowTest, AReclaimThatFailsSaysThatNothingChanged)
+{
+    loginAs(kSeoulStaff);
+    fixServerNow("2009-06-30 10:00:00");
+    addSale(kGangnam, kGuest, "2009-01-05", 0, 30, 0);
+    // The balance refresh, the reclaim's last step, cannot read the point log.
+    exec("ALTER TABLE t_pointlog RENAME TO t_pointlog_gone");
+    fRPoint_Office &w = load();
+    boxes->answerNext(platform::IdYes);
+    w.btnRePoint()->click();
+
+    const QStringList texts = boxes->texts();
+    ASSERT_EQ(texts.size(), 3) << texts.join(" | ").toStdString();
+    EXPECT_TRUE(texts[1].contains("t_pointlog")) << texts[1].toStdString();
+    EXPECT_EQ(texts[2], q("포인트를 회수하지 못했습니다. 바뀐 자료는 없습니다."));
+    EXPECT_EQ(boxes->shown[2].icon, platform::MsgIcon::Warning);
+    EXPECT_DOUBLE_EQ(num("SELECT spoint FROM t_sale WHERE c_customer = 3"), 30);
+    EXPECT_DOUBLE_EQ(num("SELECT rpoint FROM t_sale WHERE c_customer = 3"), 0);
+}
