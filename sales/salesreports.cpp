@@ -4,6 +4,8 @@
 #include "database/recordset.h"
 #include "sales/points.h"
 
+#include <QHash>
+
 namespace reports {
 
 namespace {
@@ -160,14 +162,26 @@ QString SaleReportSQL(const ReportFilter &filter)
 
 std::vector<QStringList> SaleReportRows(const Recordset &rs)
 {
+    enum { CustomerCode = 3 };
     const int count = rs.RecordCount();
     std::vector<QStringList> rows;
     rows.reserve(static_cast<std::size_t>(count));
+    // A customer comes back on many rows; his code is formatted once.
+    QHash<QString, QString> shown;
     for (int r = 0; r < count; ++r) {
         QStringList row;
         row.reserve(kSaleShownCols);
-        for (int c = 0; c < kSaleShownCols; ++c)
-            row << (c == 3 ? FormatSerialNo(rs.Value(r, c)) : rs.Value(r, c));
+        for (int c = 0; c < kSaleShownCols; ++c) {
+            if (c != CustomerCode) {
+                row << rs.Value(r, c);
+                continue;
+            }
+            const QString code = rs.Value(r, c);
+            auto it = shown.constFind(code);
+            if (it == shown.constEnd())
+                it = shown.insert(code, FormatSerialNo(code));
+            row << *it;
+        }
         rows.push_back(std::move(row));
     }
     return rows;

@@ -14,6 +14,7 @@
 // with the schema (default vdz_salebench; the suite's throwaway server
 // admits vdzt_... names only) and drops at the end unless VDZ_BENCH_KEEP_DB
 // is set.
+#include "bench/sales/saledata.h"
 #include "bench/support/benchdb.h"
 #include "common/appstate.h"
 #include "database/modmysqlfunc.h"
@@ -41,94 +42,7 @@
 
 namespace {
 
-constexpr int kCustomers = 100000;
-constexpr int kSales = 1000000;
-constexpr int kStores = 10;
-constexpr int kStore = 2; // the user's store; stores are 2 .. kStores + 1
-
-const benchdb::Settings &settings()
-{
-    static const benchdb::Settings s("vdz_salebench");
-    return s;
-}
-
-bool run(MYSQL *m, const QByteArray &sql)
-{
-    if (mysql_real_query(m, sql.constData(), static_cast<unsigned long>(sql.size())) != 0) {
-        std::fprintf(stderr, "%s\n", mysql_error(m));
-        return false;
-    }
-    do {
-        if (MYSQL_RES *res = mysql_store_result(m))
-            mysql_free_result(res);
-    } while (mysql_next_result(m) == 0);
-    return mysql_errno(m) == 0;
-}
-
-QByteArray num(long long v)
-{
-    return QByteArray::number(v);
-}
-
-// The schema, a branch, the stores with a class and four products each,
-// the customers (every other one a member) and the sales of the past year
-// with one line each, paid in cash and points.
-bool prepare()
-{
-    const benchdb::Settings &s = settings();
-    MYSQL *admin = benchdb::connectBare(s, "utf8mb4", QString());
-    const QByteArray db = s.db.toUtf8();
-    bool ok = run(admin, "DROP DATABASE IF EXISTS `" + db + "`")
-              && run(admin, "CREATE DATABASE `" + db + "` DEFAULT CHARACTER SET euckr");
-    mysql_close(admin);
-    if (!ok)
-        return false;
-    QFile schema(QStringLiteral(VDZ_SOURCE_DIR "/db/schema.sql"));
-    if (!schema.open(QIODevice::ReadOnly))
-        return false;
-    MYSQL *m = benchdb::connectBare(s, "utf8mb4", s.db, CLIENT_MULTI_STATEMENTS);
-    ok = run(m, schema.readAll())
-         && run(m, "INSERT INTO local_office (code, mcode, mname, pointunit, repoint) VALUES (2, '000001', '서울지사', 100, 90)");
-    for (int o = kStore; ok && o < kStore + kStores; ++o) {
-        const QByteArray c = num(o);
-        ok = run(m, "INSERT INTO office (code, mcode, c_loffice, mname, orate, crate, ncrate, justpoint) VALUES (" + c
-                        + ", '01" + num(o).rightJustified(4, '0') + "', 2, '가맹점" + c + "', 6, 4, 2, 1000)")
-             && run(m, "INSERT INTO t_prodclass (code, mname, c_office) VALUES (" + c + ", '치킨', " + c + ")");
-        for (int p = 0; ok && p < 4; ++p)
-            ok = run(m, "INSERT INTO t_product (mcode, c_office, c_prodclass, mname, sprice) VALUES ('"
-                            + num(p).rightJustified(6, '0') + "', " + c + ", " + c + ", '메뉴" + num(p) + "', "
-                            + num(15000 + 1000 * p) + ")");
-    }
-    for (int start = 0; ok && start < kCustomers; start += 2000) {
-        QByteArray sql = "INSERT INTO t_customer (mcode, hid, name, hp) VALUES ";
-        for (int i = start; i < start + 2000; ++i)
-            sql += (i > start ? ",('" : "('") + QByteArray("20090312") + num(i).rightJustified(12, '0') + "','"
-                   + (i % 2 ? QByteArray("H") + num(i) : QByteArray()) + "','고객" + num(i) + "','010-"
-                   + num(i).rightJustified(8, '2').insert(4, '-') + "')";
-        ok = run(m, sql);
-    }
-    for (int start = 0; ok && start < kSales; start += 2000) {
-        QByteArray sales = "INSERT INTO t_sale (code, mdate, mtime, c_office, c_customer, mcash, upoint, spoint, vpoint) VALUES ";
-        QByteArray lines = "INSERT INTO t_saledetail (mtime, c_sale, c_product, sprice, qnt, mamount) VALUES ";
-        for (int i = start; i < start + 2000; ++i) {
-            const QByteArray code = num(i + 2);
-            const QByteArray date = QDate(2008, 3, 12).addDays(i % 365).toString(Qt::ISODate).toLatin1();
-            const int office = kStore + i % kStores;
-            const int customer = 2 + (i * 7919) % kCustomers;
-            const int amount = 15000 + 1000 * (i % 4);
-            const int used = i % 5 ? 0 : 1000;
-            sales += (i > start ? ",(" : "(") + code + ",'" + date + "','12:00:00'," + num(office) + ","
-                     + num(customer) + "," + num(amount - used) + "," + num(used) + "," + num(amount * 4 / 100) + ","
-                     + num((amount - used) * 6 / 100) + ")";
-            lines += (i > start ? ",('12:00:00'," : "('12:00:00',") + code + "," + num(2 + 4 * (office - kStore))
-                     + "," + num(amount) + ",1," + num(amount) + ")";
-        }
-        ok = run(m, sales) && run(m, lines);
-    }
-    ok = ok && run(m, "ANALYZE TABLE t_customer, t_sale, t_saledetail");
-    mysql_close(m);
-    return ok && DBInit(s.host, s.user, s.password, s.db, QString(), false, s.port);
-}
+using namespace salebench;
 
 using Clock = std::chrono::steady_clock;
 

@@ -74,6 +74,11 @@ inline DecodedRead readDecoded(MYSQL *m, const QByteArray &sql)
     DecodedRead out;
     mysql_real_query(m, sql.constData(), static_cast<unsigned long>(sql.size()));
     MYSQL_RES *res = mysql_store_result(m);
+    if (!res) {
+        // A failed statement reads as no rows, never as a crash.
+        std::fprintf(stderr, "bare query failed: %s\n", mysql_error(m));
+        return out;
+    }
     const unsigned n = mysql_num_fields(res);
     while (MYSQL_ROW row = mysql_fetch_row(res)) {
         const unsigned long *len = mysql_fetch_lengths(res);

@@ -241,6 +241,10 @@ TEST_F(ReportWindowTest, NoNoticeAtLoadButOnF5WhenNothingIsFound)
         EXPECT_TRUE(notices().isEmpty());
         QTest::keyClick(w->spList(), Qt::Key_F5);
         EXPECT_EQ(notices(), texts({"검색된 결과가 없습니다."}));
+        // F8 reaches the export, which has nothing to write.
+        boxes->shown.clear();
+        QTest::keyClick(w->spList(), Qt::Key_F8);
+        EXPECT_TRUE(boxes->lastText().startsWith(QStringLiteral("엑셀로 보낼 데이터가 없습니다."))) << boxes->lastText().toStdString();
     }
 }
 
