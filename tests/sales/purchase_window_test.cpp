@@ -305,6 +305,7 @@ TEST_F(PurchaseWindowTest, OnlyRowsDatedTodayChange)
     type(fSpoint::ColPoints, 3, "100");
     EXPECT_EQ(boxes->lastText(), kTodayOnly);
     EXPECT_EQ(cell(fSpoint::ColPoints, 3), QString());
+    EXPECT_EQ(total(), "3000");
     EXPECT_EQ(purchaseCount(), 5);
 
     // A branch search on an old row: the name and its hidden code go back.
