@@ -96,11 +96,11 @@ void measureOpen(benchmark::State &state, Measure &m, const QString &sql)
         int rows = 0;
         m.bare.add(bareRun(bytes, &rows), rows);
         std::unique_ptr<Window> w;
-        m.window.add(timed([&] {
-                         w = std::make_unique<Window>();
-                         w->show();
-                     }),
-                     w->spList()->sheet()->maxRows());
+        const double s = timed([&] {
+            w = std::make_unique<Window>();
+            w->show();
+        });
+        m.window.add(s, w->spList()->sheet()->maxRows());
         w.reset();
     }
 }
@@ -115,7 +115,8 @@ void measureQuery(benchmark::State &state, Measure &m, const QString &sql, const
     for (auto _ : state) {
         int rows = 0;
         m.bare.add(bareRun(bytes, &rows), rows);
-        m.window.add(timed([&] { w.btnQuery()->click(); }), w.spList()->sheet()->maxRows());
+        const double s = timed([&] { w.btnQuery()->click(); });
+        m.window.add(s, w.spList()->sheet()->maxRows());
     }
 }
 
