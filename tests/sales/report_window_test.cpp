@@ -187,8 +187,9 @@ TEST_F(SaleWindowTest, AdministratorOfABranchKeepsTheOwnStoresWhateverBranchIsCh
         choose(w.cmbField(2), QString::fromUtf8(c.store));
         w.btnQuery()->click();
         ASSERT_EQ(w.spList()->sheet()->maxRows(), c.rows);
-        if (c.rows > 0)
+        if (c.rows > 0) {
             EXPECT_EQ(w.spList()->sheet()->text(3, 1), QStringLiteral("해운대점"));
+        }
     }
 }
 
