@@ -28,7 +28,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMdiSubWindow>
 #include <QPushButton>
 
 namespace {
@@ -127,13 +126,6 @@ QFrame *fRPoint_Office::pnlTop(int index) const
     return index >= 0 && index < 3 ? m_pnlTop[index] : nullptr;
 }
 
-QRect fRPoint_Office::frameRect() const
-{
-    if (auto *sub = qobject_cast<QMdiSubWindow *>(parentWidget()))
-        return sub->geometry();
-    return geometry();
-}
-
 void fRPoint_Office::showEvent(QShowEvent *e)
 {
     QWidget::showEvent(e);
@@ -144,16 +136,11 @@ void fRPoint_Office::showEvent(QShowEvent *e)
 void fRPoint_Office::FormLoad()
 {
     m_loaded = true;
-    const QSize size(twips::toPixels(15300), twips::toPixels(9195));
-    if (auto *sub = qobject_cast<QMdiSubWindow *>(parentWidget()))
-        sub->setGeometry(QRect(QPoint(0, 0), size));
-    else
-        setGeometry(QRect(pos().isNull() ? QPoint(0, 0) : pos(), size));
+    m_frame.place();
     ApplyFormStyle(this, true);
     InitListGrid();
     InitSearchFields();
-    LoadFormIni(this, false, QString());
-    m_remembered = frameRect();
+    m_frame.loadLayout();
 }
 
 void fRPoint_Office::InitListGrid()
@@ -307,8 +294,7 @@ void fRPoint_Office::Form_Resize()
 
 void fRPoint_Office::closeEvent(QCloseEvent *e)
 {
-    if (m_loaded && frameRect() != m_remembered)
-        SaveFormIni(this, QString());
+    m_frame.saveIfChanged();
     QWidget::closeEvent(e);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
-#include <QRect>
+#include "shell/ui/workwindowframe.h"
+
 #include <QString>
 #include <QWidget>
 
@@ -68,10 +69,9 @@ private:
     void setStoreTag(const QString &sTag);
     bool previewKey(class QKeyEvent *e);
     void spList_KeyDown(spread::SpreadKeyEvent *event);
-    QRect frameRect() const;
 
     bool m_loaded = false;
-    QRect m_remembered;
+    WorkWindowFrame m_frame{this};
 
     QFrame *m_pnlTop[3] = {};
     QLabel *m_lblField1 = nullptr;

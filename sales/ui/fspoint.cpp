@@ -20,6 +20,7 @@
 #include "shell/loginuser.h"
 #include "shell/ui/keypreview.h"
 #include "shell/ui/recordgrid.h"
+#include "shell/ui/workwindowframe.h"
 
 #include <QComboBox>
 #include <QEvent>
@@ -27,7 +28,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMdiSubWindow>
 #include <QPushButton>
 
 namespace {
@@ -122,13 +122,6 @@ fSpoint::fSpoint(QWidget *parent) : QWidget(parent), m_admin(IsAdminLogin())
 
 fSpoint::~fSpoint() = default;
 
-QRect fSpoint::frameRect() const
-{
-    if (auto *sub = qobject_cast<QMdiSubWindow *>(parentWidget()))
-        return sub->geometry();
-    return geometry();
-}
-
 void fSpoint::showEvent(QShowEvent *e)
 {
     QWidget::showEvent(e);
@@ -140,20 +133,15 @@ void fSpoint::FormLoad()
 {
     m_loaded = true;
     m_loading = true;
-    const QSize size(twips::toPixels(15300), twips::toPixels(9195));
-    if (auto *sub = qobject_cast<QMdiSubWindow *>(parentWidget()))
-        sub->setGeometry(QRect(QPoint(0, 0), size));
-    else
-        setGeometry(QRect(pos().isNull() ? QPoint(0, 0) : pos(), size));
+    m_frame.place();
     if (!m_admin)
         m_btnRecDel->setEnabled(false);
     ApplyFormStyle(this, true);
     // The grids are shaped before their stored layout is laid over them.
     InitListGrid();
     InitSearchCombo();
-    LoadFormIni(this, false, QString());
+    m_frame.loadLayout();
     SetupSumGrid();
-    m_remembered = frameRect();
     m_htDate->setToday();
     QueryPointList();
     m_loading = false;
@@ -341,8 +329,7 @@ void fSpoint::Form_Resize()
 
 void fSpoint::closeEvent(QCloseEvent *e)
 {
-    if (m_loaded && frameRect() != m_remembered)
-        SaveFormIni(this, QString());
+    m_frame.saveIfChanged();
     QWidget::closeEvent(e);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
-#include <QRect>
+#include "shell/ui/workwindowframe.h"
+
 #include <QString>
 #include <QStringList>
 #include <QWidget>
@@ -85,7 +86,6 @@ private:
     void FillRowDate(int lRow);
     void DeletePurchase(int code);
     bool IsEntryRow(int lRow) const;
-    QRect frameRect() const;
     bool previewKey(QKeyEvent *e);
 
     void spList_EditMode(int col, int row, int mode, bool changeMade);
@@ -99,7 +99,7 @@ private:
     bool m_loaded = false;
     bool m_loading = false;
     bool m_printing = false;
-    QRect m_remembered;
+    WorkWindowFrame m_frame{this};
     // The edited cell's text when its edit began, and its row's texts then.
     QString m_sPrevText;
     QStringList m_prevRow;

@@ -12,7 +12,6 @@
 #include "controls/date/datefield.h"
 #include "controls/spread/spreadgrid.h"
 #include "database/dberror.h"
-#include "grid/formini.h"
 #include "grid/spreadhelpers.h"
 #include "sales/points.h"
 #include "sales/ui/fsreceipt.h"
@@ -24,7 +23,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMdiSubWindow>
 
 // Load, close and keys of the order screen, its day's list and the selection
 // of a sale, the customer card and the totals.
@@ -53,13 +51,6 @@ fSSale::fSSale(QWidget *parent) : QWidget(parent), m_table(g_iOfficeCode)
 
 fSSale::~fSSale() = default;
 
-QRect fSSale::frameRect() const
-{
-    if (auto *sub = qobject_cast<QMdiSubWindow *>(parentWidget()))
-        return sub->geometry();
-    return geometry();
-}
-
 void fSSale::showEvent(QShowEvent *e)
 {
     QWidget::showEvent(e);
@@ -71,23 +62,18 @@ void fSSale::FormLoad()
 {
     m_loaded = true;
     m_loading = true;
-    const QSize size(fssale::px(15300), fssale::px(9510));
-    if (auto *sub = qobject_cast<QMdiSubWindow *>(parentWidget()))
-        sub->setGeometry(QRect(QPoint(0, 0), size));
-    else
-        setGeometry(QRect(pos().isNull() ? QPoint(0, 0) : pos(), size));
+    m_frame.place(QSize(fssale::px(15300), fssale::px(9510)));
     if (paymentFactory())
         m_receipt = paymentFactory()();
     ApplyFormStyle(this, true);
     // The grids are shaped before their saved widths are laid over them.
     InitListGrid();
-    LoadFormIni(this, false, QString());
+    m_frame.loadLayout();
     try {
         m_justPoint = m_table.justPoint();
     } catch (const DbError &) {
         m_justPoint = 0; // the box has been shown
     }
-    m_remembered = frameRect();
 
     PaintButtons();
 
@@ -106,8 +92,7 @@ void fSSale::resizeEvent(QResizeEvent *e)
 
 void fSSale::closeEvent(QCloseEvent *e)
 {
-    if (m_loaded && frameRect() != m_remembered)
-        SaveFormIni(this, QString());
+    m_frame.saveIfChanged();
     QWidget::closeEvent(e);
 }
 

@@ -3,7 +3,8 @@
 #include "sales/salepaymentwindow.h"
 #include "sales/saletable.h"
 
-#include <QRect>
+#include "shell/ui/workwindowframe.h"
+
 #include <QString>
 #include <QWidget>
 
@@ -133,7 +134,6 @@ private:
     void spList_Change(int col, int row);
     void spListD_Change(int col, int row);
     void customerField_Changed();
-    QRect frameRect() const;
 
     // The cash-card link for the customer on the card; no control starts
     // them yet. Each gives its reply field, approved or not (empty when a
@@ -149,7 +149,7 @@ private:
     SaleTable m_table;
     bool m_loaded = false;
     bool m_loading = false;
-    QRect m_remembered;
+    WorkWindowFrame m_frame{this};
     int m_openSale = 0;
     int m_cardCustomer = 0;
     int m_chosenCustomer = 0; // the customer field's code

@@ -26,7 +26,6 @@
 #include <QFrame>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QMdiSubWindow>
 #include <QPushButton>
 
 namespace {
@@ -118,13 +117,6 @@ ReportWindowBase::ReportWindowBase(const QString &name, const QString &caption, 
 
 ReportWindowBase::~ReportWindowBase() = default;
 
-QRect ReportWindowBase::frameRect() const
-{
-    if (auto *sub = qobject_cast<QMdiSubWindow *>(parentWidget()))
-        return sub->geometry();
-    return geometry();
-}
-
 void ReportWindowBase::showEvent(QShowEvent *e)
 {
     QWidget::showEvent(e);
@@ -136,16 +128,11 @@ void ReportWindowBase::FormLoad()
 {
     m_loaded = true;
     m_loading = true;
-    const QSize size(twips::toPixels(15300), twips::toPixels(9195));
-    if (auto *sub = qobject_cast<QMdiSubWindow *>(parentWidget()))
-        sub->setGeometry(QRect(QPoint(0, 0), size));
-    else
-        setGeometry(QRect(pos().isNull() ? QPoint(0, 0) : pos(), size));
+    m_frame.place();
     ApplyFormStyle(this, true);
     InitListGrid();
     InitSearchFields();
-    LoadFormIni(this, false, QString());
-    m_remembered = frameRect();
+    m_frame.loadLayout();
     RunQuery();
     m_loading = false;
 }
@@ -251,8 +238,7 @@ void ReportWindowBase::Form_Resize()
 
 void ReportWindowBase::closeEvent(QCloseEvent *e)
 {
-    if (m_loaded && frameRect() != m_remembered)
-        SaveFormIni(this, QString());
+    m_frame.saveIfChanged();
     QWidget::closeEvent(e);
 }
 

@@ -2,7 +2,8 @@
 
 #include "sales/salesreports.h"
 
-#include <QRect>
+#include "shell/ui/workwindowframe.h"
+
 #include <QWidget>
 
 class PeriodField;
@@ -82,11 +83,10 @@ private:
     void Form_Resize();
     bool previewKey(class QKeyEvent *e);
     void spList_CellChanged(int col, int row);
-    QRect frameRect() const;
 
     bool m_loaded = false;
     bool m_loading = false;
-    QRect m_remembered;
+    WorkWindowFrame m_frame{this};
 
     QFrame *m_pnlTop[3] = {};
     QLabel *m_lblField[4] = {};

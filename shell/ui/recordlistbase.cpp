@@ -18,6 +18,7 @@
 #include "shell/ui/keypreview.h"
 #include "shell/ui/recorddialogbase.h"
 #include "shell/ui/recordgrid.h"
+#include "shell/ui/workwindowframe.h"
 
 #include <QComboBox>
 #include <QEvent>
@@ -25,7 +26,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMdiSubWindow>
 #include <QPushButton>
 
 RecordListBase::RecordListBase(const QString &name, const QString &caption, QWidget *parent) : QWidget(parent)
@@ -94,13 +94,6 @@ RecordListBase::RecordListBase(const QString &name, const QString &caption, QWid
 
 RecordListBase::~RecordListBase() = default;
 
-QRect RecordListBase::frameRect() const
-{
-    if (auto *sub = qobject_cast<QMdiSubWindow *>(parentWidget()))
-        return sub->geometry();
-    return geometry();
-}
-
 void RecordListBase::showEvent(QShowEvent *e)
 {
     QWidget::showEvent(e);
@@ -112,19 +105,14 @@ void RecordListBase::FormLoad()
 {
     m_loaded = true;
     m_loading = true;
-    const QSize size(twips::toPixels(15300), twips::toPixels(9195));
-    if (auto *sub = qobject_cast<QMdiSubWindow *>(parentWidget()))
-        sub->setGeometry(QRect(QPoint(0, 0), size));
-    else
-        setGeometry(QRect(pos().isNull() ? QPoint(0, 0) : pos(), size));
+    m_frame.place();
     m_dialog = CreateDialog();
     if (m_dialog)
         m_dialog->setParent(this, m_dialog->windowFlags());
     ApplyFormStyle(this, true);
     InitListGrid();
     InitSearchCombo();
-    LoadFormIni(this, false, QString());
-    m_remembered = frameRect();
+    m_frame.loadLayout();
     QueryList();
     m_loading = false;
 }
@@ -260,8 +248,7 @@ void RecordListBase::Form_Resize()
 
 void RecordListBase::closeEvent(QCloseEvent *e)
 {
-    if (m_loaded && frameRect() != m_remembered)
-        SaveFormIni(this, QString());
+    m_frame.saveIfChanged();
     QWidget::closeEvent(e);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
-#include <QRect>
+#include "shell/ui/workwindowframe.h"
+
 #include <QString>
 #include <QStringList>
 #include <QWidget>
@@ -106,11 +107,10 @@ private:
     bool previewKey(class QKeyEvent *e);
     void Form_Resize();
     void spList_KeyDown(spread::SpreadKeyEvent *event);
-    QRect frameRect() const;
 
     bool m_loaded = false;
     bool m_loading = false;
-    QRect m_remembered;
+    WorkWindowFrame m_frame{this};
     RecordDialogBase *m_dialog = nullptr;
 
     QFrame *m_pnlTop0 = nullptr;

@@ -121,23 +121,11 @@ void fBSpecialZip::InitGrid()
     SetColHidden(m_spList, 6, true);
 }
 
-QRect fBSpecialZip::frameRect() const
-{
-    if (auto *sub = qobject_cast<QMdiSubWindow *>(parentWidget()))
-        return sub->geometry();
-    return geometry();
-}
-
 void fBSpecialZip::FormLoad()
 {
-    const QSize size(twips::toPixels(15300), twips::toPixels(9195));
-    if (auto *sub = qobject_cast<QMdiSubWindow *>(parentWidget()))
-        sub->setGeometry(QRect(QPoint(0, 0), size));
-    else
-        resize(size);
+    m_frame.place();
     ApplyFormStyle(this, true);
-    LoadFormIni(this);
-    m_remembered = frameRect();
+    m_frame.loadLayout();
     m_cmbSearch->setCurrentIndex(0);
     m_htField->clear();
 }
@@ -268,8 +256,7 @@ void fBSpecialZip::Form_Resize()
 
 void fBSpecialZip::closeEvent(QCloseEvent *e)
 {
-    if (m_loaded && frameRect() != m_remembered)
-        SaveFormIni(this);
+    m_frame.saveIfChanged();
     QWidget::closeEvent(e);
 }
 

@@ -2,7 +2,8 @@
 
 #include "database/recordset.h"
 
-#include <QRect>
+#include "shell/ui/workwindowframe.h"
+
 #include <QString>
 #include <QWidget>
 
@@ -57,10 +58,9 @@ private:
     void FormLoad();
     void Form_Resize();
     void spList_KeyDown(spread::SpreadKeyEvent *event);
-    QRect frameRect() const;
 
     bool m_loaded = false;
-    QRect m_remembered;
+    WorkWindowFrame m_frame{this};
     RecordsetPtr m_rs;
 
     QFrame *m_pnlTop = nullptr;
