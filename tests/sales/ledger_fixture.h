@@ -9,24 +9,11 @@
 //   branches 서울지사 (2, reclaims after 90 days), 부산지사 (3, never)
 //   stores   강남점 (2) and 마포점 (3) of 서울, 해운대점 (4) of 부산
 //   customers 김민준 (2) member, 박지훈 (3) and 최수아 (4) non-members
-#include "common/appstate.h"
-#include "common/popupnote.h"
 #include "database/dbtransaction.h"
-#include "database/modmysqlfunc.h"
-#include "platform/clock.h"
-#include "platform/cp949.h"
-#include "platform/messagebox.h"
-#include "platform/processlauncher.h"
-#include "support/noticetexts.h"
+#include "salesdb_fixture.h"
 #include "support/qtext.h"
-#include "support/settingsfolder.h"
-#include "support/testdb.h"
 
-#include <QDateTime>
-
-#include <gtest/gtest.h>
-
-class LedgerDbTest : public ::testing::Test {
+class LedgerDbTest : public SalesDbTest {
 protected:
     static constexpr int kSeoul = 2;
     static constexpr int kBusan = 3;
@@ -52,14 +39,9 @@ protected:
 
     void SetUp() override
     {
-        VDZ_REQUIRE_DB(db);
-        ASSERT_TRUE(DBInit(TestDatabase::host(), TestDatabase::user(), TestDatabase::password(), db.name(),
-                           QStringLiteral("::ffff:127.0.0.1"), false, TestDatabase::port()))
-            << boxes->lastText().toStdString();
-        ASSERT_EQ(g_iDBIdx, 1);
-        ResetPopupNoteState();
-        launches->present << NoticeProgramPath();
-        g_sAppTitle = QStringLiteral("FennaroVadidezu");
+        SalesDbTest::SetUp();
+        if (HasFatalFailure())
+            return;
         g_iCodeLen = 6;
         loginAs(kAdmin);
         exec("INSERT INTO local_office (code, mcode, mname, repoint) VALUES (2, '000001', '" + k("서울지사")
@@ -69,11 +51,6 @@ protected:
         exec("INSERT INTO t_customer (code, mcode, hid, name, actualpoint) VALUES (2, 'M2', 'H1', '" + k("김민준")
              + "', 0), (3, 'M3', '', '" + k("박지훈") + "', 0), (4, 'M4', '', '" + k("최수아") + "', 0)");
         boxes->shown.clear();
-    }
-    void TearDown() override
-    {
-        DBClose();
-        ResetPopupNoteState();
     }
 
     void loginAs(const Login &login)
@@ -93,11 +70,6 @@ protected:
         ASSERT_EQ(GetSQLValue(QStringLiteral("SELECT NOW()")).left(19), QString::fromLatin1(moment));
     }
 
-    void exec(const QByteArray &sql) { ASSERT_TRUE(db.exec(sql)) << sql.constData() << db.error().toStdString(); }
-    static QByteArray k(const char *utf8) { return platform::cp949::encode(QString::fromUtf8(utf8)); }
-    static QByteArray n(double v) { return QByteArray::number(v, 'f', 4); }
-    double num(const QByteArray &sql) { return db.value(sql).toDouble(); }
-
     int addSale(int office, int customer, const char *mdate, double upoint, double spoint, double vpoint,
                 const char *mtime = "12:00:00", double rpoint = 0)
     {
@@ -113,12 +85,4 @@ protected:
         exec("INSERT INTO t_point (mdate, mtime, c_office, spoint) VALUES ('" + QByteArray(mdate) + "', '" + mtime
              + "', " + QByteArray::number(office) + ", " + n(spoint) + ")");
     }
-
-    QStringList notices() { return startedNoticeTexts(*launches); }
-
-    TestDatabase db{TestDatabase::SchemaOnly};
-    platform::ScopedMessageRecorder boxes;
-    platform::ScopedLaunchRecorder launches;
-    ScopedSettingsFolder settings;
-    platform::clock::ScopedFixedClock clock{QDateTime(QDate(2009, 3, 12), QTime(14, 5, 9))};
 };

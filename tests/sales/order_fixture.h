@@ -10,24 +10,13 @@
 //   products 후라이드 18,000 and 양념 19,000 (치킨), 페퍼로니 (라지) 3,500
 //            (피자), 남의치킨 of another store filed under my 치킨
 //   customers 김민준 member, 박지훈 non-member with phone 0101234567
-#include "common/appstate.h"
-#include "common/popupnote.h"
-#include "database/modmysqlfunc.h"
-#include "platform/clock.h"
-#include "platform/cp949.h"
-#include "platform/messagebox.h"
-#include "platform/processlauncher.h"
 #include "platform/userpaths.h"
+#include "salesdb_fixture.h"
 #include "support/qtext.h"
-#include "support/settingsfolder.h"
-#include "support/testdb.h"
 
-#include <QDateTime>
 #include <QTemporaryDir>
 
-#include <gtest/gtest.h>
-
-class OrderDbTest : public ::testing::Test {
+class OrderDbTest : public SalesDbTest {
 protected:
     static constexpr int kStore = 2;
     static constexpr int kOtherStore = 3;
@@ -42,14 +31,9 @@ protected:
 
     void SetUp() override
     {
-        VDZ_REQUIRE_DB(db);
-        ASSERT_TRUE(DBInit(TestDatabase::host(), TestDatabase::user(), TestDatabase::password(), db.name(),
-                           QStringLiteral("::ffff:127.0.0.1"), false, TestDatabase::port()))
-            << boxes->lastText().toStdString();
-        ASSERT_EQ(g_iDBIdx, 1);
-        ResetPopupNoteState();
-        launcher->present << NoticeProgramPath();
-        g_sAppTitle = QStringLiteral("FennaroVadidezu");
+        SalesDbTest::SetUp();
+        if (HasFatalFailure())
+            return;
         g_iLOfficeCode = 1;
         g_iOfficeCode = kStore;
         g_dCRate = 0.05;
@@ -68,18 +52,7 @@ protected:
              + k("서울 강남구") + "', '" + k("1층") + "', 1500), "
              "(3, '20090312000100020004', '', '', '" + k("박지훈") + "', '010-123-4567', '', '', '', 0)");
     }
-    void TearDown() override
-    {
-        DBClose();
-        ResetPopupNoteState();
-    }
 
-    void exec(const QByteArray &sql) { ASSERT_TRUE(db.exec(sql)) << sql.constData(); }
-    int lastCode(const QByteArray &table) { return db.value("SELECT MAX(code) FROM " + table).toInt(); }
-    static QByteArray n(double v) { return QByteArray::number(v, 'f', 4); }
-    static QByteArray n(int v) { return QByteArray::number(v); }
-    static QByteArray k(const char *utf8) { return platform::cp949::encode(QString::fromUtf8(utf8)); }
-    double num(const QByteArray &sql) { return db.value(sql).toDouble(); }
     QString text(const QByteArray &sql) { return platform::cp949::decode(db.value(sql)); }
 
     int addSale(int customer, const char *mdate = "2009-03-12", const char *mtime = "10:00:00", int office = kStore,
@@ -101,10 +74,4 @@ protected:
     {
         exec("INSERT INTO t_point (mdate, c_office, spoint) VALUES ('2009-03-01', " + n(office) + ", " + n(points) + ")");
     }
-
-    TestDatabase db{TestDatabase::SchemaOnly};
-    platform::ScopedMessageRecorder boxes;
-    platform::ScopedLaunchRecorder launcher;
-    ScopedSettingsFolder settings;
-    platform::clock::ScopedFixedClock clock{QDateTime(QDate(2009, 3, 12), QTime(14, 5, 9))};
 };

@@ -5,38 +5,20 @@
 // should run inside a transaction scope but does not misses the scope's
 // rows), boxes, notices and the clock recorded, a branch and a store of the
 // user, and small inserts of customers, sales, lines and log rows.
-#include "common/appstate.h"
-#include "common/popupnote.h"
-#include "database/modmysqlfunc.h"
-#include "platform/clock.h"
-#include "platform/cp949.h"
-#include "platform/messagebox.h"
-#include "platform/processlauncher.h"
-#include "support/noticetexts.h"
-#include "support/settingsfolder.h"
-#include "support/testdb.h"
-
-#include <QDateTime>
-
-#include <gtest/gtest.h>
+#include "salesdb_fixture.h"
 
 // A sale's payment columns as the inserts write them.
 struct SalePoints {
     double mcash = 0, upoint = 0, spoint = 0, vpoint = 0, rpoint = 0;
 };
 
-class PaymentDbTest : public ::testing::Test {
+class PaymentDbTest : public SalesDbTest {
 protected:
     void SetUp() override
     {
-        VDZ_REQUIRE_DB(db);
-        ASSERT_TRUE(DBInit(TestDatabase::host(), TestDatabase::user(), TestDatabase::password(), db.name(),
-                           QStringLiteral("::ffff:127.0.0.1"), false, TestDatabase::port()))
-            << boxes->lastText().toStdString();
-        ASSERT_EQ(g_iDBIdx, 1);
-        ResetPopupNoteState();
-        launcher->present << NoticeProgramPath();
-        g_sAppTitle = QStringLiteral("FennaroVadidezu");
+        SalesDbTest::SetUp();
+        if (HasFatalFailure())
+            return;
         branch = addBranch(1000);
         store = addStore(branch, "강남점", 6, 4, 2);
         g_iLOfficeCode = branch;
@@ -45,17 +27,6 @@ protected:
         g_dCRate = 0.04;
         g_dNCRate = 0.02;
     }
-    void TearDown() override
-    {
-        DBClose();
-        ResetPopupNoteState();
-    }
-
-    int lastCode(const QByteArray &table) { return db.value("SELECT MAX(code) FROM " + table).toInt(); }
-    static QByteArray n(double v) { return QByteArray::number(v, 'f', 4); }
-    static QByteArray n(int v) { return QByteArray::number(v); }
-    // Korean text as the raw connection stores it.
-    static QByteArray k(const char *utf8) { return platform::cp949::encode(QString::fromUtf8(utf8)); }
 
     int addBranch(double pointunit, int repoint = 90)
     {
@@ -105,14 +76,6 @@ protected:
         EXPECT_TRUE(db.exec("INSERT INTO t_point (mdate, c_office, spoint) VALUES ('2009-03-01', " + n(office) + ", "
                             + n(points) + ")"));
     }
-    double num(const QByteArray &sql) { return db.value(sql).toDouble(); }
-    QStringList notices() { return startedNoticeTexts(*launcher); }
-
-    TestDatabase db{TestDatabase::SchemaOnly};
-    platform::ScopedMessageRecorder boxes;
-    platform::ScopedLaunchRecorder launcher;
-    ScopedSettingsFolder settings;
-    platform::clock::ScopedFixedClock clock{QDateTime(QDate(2009, 3, 12), QTime(14, 5, 9))};
     int branch = 0;
     int store = 0;
 };

@@ -10,21 +10,9 @@
 //             3  2009-03-12 11:00:00 마포점     500 "10x 추가"
 //             4  2009-03-12 12:00:00 강남점     300 "a_b"
 //             5  2009-02-28 08:00:00 강남점     700 "2월"
-#include "common/appstate.h"
-#include "common/popupnote.h"
-#include "database/modmysqlfunc.h"
-#include "platform/clock.h"
-#include "platform/cp949.h"
-#include "platform/messagebox.h"
-#include "platform/processlauncher.h"
-#include "support/noticetexts.h"
-#include "support/testdb.h"
+#include "salesdb_fixture.h"
 
-#include <QDateTime>
-
-#include <gtest/gtest.h>
-
-class PurchaseDbTest : public ::testing::Test {
+class PurchaseDbTest : public SalesDbTest {
 protected:
     static constexpr int kSeoul = 2;
     static constexpr int kBusan = 3;
@@ -32,16 +20,14 @@ protected:
     static constexpr int kMapo = 3;
     static constexpr int kHaeundae = 4;
 
+    PurchaseDbTest() : SalesDbTest(Reads::Connection0) {}
+
     void SetUp() override
     {
-        VDZ_REQUIRE_DB(db);
-        ASSERT_TRUE(DBInit(TestDatabase::host(), TestDatabase::user(), TestDatabase::password(), db.name(), QString(),
-                           false, TestDatabase::port()))
-            << boxes->lastText().toStdString();
+        SalesDbTest::SetUp();
+        if (HasFatalFailure())
+            return;
         boxes->shown.clear();
-        ResetPopupNoteState();
-        launcher->present << NoticeProgramPath();
-        g_sAppTitle = QStringLiteral("FennaroVadidezu");
         exec("INSERT INTO local_office (code, mcode, mname) VALUES (2, '000001', '" + k("서울지사") + "'), (3, '000002', '"
              + k("부산지사") + "')");
         exec("INSERT INTO office (code, mcode, c_loffice, mname) VALUES (2, '010001', 2, '" + k("강남점")
@@ -53,11 +39,6 @@ protected:
              "(4, '2009-03-12', '12:00:00', 2, 300, 'a_b'), "
              "(5, '2009-02-28', '08:00:00', 2, 700, '" + k("2월") + "')");
     }
-    void TearDown() override
-    {
-        DBClose();
-        ResetPopupNoteState();
-    }
 
     // Logs in: "ADMIN", a branch user of branch, or a store user.
     static void login(const QString &id, int branch, int store)
@@ -68,8 +49,6 @@ protected:
         g_sPrintHeadLeft = id;
     }
 
-    void exec(const QByteArray &sql) { ASSERT_TRUE(db.exec(sql)) << sql.constData(); }
-    static QByteArray k(const char *utf8) { return platform::cp949::encode(QString::fromUtf8(utf8)); }
     // One stored purchase as text: "mdate mtime c_office spoint bigo".
     QString stored(int code)
     {
@@ -83,10 +62,4 @@ protected:
         return parts.join(QLatin1Char(' '));
     }
     int purchaseCount() { return db.value("SELECT COUNT(*) FROM t_point").toInt(); }
-    QStringList notices() { return startedNoticeTexts(*launcher); }
-
-    TestDatabase db{TestDatabase::SchemaOnly};
-    platform::ScopedMessageRecorder boxes;
-    platform::ScopedLaunchRecorder launcher;
-    platform::clock::ScopedFixedClock clock{QDateTime(QDate(2009, 3, 12), QTime(14, 5, 9))};
 };
