@@ -13,7 +13,6 @@
 // It creates its own table there and drops it at the end.
 #include "bench/support/benchdb.h"
 #include "database/modmysqlfunc.h"
-#include "platform/messagebox.h"
 
 #include <QApplication>
 
@@ -32,8 +31,7 @@ constexpr int kColumns = 10;
 
 const benchdb::Settings &settings()
 {
-    static const benchdb::Settings s("vdz_bench");
-    return s;
+    return benchdb::settings("vdz_bench");
 }
 
 const QString kTable = QStringLiteral("bench_rows_%1").arg(QCoreApplication::applicationPid());
@@ -179,10 +177,8 @@ BENCHMARK(BM_OpenRecordsetAndRead)->Unit(benchmark::kMillisecond)->Iterations(5)
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    benchapp::startHeadless();
     QApplication app(argc, argv);
-    platform::setMessageBoxes(std::make_unique<benchdb::PrintingBoxes>());
     benchmark::Initialize(&argc, argv);
     if (!prepare()) {
         std::fprintf(stderr, "cannot prepare the benchmark table\n");

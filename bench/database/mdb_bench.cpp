@@ -4,8 +4,8 @@
 // zip-code windows do: the first query of a connection, which reads the
 // table from the file, later queries on the table in memory, and a LIKE
 // pattern full of wildcards. Without the file it says so and ends.
+#include "bench/support/benchapp.h"
 #include "database/modadodb.h"
-#include "platform/messagebox.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -24,16 +24,6 @@ QString mdbPath()
 
 const QString kDongQuery =
     QStringLiteral("SELECT ZIPCODE, SIDO, GUGUN, DONG, BUNJI FROM Post WHERE 1=1 AND DONG LIKE '개포1%' ORDER BY ZIPCODE;");
-
-// Boxes go to stderr: nobody is there to press OK.
-class PrintingBoxes : public platform::MessageBoxService {
-public:
-    int show(const platform::MessageBoxRequest &r) override
-    {
-        std::fprintf(stderr, "[box] %s\n", r.text.toUtf8().constData());
-        return platform::defaultResult(r);
-    }
-};
 
 void runQuery(benchmark::State &state, MdbConnection &conn, const QString &sql)
 {
@@ -87,7 +77,7 @@ BENCHMARK_CAPTURE(BM_QueryOnOpenConnection, wildcard_pairs,
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    platform::setMessageBoxes(std::make_unique<PrintingBoxes>());
+    benchapp::printBoxes();
     benchmark::Initialize(&argc, argv);
     if (!QFileInfo::exists(mdbPath())) {
         std::printf("no Access file at %s: nothing to measure\n", qPrintable(mdbPath()));

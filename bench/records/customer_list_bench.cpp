@@ -19,7 +19,6 @@
 #include "common/appstate.h"
 #include "database/modmysqlfunc.h"
 #include "platform/cp949.h"
-#include "platform/messagebox.h"
 #include "records/customertable.h"
 #include "records/ui/fbcust_admin.h"
 
@@ -44,23 +43,10 @@ constexpr int kSales = 1000000;
 
 const benchdb::Settings &settings()
 {
-    static const benchdb::Settings s("vdz_custbench");
-    return s;
+    return benchdb::settings("vdz_custbench");
 }
 
-bool run(MYSQL *m, const QByteArray &sql)
-{
-    if (mysql_real_query(m, sql.constData(), static_cast<unsigned long>(sql.size())) != 0) {
-        std::fprintf(stderr, "%s\n", mysql_error(m));
-        return false;
-    }
-    // Drain every result of a multi-statement text.
-    do {
-        if (MYSQL_RES *res = mysql_store_result(m))
-            mysql_free_result(res);
-    } while (mysql_next_result(m) == 0);
-    return mysql_errno(m) == 0;
-}
+using benchdb::run;
 
 // The schema as the program's database has it, then customers with names,
 // phones and addresses, and sales spread over them (every tenth customer
@@ -176,10 +162,8 @@ BENCHMARK(BM_WindowQuery)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    benchapp::startHeadless();
     QApplication app(argc, argv);
-    platform::setMessageBoxes(std::make_unique<benchdb::PrintingBoxes>());
     g_sAppTitle = QStringLiteral("FennaroVadidezu");
     benchmark::Initialize(&argc, argv);
     if (!prepare()) {

@@ -15,7 +15,6 @@
 #include "grid/export/sheetimport.h"
 #include "grid/xlsfixture.h"
 #include "platform/cp949.h"
-#include "platform/messagebox.h"
 #include "records/importcustomers.h"
 
 #include <QApplication>
@@ -126,7 +125,7 @@ double bareOnce(MYSQL *m)
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
-    platform::setMessageBoxes(std::make_unique<benchdb::PrintingBoxes>());
+    benchapp::printBoxes();
     benchdb::Settings s("vdz_bench");
     s.db += QStringLiteral("_import");
     MYSQL *admin = benchdb::connectBare(s, "euckr", QString());

@@ -168,10 +168,8 @@ bool addPurchases()
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    benchapp::startHeadless();
     QApplication app(argc, argv);
-    platform::setMessageBoxes(std::make_unique<benchdb::PrintingBoxes>());
     platform::clock::ScopedFixedClock today(QDateTime(QDate(2009, 3, 11), QTime(18, 0)));
     salebench::settings("vdz_reportbench");
     g_sAppTitle = QStringLiteral("FennaroVadidezu");

@@ -148,10 +148,8 @@ BENCHMARK(BM_StoreAccount)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    benchapp::startHeadless();
     QApplication app(argc, argv);
-    platform::setMessageBoxes(std::make_unique<benchdb::PrintingBoxes>());
     g_sAppTitle = QStringLiteral("FennaroVadidezu");
     g_sLoginID = QStringLiteral("BENCH");
     g_iLOfficeCode = 2;

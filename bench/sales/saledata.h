@@ -24,22 +24,10 @@ inline constexpr int kStore = 2; // the user's store; stores are 2 .. kStores + 
 // is unset. The first call fixes it.
 inline const benchdb::Settings &settings(const char *defaultName = "vdz_salebench")
 {
-    static const benchdb::Settings s(defaultName);
-    return s;
+    return benchdb::settings(defaultName);
 }
 
-inline bool run(MYSQL *m, const QByteArray &sql)
-{
-    if (mysql_real_query(m, sql.constData(), static_cast<unsigned long>(sql.size())) != 0) {
-        std::fprintf(stderr, "%s\n", mysql_error(m));
-        return false;
-    }
-    do {
-        if (MYSQL_RES *res = mysql_store_result(m))
-            mysql_free_result(res);
-    } while (mysql_next_result(m) == 0);
-    return mysql_errno(m) == 0;
-}
+using benchdb::run;
 
 inline QByteArray num(long long v)
 {

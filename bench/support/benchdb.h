@@ -1,10 +1,10 @@
 #pragma once
 
 // What the database benches share: the server named by the environment,
-// boxes printed instead of shown, bare client connections. Header only, so
-// the bench folders need nothing more in their CMake.
+// bare client connections. Header only, so the bench folders need nothing
+// more in their CMake.
+#include "bench/support/benchapp.h"
 #include "platform/cp949.h"
-#include "platform/messagebox.h"
 
 #include <QByteArray>
 #include <QString>
@@ -36,15 +36,13 @@ struct Settings {
     QString db;
 };
 
-// Boxes go to stderr: nobody is there to press OK.
-class PrintingBoxes : public platform::MessageBoxService {
-public:
-    int show(const platform::MessageBoxRequest &r) override
-    {
-        std::fprintf(stderr, "[box] %s\n", r.text.toUtf8().constData());
-        return platform::defaultResult(r);
-    }
-};
+// The bench's settings, defaultName the database when VDZ_BENCH_DB_NAME is
+// unset. The first call fixes them.
+inline const Settings &settings(const char *defaultName)
+{
+    static const Settings s(defaultName);
+    return s;
+}
 
 // A bare client connection in charset, to database db (none when empty);
 // a refused connection ends the bench.
@@ -60,6 +58,21 @@ inline MYSQL *connectBare(const Settings &s, const char *charset, const QString 
         std::exit(1);
     }
     return m;
+}
+
+// Runs a statement text, every result of a multi-statement text drained;
+// false (the error printed) when one failed.
+inline bool run(MYSQL *m, const QByteArray &sql)
+{
+    if (mysql_real_query(m, sql.constData(), static_cast<unsigned long>(sql.size())) != 0) {
+        std::fprintf(stderr, "%s\n", mysql_error(m));
+        return false;
+    }
+    do {
+        if (MYSQL_RES *res = mysql_store_result(m))
+            mysql_free_result(res);
+    } while (mysql_next_result(m) == 0);
+    return mysql_errno(m) == 0;
 }
 
 // What a window must at least do with a result: the statement, the whole

@@ -2,8 +2,8 @@
 // a window kind's connection, then the searches the dialogs send, with the
 // rows turned into grid rows. Skipped when ../shared/fixtures/dbPost.mdb
 // (or VDZ_BENCH_ZIPFILE) is missing.
+#include "bench/support/benchapp.h"
 #include "database/modadodb.h"
-#include "platform/messagebox.h"
 #include "zipcode/zipquery.h"
 
 #include <QCoreApplication>
@@ -20,16 +20,6 @@ QString zipFile()
     const QByteArray v = qgetenv("VDZ_BENCH_ZIPFILE");
     return v.isEmpty() ? QStringLiteral(VDZ_FIXTURES_DIR "/dbPost.mdb") : QString::fromLocal8Bit(v);
 }
-
-// Boxes go to stderr: nobody is there to press OK.
-class PrintingBoxes : public platform::MessageBoxService {
-public:
-    int show(const platform::MessageBoxRequest &r) override
-    {
-        std::fprintf(stderr, "box: %s\n", r.text.toUtf8().constData());
-        return platform::defaultResult(r);
-    }
-};
 
 MdbConnection &loaded()
 {
@@ -103,7 +93,7 @@ BENCHMARK(BM_MultiPickProvince)->Unit(benchmark::kMillisecond);
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    platform::setMessageBoxes(std::make_unique<PrintingBoxes>());
+    benchapp::printBoxes();
     if (!QFileInfo::exists(zipFile())) {
         std::fprintf(stderr, "skipped: no %s\n", zipFile().toUtf8().constData());
         return 0;

@@ -1,0 +1,39 @@
+#pragma once
+
+// What every bench's main() shares, database or not: boxes printed instead
+// of shown, and widgets without a display. Header only, like benchdb.h.
+#include "platform/messagebox.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <cstdio>
+#include <memory>
+
+namespace benchapp {
+
+// Boxes go to stderr: nobody is there to press OK.
+class PrintingBoxes : public platform::MessageBoxService {
+public:
+    int show(const platform::MessageBoxRequest &r) override
+    {
+        std::fprintf(stderr, "[box] %s\n", r.text.toUtf8().constData());
+        return platform::defaultResult(r);
+    }
+};
+
+inline void printBoxes()
+{
+    platform::setMessageBoxes(std::make_unique<PrintingBoxes>());
+}
+
+// Before the QApplication: offscreen unless QT_QPA_PLATFORM names a
+// platform, and boxes printed.
+inline void startHeadless()
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    printBoxes();
+}
+
+} // namespace benchapp
