@@ -34,16 +34,6 @@ namespace {
 
 constexpr char kStoreTagProperty[] = "Tag";
 
-QFrame *makeLedgerBar(QWidget *parent, int index, double top, double height)
-{
-    auto *panel = new QFrame(parent);
-    panel->setObjectName(QStringLiteral("pnlTop"));
-    panel->setProperty(kCtlIndexProperty, index);
-    panel->setFrameShape(QFrame::StyledPanel);
-    panel->setGeometry(0, twips::toPixels(top), twips::toPixels(15180), twips::toPixels(height));
-    return panel;
-}
-
 QLabel *makeLedgerLabel(QWidget *parent, int index, const QString &caption, double left)
 {
     auto *label = new QLabel(caption, parent);
@@ -66,7 +56,7 @@ fRPoint_Office::fRPoint_Office(QWidget *parent) : QWidget(parent)
     setWindowTitle(QStringLiteral("가맹점별 포인트현황"));
     resize(twips::toPixels(15300), twips::toPixels(9195));
 
-    m_pnlTop[0] = makeLedgerBar(this, 0, 0, 480);
+    m_pnlTop[0] = MakeWorkWindowBar(this, 0, 0, 480);
     m_lblField1 = makeLedgerLabel(m_pnlTop[0], 1, QStringLiteral("검색기간 :"), 135);
     m_htDate = new PeriodField(m_pnlTop[0]);
     m_htDate->setObjectName(QStringLiteral("htDate"));
@@ -88,13 +78,13 @@ fRPoint_Office::fRPoint_Office(QWidget *parent) : QWidget(parent)
     m_btnExcel = MakeSearchBarButton("btnExcel", QStringLiteral("엑셀 F8  "), m_pnlTop[0], 0);
     m_btnClose = MakeSearchBarButton("btnClose", QStringLiteral("닫기 &C   "), m_pnlTop[0], 0);
 
-    m_pnlTop[1] = makeLedgerBar(this, 1, 495, 480);
+    m_pnlTop[1] = MakeWorkWindowBar(this, 1, 495, 480);
     m_btnRePoint = MakeSearchBarButton("btnRePoint", QStringLiteral("포인트회수     "), m_pnlTop[1], 0);
     QFont bold = m_btnRePoint->font();
     bold.setBold(true);
     m_btnRePoint->setFont(bold);
 
-    m_pnlTop[2] = makeLedgerBar(this, 2, 990, 8205);
+    m_pnlTop[2] = MakeWorkWindowBar(this, 2, 990, 8205);
     m_spList = new spread::SpreadGrid(m_pnlTop[2]);
     m_spList->setObjectName(QStringLiteral("spList"));
     m_spList->setGeometry(3, 3, twips::toPixels(15075), twips::toPixels(8100));

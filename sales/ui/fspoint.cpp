@@ -36,16 +36,6 @@ constexpr int kColumnCount = fSpoint::ColPointsSum;
 constexpr double kBarHeight = 480;
 constexpr double kSumHeight = 375;
 
-QFrame *makeBar(QWidget *parent, int index, double top, double height)
-{
-    auto *bar = new QFrame(parent);
-    bar->setObjectName(QStringLiteral("pnlTop"));
-    bar->setProperty(kCtlIndexProperty, index);
-    bar->setFrameShape(QFrame::StyledPanel);
-    bar->setGeometry(0, twips::toPixels(top), twips::toPixels(15180), twips::toPixels(height));
-    return bar;
-}
-
 QLabel *makeLabel(const QString &text, QWidget *parent, int index)
 {
     auto *label = new QLabel(text, parent);
@@ -63,7 +53,7 @@ fSpoint::fSpoint(QWidget *parent) : QWidget(parent), m_admin(IsAdminLogin())
     setWindowTitle(QStringLiteral("포인트 관리"));
     resize(twips::toPixels(15180), twips::toPixels(8790));
 
-    m_pnlTop[0] = makeBar(this, 0, 0, kBarHeight);
+    m_pnlTop[0] = MakeWorkWindowBar(this, 0, 0, kBarHeight);
     m_lblField[1] = makeLabel(QStringLiteral("검색기간 :"), m_pnlTop[0], 1);
     m_htDate = new PeriodField(m_pnlTop[0]);
     m_htDate->setObjectName(QStringLiteral("htDate"));
@@ -72,7 +62,7 @@ fSpoint::fSpoint(QWidget *parent) : QWidget(parent), m_admin(IsAdminLogin())
     m_btnExcel = MakeSearchBarButton("btnExcel", QStringLiteral("엑셀 F8  "), m_pnlTop[0], 0);
     m_btnClose = MakeSearchBarButton("btnClose", QStringLiteral("닫기 &C   "), m_pnlTop[0], 0);
 
-    m_pnlTop[1] = makeBar(this, 1, kBarHeight + 15, kBarHeight);
+    m_pnlTop[1] = MakeWorkWindowBar(this, 1, kBarHeight + 15, kBarHeight);
     m_lblField[0] = makeLabel(QStringLiteral("검색(F3) :"), m_pnlTop[1], 0);
     m_cmbSearch = new QComboBox(m_pnlTop[1]);
     m_cmbSearch->setObjectName(QStringLiteral("cmbSearch"));
@@ -87,7 +77,7 @@ fSpoint::fSpoint(QWidget *parent) : QWidget(parent), m_admin(IsAdminLogin())
     m_btnRecDel = MakeSearchBarButton("btnRecDel", QStringLiteral("삭제 F4  "), m_pnlTop[1], 0);
     m_btnRecDel->setStyleSheet(QStringLiteral("color: red;"));
 
-    m_pnlTop[2] = makeBar(this, 2, 2 * (kBarHeight + 15), 7800);
+    m_pnlTop[2] = MakeWorkWindowBar(this, 2, 2 * (kBarHeight + 15), 7800);
     m_spList = new spread::SpreadGrid(m_pnlTop[2]);
     m_spList->setObjectName(QStringLiteral("spList"));
     m_spList->setGeometry(3, 3, twips::toPixels(15075), twips::toPixels(7300));

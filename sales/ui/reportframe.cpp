@@ -32,16 +32,6 @@ namespace {
 
 const QString kReportAll = QStringLiteral("전체");
 
-QFrame *makeReportPanel(QWidget *parent, int index, double top, double height)
-{
-    auto *p = new QFrame(parent);
-    p->setObjectName(QStringLiteral("pnlTop"));
-    p->setProperty(kCtlIndexProperty, index);
-    p->setFrameShape(QFrame::StyledPanel);
-    p->setGeometry(0, twips::toPixels(top), twips::toPixels(15180), twips::toPixels(height));
-    return p;
-}
-
 QLabel *makeReportLabel(QWidget *parent, int index, const QString &caption, double left)
 {
     auto *l = new QLabel(caption, parent);
@@ -76,7 +66,7 @@ ReportWindowBase::ReportWindowBase(const QString &name, const QString &caption, 
     setWindowTitle(caption);
     resize(twips::toPixels(15180), twips::toPixels(8790));
 
-    m_pnlTop[0] = makeReportPanel(this, 0, 0, 480);
+    m_pnlTop[0] = MakeWorkWindowBar(this, 0, 0, 480);
     m_lblField[2] = makeReportLabel(m_pnlTop[0], 2, QStringLiteral("구분:"), 180);
     m_cmbField[0] = makeReportList(m_pnlTop[0], 0, 630, 2040);
     m_lblField[3] = makeReportLabel(m_pnlTop[0], 3, QStringLiteral("기간:"), 3195);
@@ -86,7 +76,7 @@ ReportWindowBase::ReportWindowBase(const QString &name, const QString &caption, 
     m_btnQuery = MakeSearchBarButton("btnQuery", QStringLiteral("조회 F5  "), m_pnlTop[0], 12825);
     m_btnClose = MakeSearchBarButton("btnClose", QStringLiteral("닫기 &C   "), m_pnlTop[0], 13995);
 
-    m_pnlTop[1] = makeReportPanel(this, 1, 495, 480);
+    m_pnlTop[1] = MakeWorkWindowBar(this, 1, 495, 480);
     m_lblField[0] = makeReportLabel(m_pnlTop[1], 0, QStringLiteral("지사:"), 180);
     m_cmbField[1] = makeReportList(m_pnlTop[1], 1, 630, 2040);
     m_lblField[1] = makeReportLabel(m_pnlTop[1], 1, QStringLiteral("가맹점:"), 3015);
@@ -94,7 +84,7 @@ ReportWindowBase::ReportWindowBase(const QString &name, const QString &caption, 
     m_btnPrint = MakeSearchBarButton("btnPrint", QStringLiteral("인쇄 F7  "), m_pnlTop[1], 12825);
     m_btnExcel = MakeSearchBarButton("btnExcel", QStringLiteral("엑셀 F8  "), m_pnlTop[1], 13995);
 
-    m_pnlTop[2] = makeReportPanel(this, 2, 990, 7800);
+    m_pnlTop[2] = MakeWorkWindowBar(this, 2, 990, 7800);
     m_spList = makeReportGrid(m_pnlTop[2], "spList", 45, 7290);
     m_spSum = makeReportGrid(m_pnlTop[2], "spSum", 7380, 375);
     // One row of totals under the list's own headers.

@@ -1,11 +1,13 @@
 #include "shell/ui/recordgrid.h"
 
 #include "common/popupnote.h"
+#include "common/ui/controlhelpers.h"
 #include "common/ui/formlayout.h"
 #include "controls/spread/spreadgrid.h"
 #include "grid/spreadhelpers.h"
 #include "grid/spreadmenu.h"
 
+#include <QFrame>
 #include <QPushButton>
 
 QPushButton *MakeSearchBarButton(const char *name, const QString &caption, QWidget *parent, double left)
@@ -15,6 +17,16 @@ QPushButton *MakeSearchBarButton(const char *name, const QString &caption, QWidg
     b->setAutoDefault(false);
     b->setGeometry(twips::toPixels(left), twips::toPixels(45), twips::toPixels(1125), twips::toPixels(375));
     return b;
+}
+
+QFrame *MakeWorkWindowBar(QWidget *parent, int index, double top, double height)
+{
+    auto *bar = new QFrame(parent);
+    bar->setObjectName(QStringLiteral("pnlTop"));
+    bar->setProperty(kCtlIndexProperty, index);
+    bar->setFrameShape(QFrame::StyledPanel);
+    bar->setGeometry(0, twips::toPixels(top), twips::toPixels(15180), twips::toPixels(height));
+    return bar;
 }
 
 void DesignRecordGrid(spread::SpreadGrid *grid, const std::function<void(spread::SpreadModel *)> &design,

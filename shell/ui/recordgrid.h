@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+class QFrame;
 class QPushButton;
 class QWidget;
 
@@ -21,6 +22,9 @@ class SpreadModel;
 // A button of the search bar: no auto-default, 1125 by 375 twips at
 // (left, 45) twips.
 QPushButton *MakeSearchBarButton(const char *name, const QString &caption, QWidget *parent, double left);
+// A bar of a work window: "pnlTop" with that index, a styled panel the
+// window's design width (15180 twips) wide, at top, height tall (twips).
+QFrame *MakeWorkWindowBar(QWidget *parent, int index, double top, double height);
 
 // The common grid look, then the window's columns (design), then the key
 // column hidden.

@@ -34,11 +34,7 @@ RecordListBase::RecordListBase(const QString &name, const QString &caption, QWid
     setWindowTitle(caption);
     resize(twips::toPixels(15180), twips::toPixels(8790));
 
-    m_pnlTop0 = new QFrame(this);
-    m_pnlTop0->setObjectName(QStringLiteral("pnlTop"));
-    m_pnlTop0->setProperty(kCtlIndexProperty, 0);
-    m_pnlTop0->setFrameShape(QFrame::StyledPanel);
-    m_pnlTop0->setGeometry(0, 0, twips::toPixels(15180), twips::toPixels(480));
+    m_pnlTop0 = MakeWorkWindowBar(this, 0, 0, 480);
     m_lblField = new QLabel(QStringLiteral("검색(F3) :"), m_pnlTop0);
     m_lblField->setObjectName(QStringLiteral("lblField"));
     m_lblField->setProperty(kCtlIndexProperty, 1);
@@ -61,11 +57,7 @@ RecordListBase::RecordListBase(const QString &name, const QString &caption, QWid
     m_btnExcel = MakeSearchBarButton("btnExcel", QStringLiteral("엑셀 F8  "), m_pnlTop0, 0);
     m_btnClose = MakeSearchBarButton("btnClose", QStringLiteral("닫기 &C   "), m_pnlTop0, 0);
 
-    m_pnlTop2 = new QFrame(this);
-    m_pnlTop2->setObjectName(QStringLiteral("pnlTop"));
-    m_pnlTop2->setProperty(kCtlIndexProperty, 2);
-    m_pnlTop2->setFrameShape(QFrame::StyledPanel);
-    m_pnlTop2->setGeometry(0, twips::toPixels(495), twips::toPixels(15180), twips::toPixels(8295));
+    m_pnlTop2 = MakeWorkWindowBar(this, 2, 495, 8295);
     m_spList = new spread::SpreadGrid(m_pnlTop2);
     m_spList->setObjectName(QStringLiteral("spList"));
     m_spList->setGeometry(3, 3, twips::toPixels(15075), twips::toPixels(8190));
