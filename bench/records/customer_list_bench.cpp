@@ -24,7 +24,6 @@
 
 #include <QApplication>
 #include <QComboBox>
-#include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -54,19 +53,10 @@ using benchdb::run;
 bool prepare()
 {
     const benchdb::Settings &s = settings();
-    MYSQL *admin = benchdb::connectBare(settings(), "utf8mb4", QString());
-    const QByteArray db = s.db.toUtf8();
-    bool ok = run(admin, "DROP DATABASE IF EXISTS `" + db + "`")
-              && run(admin, "CREATE DATABASE `" + db + "` DEFAULT CHARACTER SET euckr");
-    mysql_close(admin);
-    if (!ok)
+    MYSQL *m = benchdb::freshDatabase(s, QStringLiteral(VDZ_SOURCE_DIR "/db/schema.sql"));
+    if (!m)
         return false;
-
-    QFile schema(QStringLiteral(VDZ_SOURCE_DIR "/db/schema.sql"));
-    if (!schema.open(QIODevice::ReadOnly))
-        return false;
-    MYSQL *m = benchdb::connectBare(settings(), "utf8mb4", s.db, CLIENT_MULTI_STATEMENTS);
-    ok = run(m, schema.readAll());
+    bool ok = true;
     const char *family[] = {"김", "이", "박", "최", "정", "강", "조", "윤", "장", "임"};
     const char *given[] = {"민준", "서연", "지훈", "수아", "우진", "하은", "도윤", "지우", "시우", "예은"};
     for (int start = 0; ok && start < kCustomers; start += 1000) {

@@ -7,7 +7,6 @@
 #include "database/modmysqlfunc.h"
 
 #include <QDate>
-#include <QFile>
 
 #include <cstdio>
 
@@ -40,19 +39,10 @@ inline QByteArray num(long long v)
 inline bool prepare()
 {
     const benchdb::Settings &s = settings();
-    MYSQL *admin = benchdb::connectBare(s, "utf8mb4", QString());
-    const QByteArray db = s.db.toUtf8();
-    bool ok = run(admin, "DROP DATABASE IF EXISTS `" + db + "`")
-              && run(admin, "CREATE DATABASE `" + db + "` DEFAULT CHARACTER SET euckr");
-    mysql_close(admin);
-    if (!ok)
+    MYSQL *m = benchdb::freshDatabase(s, QStringLiteral(VDZ_SOURCE_DIR "/db/schema.sql"));
+    if (!m)
         return false;
-    QFile schema(QStringLiteral(VDZ_SOURCE_DIR "/db/schema.sql"));
-    if (!schema.open(QIODevice::ReadOnly))
-        return false;
-    MYSQL *m = benchdb::connectBare(s, "utf8mb4", s.db, CLIENT_MULTI_STATEMENTS);
-    ok = run(m, schema.readAll())
-         && run(m, "INSERT INTO local_office (code, mcode, mname, pointunit, repoint) VALUES (2, '000001', '서울지사', 100, 90)");
+    bool ok = run(m, "INSERT INTO local_office (code, mcode, mname, pointunit, repoint) VALUES (2, '000001', '서울지사', 100, 90)");
     for (int o = kStore; ok && o < kStore + kStores; ++o) {
         const QByteArray c = num(o);
         ok = run(m, "INSERT INTO office (code, mcode, c_loffice, mname, orate, crate, ncrate, justpoint) VALUES (" + c

@@ -7,6 +7,7 @@
 #include "platform/cp949.h"
 
 #include <QByteArray>
+#include <QFile>
 #include <QString>
 
 #include <mysql.h>
@@ -73,6 +74,31 @@ inline bool run(MYSQL *m, const QByteArray &sql)
             mysql_free_result(res);
     } while (mysql_next_result(m) == 0);
     return mysql_errno(m) == 0;
+}
+
+// The bench's database dropped and made afresh (euckr) with the schema from
+// schemaFile; the connection to it, which runs multi-statement texts, or
+// nullptr (the error printed) when any step failed.
+inline MYSQL *freshDatabase(const Settings &s, const QString &schemaFile)
+{
+    MYSQL *admin = connectBare(s, "utf8mb4", QString());
+    const QByteArray db = s.db.toUtf8();
+    const bool made = run(admin, "DROP DATABASE IF EXISTS `" + db + "`")
+                      && run(admin, "CREATE DATABASE `" + db + "` DEFAULT CHARACTER SET euckr");
+    mysql_close(admin);
+    if (!made)
+        return nullptr;
+    QFile schema(schemaFile);
+    if (!schema.open(QIODevice::ReadOnly)) {
+        std::fprintf(stderr, "cannot read %s\n", schemaFile.toUtf8().constData());
+        return nullptr;
+    }
+    MYSQL *m = connectBare(s, "utf8mb4", s.db, CLIENT_MULTI_STATEMENTS);
+    if (!run(m, schema.readAll())) {
+        mysql_close(m);
+        return nullptr;
+    }
+    return m;
 }
 
 // What a window must at least do with a result: the statement, the whole
