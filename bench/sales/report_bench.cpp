@@ -60,7 +60,8 @@ struct Measure {
     Best window;
 };
 
-Measure g_measures[] = {{"point totals, open"}, {"point totals, year"}, {"sales, open"}, {"sales, year"}};
+Measure g_measures[] = {
+    {"point totals, open", {}, {}}, {"point totals, year", {}, {}}, {"sales, open", {}, {}}, {"sales, year", {}, {}}};
 
 MYSQL *bare()
 {
