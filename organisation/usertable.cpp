@@ -107,7 +107,11 @@ bool UserTable::read(int code, UserRecord *rec)
     if (OpenRecordset(rs, QStringLiteral("SELECT code, mcode, branch, c_office, c_loffice, loginid, local_name, tel, hp, "
                                          "bigo FROM local_user WHERE code = ")
                               + QString::number(code))
-        <= 0) {
+            < 0
+        || !rs)
+        throw DbError(DbError::ObjectNotSet, QStringLiteral("DispRec"),
+                      QStringLiteral("Object variable or With block variable not set"));
+    if (rs->Eof()) {
         CloseRS(rs);
         return false;
     }

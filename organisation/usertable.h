@@ -59,8 +59,8 @@ public:
     // Raises DbError when the read fails.
     static QString NextCode();
 
-    // The row with that code into rec; false when there is none or the
-    // query failed.
+    // The row with that code into rec; false when there is none. Raises
+    // DbError when the read failed (its box has been shown).
     static bool read(int code, UserRecord *rec);
     // Adds rec with the digest of password (an empty one too) and sets
     // rec->code; with autoCode the code is drawn under the code lock and

@@ -210,7 +210,8 @@ bool fBUser_Save::loginIdFree()
 
 void fBUser_Save::FieldValidate(int index)
 {
-    if (index == 1 && !htField(1)->text().isEmpty())
+    // An empty id is tested too: an account may hold the empty id.
+    if (index == 1)
         loginIdFree();
 }
 

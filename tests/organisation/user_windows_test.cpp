@@ -260,6 +260,55 @@ TEST_F(UserWindowTest, TakenIdShownOnLeavingTheField)
     EXPECT_EQ(d.htField(1)->text(), "FRESH");
 }
 
+TEST_F(UserWindowTest, EmptyIdTestedWhenTabLeavesTheField)
+{
+    const struct {
+        const char *name;
+        bool emptyIdHeld;
+    } cases[] = {
+        {"an account holds the empty id", true},
+        {"no account does", false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.emptyIdHeld)
+            ASSERT_TRUE(db.exec("INSERT INTO local_user (mcode, loginid) VALUES ('900001', '')"));
+        else
+            ASSERT_TRUE(db.exec("DELETE FROM local_user WHERE loginid = ''"));
+        open();
+        fBUser_Save &d = dialogFor(1);
+        QApplication::setActiveWindow(&d);
+        d.htField(1)->setFocus();
+        ASSERT_TRUE(QTest::qWaitFor([&d] { return d.htField(1)->hasFocus(); }, 20000));
+        boxes->shown.clear();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        if (c.emptyIdHeld) {
+            EXPECT_EQ(boxes->texts(), QStringList{q("[]는(은) 이미 사용중인 ID입니다.")});
+            EXPECT_TRUE(QTest::qWaitFor([&d] { return d.htField(1)->hasFocus(); }, 20000));
+        } else {
+            EXPECT_TRUE(boxes->shown.isEmpty()) << boxes->lastText().toStdString();
+            EXPECT_TRUE(QTest::qWaitFor([&d] { return d.htField(2)->hasFocus(); }, 20000));
+        }
+        d.close();
+        list->close();
+        list.reset();
+    }
+}
+
+TEST_F(UserWindowTest, FailedReadShowsTheTrappedErrorBox)
+{
+    open();
+    // The list is loaded; the dialog's read then fails at the server.
+    ASSERT_TRUE(db.exec("ALTER TABLE local_user DROP COLUMN bigo"));
+    boxes->shown.clear();
+    fBUser_Save &d = dialogFor(2, 5);
+    const QStringList shown = boxes->texts();
+    ASSERT_EQ(shown.size(), 2) << shown.join(QLatin1Char('|')).toStdString(); // the database layer's, then ours
+    EXPECT_EQ(shown.last(),
+              "Error 91 (Object variable or With block variable not set) in procedure DispRec of Form fBUser_Save");
+    EXPECT_EQ(d.htField(1)->text(), "");
+}
+
 TEST_F(UserWindowTest, RequiredChecksAndTheAdminLoginThatSkipsThem)
 {
     logInAs("SEOUL");
