@@ -14,6 +14,13 @@ QString branchCondition(int lOffice, int seq)
            + QString::number(seq);
 }
 
+// One record's text: the zip code first, the SEQ last, the extra ";" in BUNJI.
+ZipPickRecord PickRecordFields(const QString &text)
+{
+    const QStringList f = text.split(QLatin1Char(';'));
+    return {f.first(), f.at(1), f.at(2), f.at(3), f.mid(4, f.size() - 5).join(QLatin1Char(';')), f.last()};
+}
+
 } // namespace
 
 QString JoinPickRecords(const QList<ZipPickRecord> &records)
@@ -26,10 +33,74 @@ QString JoinPickRecords(const QList<ZipPickRecord> &records)
 
 QList<ZipPickRecord> SplitPickRecords(const QString &sParam)
 {
+    // The fields are not escaped, so a ";" or "|" inside one looks like a
+    // separator. What cannot shift: a record holds six fields or more and
+    // ends with its SEQ, a whole number, right before its "|". The text is
+    // cut into such records (shortest first, every piece used), so a "|"
+    // inside a field joins the pieces again; within a record the zip code is
+    // the first field, the SEQ the last and extra ";" go with BUNJI.
+    QList<qsizetype> ends; // every "|" and the text's end
+    QList<qsizetype> semis{0}; // ";" before each position, at the pieces' ends
+    qsizetype semiCount = 0;
+    for (qsizetype i = 0; i < sParam.size(); ++i) {
+        if (sParam.at(i) == QLatin1Char(';'))
+            ++semiCount;
+        else if (sParam.at(i) == QLatin1Char('|')) {
+            ends.append(i);
+            semis.append(semiCount);
+        }
+    }
+    ends.append(sParam.size());
+    semis.append(semiCount);
+    const qsizetype pieces = ends.size();
+    const auto start = [&ends](qsizetype piece) { return piece == 0 ? 0 : ends.at(piece - 1) + 1; };
+    // semis[k] counts the ";" before the end of piece k - 1 (semis[0] = 0).
+    const auto isRecord = [&](qsizetype first, qsizetype last) {
+        if (semis.at(last + 1) - semis.at(first) < 5)
+            return false;
+        const qsizetype from = start(first);
+        const QStringView text = QStringView(sParam).mid(from, ends.at(last) - from);
+        const QStringView seq = text.mid(text.lastIndexOf(QLatin1Char(';')) + 1).trimmed();
+        bool ok = false;
+        static_cast<void>(seq.toLongLong(&ok));
+        return ok;
+    };
+
+    // cut[k]: the last piece of the record starting at piece k, or k - 1 for
+    // an empty piece passed over; -2 when the rest cannot be cut.
+    QList<qsizetype> cut(pieces + 1, -2);
+    cut[pieces] = pieces - 1;
+    for (qsizetype k = pieces - 1; k >= 0; --k) {
+        if (start(k) == ends.at(k)) {
+            if (cut.at(k + 1) != -2)
+                cut[k] = k - 1;
+            continue;
+        }
+        for (qsizetype last = k; last < pieces; ++last) {
+            if (cut.at(last + 1) != -2 && isRecord(k, last)) {
+                cut[k] = last;
+                break;
+            }
+        }
+    }
+
     QList<ZipPickRecord> records;
-    for (const QString &piece : sParam.split(QLatin1Char('|'), Qt::SkipEmptyParts)) {
-        const QStringList f = piece.split(QLatin1Char(';'));
-        records.append({f.value(0), f.value(1), f.value(2), f.value(3), f.value(4), f.value(5)});
+    if (cut.at(0) == -2) {
+        // Not a text the picker wrote: each piece on its own, when it is one.
+        for (qsizetype k = 0; k < pieces; ++k) {
+            if (start(k) != ends.at(k) && isRecord(k, k))
+                records.append(PickRecordFields(sParam.mid(start(k), ends.at(k) - start(k))));
+        }
+        return records;
+    }
+    for (qsizetype k = 0; k < pieces;) {
+        const qsizetype last = cut.at(k);
+        if (last < k) {
+            ++k;
+            continue;
+        }
+        records.append(PickRecordFields(sParam.mid(start(k), ends.at(last) - start(k))));
+        k = last + 1;
     }
     return records;
 }

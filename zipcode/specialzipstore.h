@@ -16,7 +16,10 @@ struct ZipPickRecord {
 // The result text of the multi-pick dialog: per record the six fields
 // joined by ";" and ended by "|"; "" for none. Fields are not escaped.
 QString JoinPickRecords(const QList<ZipPickRecord> &records);
-// Its records again; empty pieces are skipped, missing fields stay empty.
+// Its records again, each SEQ the last field of its record: a ";" or "|"
+// inside a field does not move it (a record has six fields or more and ends
+// in a whole number; extra ";" stay in BUNJI). Empty pieces and pieces that
+// make no record are skipped.
 QList<ZipPickRecord> SplitPickRecords(const QString &sParam);
 
 class SpecialZipStore {

@@ -171,6 +171,42 @@ TEST_F(SpecialZipTest, PickedRowsAreAddedAtTheEndAndListedOnesSkippedSilently)
     EXPECT_EQ(zips, sorted);
 }
 
+TEST_F(SpecialZipTest, PickedRowsWhoseFieldsHoldSeparatorsAddTheirOwnSeq)
+{
+    VDZ_REQUIRE_ZIP_FILE();
+    fBSpecialZip &w = open();
+    QStringList seqs;
+    whenModal<frmZipcodeSP>([&](frmZipcodeSP *dlg) {
+        dlg->txtinput()->setText(QStringLiteral("좌"));
+        QTest::keyClick(dlg->txtinput(), Qt::Key_Return);
+        spread::SpreadModel *rows = dlg->spList()->sheet();
+        // Two rows not on the list yet, as a zip-code file might hold them:
+        // BUNJI "1;5" and "산|3". A SEQ as small as 5 is another row of Post.
+        QList<int> fresh;
+        for (int r = 1; r <= rows->maxRows() && fresh.size() < 2; ++r) {
+            if (rows->text(6, r) != QStringLiteral("8525"))
+                fresh << r;
+        }
+        ASSERT_EQ(fresh.size(), 2);
+        rows->setText(5, fresh[0], QStringLiteral("1;5"));
+        rows->setText(5, fresh[1], QStringLiteral("산|3"));
+        for (int r : fresh) {
+            seqs << rows->text(6, r);
+            dlg->spList()->setSelModeSelected(r, true);
+        }
+        QTest::mouseClick(dlg->btnSel(), Qt::LeftButton);
+    });
+    QTest::mouseClick(w.btnRecAdd(), Qt::LeftButton);
+    ASSERT_EQ(seqs.size(), 2);
+    EXPECT_EQ(column(6), (QStringList{"8452", "8453", "8454", "8525"} + seqs));
+    EXPECT_EQ(column(5).mid(4), (QStringList{QStringLiteral("1;5"), QStringLiteral("산|3")}));
+    EXPECT_EQ(db.value("SELECT COUNT(*) FROM specialzip WHERE c_loffice = 3 AND zipseq IN (" + seqs.join(',').toLatin1()
+                       + ")"),
+              "2");
+    EXPECT_EQ(db.value("SELECT COUNT(*) FROM specialzip WHERE c_loffice = 3"), "6");
+    EXPECT_TRUE(boxTexts().isEmpty()) << boxTexts().join(QLatin1Char('|')).toStdString();
+}
+
 TEST_F(SpecialZipTest, DeleteAsksWithYesAsDefaultAndWarnsWhenTheRowIsGone)
 {
     VDZ_REQUIRE_ZIP_FILE();

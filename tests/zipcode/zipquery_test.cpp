@@ -116,3 +116,46 @@ TEST(PickRecordsTest, TheResultTextRoundTrips)
     EXPECT_EQ(JoinPickRecords({}), QString());
     EXPECT_TRUE(SplitPickRecords(QStringLiteral("||")).isEmpty());
 }
+
+TEST(PickRecordsTest, SeparatorsInsideFieldsLeaveEachSeqInPlace)
+{
+    const ZipPickRecord plain{"612-020", "부산", "해운대구", "우동", "", "8501"};
+    const struct {
+        const char *name;
+        QList<ZipPickRecord> picked;
+        QStringList seqs;
+        bool fieldsKept; // every field back as picked
+    } cases[] = {
+        {"; in BUNJI", {{"612-818", "부산", "해운대구", "우1동", "1;5", "8452"}}, {"8452"}, true},
+        {"| in BUNJI", {{"612-818", "부산", "해운대구", "우1동", "산|3", "8452"}}, {"8452"}, true},
+        {"; then | in BUNJI", {{"612-818", "부산", "해운대구", "우1동", "1;5|7", "8452"}}, {"8452"}, true},
+        {"| ending DONG, ; in BUNJI, then a plain row",
+         {{"612-818", "부산", "해운대구", "우1동|", "2;3", "8452"}, plain},
+         {"8452", "8501"},
+         true},
+        {"a plain row, then | in SIDO and BUNJI",
+         {plain, {"612-818", "부|산", "해운대구", "우1동", "|", "8452"}},
+         {"8501", "8452"},
+         true},
+        {"| then digits in BUNJI", {{"612-818", "부산", "해운대구", "우1동", "산|3;4", "8452"}, plain},
+         {"8452", "8501"}, true},
+        // The SEQ stays right; the extra field is read as part of BUNJI.
+        {"; in DONG", {{"612-818", "부산", "해운대구", "우;1동", "1", "8452"}, plain}, {"8452", "8501"}, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QList<ZipPickRecord> back = SplitPickRecords(JoinPickRecords(c.picked));
+        QStringList seqs;
+        for (const ZipPickRecord &r : back)
+            seqs << r.seq;
+        EXPECT_EQ(seqs, c.seqs);
+        if (c.fieldsKept)
+            EXPECT_EQ(back, c.picked);
+        else
+            EXPECT_EQ(back.first().zip, c.picked.first().zip);
+    }
+    // Text the picker never writes: the pieces that are records on their own.
+    EXPECT_EQ(SplitPickRecords(QStringLiteral("612-818;a;b;c;d;8452|x;y|")),
+              (QList<ZipPickRecord>{{"612-818", "a", "b", "c", "d", "8452"}}));
+    EXPECT_TRUE(SplitPickRecords(QStringLiteral("a;b;c;d;e;f|")).isEmpty());
+}
