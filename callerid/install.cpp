@@ -55,7 +55,7 @@ void install()
         [](frmMain &main, const QString &telNum, const QString &, bool) {
             Run &r = current();
             r.windows.logWindow();
-            if (!RouteCall(main, r.calls, telNum))
+            if (RouteCall(main, r.calls, telNum) == Routed::Queued)
                 r.windows.stanbyWindow();
         },
         [](frmMain &main) {

@@ -49,13 +49,15 @@ bool HandToOrderScreen(const QString &telNum)
     return taken.toBool();
 }
 
-bool RouteCall(const frmMain &main, SeeIDCalls &calls, const QString &telNum)
+Routed RouteCall(const frmMain &main, SeeIDCalls &calls, const QString &telNum)
 {
     calls.AddMsg(SeeIDCalls::StampedLine(telNum, platform::clock::now()));
+    if (telNum.trimmed().isEmpty())
+        return Routed::LoggedOnly;
     if (OfferToOrderScreen(ObserveRoutingFacts(main)) && HandToOrderScreen(telNum))
-        return true;
+        return Routed::Taken;
     calls.AddStanbyTelno(telNum);
-    return false;
+    return Routed::Queued;
 }
 
 } // namespace callerid

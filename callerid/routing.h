@@ -31,9 +31,12 @@ RoutingFacts ObserveRoutingFacts(const frmMain &main);
 // caller then queues the number.
 bool HandToOrderScreen(const QString &telNum);
 
+enum class Routed { Taken, Queued, LoggedOnly };
+
 // The main window's InputFromSeeID: logs the number, then gives it to the
-// order screen or queues it. A number is never lost: true when the order
-// screen took it, false when it waits in the queue.
-bool RouteCall(const frmMain &main, SeeIDCalls &calls, const QString &telNum);
+// order screen or queues it; a number is never lost. A call without a
+// number (withheld) is only logged: offered to the order screen it would
+// take the oldest waiting caller instead, and queued it would be nobody.
+Routed RouteCall(const frmMain &main, SeeIDCalls &calls, const QString &telNum);
 
 } // namespace callerid

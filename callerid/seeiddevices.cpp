@@ -159,11 +159,9 @@ void SeeIDDevices::ConnectResult(int index, const QString &status)
 
 void SeeIDDevices::handOver(const QString &telNum, const QString &sPortNum)
 {
-    // A call without a number (withheld) would make the order screen take
-    // the oldest waiting caller instead.
-    if (telNum.trimmed().isEmpty() || !m_sink)
-        return;
-    m_sink(telNum, sPortNum, true);
+    // A call without a number (withheld) goes on too: the routing logs it.
+    if (m_sink)
+        m_sink(telNum, sPortNum, true);
 }
 
 } // namespace callerid

@@ -122,10 +122,11 @@ TEST_F(SeeIDUnitsTest, NumbersReachTheSinkInOrderFromEachKind)
         QByteArray oneNumber; // on the extension unit, COM5, sent in pieces
         HandedOver fromOne;
     } const cases[] = {
+        // A call without a number (withheld) is handed on too: the routing logs it.
         {"kind 0, kinds 1 and 2 carry numbers",
          "0",
-         "1,01011112222\r\n0,9999\r\n3,8888\r\nSTATE,1\r\n2,0312223333\r\n1," + hangulNumber + "\r\n",
-         {{"01011112222", "", true}, {"0312223333", "", true}, {q("공중전화"), "", true}},
+         "1,01011112222\r\n0,9999\r\n3,8888\r\nSTATE,1\r\n2,0312223333\r\n1," + hangulNumber + "\r\n2,\r\n",
+         {{"01011112222", "", true}, {"0312223333", "", true}, {q("공중전화"), "", true}, {"", "", true}},
          "1, 0554445555\r\n",
          {" 0554445555", "", true}},
         {"kind 1, records of kind C",
@@ -136,8 +137,8 @@ TEST_F(SeeIDUnitsTest, NumbersReachTheSinkInOrderFromEachKind)
          {"0554445555", "4", true}},
         {"kind 2, line and number trimmed",
          "2",
-         " 1 , 01011112222 \r\n2,0312223333\r\nnonsense\r\n",
-         {{"01011112222", "1", true}, {"0312223333", "2", true}},
+         " 1 , 01011112222 \r\n2,0312223333\r\nnonsense\r\n1 ,  \r\n",
+         {{"01011112222", "1", true}, {"0312223333", "2", true}, {"", "1", true}},
          "03,0554445555\r\n",
          {"0554445555", "3", true}},
     };

@@ -268,6 +268,22 @@ TEST_F(CallerIdWindowTest, LogHoldsEveryNumberOnceInOrderOfArrival)
     EXPECT_TRUE(log->txtMsg->isReadOnly());
 }
 
+TEST_F(CallerIdWindowTest, CallWithoutNumberIsLoggedAndNeitherOfferedNorQueued)
+{
+    StandInOrderScreen *order = loadOrderScreen(Answer::Take);
+    QApplication::setActiveWindow(nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([] { return !QApplication::activeWindow(); }, kWaitMs));
+    main->InputFromSeeID("0101"); // waits
+    activate(main);
+    // Offered, an empty number would take the waiting caller 0101.
+    main->InputFromSeeID("");
+    main->InputFromSeeID("  ");
+    EXPECT_TRUE(order->offered.isEmpty()) << order->offered.join('|').toStdString();
+    EXPECT_EQ(numbersOf(Calls().queue()), QStringList{"0101"});
+    EXPECT_EQ(numbersOf(logLines()), (QStringList{"0101", "", ""}));
+    EXPECT_EQ(Windows().loadedLogWindow()->txtMsg->toPlainText().split('\n', Qt::SkipEmptyParts), logLines());
+}
+
 TEST_F(CallerIdWindowTest, CallQueuedBeforeTheWindowsAreUnloadedIsTakenAfter)
 {
     struct Case {
