@@ -25,8 +25,10 @@ TEST_F(SecretStoreTest, RoundTripsAndHidesThePlainText)
     for (const QByteArray &plain : cases) {
         const QString stored = platform::secrets::protect(plain).value_or(QString());
         ASSERT_FALSE(stored.isEmpty());
-        if (!plain.isEmpty()) {
-            EXPECT_FALSE(stored.toUtf8().contains(plain));
+        // The stored bytes never hold the secret. Only a secret long enough
+        // to mean something: random bytes hold a short one by chance.
+        if (plain.size() >= 8) {
+            EXPECT_FALSE(QByteArray::fromBase64(stored.toLatin1()).contains(plain));
         }
         const auto back = platform::secrets::unprotect(stored);
         ASSERT_TRUE(back.has_value());
