@@ -3,10 +3,10 @@
 # will use the programs (it asks sudo only for the packages; as root the
 # programs, their settings and the database would be root's):
 # installs what the build needs, builds the programs (Release, build/app),
-# starts a private MariaDB that keeps its data between runs, creates the
-# database `vadidezu` with the demo data on the first run, and tells how to
-# connect. Running it again rebuilds and starts the server when it is down;
-# the data stay as they are.
+# starts a private MariaDB (its memory sized to the machine) that keeps its
+# data between runs, creates the database `vadidezu` with the demo data on
+# the first run, and tells how to connect. Running it again rebuilds and
+# starts the server when it is down; the data stay as they are.
 set -eu
 cd "$(dirname "$0")/.."
 ROOT=$(pwd)
@@ -24,6 +24,54 @@ if [ ${#SOCK} -gt 100 ]; then
   SOCK=${XDG_RUNTIME_DIR:-/tmp}/vadidezu-mariadb-$(id -u).sock
 fi
 ME=$(id -un)
+# The program's output (Qt's warnings, a crash's last words) goes here; the
+# previous start's stays beside it as vadidezu.log.1.
+LOG=$STATE/vadidezu.log
+
+# The server's memory, sized to the machine when the server starts: a share
+# of the memory (the RAM, or this session's control-group limit when that is
+# smaller), within a floor and a ceiling, in MB. The buffer pool caches the
+# tables; temporary tables larger than their size go to disk (the reports
+# group in them). Change the shares or the bounds here; a running server
+# keeps its sizes until it is stopped and this script starts it again.
+BUFFER_POOL_SHARE=4    # a quarter of the memory
+BUFFER_POOL_MIN_MB=128
+BUFFER_POOL_MAX_MB=4096
+TMP_TABLE_SHARE=16     # a sixteenth
+TMP_TABLE_MIN_MB=32
+TMP_TABLE_MAX_MB=512
+
+# The memory this session may use, in MB (0 when it cannot be read).
+machine_memory_mb() {
+  local kb mb cg limit
+  kb=$(awk '/^MemTotal:/ { print $2; exit }' /proc/meminfo 2>/dev/null || true)
+  case "$kb" in ''|*[!0-9]*) kb=0 ;; esac
+  mb=$((kb / 1024))
+  cg=$(sed -n 's/^0:://p' /proc/self/cgroup 2>/dev/null || true)
+  limit=$(cat "/sys/fs/cgroup${cg%/}/memory.max" 2>/dev/null || true)
+  case "$limit" in
+    ''|*[!0-9]*) ;; # "max" or none: no limit
+    *) if [ "$mb" -eq 0 ] || [ $((limit / 1048576)) -lt "$mb" ]; then mb=$((limit / 1048576)); fi ;;
+  esac
+  echo "$mb"
+}
+
+clamp() { # value floor ceiling
+  local v=$1
+  [ "$v" -lt "$2" ] && v=$2
+  [ "$v" -gt "$3" ] && v=$3
+  echo "$v"
+}
+
+# The server's sizes: "POOL TMP", in MB.
+server_memory_mb() {
+  local mem pool tmp
+  mem=$(machine_memory_mb)
+  pool=$(clamp $((mem / BUFFER_POOL_SHARE)) "$BUFFER_POOL_MIN_MB" "$BUFFER_POOL_MAX_MB")
+  pool=$((pool / 128 * 128)) # whole 128 MB chunks, as the server sizes it
+  tmp=$(clamp $((mem / TMP_TABLE_SHARE)) "$TMP_TABLE_MIN_MB" "$TMP_TABLE_MAX_MB")
+  echo "$pool $tmp"
+}
 
 echo "== installing packages =="
 bash scripts/install-deps.sh
@@ -78,11 +126,14 @@ fi
 if server_up; then
   echo "already running on 127.0.0.1:$PORT"
 else
+  read -r POOL_MB TMP_MB <<<"$(server_memory_mb)"
   # setsid: the server outlives this shell and its terminal.
   setsid "$MARIADBD" --no-defaults --user="$ME" --datadir="$DATA" --socket="$SOCK" \
     --port="$PORT" --bind-address=127.0.0.1 --skip-name-resolve \
     --pid-file="$DB_DIR/mysqld.pid" --log-error="$DB_DIR/mysqld.err" \
     --character-set-server=euckr --collation-server=euckr_korean_ci \
+    --innodb-buffer-pool-size="${POOL_MB}M" \
+    --tmp-table-size="${TMP_MB}M" --max-heap-table-size="${TMP_MB}M" \
     </dev/null >/dev/null 2>&1 &
   i=0
   until server_up; do
@@ -94,7 +145,7 @@ else
     fi
     sleep 0.25
   done
-  echo "started on 127.0.0.1:$PORT"
+  echo "started on 127.0.0.1:$PORT (buffer pool ${POOL_MB} MB, temporary tables ${TMP_MB} MB)"
 fi
 
 # The program's account gets a random password, kept readable by this user only.
@@ -155,8 +206,10 @@ if [ "$(id -u)" -eq 0 ] && [ -n "${SUDO_USER:-}" ]; then
   echo "sudo for the packages only."
 fi
 if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
-  setsid "$BIN/vadidezu" </dev/null >/dev/null 2>&1 &
+  if [ -f "$LOG" ]; then mv -f "$LOG" "$LOG.1"; fi
+  setsid "$BIN/vadidezu" </dev/null >"$LOG" 2>&1 &
   echo "Vadidezu is opening: log in as ADMIN with an empty password (see README, Demo data)."
+  echo "Its output goes to $LOG."
 else
   echo "No display here. Start Vadidezu on a desktop session with:"
   echo "  $BIN/vadidezu"
