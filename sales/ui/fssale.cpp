@@ -49,7 +49,13 @@ fSSale::fSSale(QWidget *parent) : QWidget(parent), m_table(g_iOfficeCode)
     new KeyPreview(this, [this](QKeyEvent *e) { return previewKey(e); });
 }
 
-fSSale::~fSSale() = default;
+fSSale::~fSSale()
+{
+    // QWidget's destructor still closes the window, and the focus then
+    // leaving a grid would call this screen's handlers on its freed parts.
+    for (QObject *child : findChildren<QObject *>())
+        disconnect(child, nullptr, this, nullptr);
+}
 
 void fSSale::showEvent(QShowEvent *e)
 {

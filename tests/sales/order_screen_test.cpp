@@ -504,6 +504,20 @@ TEST_F(OrderScreenTest, LayoutIsStoredOnlyWhenTheWindowWasMovedOrResized)
     EXPECT_TRUE(QFile::exists(FormIniPath("fSSale")));
 }
 
+TEST_F(OrderScreenTest, DestroyedWithTheFocusInTheListRunsNoHandlerOfIt)
+{
+    // Closing the window in its destruction takes the focus from the list,
+    // whose leaving would call the screen back when its parts are gone.
+    addLine(addSale(kMember), kFried, 18000);
+    fSSale &w = load();
+    ASSERT_EQ(w.spList()->activeRow(), 1);
+    QApplication::setActiveWindow(&w);
+    w.spList()->setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([&w] { return w.spList()->hasFocus(); }, 20000));
+    m_frm.reset();
+    EXPECT_TRUE(boxTexts().isEmpty()) << boxTexts().join('|').toStdString();
+}
+
 TEST_F(OrderScreenTest, OperationsAnswerByNameThroughTheRegistry)
 {
     sales::install();
