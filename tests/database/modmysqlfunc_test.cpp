@@ -219,21 +219,31 @@ TEST_F(HelpersTest, EscapedTextStaysAValue)
 
 TEST_F(HelpersTest, LikeEscapingMatchesLiterally)
 {
-    addCodes({"50%", "50x", "a_b", "axb", "c\\\\d"}); // c\d
+    addCodes({"50%", "50x", "a_b", "axb", "c\\\\d", "e\\\\''f", "g''h"}); // c\d, e\'f, g'h
     struct {
+        const char *name;
         QString typed;
-        int hits;
+        int hits;          // SQLEscapeLike: everything literal
+        int wildcardHits;  // SQLEscapeLikeWildcards: % and _ match as typed
     } cases[] = {
-        {QStringLiteral("50%"), 1},
-        {QStringLiteral("a_b"), 1},
-        {QStringLiteral("c\\d"), 1},
-        {QStringLiteral("5"), 2},
+        {"percent", QStringLiteral("50%"), 1, 2},
+        {"underscore", QStringLiteral("a_b"), 1, 2},
+        {"backslash", QStringLiteral("c\\d"), 1, 1},
+        {"lone backslash", QStringLiteral("\\"), 2, 2},
+        {"backslash quote", QStringLiteral("e\\'"), 1, 1},
+        {"backslash quote is no escaped quote", QStringLiteral("\\'h"), 0, 0},
+        {"digit", QStringLiteral("5"), 2, 2},
     };
-    for (const auto &c : cases)
-        EXPECT_EQ(RecCount(QStringLiteral("office"), QStringLiteral("mcode LIKE '") + SQLEscapeLike(c.typed)
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(RecCount(QStringLiteral("office"), QStringLiteral("mcode LIKE '%") + SQLEscapeLike(c.typed)
                                                          + QStringLiteral("%'")),
-                  c.hits)
-            << c.typed.toStdString();
+                  c.hits);
+        EXPECT_EQ(RecCount(QStringLiteral("office"), QStringLiteral("mcode LIKE '%")
+                                                         + SQLEscapeLikeWildcards(c.typed) + QStringLiteral("%'")),
+                  c.wildcardHits);
+    }
+    EXPECT_TRUE(rec->shown.isEmpty()) << rec->lastText().toStdString();
 }
 
 TEST(SQLEscapeOfflineTest, DoublesQuotesAndBackslashesWithoutAConnection)
@@ -242,6 +252,21 @@ TEST(SQLEscapeOfflineTest, DoublesQuotesAndBackslashesWithoutAConnection)
     EXPECT_EQ(SQLEscape(QStringLiteral("it's a \\ test")), QStringLiteral("it''s a \\\\ test"));
     EXPECT_EQ(SQLEscape(QStringLiteral("x") + QChar(u'\0') + QStringLiteral("y")), QStringLiteral("x"));
     EXPECT_EQ(SQLEscapeLike(QStringLiteral("5%_")), QStringLiteral("5\\\\%\\\\_"));
+    EXPECT_EQ(SQLEscapeLikeWildcards(QStringLiteral("5%_\\'")), QStringLiteral("5%_\\\\\\\\''"));
+}
+
+// The text is escaped before the statement knows its connection: it must
+// not depend on which is open, nor on their sessions' sql_mode.
+TEST_F(HelpersTest, EscapingIsTheSameWhateverTheConnection)
+{
+    const QString text = QStringLiteral("it's a \\ test");
+    const QString escaped = QStringLiteral("it''s a \\\\ test");
+    EXPECT_EQ(SQLEscape(text), escaped);
+    g_oMySQL[0]->query(QStringLiteral("SET SESSION sql_mode = 'NO_BACKSLASH_ESCAPES'"));
+    ASSERT_FALSE(g_oMySQL[0]->backslashEscapes());
+    EXPECT_EQ(SQLEscape(text), escaped);
+    EXPECT_EQ(ExecSQL(QStringLiteral("INSERT INTO office (mname) VALUES ('") + escaped + QStringLiteral("')")), 1);
+    EXPECT_EQ(db.value("SELECT mname FROM office"), text.toLatin1());
 }
 
 TEST_F(HelpersTest, IsDataInUse)
