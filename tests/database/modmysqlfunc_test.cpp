@@ -11,6 +11,8 @@
 #include <QDir>
 #include <QFile>
 
+#include <sys/stat.h>
+
 using platform::MsgIcon;
 
 class DBInitTest : public ::testing::Test {
@@ -315,6 +317,47 @@ TEST_F(HelpersTest, SqlLogKeepsTodayAndYesterday)
     QStringList left = data.entryList({QStringLiteral("SQLLog_*")}, QDir::Files, QDir::Name);
     EXPECT_EQ(left, QStringList({QStringLiteral("SQLLog_260304.dat"), QStringLiteral("SQLLog_260305.dat")}));
     g_bSQLLog = false;
+}
+
+// The statements hold card and phone numbers.
+TEST_F(HelpersTest, TheSqlLogAndItsFolderAreTheOwnersOnly)
+{
+    const QDateTime moment(QDate(2026, 3, 5), QTime(14, 7, 9));
+    platform::clock::ScopedFixedClock fixed(moment);
+    const QString data = platform::paths::userDataFolder();
+    const QString log = sqllog::filePath(moment.date());
+    const auto modeOf = [](const QString &path) {
+        struct stat st {};
+        return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_mode & 07777 : 07777 + 1;
+    };
+    struct Case {
+        const char *name;
+        mode_t umask;
+        mode_t oldMode; // of folder and file; 0: a new file
+    } cases[] = {
+        {"a new file without a umask", 0, 0},
+        {"an old file and folder open to all", 022, 0755},
+    };
+    g_bSQLLog = true;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(log);
+        if (c.oldMode) {
+            QFile old(log);
+            ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+            old.close();
+            ASSERT_EQ(::chmod(QFile::encodeName(log).constData(), c.oldMode & 0666), 0);
+            ASSERT_EQ(::chmod(QFile::encodeName(data).constData(), c.oldMode), 0);
+        }
+        const mode_t previous = ::umask(c.umask);
+        EXPECT_EQ(ExecSQL(QStringLiteral("INSERT INTO office (mname) VALUES ('4512-3456-7890-1234')")), 1);
+        ::umask(previous);
+        EXPECT_EQ(modeOf(log), 0600u);
+        EXPECT_EQ(modeOf(data), 0700u);
+    }
+    g_bSQLLog = false;
+    QFile::remove(log);
+    EXPECT_TRUE(rec->shown.isEmpty()) << rec->lastText().toStdString();
 }
 
 TEST_F(HelpersTest, UnwritableLogIsReportedWithoutFailingTheWrite)
