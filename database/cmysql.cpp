@@ -14,6 +14,7 @@ using platform::cp949::encode;
 namespace {
 
 const char kCharset[] = "euckr";
+const char kKeepsLiteralBackslashes[] = "The session keeps NO_BACKSLASH_ESCAPES";
 
 bool isConnectionLost(long err)
 {
@@ -172,6 +173,17 @@ bool cMySQL::sendQuietly(const char *sql)
     return true;
 }
 
+bool cMySQL::holdBackslashEscapes()
+{
+    if (backslashEscapes())
+        return true;
+    // Only this flag of the session's mode changes; the server reports the
+    // new state with the answer.
+    return sendQuietly("SET SESSION sql_mode = TRIM(BOTH ',' FROM REPLACE(CONCAT(',', @@SESSION.sql_mode, ','), "
+                       "',NO_BACKSLASH_ESCAPES,', ','))")
+           && backslashEscapes();
+}
+
 void cMySQL::beginTransaction()
 {
     query(QStringLiteral("START TRANSACTION"));
@@ -227,7 +239,14 @@ RecordsetPtr cMySQL::query(const QString &SQL)
     for (;;) {
         long err = 0;
         QString description;
-        if (mysql_real_query(m_mysql, bytes.constData(), static_cast<unsigned long>(bytes.size())) != 0) {
+        if (!holdBackslashEscapes()) {
+            err = mysql_errno(m_mysql);
+            description = libraryText(mysql_error(m_mysql));
+            if (err == 0) {
+                err = CR_UNKNOWN_ERROR;
+                description = QString::fromLatin1(kKeepsLiteralBackslashes);
+            }
+        } else if (mysql_real_query(m_mysql, bytes.constData(), static_cast<unsigned long>(bytes.size())) != 0) {
             err = mysql_errno(m_mysql);
             description = libraryText(mysql_error(m_mysql));
         } else if (MYSQL_RES *res = mysql_store_result(m_mysql)) {
@@ -278,16 +297,19 @@ RecordsetPtr cMySQL::real_query(const QString &query, int length)
     QByteArray bytes = encode(query);
     if (length >= 0 && length < bytes.size())
         bytes.truncate(length);
-    if (mysql_real_query(m_mysql, bytes.constData(), static_cast<unsigned long>(bytes.size())) != 0) {
-        m_affectedRows = -1;
+    m_affectedRows = -1;
+    if (!holdBackslashEscapes()) {
+        if (mysql_errno(m_mysql) == 0)
+            throw DbError(CR_UNKNOWN_ERROR, QStringLiteral("cMysql::real_query"),
+                          QString::fromLatin1(kKeepsLiteralBackslashes));
         raise("real_query");
     }
+    if (mysql_real_query(m_mysql, bytes.constData(), static_cast<unsigned long>(bytes.size())) != 0)
+        raise("real_query");
     MYSQL_RES *res = mysql_store_result(m_mysql);
     if (!res) {
-        if (mysql_field_count(m_mysql) != 0) {
-            m_affectedRows = -1;
+        if (mysql_field_count(m_mysql) != 0)
             raise("real_query");
-        }
         m_affectedRows = low32(mysql_affected_rows(m_mysql));
         return nullptr;
     }
@@ -317,6 +339,11 @@ QString cMySQL::textOrRaise(const char *text, const char *operation) const
     if (!text)
         raise(operation);
     return libraryText(text);
+}
+
+bool cMySQL::backslashEscapes() const
+{
+    return !(m_mysql->server_status & SERVER_STATUS_NO_BACKSLASH_ESCAPES);
 }
 
 int cMySQL::insert_id() const

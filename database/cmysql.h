@@ -28,6 +28,12 @@ bool sameServerRun(const std::optional<ServerStart> &then, const std::optional<S
 // of every fresh connection record, never by a statement. query() repairs
 // a lost connection once and shows its own boxes; it never raises.
 //
+// Every statement runs in a session that reads a backslash as an escape,
+// the form SQLEscape writes: a session whose sql_mode says otherwise (a
+// server set up with NO_BACKSLASH_ESCAPES, or a statement that set it) is
+// put back first, so text escaped before the statement knew its connection
+// stays text on either connection.
+//
 // Inside a transaction (DbTransaction) nothing is repaired: a lost
 // connection fails the statement with its box and fails the transaction,
 // and the later statements of a failed transaction are not sent at all
@@ -83,6 +89,9 @@ public:
     int thread_safe() const;
 
     bool isConnected() const { return m_connected; }
+    // Whether the session reads a backslash in a string literal as an escape
+    // (its sql_mode lacks NO_BACKSLASH_ESCAPES), as the server last said.
+    bool backslashEscapes() const;
 
     // Transactions; DbTransaction is the one caller. begin reconnects first
     // when needed (nothing is written yet); a failure shows the query box
@@ -125,6 +134,7 @@ private:
     bool ensureAlive();
     std::optional<ServerStart> readServerStart();
     bool sendQuietly(const char *sql);
+    bool holdBackslashEscapes();
 
     MYSQL *m_mysql = nullptr;
     bool m_connected = false;

@@ -53,14 +53,20 @@ QString cutAtNul(const QString &s)
     return nul < 0 ? s : s.left(nul);
 }
 
+// Written for sessions that read a backslash as an escape, which every
+// connection holds to (cMySQL puts a session that reads it literally back
+// before a statement goes). So the text never depends on which connection
+// will run it, and no byte of CP949 can be a quote or backslash inside a
+// double-byte character: doubling both is the whole escaping.
 QString escapeTail(const QString &s)
 {
-    cMySQL *c = g_oMySQL[0].get();
-    if (c && c->isConnected())
-        return platform::cp949::decode(c->escapeBytes(platform::cp949::encode(s)));
-    QString out = s;
-    out.replace(QLatin1Char('\''), QStringLiteral("''"));
-    out.replace(QLatin1Char('\\'), QStringLiteral("\\\\"));
+    QString out;
+    out.reserve(s.size() + 8);
+    for (const QChar c : s) {
+        if (c == QLatin1Char('\'') || c == QLatin1Char('\\'))
+            out.append(c);
+        out.append(c);
+    }
     return out;
 }
 
@@ -226,6 +232,13 @@ QString SQLEscapeLike(const QString &s)
             like.append(QLatin1Char('\\'));
         like.append(c);
     }
+    return escapeTail(like);
+}
+
+QString SQLEscapeLikeWildcards(const QString &s)
+{
+    QString like = cutAtNul(s);
+    like.replace(QLatin1Char('\\'), QStringLiteral("\\\\"));
     return escapeTail(like);
 }
 

@@ -42,10 +42,15 @@ int OpenRecordset(RecordsetPtr &rs, const QString &sSQL);
 int GetInsertID();
 
 // The text made safe between single quotes: cut at its first NUL, then
-// escaped for the connection's character set.
+// every quote and backslash doubled. The same for every connection: each
+// session is held to backslash escapes (cMySQL), whatever its server's
+// sql_mode, so text escaped before the statement knows its connection fits.
 QString SQLEscape(const QString &s);
 // As SQLEscape, and %, _ and \ match only themselves in a LIKE pattern.
 QString SQLEscapeLike(const QString &s);
+// As SQLEscape for a LIKE pattern whose % and _ the user types as wildcards
+// on purpose: a backslash matches only itself.
+QString SQLEscapeLikeWildcards(const QString &s);
 // The text as an SQL string literal: SQLEscape between single quotes.
 QString SQLText(const QString &s);
 // A number as SQL reads it: plain decimals (up to ten places, trailing

@@ -29,7 +29,8 @@ void append(const QString &sql)
     const QString path = filePath(now.date());
     QFile f(path);
     const QByteArray line = lineFor(now, sql).toLatin1() + "\r\n";
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Append) || f.write(line) != line.size())
+    // The statements hold card and phone numbers: the owner's only.
+    if (!platform::paths::openPrivateForAppend(f) || f.write(line) != line.size())
         throw DbError(DbError::PathAccess, QStringLiteral("ExecSQL"),
                       QStringLiteral("Path/File access error: ") + path);
 }

@@ -72,7 +72,7 @@ QString SearchCondition(const QStringList &columns, const QString &sText)
 {
     if (sText.isEmpty() || columns.isEmpty())
         return QString();
-    const QString pattern = QStringLiteral(" LIKE '%") + SQLEscape(sText) + QStringLiteral("%'");
+    const QString pattern = QStringLiteral(" LIKE '%") + SQLEscapeLikeWildcards(sText) + QStringLiteral("%'");
     QStringList tests;
     for (const QString &c : columns)
         tests << c + pattern;

@@ -30,7 +30,8 @@ QList<SearchItem> StoreSearchItems();
 QStringList SearchCaptions(const QList<SearchItem> &items);
 
 // " AND (c1 LIKE '%text%' OR ...)", or "" for an empty text or no columns.
-// The text is escaped; % and _ typed by the user keep their LIKE meaning.
+// The text is escaped; % and _ typed by the user keep their LIKE meaning,
+// a backslash matches itself.
 QString SearchCondition(const QStringList &columns, const QString &sText);
 
 // The list windows' queries: the grid's columns in order (the address as

@@ -14,7 +14,9 @@
 #include <QFile>
 #include <QLocale>
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 CashCardReq gCashReq;
 CashCardRes gCashRes;
@@ -53,6 +55,40 @@ QString logStamp(const QDateTime &t)
            + t.toString(QStringLiteral(":mm:ss"));
 }
 
+// One log line per call, whatever the text holds: a reply's line breaks or
+// binary bytes must not start a line of their own.
+QString escapedForLog(const QString &text)
+{
+    const auto hex = [](char16_t u, int digits) {
+        return QString::number(u, 16).toUpper().rightJustified(digits, QLatin1Char('0'));
+    };
+    QString out;
+    out.reserve(text.size());
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        if (u == u'\\')
+            out += QStringLiteral("\\\\");
+        else if (u == u'\r')
+            out += QStringLiteral("\\r");
+        else if (u == u'\n')
+            out += QStringLiteral("\\n");
+        else if (u == u'\t')
+            out += QStringLiteral("\\t");
+        else if (u < 0x20 || (u >= 0x7F && u <= 0x9F))
+            out += QStringLiteral("\\x") + hex(u, 2);
+        else if (u == 0x2028 || u == 0x2029 || u == QChar::ReplacementCharacter)
+            out += QStringLiteral("\\u") + hex(u, 4);
+        else
+            out += c;
+    }
+    return out;
+}
+
+bool isCardSeparator(QChar c)
+{
+    return c == QLatin1Char('-') || c == QLatin1Char(' ');
+}
+
 } // namespace
 
 void ClearCashCardRec()
@@ -75,11 +111,9 @@ bool CashCardRequest(std::int32_t iKind)
     bool approved = false;
     if (!sData.isEmpty())
         approved = SendCashCardData(sData, sReply);
-    // A server may echo the card; the log shows it masked there too.
-    QString loggedReply = sReply;
-    if (!gCashReq.cardNo.isEmpty())
-        loggedReply.replace(gCashReq.cardNo, logged.cardNo);
-    WriteLog(QStringLiteral("OUT:") + loggedReply);
+    // A server may echo the card, whole, grouped or cut; the log shows it
+    // masked there too.
+    WriteLog(QStringLiteral("OUT:") + MaskCardNumberIn(sReply, gCashReq.cardNo));
 
     ParseCashCardReply(sReply);
     if (approved)
@@ -157,8 +191,9 @@ QString CutLeftB(QString &sText, std::int32_t iBytes)
 void WriteLog(const QString &sText)
 {
     QFile file(QDir(platform::paths::userDataFolder()).filePath(kLogFile));
-    const QByteArray line = platform::cp949::encode(logStamp(platform::clock::now()) + QLatin1Char(' ') + sText) + '\n';
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Append) || file.write(line) != line.size() || !file.flush())
+    const QByteArray line =
+        platform::cp949::encode(logStamp(platform::clock::now()) + QLatin1Char(' ') + escapedForLog(sText)) + '\n';
+    if (!platform::paths::openPrivateForAppend(file) || file.write(line) != line.size() || !file.flush())
         ShowTrappedError({75, QStringLiteral("Path/File access error: ") + file.errorString()},
                          QStringLiteral("WriteLog"), kModule);
 }
@@ -219,6 +254,64 @@ QString MaskCardNumber(const QString &sCardNo)
     for (int i = head; i < n - tail; ++i)
         masked[i] = QLatin1Char('*');
     return masked;
+}
+
+QString MaskCardNumberIn(const QString &sText, const QString &sCardNo)
+{
+    QString card;
+    for (const QChar c : sCardNo)
+        if (c.isDigit() && c.unicode() < 0x80)
+            card += c;
+    const int n = static_cast<int>(card.size());
+    if (n == 0)
+        return sText;
+    // The positions MaskCardNumber hides.
+    const QString mask = MaskCardNumber(card);
+    const int least = std::min(6, n);
+
+    // Runs of digits that dashes or blanks may split: the places a card can
+    // stand in, each digit with its index in the text.
+    std::vector<std::vector<int>> runs(1);
+    for (int i = 0; i < sText.size(); ++i) {
+        const QChar c = sText.at(i);
+        if (c.isDigit() && c.unicode() < 0x80)
+            runs.back().push_back(i);
+        else if (!isCardSeparator(c) && !runs.back().empty())
+            runs.emplace_back();
+    }
+
+    // From each place on, the longest pieces of the card that stand there
+    // are masked and passed over. A card that repeats itself (12341234...)
+    // can fit in more than one way: every such fit is masked.
+    QString out = sText;
+    for (const std::vector<int> &run : runs) {
+        const int m = static_cast<int>(run.size());
+        int start = 0;
+        while (start < m) {
+            const auto fit = [&](int from) {
+                int length = 0;
+                while (start + length < m && from + length < n && sText.at(run[start + length]) == card.at(from + length))
+                    ++length;
+                return length;
+            };
+            int longest = 0;
+            for (int from = 0; from < n; ++from)
+                longest = std::max(longest, fit(from));
+            if (longest < least) {
+                ++start;
+                continue;
+            }
+            for (int from = 0; from < n; ++from) {
+                if (fit(from) != longest)
+                    continue;
+                for (int k = 0; k < longest; ++k)
+                    if (mask.at(from + k) == QLatin1Char('*'))
+                        out[run[start + k]] = QLatin1Char('*');
+            }
+            start += longest;
+        }
+    }
+    return out;
 }
 
 QString CashCardServerHost()

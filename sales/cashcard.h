@@ -67,7 +67,10 @@ void ParseCashCardReply(const QString &sReply);
 // what remains.
 QString CutLeftB(QString &sText, std::int32_t iBytes);
 // Appends one time-stamped line to "cashcardlog.txt" in the user's data
-// folder; a failure shows the trapped-error box and the caller goes on.
+// folder (the file the owner's only); a failure shows the trapped-error box
+// and the caller goes on. Control characters of the text, and a character
+// a reply's bytes did not make, are written escaped (\r, \n, \t, \xHH,
+// \uHHHH; a backslash as \\), so whatever a server sends stays on its line.
 void WriteLog(const QString &sText);
 
 // Fillers of the request fields the caller owns. Each refuses a value the
@@ -88,6 +91,11 @@ void SetCashCardTime();
 // four digits of a number of 13 or more, only the last four of 8 to 12,
 // none of a shorter one; the others become '*'.
 QString MaskCardNumber(const QString &sCardNo);
+// The text with every appearance of the card's digits masked as
+// MaskCardNumber masks the card: also with dashes or blanks between the
+// digits, and a cut piece of six digits or more (of a shorter card, the
+// whole) where it holds a digit the mask hides.
+QString MaskCardNumberIn(const QString &sText, const QString &sCardNo);
 
 // The approval server and the time limit of a wait, from the settings
 // (g_sAppTitle / "Config": "CashCardHost", "CashCardPort" and

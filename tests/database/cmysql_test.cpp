@@ -4,6 +4,7 @@
 #include "platform/clock.h"
 
 #include <atomic>
+#include <functional>
 #include <optional>
 
 #include <arpa/inet.h>
@@ -262,6 +263,48 @@ TEST_F(QueryTest, EscapeStringUsesTheConnectionCharset)
     EXPECT_EQ(out, QStringLiteral("뷁\\'\\\\x"));
     conn().escape_string(out, QStringLiteral("ab'c"), 2);
     EXPECT_EQ(out, QStringLiteral("ab"));
+}
+
+// SQLEscape writes for backslash escapes. A session that reads backslashes
+// literally (a server set up with NO_BACKSLASH_ESCAPES, or a statement that
+// set it) is put back before the next statement, whichever way it goes, and
+// the rest of its sql_mode stays.
+TEST_F(QueryTest, ASessionReadingBackslashesLiterallyIsPutBackBeforeTheNextStatement)
+{
+    const QString text = QStringLiteral("back\\slash's \\' OR 1=1 -- ");
+    const QString insert = QStringLiteral("INSERT INTO t (mname) VALUES ('") + SQLEscape(text) + QStringLiteral("')");
+    const QString count = QStringLiteral("SELECT COUNT(*) FROM t WHERE mname = '") + SQLEscape(text) + QLatin1Char('\'');
+    struct Case {
+        const char *name;
+        std::function<void()> run;
+        int rows; // of t afterwards
+    } cases[] = {
+        {"a read", [&] {
+             auto rs = conn().query(count);
+             ASSERT_NE(rs, nullptr);
+             EXPECT_EQ(rs->Fields(0), QStringLiteral("1"));
+         }, 1},
+        {"a write", [&] { EXPECT_EQ(ExecSQL(insert), 1); }, 2},
+        {"a write inside a transaction", [&] {
+             conn().beginTransaction();
+             EXPECT_EQ(ExecSQL(insert), 1);
+             EXPECT_TRUE(conn().commitTransaction());
+         }, 3},
+        {"real_query", [&] { EXPECT_EQ(conn().real_query(insert, -1), nullptr); }, 4},
+    };
+    ASSERT_EQ(ExecSQL(insert), 1);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        conn().query(QStringLiteral("SET SESSION sql_mode = 'PIPES_AS_CONCAT,NO_BACKSLASH_ESCAPES'"));
+        ASSERT_FALSE(conn().backslashEscapes());
+        c.run();
+        EXPECT_TRUE(conn().backslashEscapes());
+        EXPECT_EQ(db.value("SELECT COUNT(*) FROM t"), QByteArray::number(c.rows));
+        EXPECT_EQ(db.value("SELECT COUNT(*) FROM t WHERE mname = 'back\\\\slash''s \\\\'' OR 1=1 -- '"),
+                  QByteArray::number(c.rows));
+        EXPECT_EQ(GetSQLValue(QStringLiteral("SELECT @@SESSION.sql_mode")), QStringLiteral("PIPES_AS_CONCAT"));
+    }
+    EXPECT_TRUE(rec->shown.isEmpty()) << rec->lastText().toStdString();
 }
 
 TEST_F(QueryTest, ResultThatCannotBeStoredIsAFailure)

@@ -11,6 +11,8 @@
 #include <QDir>
 #include <QFile>
 
+#include <sys/stat.h>
+
 using platform::MsgIcon;
 
 class DBInitTest : public ::testing::Test {
@@ -219,21 +221,31 @@ TEST_F(HelpersTest, EscapedTextStaysAValue)
 
 TEST_F(HelpersTest, LikeEscapingMatchesLiterally)
 {
-    addCodes({"50%", "50x", "a_b", "axb", "c\\\\d"}); // c\d
+    addCodes({"50%", "50x", "a_b", "axb", "c\\\\d", "e\\\\''f", "g''h"}); // c\d, e\'f, g'h
     struct {
+        const char *name;
         QString typed;
-        int hits;
+        int hits;          // SQLEscapeLike: everything literal
+        int wildcardHits;  // SQLEscapeLikeWildcards: % and _ match as typed
     } cases[] = {
-        {QStringLiteral("50%"), 1},
-        {QStringLiteral("a_b"), 1},
-        {QStringLiteral("c\\d"), 1},
-        {QStringLiteral("5"), 2},
+        {"percent", QStringLiteral("50%"), 1, 2},
+        {"underscore", QStringLiteral("a_b"), 1, 2},
+        {"backslash", QStringLiteral("c\\d"), 1, 1},
+        {"lone backslash", QStringLiteral("\\"), 2, 2},
+        {"backslash quote", QStringLiteral("e\\'"), 1, 1},
+        {"backslash quote is no escaped quote", QStringLiteral("\\'h"), 0, 0},
+        {"digit", QStringLiteral("5"), 2, 2},
     };
-    for (const auto &c : cases)
-        EXPECT_EQ(RecCount(QStringLiteral("office"), QStringLiteral("mcode LIKE '") + SQLEscapeLike(c.typed)
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(RecCount(QStringLiteral("office"), QStringLiteral("mcode LIKE '%") + SQLEscapeLike(c.typed)
                                                          + QStringLiteral("%'")),
-                  c.hits)
-            << c.typed.toStdString();
+                  c.hits);
+        EXPECT_EQ(RecCount(QStringLiteral("office"), QStringLiteral("mcode LIKE '%")
+                                                         + SQLEscapeLikeWildcards(c.typed) + QStringLiteral("%'")),
+                  c.wildcardHits);
+    }
+    EXPECT_TRUE(rec->shown.isEmpty()) << rec->lastText().toStdString();
 }
 
 TEST(SQLEscapeOfflineTest, DoublesQuotesAndBackslashesWithoutAConnection)
@@ -242,6 +254,21 @@ TEST(SQLEscapeOfflineTest, DoublesQuotesAndBackslashesWithoutAConnection)
     EXPECT_EQ(SQLEscape(QStringLiteral("it's a \\ test")), QStringLiteral("it''s a \\\\ test"));
     EXPECT_EQ(SQLEscape(QStringLiteral("x") + QChar(u'\0') + QStringLiteral("y")), QStringLiteral("x"));
     EXPECT_EQ(SQLEscapeLike(QStringLiteral("5%_")), QStringLiteral("5\\\\%\\\\_"));
+    EXPECT_EQ(SQLEscapeLikeWildcards(QStringLiteral("5%_\\'")), QStringLiteral("5%_\\\\\\\\''"));
+}
+
+// The text is escaped before the statement knows its connection: it must
+// not depend on which is open, nor on their sessions' sql_mode.
+TEST_F(HelpersTest, EscapingIsTheSameWhateverTheConnection)
+{
+    const QString text = QStringLiteral("it's a \\ test");
+    const QString escaped = QStringLiteral("it''s a \\\\ test");
+    EXPECT_EQ(SQLEscape(text), escaped);
+    g_oMySQL[0]->query(QStringLiteral("SET SESSION sql_mode = 'NO_BACKSLASH_ESCAPES'"));
+    ASSERT_FALSE(g_oMySQL[0]->backslashEscapes());
+    EXPECT_EQ(SQLEscape(text), escaped);
+    EXPECT_EQ(ExecSQL(QStringLiteral("INSERT INTO office (mname) VALUES ('") + escaped + QStringLiteral("')")), 1);
+    EXPECT_EQ(db.value("SELECT mname FROM office"), text.toLatin1());
 }
 
 TEST_F(HelpersTest, IsDataInUse)
@@ -290,6 +317,47 @@ TEST_F(HelpersTest, SqlLogKeepsTodayAndYesterday)
     QStringList left = data.entryList({QStringLiteral("SQLLog_*")}, QDir::Files, QDir::Name);
     EXPECT_EQ(left, QStringList({QStringLiteral("SQLLog_260304.dat"), QStringLiteral("SQLLog_260305.dat")}));
     g_bSQLLog = false;
+}
+
+// The statements hold card and phone numbers.
+TEST_F(HelpersTest, TheSqlLogAndItsFolderAreTheOwnersOnly)
+{
+    const QDateTime moment(QDate(2026, 3, 5), QTime(14, 7, 9));
+    platform::clock::ScopedFixedClock fixed(moment);
+    const QString data = platform::paths::userDataFolder();
+    const QString log = sqllog::filePath(moment.date());
+    const auto modeOf = [](const QString &path) {
+        struct stat st {};
+        return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_mode & 07777 : 07777 + 1;
+    };
+    struct Case {
+        const char *name;
+        mode_t umask;
+        mode_t oldMode; // of folder and file; 0: a new file
+    } cases[] = {
+        {"a new file without a umask", 0, 0},
+        {"an old file and folder open to all", 022, 0755},
+    };
+    g_bSQLLog = true;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(log);
+        if (c.oldMode) {
+            QFile old(log);
+            ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+            old.close();
+            ASSERT_EQ(::chmod(QFile::encodeName(log).constData(), c.oldMode & 0666), 0);
+            ASSERT_EQ(::chmod(QFile::encodeName(data).constData(), c.oldMode), 0);
+        }
+        const mode_t previous = ::umask(c.umask);
+        EXPECT_EQ(ExecSQL(QStringLiteral("INSERT INTO office (mname) VALUES ('4512-3456-7890-1234')")), 1);
+        ::umask(previous);
+        EXPECT_EQ(modeOf(log), 0600u);
+        EXPECT_EQ(modeOf(data), 0700u);
+    }
+    g_bSQLLog = false;
+    QFile::remove(log);
+    EXPECT_TRUE(rec->shown.isEmpty()) << rec->lastText().toStdString();
 }
 
 TEST_F(HelpersTest, UnwritableLogIsReportedWithoutFailingTheWrite)

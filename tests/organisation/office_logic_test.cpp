@@ -304,6 +304,7 @@ TEST_F(OfficeScopeTest, BranchPickerHasNoScopeSearchesMemoAndOrdersByCode)
 TEST_F(OfficeScopeTest, ListSearchItems)
 {
     ASSERT_TRUE(db.exec("UPDATE local_office SET bigo = 'it''s 100% sure' WHERE code = 3"));
+    ASSERT_TRUE(db.exec("UPDATE local_office SET bigo = 'C:\\\\data' WHERE code = 2"));
     const UserLoginScope admin = scopeOf(kAdmin);
     struct Case {
         const char *name;
@@ -320,6 +321,8 @@ TEST_F(OfficeScopeTest, ListSearchItems)
         {"branch 전화번호 searches fax too", false, "전화번호", "742-5501", {q("부산지사")}},
         {"an apostrophe is searched for", false, "메모", "it's", {q("부산지사")}},
         {"% keeps its wildcard meaning", false, "메모", "it%sure", {q("부산지사")}},
+        {"a backslash matches itself", false, "메모", "\\", {q("서울지사")}},
+        {"a backslash before a quote is no escape", false, "메모", "t\\'s", {}},
         {"the store list searches its own columns, not the branch's", true, "전체", "서울지사", {}},
         {"an item the window lacks searches nothing", false, "가맹점명", "zzz", {q("서울지사"), q("부산지사")}},
     };

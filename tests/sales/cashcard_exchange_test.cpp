@@ -239,6 +239,26 @@ TEST_F(CashCardExchangeTest, EachRequestLogsTwoLinesWithTheCardMasked)
                                + QStringLiteral("123456******5678")}));
 }
 
+TEST_F(CashCardExchangeTest, AReplyThatEchoesTheCardCutAndBreaksLinesStaysOneMaskedLine)
+{
+    // The message field echoes the card with dashes, cut after 13 digits;
+    // the last field tries to start a line of its own.
+    const QByteArray reply = CashCardReplyBytes("11112222", "00012000", "00").left(50) + "1234-5678-1234-5"
+                             + "\r\n2009 IN:xy\x1b[2J";
+    ASSERT_EQ(reply.size(), kCashCardReplyBytes);
+    LoopbackLineServer server({reply}, false);
+    CashCardScope::pointAt(server.host(), server.port(), kLongLimitSeconds);
+    fill(15000);
+    ASSERT_TRUE(CashCardRequest(CashCardApproval));
+    EXPECT_EQ(gCashRes.message, QStringLiteral("1234-5678-1234-5")); // the reply itself is not touched
+
+    const QStringList lines = link.logLines();
+    ASSERT_EQ(lines.size(), 2);
+    EXPECT_TRUE(lines[1].endsWith(QStringLiteral("00") + QStringLiteral("1234-56**-****-5")
+                                  + QStringLiteral("\\r\\n2009 IN:xy\\x1B[2J")))
+        << lines[1].toStdString();
+}
+
 TEST_F(CashCardExchangeTest, ConnectTriesAgainAfterARefusedConnection)
 {
     LoopbackLineServer server({CashCardReplyBytes("11112222", "00012000", "00")});

@@ -15,6 +15,8 @@
 #include <functional>
 #include <limits>
 
+#include <sys/stat.h>
+
 // The request's fields as the order screen fills them, the reply's cutting,
 // the log and the link's settings: no server needed.
 class CashCardFieldsTest : public ::testing::Test {
@@ -157,6 +159,109 @@ TEST_F(CashCardFieldsTest, TheLogShowsAtMostTheFirstSixAndLastFourDigits)
         SCOPED_TRACE(c.name);
         EXPECT_EQ(MaskCardNumber(QString::fromLatin1(c.card)), QString::fromLatin1(c.shown));
     }
+}
+
+TEST_F(CashCardFieldsTest, TheCardIsMaskedWhereverATextHoldsIt)
+{
+    struct Case {
+        const char *name;
+        const char *card;
+        const char *text;
+        const char *shown;
+    } cases[] = {
+        {"whole", "4518902367145283", "ab4518902367145283cd", "ab451890******5283cd"},
+        {"with dashes", "4518902367145283", "4518-9023-6714-5283", "4518-90**-****-5283"},
+        {"with blanks", "4518902367145283", "4518 9023 6714 5283", "4518 90** **** 5283"},
+        {"cut after twelve digits", "4518902367145283", "451890236714", "451890******"},
+        {"its last ten digits", "4518902367145283", "x2367145283", "x******5283"},
+        {"six digits from the middle", "4518902367145283", "[902367]", "[90****]"},
+        {"beside other digits and blanks", "4518902367145283", "00012000  4518902367145283",
+         "00012000  451890******5283"},
+        {"twice", "4518902367145283", "4518902367145283/4518902367145283", "451890******5283/451890******5283"},
+        {"the card given with dashes", "4518-9023-6714-5283", "4518902367145283", "451890******5283"},
+        {"a shorter card", "12345678", "card 12345678, cut 123456", "card ****5678, cut ****56"},
+        // Either half of a card that repeats itself: both readings masked.
+        {"a piece that fits twice", "1234567812345678", "12345678", "****56**"},
+        {"five digits are no card", "4518902367145283", "67145", "67145"},
+        {"the first six alone are shown anyway", "4518902367145283", "451890", "451890"},
+        {"other numbers", "4518902367145283", "20090113140510 00012000", "20090113140510 00012000"},
+        {"the server's own mask", "4518902367145283", "4518-90**-****-5283", "4518-90**-****-5283"},
+        {"no card", "", "1234567812345678", "1234567812345678"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(MaskCardNumberIn(QString::fromLatin1(c.text), QString::fromLatin1(c.card)),
+                  QString::fromLatin1(c.shown));
+    }
+}
+
+TEST_F(CashCardFieldsTest, EachCallWritesOneLineWithItsControlCharactersEscaped)
+{
+    platform::clock::ScopedFixedClock clock(QDateTime(QDate(2009, 1, 13), QTime(14, 5, 9)));
+    const QString stamp = QStringLiteral("2009-01-13 ") + QLocale::system().pmText() + QStringLiteral(" 02:05:09 ");
+    struct Case {
+        const char *name;
+        QString text;
+        QString written;
+    } cases[] = {
+        {"a forged line", QStringLiteral("OUT:x\r\n") + stamp + QStringLiteral("IN:fake"),
+         QStringLiteral("OUT:x\\r\\n") + stamp + QStringLiteral("IN:fake")},
+        {"NUL and bell", QStringLiteral("OUT:a") + QChar(u'\0') + QStringLiteral("b\x07" "c"),
+         QStringLiteral("OUT:a\\x00b\\x07c")},
+        {"tab, escape and delete", QStringLiteral("OUT:a\tb\x1b[2Jc\x7f"), QStringLiteral("OUT:a\\tb\\x1B[2Jc\\x7F")},
+        {"a backslash stays readable", QStringLiteral("OUT:C:\\n"), QStringLiteral("OUT:C:\\\\n")},
+        {"bytes that were no CP949", QStringLiteral("OUT:") + platform::cp949::decode(QByteArray("\xff!")),
+         QStringLiteral("OUT:\\uFFFD!")},
+        {"other line ends", QStringLiteral("OUT:a") + QChar(0x85) + QStringLiteral("b") + QChar(0x2028),
+         QStringLiteral("OUT:a\\x85b\\u2028")},
+        {"korean text as it is", q("OUT:잔액 10,000원"), q("OUT:잔액 10,000원")},
+    };
+    int lines = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteLog(c.text);
+        const QStringList written = link.logLines();
+        ASSERT_EQ(written.size(), ++lines);
+        EXPECT_EQ(written.constLast(), stamp + c.written);
+    }
+    EXPECT_TRUE(boxes->shown.isEmpty());
+}
+
+TEST_F(CashCardFieldsTest, TheLogAndItsFolderAreTheOwnersOnly)
+{
+    struct Case {
+        const char *name;
+        mode_t umask;
+        mode_t oldFolder; // 0: as made
+        mode_t oldLog;    // 0: no log yet
+    } cases[] = {
+        {"a new log without a umask", 0, 0, 0},
+        {"a new log with the usual umask", 022, 0, 0},
+        {"an old log and folder open to all", 022, 0755, 0644},
+    };
+    const auto modeOf = [](const QString &path) {
+        struct stat st {};
+        return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_mode & 07777 : 07777 + 1;
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(link.logPath());
+        if (c.oldLog) {
+            QFile old(link.logPath());
+            ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+            old.close();
+            ASSERT_EQ(::chmod(QFile::encodeName(link.logPath()).constData(), c.oldLog), 0);
+        }
+        if (c.oldFolder) {
+            ASSERT_EQ(::chmod(QFile::encodeName(link.dataPath()).constData(), c.oldFolder), 0);
+        }
+        const mode_t previous = ::umask(c.umask);
+        WriteLog(QStringLiteral("IN:x"));
+        ::umask(previous);
+        EXPECT_EQ(modeOf(link.logPath()), 0600u);
+        EXPECT_EQ(modeOf(link.dataPath()), 0700u);
+    }
+    EXPECT_TRUE(boxes->shown.isEmpty());
 }
 
 TEST_F(CashCardFieldsTest, LogLinesCarryTheTwelveHourStampAndAreAppended)

@@ -1,0 +1,135 @@
+#include "platform/userpaths.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+// The data folder and the logs in it hold card and phone numbers: the
+// owner's only, whatever the umask, and tightened when found open.
+namespace {
+
+mode_t modeOf(const QString &path)
+{
+    struct stat st {};
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
+        return 07777 + 1;
+    return st.st_mode & 07777;
+}
+
+void setMode(const QString &path, mode_t mode)
+{
+    ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), mode), 0) << path.toStdString();
+}
+
+class ScopedUmask {
+public:
+    explicit ScopedUmask(mode_t mask) : m_previous(::umask(mask)) {}
+    ~ScopedUmask() { ::umask(m_previous); }
+    ScopedUmask(const ScopedUmask &) = delete;
+    ScopedUmask &operator=(const ScopedUmask &) = delete;
+
+private:
+    mode_t m_previous;
+};
+
+struct Umask {
+    const char *name;
+    mode_t mask;
+};
+
+const Umask kUmasks[] = {
+    {"usual 022", 022},
+    {"none", 0},
+    {"strict 077", 077},
+    {"owner's write taken off", 0277},
+    {"everything taken off", 0777},
+};
+
+class UserPathsTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(scratch.isValid());
+        m_previous = platform::paths::userDataFolder();
+    }
+    void TearDown() override { platform::paths::setUserDataFolder(m_previous); }
+
+    QString path(const QString &name) const { return scratch.filePath(name); }
+
+    QTemporaryDir scratch;
+
+private:
+    QString m_previous;
+};
+
+TEST_F(UserPathsTest, TheDataFolderIsMadeForItsOwnerOnly)
+{
+    for (const Umask &u : kUmasks) {
+        SCOPED_TRACE(u.name);
+        // Its parents are the user's own business; the folder itself is ours.
+        const QString parent = path(QString::fromLatin1(u.name) + QStringLiteral("/keltrov"));
+        ASSERT_TRUE(QDir().mkpath(parent));
+        const QString folder = parent + QStringLiteral("/Vadidezu");
+        platform::paths::setUserDataFolder(folder);
+        QString made;
+        {
+            ScopedUmask mask(u.mask);
+            made = platform::paths::userDataFolder();
+        }
+        EXPECT_EQ(made, folder);
+        EXPECT_EQ(modeOf(folder), 0700u);
+    }
+}
+
+TEST_F(UserPathsTest, AnOpenDataFolderOfOursIsTightened)
+{
+    for (const mode_t mode : {0755u, 0777u, 0750u, 0701u, 0500u}) {
+        SCOPED_TRACE(mode);
+        const QString folder = path(QStringLiteral("old%1").arg(mode, 0, 8));
+        ASSERT_TRUE(QDir().mkdir(folder));
+        setMode(folder, mode);
+        platform::paths::setUserDataFolder(folder);
+        platform::paths::userDataFolder();
+        EXPECT_EQ(modeOf(folder), 0700u);
+    }
+}
+
+TEST_F(UserPathsTest, PrivateFilesAreMadeForTheirOwnerOnly)
+{
+    for (const Umask &u : kUmasks) {
+        SCOPED_TRACE(u.name);
+        QFile file(path(QString::fromLatin1(u.name) + QStringLiteral(".log")));
+        {
+            ScopedUmask mask(u.mask);
+            ASSERT_TRUE(platform::paths::openPrivateForAppend(file)) << file.errorString().toStdString();
+        }
+        EXPECT_EQ(file.write("line\n"), 5);
+        file.close();
+        EXPECT_EQ(modeOf(file.fileName()), 0600u);
+    }
+}
+
+TEST_F(UserPathsTest, AnOpenFileOfOursIsTightenedAndKeepsWhatItHolds)
+{
+    for (const mode_t mode : {0644u, 0666u, 0640u, 0400u}) {
+        SCOPED_TRACE(mode);
+        QFile file(path(QStringLiteral("old%1.log").arg(mode, 0, 8)));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("first\n");
+        file.close();
+        setMode(file.fileName(), mode);
+        ASSERT_TRUE(platform::paths::openPrivateForAppend(file)) << file.errorString().toStdString();
+        file.write("second\n");
+        file.close();
+        EXPECT_EQ(modeOf(file.fileName()), 0600u);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_EQ(file.readAll(), QByteArray("first\nsecond\n"));
+        file.close();
+    }
+}
+
+} // namespace
