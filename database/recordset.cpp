@@ -23,7 +23,9 @@ void Recordset::addColumn(const QString &name, int size)
 
 void Recordset::reserveFields(std::size_t fields)
 {
-    m_ends.reserve(fields);
+    m_ends.reserve(fields * m_endWidth);
+    if (!m_columns.empty())
+        m_rowStarts.reserve(fields / m_columns.size());
 }
 
 void Recordset::reserveBytes(std::size_t bytes)
@@ -32,6 +34,49 @@ void Recordset::reserveBytes(std::size_t bytes)
         m_bytes.reserve(static_cast<qsizetype>(bytes)); // exact, where resize alone rounds up
         m_bytes.resize(static_cast<qsizetype>(bytes));
     }
+}
+
+void Recordset::reserveRowBytes(std::size_t bytes)
+{
+    if (bytes > 0xFFFF)
+        widenEnds(4);
+    else if (bytes > 0xFF)
+        widenEnds(2);
+}
+
+void Recordset::widenEnds(unsigned width)
+{
+    if (width <= m_endWidth)
+        return;
+    std::vector<std::uint8_t> wider;
+    wider.reserve(m_ends.capacity() / m_endWidth * width);
+    wider.resize(m_fields * width);
+    for (std::size_t i = 0; i < m_fields; ++i) {
+        const std::uint32_t end = fieldEnd(i);
+        if (width == 2) {
+            const auto v = static_cast<std::uint16_t>(end);
+            std::memcpy(wider.data() + i * 2, &v, 2);
+        } else {
+            std::memcpy(wider.data() + i * 4, &end, 4);
+        }
+    }
+    m_ends.swap(wider);
+    m_endWidth = width;
+}
+
+std::uint32_t Recordset::fieldEnd(std::size_t field) const
+{
+    const std::uint8_t *p = m_ends.data() + field * m_endWidth;
+    if (m_endWidth == 1)
+        return *p;
+    if (m_endWidth == 2) {
+        std::uint16_t v;
+        std::memcpy(&v, p, 2);
+        return v;
+    }
+    std::uint32_t v;
+    std::memcpy(&v, p, 4);
+    return v;
 }
 
 void Recordset::appendField(const char *bytes, std::size_t length)
@@ -53,13 +98,33 @@ void Recordset::appendField(const char *bytes, std::size_t length)
     const std::size_t end = m_used + length;
     if (end > std::numeric_limits<std::uint32_t>::max())
         throw DbError(7, QStringLiteral("Recordset"), QStringLiteral("Out of memory"));
+    const std::size_t columns = std::max<std::size_t>(m_columns.size(), 1);
+    if (m_fields % columns == 0)
+        m_rowStarts.push_back(static_cast<std::uint32_t>(m_used));
     if (length) {
         if (end > static_cast<std::size_t>(m_bytes.size()))
             m_bytes.resize(static_cast<qsizetype>(std::max(end, static_cast<std::size_t>(m_bytes.size()) * 2)));
         std::memcpy(m_bytes.data() + m_used, bytes, length);
         m_used = end;
     }
-    m_ends.push_back(static_cast<std::uint32_t>(end));
+    const std::uint32_t inRow = static_cast<std::uint32_t>(end - m_rowStarts.back());
+    if (inRow > 0xFF && m_endWidth == 1)
+        widenEnds(inRow > 0xFFFF ? 4 : 2);
+    else if (inRow > 0xFFFF && m_endWidth == 2)
+        widenEnds(4);
+    if (m_endWidth == 1) {
+        m_ends.push_back(static_cast<std::uint8_t>(inRow));
+    } else {
+        const std::size_t at = m_ends.size();
+        m_ends.resize(at + m_endWidth);
+        if (m_endWidth == 2) {
+            const auto v = static_cast<std::uint16_t>(inRow);
+            std::memcpy(m_ends.data() + at, &v, 2);
+        } else {
+            std::memcpy(m_ends.data() + at, &inRow, 4);
+        }
+    }
+    ++m_fields;
 }
 
 void Recordset::appendFieldText(const QString &text)
@@ -75,6 +140,7 @@ void Recordset::finish()
         m_bytes.squeeze();
     }
     m_ends.shrink_to_fit();
+    m_rowStarts.shrink_to_fit();
     m_row = 0;
 }
 
@@ -82,7 +148,7 @@ int Recordset::RecordCount() const
 {
     if (m_state == 0)
         return -1;
-    return m_columns.empty() ? 0 : static_cast<int>(m_ends.size() / m_columns.size());
+    return m_columns.empty() ? 0 : static_cast<int>(m_fields / m_columns.size());
 }
 
 void Recordset::requireOpen(const char *operation) const
@@ -99,11 +165,12 @@ int Recordset::checkedColumn(int index) const
     return index;
 }
 
-QString Recordset::decode(std::size_t cell) const
+QString Recordset::decode(std::size_t row, std::size_t column) const
 {
-    const std::uint32_t begin = cell == 0 ? 0 : m_ends[cell - 1];
-    const std::uint32_t end = m_ends[cell];
-    const char *p = m_bytes.constData() + begin;
+    const std::size_t cell = row * m_columns.size() + column;
+    const std::uint32_t begin = column == 0 ? 0 : fieldEnd(cell - 1);
+    const std::uint32_t end = fieldEnd(cell);
+    const char *p = m_bytes.constData() + m_rowStarts[row] + begin;
     const qsizetype n = static_cast<qsizetype>(end - begin);
     if (m_encoding == TextEncoding::Utf8)
         return QString::fromUtf8(p, n);
@@ -118,7 +185,7 @@ QString Recordset::Value(int row, int column) const
         throw DbError(3021, QStringLiteral("Value"),
                       QStringLiteral("Either BOF or EOF is True, or the current record has been deleted. "
                                      "Requested operation requires a current record."));
-    return decode(static_cast<std::size_t>(row) * m_columns.size() + static_cast<std::size_t>(column));
+    return decode(static_cast<std::size_t>(row), static_cast<std::size_t>(column));
 }
 
 QString Recordset::Fields(int index) const
@@ -163,7 +230,9 @@ void Recordset::Close()
     m_row = 0;
     m_bytes = QByteArray();
     m_used = 0;
-    std::vector<std::uint32_t>().swap(m_ends);
+    m_fields = 0;
+    std::vector<std::uint32_t>().swap(m_rowStarts);
+    std::vector<std::uint8_t>().swap(m_ends);
 }
 
 QString Recordset::FieldName(int index) const
@@ -178,8 +247,8 @@ int Recordset::FieldSize(int index) const
 
 std::size_t Recordset::memoryBytes() const
 {
-    std::size_t n = sizeof(*this) + static_cast<std::size_t>(m_bytes.capacity())
-                    + m_ends.capacity() * sizeof(std::uint32_t);
+    std::size_t n = sizeof(*this) + static_cast<std::size_t>(m_bytes.capacity()) + m_ends.capacity()
+                    + m_rowStarts.capacity() * sizeof(std::uint32_t);
     for (const Column &c : m_columns)
         n += sizeof(Column) + static_cast<std::size_t>(c.name.capacity()) * 2;
     return n;
