@@ -160,9 +160,25 @@ double tableFetch(Seen *seen)
     return s;
 }
 
+// Untimed rounds first: the server's cache and the allocator settle (glibc
+// raises its trim and mmap thresholds only once a large block was freed;
+// until then every round hands its pages back and faults them in anew, at
+// some 50 us a page on this kind of virtual machine).
+template <typename Bare, typename Ours>
+void warmUp(Bare &&bareSide, Ours &&oursSide)
+{
+    for (int i = 0; i < 2; ++i) {
+        Seen a, b;
+        bareSide(&a);
+        oursSide(&b);
+    }
+}
+
 // One round: bare and table, the first of them alternating.
 void BM_Fetch(benchmark::State &state)
 {
+    warmUp(bareFetch, tableFetch);
+    g_tableHeap.clear();
     int round = 0;
     for (auto _ : state) {
         Seen bareSeen, oursSeen;
@@ -202,6 +218,7 @@ double tableRead(Seen *seen)
 
 void BM_FetchAndRead(benchmark::State &state)
 {
+    warmUp(bareRead, tableRead);
     int round = 0;
     for (auto _ : state) {
         Seen bareSeen, oursSeen;
@@ -234,7 +251,7 @@ bool sameFields()
     return same;
 }
 
-BENCHMARK(BM_Fetch)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(7);
+BENCHMARK(BM_Fetch)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(9);
 BENCHMARK(BM_FetchAndRead)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
 
 } // namespace
