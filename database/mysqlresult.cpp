@@ -78,11 +78,8 @@ RecordsetPtr makeRecordset(MYSQL_RES *result)
     rs->reserveRowBytes(widestRow);
     rs->reserveFields(static_cast<std::size_t>(rows) * n);
     rs->reserveBytes(bytes);
-    while (MYSQL_ROW row = mysql_fetch_row(result)) {
-        const unsigned long *lengths = mysql_fetch_lengths(result);
-        for (unsigned j = 0; j < n; ++j)
-            rs->appendField(row[j], row[j] ? lengths[j] : 0);
-    }
+    while (MYSQL_ROW row = mysql_fetch_row(result))
+        rs->appendRow(row, mysql_fetch_lengths(result));
     rs->finish();
     return rs;
 }

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QByteArray>
 #include <QString>
 
 #include <cstdint>
@@ -30,6 +29,9 @@ public:
     void reserveRowBytes(std::size_t bytes);
     void appendField(const char *bytes, std::size_t length);
     void appendFieldText(const QString &text);
+    // A whole row at once, one field per column (the client library's row
+    // and lengths), when no row is half appended.
+    void appendRow(const char *const *fields, const unsigned long *lengths);
     // Rows appended so far; the cursor goes back to the first row.
     void finish();
 
@@ -68,17 +70,25 @@ private:
     QString decode(std::size_t row, std::size_t column) const;
     std::uint32_t fieldEnd(std::size_t field) const;
     void widenEnds(unsigned width);
+    void startRow();
+    void putField(const char *bytes, std::size_t length);
+    void growBytes(std::size_t atLeast);
     void requireOpen(const char *operation) const;
     int checkedColumn(int index) const;
 
     TextEncoding m_encoding;
     std::vector<Column> m_columns;
-    QByteArray m_bytes;                     // m_used bytes in use while building
+    struct FreeBytes {
+        void operator()(char *p) const;
+    };
+    std::unique_ptr<char, FreeBytes> m_bytes; // m_capacity bytes, m_used of them in use
+    std::size_t m_capacity = 0;
     std::size_t m_used = 0;
-    std::vector<std::uint32_t> m_rowStarts; // offset of each row in m_bytes
-    std::vector<std::uint8_t> m_ends;       // end of each field within its row, m_endWidth bytes each
+    std::vector<std::uint32_t> m_rowStarts;   // offset of each row in m_bytes
+    std::vector<std::uint8_t> m_ends;         // end of each field within its row, m_endWidth bytes each
     unsigned m_endWidth = 1;
     std::size_t m_fields = 0;
+    std::size_t m_column = 0;                 // column of the next field appended
     int m_row = 0;
     int m_state = 1;
 };

@@ -2,9 +2,10 @@
 //
 // Fetches 100,000 rows x 10 text columns through OpenRecordset and through
 // mysql_store_result + mysql_fetch_row, the two taken turn about in every
-// round, checks that both saw the same rows and bytes, and prints
-// min / median / max of the rounds against the goals: the table at most
-// 1.2 times the bare loop, and at most 1.3 times the field bytes in memory.
+// round (bare, ours, ours, bare), checks that both saw the same rows and
+// bytes, and prints min / median / max of the rounds against the goals: the
+// table at most 1.2 times the bare loop, and at most 1.3 times the field
+// bytes in memory.
 // Needs a running MariaDB/MySQL server:
 //
 //   VDZ_BENCH_DB_HOST      server host            (default 127.0.0.1)
@@ -160,33 +161,46 @@ double tableFetch(Seen *seen)
     return s;
 }
 
-// Untimed rounds first: the server's cache and the allocator settle (glibc
-// raises its trim and mmap thresholds only once a large block was freed;
-// until then every round hands its pages back and faults them in anew, at
-// some 50 us a page on this kind of virtual machine).
+// Rounds of bare, ours, ours, bare, after two untimed ones in which the
+// server's cache and the allocator settle (glibc raises its trim and mmap
+// thresholds only once a large block was freed; until then every run hands
+// its pages back and faults them in anew, at some 50 us a page on this kind
+// of virtual machine). Every run must see what the first bare run saw.
 template <typename Bare, typename Ours>
-void warmUp(Bare &&bareSide, Ours &&oursSide)
+void compare(benchmark::State &state, benchrounds::Pair &pair, const char *what, Bare bareSide, Ours oursSide)
 {
     for (int i = 0; i < 2; ++i) {
         Seen a, b;
         bareSide(&a);
         oursSide(&b);
     }
+    g_tableHeap.clear();
+    for (auto _ : state) {
+        std::vector<Seen> bareSeen, oursSeen;
+        pair.round(
+            [&] {
+                Seen seen;
+                const double s = bareSide(&seen);
+                bareSeen.push_back(seen);
+                return s;
+            },
+            [&] {
+                Seen seen;
+                const double s = oursSide(&seen);
+                oursSeen.push_back(seen);
+                return s;
+            });
+        state.SetIterationTime(pair.ours.back());
+        expectSame(state, what, bareSeen.front(), bareSeen.back());
+        for (const Seen &seen : oursSeen)
+            expectSame(state, what, bareSeen.front(), seen);
+        g_fieldBytes = bareSeen.front().bytes;
+    }
 }
 
-// One round: bare and table, the first of them alternating.
 void BM_Fetch(benchmark::State &state)
 {
-    warmUp(bareFetch, tableFetch);
-    g_tableHeap.clear();
-    int round = 0;
-    for (auto _ : state) {
-        Seen bareSeen, oursSeen;
-        g_fetch.round(round++ % 2 == 0, [&] { return bareFetch(&bareSeen); }, [&] { return tableFetch(&oursSeen); });
-        state.SetIterationTime(g_fetch.ours.back());
-        expectSame(state, "fetch", bareSeen, oursSeen);
-        g_fieldBytes = bareSeen.bytes;
-    }
+    compare(state, g_fetch, "fetch", bareFetch, tableFetch);
 }
 
 // The same with every field read as text: the bare loop decodes every field
@@ -218,14 +232,7 @@ double tableRead(Seen *seen)
 
 void BM_FetchAndRead(benchmark::State &state)
 {
-    warmUp(bareRead, tableRead);
-    int round = 0;
-    for (auto _ : state) {
-        Seen bareSeen, oursSeen;
-        g_read.round(round++ % 2 == 0, [&] { return bareRead(&bareSeen); }, [&] { return tableRead(&oursSeen); });
-        state.SetIterationTime(g_read.ours.back());
-        expectSame(state, "fetch and read", bareSeen, oursSeen);
-    }
+    compare(state, g_read, "fetch and read", bareRead, tableRead);
 }
 
 // Before any timing: every field of the table equals the bare bytes decoded.
@@ -251,7 +258,7 @@ bool sameFields()
     return same;
 }
 
-BENCHMARK(BM_Fetch)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(9);
+BENCHMARK(BM_Fetch)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(7);
 BENCHMARK(BM_FetchAndRead)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
 
 } // namespace

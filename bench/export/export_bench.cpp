@@ -1,7 +1,8 @@
 // Exporting a large grid against libxlsxwriter writing the same cells on its
-// own, the two taken turn about in every round: the export may cost at most
-// 1.1 times the bare library. Both must write the same workbook: every part
-// of the two files but the creation time is compared byte for byte.
+// own, the two taken turn about in every round (bare, ours, ours, bare): the
+// export may cost at most 1.1 times the bare library. Both must write the
+// same workbook: every part of the two files but the creation time is
+// compared byte for byte.
 #include "bench/support/benchapp.h"
 #include "bench/support/benchrounds.h"
 #include "controls/spread/spreadmodel.h"
@@ -164,13 +165,14 @@ private:
     std::vector<double> m_numbers;
 };
 
-// One round: the bare library and the export, the first of them alternating.
+// Rounds of bare, export, export, bare, after one untimed of each.
 void BM_ExportAgainstBare(benchmark::State &state)
 {
     static const BareWriter bare;
-    int round = 0;
+    bare.write();
+    exportGrid();
     for (auto _ : state) {
-        g_rounds.round(round++ % 2 == 0, [] { return bare.write(); }, [] { return exportGrid(); });
+        g_rounds.round([] { return bare.write(); }, [] { return exportGrid(); });
         state.SetIterationTime(g_rounds.ours.back());
     }
     state.counters["cells"] = benchmark::Counter(double(kRows) * kCols * state.iterations(), benchmark::Counter::kIsRate);

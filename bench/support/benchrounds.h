@@ -1,8 +1,8 @@
 #pragma once
 
 // Rounds for the benches that compare ours with a bare side: both sides run
-// in every round, taking turns at going first, so that neither the
-// allocator nor the caches favour one; each figure is printed as
+// in every round, each going first once, so that neither the allocator nor
+// the caches favour one; each figure is printed as
 // min / median / max over the rounds, with its goal. Header only, like
 // benchapp.h.
 #include <algorithm>
@@ -49,33 +49,30 @@ struct Pair {
     std::vector<double> ours;
     std::vector<double> ratio;
 
-    // One round: bare first when bareFirst, else ours first. Each side
-    // gives its own seconds (so it can leave its set-up untimed).
+    // One round: bare, ours, ours, bare. Each side goes first once, so the
+    // state the one before leaves (caches, the allocator, pages still being
+    // written) favours neither; a side's figure is the mean of its two runs.
+    // Each side gives its own seconds (so it can leave its set-up untimed).
     template <typename Bare, typename Ours>
-    void round(bool bareFirst, Bare &&bareSide, Ours &&oursSide)
+    void round(Bare &&bareSide, Ours &&oursSide)
     {
-        double b = 0, o = 0;
-        if (bareFirst) {
-            b = bareSide();
-            o = oursSide();
-        } else {
-            o = oursSide();
-            b = bareSide();
-        }
-        bare.push_back(b);
-        ours.push_back(o);
-        ratio.push_back(b > 0 ? o / b : 0);
+        const double b1 = bareSide();
+        const double o1 = oursSide();
+        const double o2 = oursSide();
+        const double b2 = bareSide();
+        bare.push_back((b1 + b2) / 2);
+        ours.push_back((o1 + o2) / 2);
+        ratio.push_back(b1 + b2 > 0 ? (o1 + o2) / (b1 + b2) : 0);
     }
 };
 
-// rounds rounds of the two sides, turn about; each side returns its
-// seconds.
+// rounds rounds of the two sides; each side returns its seconds.
 template <typename Bare, typename Ours>
 Pair turnAbout(int rounds, Bare &&bareSide, Ours &&oursSide)
 {
     Pair p;
     for (int i = 0; i < rounds; ++i)
-        p.round(i % 2 == 0, bareSide, oursSide);
+        p.round(bareSide, oursSide);
     return p;
 }
 
@@ -91,7 +88,7 @@ inline bool printRatio(const char *label, const Pair &p, double goal)
     const Spread b = spreadOf(p.bare), o = spreadOf(p.ours), r = spreadOf(p.ratio);
     const bool met = r.median <= goal;
     std::printf("%s: bare %.1f / %.1f / %.1f ms, ours %.1f / %.1f / %.1f ms, ratio %.2f / %.2f / %.2f "
-                "(min / median / max of %zu rounds; goal: median ratio <= %.2f, %s)\n",
+                "(min / median / max of %zu rounds of bare, ours, ours, bare; goal: median ratio <= %.2f, %s)\n",
                 label, b.min * 1e3, b.median * 1e3, b.max * 1e3, o.min * 1e3, o.median * 1e3, o.max * 1e3, r.min,
                 r.median, r.max, p.ratio.size(), goal, verdict(met));
     return met;
