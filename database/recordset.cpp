@@ -230,7 +230,10 @@ int Recordset::RecordCount() const
 {
     if (m_state == 0)
         return -1;
-    return m_columns.empty() ? 0 : static_cast<int>(m_fields / m_columns.size());
+    if (m_columns.empty())
+        return 0;
+    // Whole rows only; no division, as every read asks.
+    return static_cast<int>(m_rowStarts.size()) - (m_column != 0 ? 1 : 0);
 }
 
 void Recordset::requireOpen(const char *operation) const

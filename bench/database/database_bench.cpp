@@ -174,7 +174,6 @@ void compare(benchmark::State &state, benchrounds::Pair &pair, const char *what,
         bareSide(&a);
         oursSide(&b);
     }
-    g_tableHeap.clear();
     for (auto _ : state) {
         std::vector<Seen> bareSeen, oursSeen;
         pair.round(
@@ -194,7 +193,8 @@ void compare(benchmark::State &state, benchrounds::Pair &pair, const char *what,
         expectSame(state, what, bareSeen.front(), bareSeen.back());
         for (const Seen &seen : oursSeen)
             expectSame(state, what, bareSeen.front(), seen);
-        g_fieldBytes = bareSeen.front().bytes;
+        if (bareSeen.front().bytes)
+            g_fieldBytes = bareSeen.front().bytes;
     }
 }
 
