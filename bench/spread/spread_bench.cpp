@@ -92,19 +92,31 @@ bool filledAlike(SpreadGrid &grid, const std::vector<QStringList> &expected)
     return true;
 }
 
-// A new list window's grid filled with a fresh result and shown.
+// A new list window's grid filled with a fresh result and shown; once
+// untimed first, so that the allocator has settled (until glibc has freed a
+// large block it hands pages back and faults them in anew, some 50 us a
+// page on this kind of virtual machine).
+double freshGridFill(const std::vector<QStringList> &expected, bool *same)
+{
+    auto grid = std::make_unique<SpreadGrid>();
+    grid->resize(1000, 700);
+    shapeListGrid(*grid);
+    std::vector<QStringList> rows = resultRows();
+    const double s = benchrounds::timed([&] { fillAndShow(*grid, std::move(rows)); });
+    *same = filledAlike(*grid, expected);
+    return s;
+}
+
 void BM_FillAndShowFreshRows(benchmark::State &state)
 {
     const std::vector<QStringList> expected = resultRows();
+    bool same = true;
+    freshGridFill(expected, &same);
     for (auto _ : state) {
-        auto grid = std::make_unique<SpreadGrid>();
-        grid->resize(1000, 700);
-        shapeListGrid(*grid);
-        std::vector<QStringList> rows = resultRows();
-        const double s = benchrounds::timed([&] { fillAndShow(*grid, std::move(rows)); });
+        const double s = freshGridFill(expected, &same);
         g_fill.push_back(s);
         state.SetIterationTime(s);
-        if (!filledAlike(*grid, expected))
+        if (!same)
             state.SkipWithError("the grid does not hold the rows");
     }
     state.counters["cells"] = Rows * Cols;
@@ -120,6 +132,7 @@ void BM_RefillShownGrid(benchmark::State &state)
     grid->resize(1000, 700);
     shapeListGrid(*grid);
     fillAndShow(*grid, resultRows());
+    fillAndShow(*grid, resultRows()); // untimed, as above
     for (auto _ : state) {
         std::vector<QStringList> rows = resultRows();
         const double s = benchrounds::timed([&] { fillAndShow(*grid, std::move(rows)); });
