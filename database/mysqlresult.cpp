@@ -3,6 +3,7 @@
 #include "database/dberror.h"
 #include "platform/cp949.h"
 
+#include <algorithm>
 #include <cstring>
 
 QString libraryText(const char *text)
@@ -61,22 +62,24 @@ RecordsetPtr makeRecordset(MYSQL_RES *result)
                               QStringLiteral("Object is already in collection. Cannot append."));
         rs->addColumn(names[i], static_cast<int>(fields[i].length));
     }
-    rs->reserveFields(static_cast<std::size_t>(rows) * n);
-    // One pass over the stored rows sizes the buffer, so the copy below
-    // never moves it.
+    // One pass over the stored rows sizes the buffer and the width of the
+    // field ends, so the copy below never moves or widens them.
     std::size_t bytes = 0;
+    std::size_t widestRow = 0;
     while (mysql_fetch_row(result)) {
         const unsigned long *lengths = mysql_fetch_lengths(result);
+        std::size_t row = 0;
         for (unsigned j = 0; j < n; ++j)
-            bytes += lengths[j];
+            row += lengths[j];
+        bytes += row;
+        widestRow = std::max(widestRow, row);
     }
     mysql_data_seek(result, 0);
+    rs->reserveRowBytes(widestRow);
+    rs->reserveFields(static_cast<std::size_t>(rows) * n);
     rs->reserveBytes(bytes);
-    while (MYSQL_ROW row = mysql_fetch_row(result)) {
-        const unsigned long *lengths = mysql_fetch_lengths(result);
-        for (unsigned j = 0; j < n; ++j)
-            rs->appendField(row[j], row[j] ? lengths[j] : 0);
-    }
+    while (MYSQL_ROW row = mysql_fetch_row(result))
+        rs->appendRow(row, mysql_fetch_lengths(result));
     rs->finish();
     return rs;
 }

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QByteArray>
 #include <QString>
 
 #include <cstdint>
@@ -9,8 +8,10 @@
 
 // A query result held in memory, detached from the server: columns, rows
 // of text fields and a cursor. Values stay in one byte buffer in the
-// encoding they arrived in and are decoded when read, so a large result
-// costs its bytes plus four bytes a field.
+// encoding they arrived in and are decoded when read. Each row keeps where
+// it starts and each field where it ends within its row, in as few bytes
+// as the widest row needs (one up to 255 bytes a row), so a list of short
+// fields costs its bytes plus about one byte a field.
 class Recordset {
 public:
     enum class TextEncoding { Cp949, Utf8 };
@@ -23,8 +24,14 @@ public:
     void addColumn(const QString &name, int size = 0);
     void reserveFields(std::size_t fields);
     void reserveBytes(std::size_t bytes);
+    // The longest row (its bytes) about to be appended, so the field ends
+    // get their width at once rather than widened on the way.
+    void reserveRowBytes(std::size_t bytes);
     void appendField(const char *bytes, std::size_t length);
     void appendFieldText(const QString &text);
+    // A whole row at once, one field per column (the client library's row
+    // and lengths), when no row is half appended.
+    void appendRow(const char *const *fields, const unsigned long *lengths);
     // Rows appended so far; the cursor goes back to the first row.
     void finish();
 
@@ -50,23 +57,38 @@ public:
     QString Value(int row, int column) const;
     int CurrentRow() const { return m_row; }
 
-    // Bytes the table holds, for the benchmark and for curiosity.
+    // Bytes the table holds, for the benchmark and for curiosity; the
+    // field bytes alone (after trimming).
     std::size_t memoryBytes() const;
+    std::size_t fieldBytes() const { return m_used; }
 
 private:
     struct Column {
         QString name;
         int size;
     };
-    QString decode(std::size_t cell) const;
+    QString decode(std::size_t row, std::size_t column) const;
+    std::uint32_t fieldEnd(std::size_t field) const;
+    void widenEnds(unsigned width);
+    void startRow();
+    void putField(const char *bytes, std::size_t length);
+    void growBytes(std::size_t atLeast);
     void requireOpen(const char *operation) const;
     int checkedColumn(int index) const;
 
     TextEncoding m_encoding;
     std::vector<Column> m_columns;
-    QByteArray m_bytes;                // m_used bytes in use while building
+    struct FreeBytes {
+        void operator()(char *p) const;
+    };
+    std::unique_ptr<char, FreeBytes> m_bytes; // m_capacity bytes, m_used of them in use
+    std::size_t m_capacity = 0;
     std::size_t m_used = 0;
-    std::vector<std::uint32_t> m_ends; // end offset of each field in m_bytes
+    std::vector<std::uint32_t> m_rowStarts;   // offset of each row in m_bytes
+    std::vector<std::uint8_t> m_ends;         // end of each field within its row, m_endWidth bytes each
+    unsigned m_endWidth = 1;
+    std::size_t m_fields = 0;
+    std::size_t m_column = 0;                 // column of the next field appended
     int m_row = 0;
     int m_state = 1;
 };

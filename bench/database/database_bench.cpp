@@ -1,8 +1,12 @@
 // Cost of the result table against a bare loop over the client library.
 //
 // Fetches 100,000 rows x 10 text columns through OpenRecordset and through
-// mysql_store_result + mysql_fetch_row, in the same run, and prints the
-// ratio and the table's memory. Needs a running MariaDB/MySQL server:
+// mysql_store_result + mysql_fetch_row, the two taken turn about in every
+// round (bare, ours, ours, bare), checks that both saw the same rows and
+// bytes, and prints min / median / max of the rounds against the goals: the
+// table at most 1.2 times the bare loop, and at most 1.3 times the field
+// bytes in memory.
+// Needs a running MariaDB/MySQL server:
 //
 //   VDZ_BENCH_DB_HOST      server host            (default 127.0.0.1)
 //   VDZ_BENCH_DB_PORT      server port            (default 3306)
@@ -12,6 +16,7 @@
 //
 // It creates its own table there and drops it at the end.
 #include "bench/support/benchdb.h"
+#include "bench/support/benchrounds.h"
 #include "database/modmysqlfunc.h"
 
 #include <QApplication>
@@ -19,10 +24,9 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <limits>
+#include <vector>
 
 namespace {
 
@@ -81,97 +85,181 @@ bool prepare()
     return true;
 }
 
-double g_bestLayer = std::numeric_limits<double>::max();
-double g_bestBare = std::numeric_limits<double>::max();
-double g_bestLayerRead = std::numeric_limits<double>::max();
-double g_bestBareRead = std::numeric_limits<double>::max();
-std::size_t g_tableBytes = 0;
-std::size_t g_dataBytes = 0;
+constexpr double kFetchGoal = 1.2;
+constexpr double kMemoryGoal = 1.3;
 
-using Clock = std::chrono::steady_clock;
+// What one side saw, to hold the two sides to the same answer.
+struct Seen {
+    int rows = 0;
+    std::size_t bytes = 0;
+    qsizetype chars = 0;
+    bool operator==(const Seen &) const = default;
+};
 
-double seconds(Clock::time_point a, Clock::time_point b)
+benchrounds::Pair g_fetch;
+benchrounds::Pair g_read;
+std::vector<double> g_tableHeap;   // heap the table holds, per round
+std::size_t g_tableCounted = 0;    // its own count of its bytes
+std::size_t g_fieldBytes = 0;      // the field bytes the bare loop saw
+bool g_same = true;
+
+MYSQL *bare()
 {
-    return std::chrono::duration<double>(b - a).count();
+    static MYSQL *m = benchdb::connectBare(settings(), "euckr", settings().db);
+    return m;
 }
 
-// The table only: what OpenRecordset costs a window before it reads.
-void BM_OpenRecordset(benchmark::State &state)
+const QByteArray &selectBytes()
 {
-    for (auto _ : state) {
-        const auto t0 = Clock::now();
-        RecordsetPtr rs;
-        const int n = OpenRecordset(rs, kSelect);
-        const auto t1 = Clock::now();
-        if (n != kRows)
-            state.SkipWithError("wrong row count");
-        g_tableBytes = rs->memoryBytes();
-        g_bestLayer = std::min(g_bestLayer, seconds(t0, t1));
-        CloseRS(rs);
-    }
+    static const QByteArray sql = kSelect.toUtf8();
+    return sql;
 }
 
-void BM_BareCApi(benchmark::State &state)
+void expectSame(benchmark::State &state, const char *what, const Seen &bareSeen, const Seen &oursSeen)
 {
-    MYSQL *m = benchdb::connectBare(settings(), "euckr", settings().db);
-    const QByteArray sql = kSelect.toUtf8();
-    for (auto _ : state) {
-        const auto t0 = Clock::now();
-        mysql_real_query(m, sql.constData(), static_cast<unsigned long>(sql.size()));
+    if (bareSeen == oursSeen && bareSeen.rows == kRows)
+        return;
+    g_same = false;
+    std::fprintf(stderr, "%s: bare %d rows, %zu bytes, %lld chars; ours %d rows, %zu bytes, %lld chars\n", what,
+                 bareSeen.rows, bareSeen.bytes, static_cast<long long>(bareSeen.chars), oursSeen.rows, oursSeen.bytes,
+                 static_cast<long long>(oursSeen.chars));
+    state.SkipWithError("the two sides read different rows");
+}
+
+// The bare loop: statement, stored result, every row fetched, freed.
+double bareFetch(Seen *seen)
+{
+    return benchrounds::timed([&] {
+        MYSQL *m = bare();
+        mysql_real_query(m, selectBytes().constData(), static_cast<unsigned long>(selectBytes().size()));
         MYSQL_RES *res = mysql_store_result(m);
         const unsigned n = mysql_num_fields(res);
-        std::size_t bytes = 0;
         while (MYSQL_ROW row = mysql_fetch_row(res)) {
             const unsigned long *len = mysql_fetch_lengths(res);
             for (unsigned j = 0; j < n; ++j)
-                bytes += row[j] ? len[j] : 0;
+                seen->bytes += row[j] ? len[j] : 0;
+            ++seen->rows;
         }
         mysql_free_result(res);
-        const auto t1 = Clock::now();
-        benchmark::DoNotOptimize(bytes);
-        g_dataBytes = bytes;
-        g_bestBare = std::min(g_bestBare, seconds(t0, t1));
-    }
-    mysql_close(m);
+    });
 }
 
-// The table and every field read as text, against the bare loop decoding
-// every field once as well.
-void BM_OpenRecordsetAndRead(benchmark::State &state)
+// The table made and released, as a window that only counts its rows;
+// between the two, untimed, what it holds on the heap.
+double tableFetch(Seen *seen)
 {
+    RecordsetPtr rs;
+    const std::size_t heapBefore = benchrounds::heapInUse();
+    double s = benchrounds::timed([&] { OpenRecordset(rs, kSelect); });
+    g_tableHeap.push_back(static_cast<double>(benchrounds::heapInUse() - heapBefore));
+    if (rs) {
+        seen->rows = rs->RecordCount();
+        seen->bytes = rs->fieldBytes();
+        g_tableCounted = rs->memoryBytes();
+    }
+    s += benchrounds::timed([&] { CloseRS(rs); });
+    return s;
+}
+
+// Rounds of bare, ours, ours, bare, after two untimed ones in which the
+// server's cache and the allocator settle (glibc raises its trim and mmap
+// thresholds only once a large block was freed; until then every run hands
+// its pages back and faults them in anew, at some 50 us a page on this kind
+// of virtual machine). Every run must see what the first bare run saw.
+template <typename Bare, typename Ours>
+void compare(benchmark::State &state, benchrounds::Pair &pair, const char *what, Bare bareSide, Ours oursSide)
+{
+    for (int i = 0; i < 2; ++i) {
+        Seen a, b;
+        bareSide(&a);
+        oursSide(&b);
+    }
     for (auto _ : state) {
-        const auto t0 = Clock::now();
+        std::vector<Seen> bareSeen, oursSeen;
+        pair.round(
+            [&] {
+                Seen seen;
+                const double s = bareSide(&seen);
+                bareSeen.push_back(seen);
+                return s;
+            },
+            [&] {
+                Seen seen;
+                const double s = oursSide(&seen);
+                oursSeen.push_back(seen);
+                return s;
+            });
+        state.SetIterationTime(pair.ours.back());
+        expectSame(state, what, bareSeen.front(), bareSeen.back());
+        for (const Seen &seen : oursSeen)
+            expectSame(state, what, bareSeen.front(), seen);
+        if (bareSeen.front().bytes)
+            g_fieldBytes = bareSeen.front().bytes;
+    }
+}
+
+void BM_Fetch(benchmark::State &state)
+{
+    compare(state, g_fetch, "fetch", bareFetch, tableFetch);
+}
+
+// The same with every field read as text: the bare loop decodes every field
+// once, the table hands every field out through Fields.
+double bareRead(Seen *seen)
+{
+    return benchrounds::timed([&] {
+        const benchdb::DecodedRead read = benchdb::readDecoded(bare(), selectBytes());
+        seen->rows = read.rows;
+        seen->chars = read.chars;
+    });
+}
+
+double tableRead(Seen *seen)
+{
+    return benchrounds::timed([&] {
         RecordsetPtr rs;
         OpenRecordset(rs, kSelect);
-        qsizetype chars = 0;
-        for (; !rs->Eof(); rs->MoveNext())
+        if (!rs)
+            return;
+        for (; !rs->Eof(); rs->MoveNext()) {
             for (int c = 0; c < kColumns; ++c)
-                chars += rs->Fields(c).size();
+                seen->chars += rs->Fields(c).size();
+            ++seen->rows;
+        }
         CloseRS(rs);
-        const auto t1 = Clock::now();
-        benchmark::DoNotOptimize(chars);
-        g_bestLayerRead = std::min(g_bestLayerRead, seconds(t0, t1));
-    }
+    });
 }
 
-void BM_BareCApiAndDecode(benchmark::State &state)
+void BM_FetchAndRead(benchmark::State &state)
 {
-    MYSQL *m = benchdb::connectBare(settings(), "euckr", settings().db);
-    const QByteArray sql = kSelect.toUtf8();
-    for (auto _ : state) {
-        const auto t0 = Clock::now();
-        const benchdb::DecodedRead read = benchdb::readDecoded(m, sql);
-        const auto t1 = Clock::now();
-        benchmark::DoNotOptimize(read.chars);
-        g_bestBareRead = std::min(g_bestBareRead, seconds(t0, t1));
-    }
-    mysql_close(m);
+    compare(state, g_read, "fetch and read", bareRead, tableRead);
 }
 
-BENCHMARK(BM_BareCApi)->Unit(benchmark::kMillisecond)->Iterations(10);
-BENCHMARK(BM_OpenRecordset)->Unit(benchmark::kMillisecond)->Iterations(10);
-BENCHMARK(BM_BareCApiAndDecode)->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(BM_OpenRecordsetAndRead)->Unit(benchmark::kMillisecond)->Iterations(5);
+// Before any timing: every field of the table equals the bare bytes decoded.
+bool sameFields()
+{
+    RecordsetPtr rs;
+    OpenRecordset(rs, kSelect);
+    MYSQL *m = bare();
+    mysql_real_query(m, selectBytes().constData(), static_cast<unsigned long>(selectBytes().size()));
+    MYSQL_RES *res = mysql_store_result(m);
+    bool same = rs && res && rs->RecordCount() == static_cast<int>(mysql_num_rows(res));
+    for (int r = 0; same; ++r) {
+        const MYSQL_ROW row = mysql_fetch_row(res);
+        if (!row)
+            break;
+        const unsigned long *len = mysql_fetch_lengths(res);
+        for (int c = 0; c < kColumns && same; ++c)
+            same = rs->Value(r, c) == platform::cp949::decode(row[c], static_cast<qsizetype>(len[c])).trimmed();
+    }
+    if (res)
+        mysql_free_result(res);
+    CloseRS(rs);
+    return same;
+}
+
+BENCHMARK(BM_Fetch)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(7);
+BENCHMARK(BM_FetchAndRead)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
 
 } // namespace
 
@@ -185,16 +273,38 @@ int main(int argc, char **argv)
         DBClose();
         return 1;
     }
+    if (!sameFields()) {
+        std::fprintf(stderr, "the table and the bare loop read different fields\n");
+        g_same = false;
+    }
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    mysql_close(bare());
     ExecSQL(QStringLiteral("DROP TABLE ") + kTable);
     DBClose();
 
-    std::printf("\nbest of runs: bare loop %.1f ms, OpenRecordset %.1f ms -> ratio %.2f (goal <= 1.50)\n",
-                g_bestBare * 1e3, g_bestLayer * 1e3, g_bestLayer / g_bestBare);
-    std::printf("with every field read as text: bare+decode %.1f ms, OpenRecordset+Fields %.1f ms -> ratio %.2f\n",
-                g_bestBareRead * 1e3, g_bestLayerRead * 1e3, g_bestLayerRead / g_bestBareRead);
-    std::printf("result table: %.1f MB for %.1f MB of field bytes (%d rows x %d columns)\n", g_tableBytes / 1048576.0,
-                g_dataBytes / 1048576.0, kRows, kColumns);
-    return 0;
+    bool met = true;
+    std::printf("\n%d rows x %d columns, %.1f MB of field bytes; the two sides turn about in each round\n", kRows,
+                kColumns, g_fieldBytes / 1048576.0);
+    if (!g_fetch.ratio.empty())
+        met &= benchrounds::printRatio("fetch (OpenRecordset / bare C API loop)", g_fetch, kFetchGoal);
+    if (!g_read.ratio.empty())
+        met &= benchrounds::printRatio("fetch and read every field as text (Fields / bare loop decoding)", g_read,
+                                       kFetchGoal);
+    if (!g_tableHeap.empty() && g_fieldBytes) {
+        std::vector<double> ratio;
+        for (double h : g_tableHeap)
+            ratio.push_back(h / static_cast<double>(g_fieldBytes));
+        const benchrounds::Spread heap = benchrounds::spreadOf(g_tableHeap), r = benchrounds::spreadOf(ratio);
+        const bool memoryMet = r.max <= kMemoryGoal;
+        met &= memoryMet;
+        std::printf("result table memory (heap in use after the table is made, the library's result freed, minus "
+                    "before; mallinfo2 uordblks + hblkhd): %.2f / %.2f / %.2f MB for %.2f MB of field bytes, "
+                    "ratio %.3f / %.3f / %.3f (goal: at most %.2f, %s); the table's own count %.2f MB\n",
+                    heap.min / 1048576.0, heap.median / 1048576.0, heap.max / 1048576.0, g_fieldBytes / 1048576.0,
+                    r.min, r.median, r.max, kMemoryGoal, benchrounds::verdict(memoryMet), g_tableCounted / 1048576.0);
+    }
+    std::printf("same rows and bytes on both sides: %s; goals %s\n", g_same ? "yes" : "NO",
+                met ? "all met" : "NOT all met");
+    return g_same ? 0 : 1;
 }

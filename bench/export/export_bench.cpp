@@ -1,7 +1,12 @@
 // Exporting a large grid against libxlsxwriter writing the same cells on its
-// own: the export may cost at most half as much again as the bare library.
-#include "grid/export/sheetworkbook.h"
+// own, the two taken turn about in every round (bare, ours, ours, bare): the
+// export may cost at most 1.1 times the bare library. Both must write the
+// same workbook: every part of the two files but the creation time is
+// compared byte for byte.
+#include "bench/support/benchapp.h"
+#include "bench/support/benchrounds.h"
 #include "controls/spread/spreadmodel.h"
+#include "grid/export/sheetworkbook.h"
 
 #include <QApplication>
 #include <QDir>
@@ -9,8 +14,10 @@
 
 #include <benchmark/benchmark.h>
 #include <xlsxwriter.h>
+#include <zip.h>
 
 #include <cstdio>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -21,9 +28,21 @@ constexpr int kTextCols = 6;
 constexpr int kNumberCols = 4;
 constexpr int kCols = kTextCols + kNumberCols;
 
+constexpr double kGoal = 1.1;
+
 QTemporaryDir *g_dir = nullptr;
-double g_exportSeconds = 0;
-double g_bareSeconds = 0;
+benchrounds::Pair g_rounds;
+bool g_same = true;
+
+QString exportPath()
+{
+    return QDir(g_dir->path()).filePath(QStringLiteral("export.xlsx"));
+}
+
+QString barePath()
+{
+    return QDir(g_dir->path()).filePath(QStringLiteral("bare.xlsx"));
+}
 
 QString cellText(int col, int row)
 {
@@ -67,100 +86,151 @@ spread::SpreadModel &grid()
     return *m;
 }
 
-void BM_ExportGrid(benchmark::State &state)
+// The export as the Excel button runs it on a grid already filled.
+double exportGrid()
 {
-    const spread::SpreadModel &m = grid();
     SheetWorkbookRequest request;
-    request.path = QDir(g_dir->path()).filePath(QStringLiteral("export.xlsx"));
-    for (auto _ : state) {
-        const SheetWorkbookResult r = WriteSheetWorkbook(m, request);
-        if (!r.ok)
-            state.SkipWithError(r.error.toUtf8().constData());
+    request.path = exportPath();
+    SheetWorkbookResult r;
+    const double s = benchrounds::timed([&] { r = WriteSheetWorkbook(grid(), request); });
+    if (!r.ok) {
+        std::fprintf(stderr, "export failed: %s\n", r.error.toUtf8().constData());
+        g_same = false;
     }
-    g_exportSeconds = 0;
-    state.counters["cells"] = benchmark::Counter(double(kRows) * kCols * state.iterations(), benchmark::Counter::kIsRate);
+    return s;
 }
 
-// The same header and cells, prepared in advance as UTF-8 and doubles.
-void BM_BareLibxlsxwriter(benchmark::State &state)
-{
-    std::vector<std::string> header;
-    std::vector<std::string> texts;
-    std::vector<double> numbers;
-    for (int c = 1; c <= kCols; ++c)
-        header.push_back(QStringLiteral("칼럼%1").arg(c).toStdString());
-    texts.reserve(size_t(kRows) * kTextCols);
-    numbers.reserve(size_t(kRows) * kNumberCols);
-    for (int r = 1; r <= kRows; ++r) {
-        for (int c = 1; c <= kTextCols; ++c)
-            texts.push_back(cellText(c, r).toStdString());
-        for (int c = kTextCols + 1; c <= kCols; ++c)
-            numbers.push_back(cellNumber(c, r));
-    }
-    const std::string path = QDir(g_dir->path()).filePath(QStringLiteral("bare.xlsx")).toStdString();
-    const std::string tmp = QDir::tempPath().toStdString();
-    for (auto _ : state) {
-        lxw_workbook_options options{};
-        options.constant_memory = LXW_TRUE;
-        options.tmpdir = const_cast<char *>(tmp.c_str());
-        lxw_workbook *book = workbook_new_opt(path.c_str(), &options);
-        lxw_worksheet *ws = workbook_add_worksheet(book, "Sheet1");
-        lxw_format *bold = workbook_add_format(book);
-        format_set_bold(bold);
-        format_set_align(bold, LXW_ALIGN_CENTER);
-        format_set_align(bold, LXW_ALIGN_VERTICAL_CENTER);
-        lxw_format *num = workbook_add_format(book);
-        format_set_num_format(num, "#,##0.00");
-        for (int c = 0; c < kCols; ++c)
-            worksheet_write_string(ws, 0, lxw_col_t(c), header[size_t(c)].c_str(), bold);
-        size_t t = 0, n = 0;
-        for (int r = 1; r <= kRows; ++r) {
-            for (int c = 0; c < kTextCols; ++c)
-                worksheet_write_string(ws, lxw_row_t(r), lxw_col_t(c), texts[t++].c_str(), nullptr);
-            for (int c = kTextCols; c < kCols; ++c)
-                worksheet_write_number(ws, lxw_row_t(r), lxw_col_t(c), numbers[n++], num);
-        }
-        if (workbook_close(book) != LXW_NO_ERROR)
-            state.SkipWithError("workbook_close failed");
-    }
-    state.counters["cells"] = benchmark::Counter(double(kRows) * kCols * state.iterations(), benchmark::Counter::kIsRate);
-}
-
-// Mean real time of a run, kept for the ratio printed at the end.
-class RatioReporter : public benchmark::ConsoleReporter {
+// The same header, widths and cells, prepared in advance as UTF-8 and
+// doubles, through libxlsxwriter alone.
+class BareWriter {
 public:
-    void ReportRuns(const std::vector<Run> &runs) override
+    BareWriter()
     {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run &run : runs) {
-            if (run.run_type != Run::RT_Iteration || run.iterations == 0)
-                continue;
-            const double seconds = run.real_accumulated_time / double(run.iterations);
-            if (run.benchmark_name().rfind("BM_ExportGrid", 0) == 0)
-                g_exportSeconds = seconds;
-            else if (run.benchmark_name().rfind("BM_BareLibxlsxwriter", 0) == 0)
-                g_bareSeconds = seconds;
+        for (int c = 1; c <= kCols; ++c) {
+            m_header.push_back(QStringLiteral("칼럼%1").arg(c).toStdString());
+            m_widths.push_back(grid().colWidth(c));
+        }
+        m_texts.reserve(size_t(kRows) * kTextCols);
+        m_numbers.reserve(size_t(kRows) * kNumberCols);
+        for (int r = 1; r <= kRows; ++r) {
+            for (int c = 1; c <= kTextCols; ++c)
+                m_texts.push_back(cellText(c, r).toStdString());
+            for (int c = kTextCols + 1; c <= kCols; ++c)
+                m_numbers.push_back(cellNumber(c, r));
         }
     }
+
+    double write() const
+    {
+        const std::string path = barePath().toStdString();
+        const std::string tmp = QDir::tempPath().toStdString();
+        bool ok = true;
+        const double s = benchrounds::timed([&] {
+            lxw_workbook_options options{};
+            options.constant_memory = LXW_TRUE;
+            options.tmpdir = const_cast<char *>(tmp.c_str());
+            lxw_workbook *book = workbook_new_opt(path.c_str(), &options);
+            lxw_worksheet *ws = workbook_add_worksheet(book, "Sheet1");
+            lxw_format *bold = workbook_add_format(book);
+            format_set_bold(bold);
+            format_set_align(bold, LXW_ALIGN_CENTER);
+            format_set_align(bold, LXW_ALIGN_VERTICAL_CENTER);
+            lxw_format *num = workbook_add_format(book);
+            format_set_num_format(num, "#,##0.00");
+            format_set_align(num, LXW_ALIGN_RIGHT); // a number cell's own alignment
+            for (int c = 0; c < kCols; ++c)
+                worksheet_set_column_opt(ws, lxw_col_t(c), lxw_col_t(c), m_widths[size_t(c)], nullptr, nullptr);
+            for (int c = 0; c < kCols; ++c)
+                worksheet_write_string(ws, 0, lxw_col_t(c), m_header[size_t(c)].c_str(), bold);
+            size_t t = 0, n = 0;
+            for (int r = 1; r <= kRows; ++r) {
+                for (int c = 0; c < kTextCols; ++c)
+                    worksheet_write_string(ws, lxw_row_t(r), lxw_col_t(c), m_texts[t++].c_str(), nullptr);
+                for (int c = kTextCols; c < kCols; ++c)
+                    worksheet_write_number(ws, lxw_row_t(r), lxw_col_t(c), m_numbers[n++], num);
+            }
+            ok = workbook_close(book) == LXW_NO_ERROR;
+        });
+        if (!ok) {
+            std::fprintf(stderr, "workbook_close failed\n");
+            g_same = false;
+        }
+        return s;
+    }
+
+private:
+    std::vector<std::string> m_header;
+    std::vector<double> m_widths;
+    std::vector<std::string> m_texts;
+    std::vector<double> m_numbers;
 };
+
+// Rounds of bare, export, export, bare, after one untimed of each.
+void BM_ExportAgainstBare(benchmark::State &state)
+{
+    static const BareWriter bare;
+    bare.write();
+    exportGrid();
+    for (auto _ : state) {
+        g_rounds.round([] { return bare.write(); }, [] { return exportGrid(); });
+        state.SetIterationTime(g_rounds.ours.back());
+    }
+    state.counters["cells"] = benchmark::Counter(double(kRows) * kCols * state.iterations(), benchmark::Counter::kIsRate);
+}
+
+BENCHMARK(BM_ExportAgainstBare)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
+
+// The parts of a workbook by name; docProps/core.xml, which carries the
+// time the file was made, left out.
+std::map<std::string, std::string> workbookParts(const QString &path)
+{
+    std::map<std::string, std::string> parts;
+    int err = 0;
+    zip_t *z = zip_open(path.toLocal8Bit().constData(), ZIP_RDONLY, &err);
+    if (!z)
+        return parts;
+    const zip_int64_t n = zip_get_num_entries(z, 0);
+    for (zip_int64_t i = 0; i < n; ++i) {
+        const std::string name = zip_get_name(z, static_cast<zip_uint64_t>(i), 0);
+        if (name == "docProps/core.xml")
+            continue;
+        zip_stat_t st;
+        zip_stat_index(z, static_cast<zip_uint64_t>(i), 0, &st);
+        std::string bytes(static_cast<size_t>(st.size), '\0');
+        if (zip_file_t *f = zip_fopen_index(z, static_cast<zip_uint64_t>(i), 0)) {
+            zip_fread(f, bytes.data(), st.size);
+            zip_fclose(f);
+        }
+        parts.emplace(name, std::move(bytes));
+    }
+    zip_close(z);
+    return parts;
+}
 
 } // namespace
 
-BENCHMARK(BM_BareLibxlsxwriter)->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(BM_ExportGrid)->Unit(benchmark::kMillisecond)->Iterations(5);
-
 int main(int argc, char **argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen"); // cell formats carry a pixmap
+    benchapp::startHeadless(); // cell formats carry a pixmap
     QApplication app(argc, argv);
     QTemporaryDir dir;
     g_dir = &dir;
+    if (!qEnvironmentVariableIsEmpty("VDZ_BENCH_KEEP_FILES")) {
+        dir.setAutoRemove(false);
+        std::printf("the workbooks stay in %s\n", qPrintable(dir.path()));
+    }
     grid(); // filled before timing
     benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    if (g_bareSeconds > 0 && g_exportSeconds > 0)
-        std::printf("export / bare libxlsxwriter = %.2f (goal: at most 1.50)\n", g_exportSeconds / g_bareSeconds);
-    return 0;
+    if (g_rounds.ratio.empty())
+        return 0;
+    const auto ours = workbookParts(exportPath());
+    const auto bare = workbookParts(barePath());
+    g_same = g_same && !ours.empty() && ours == bare;
+    std::printf("\n%d rows x %d columns, the two sides turn about in each round\n", kRows, kCols);
+    const bool met = benchrounds::printRatio("export (WriteSheetWorkbook / bare libxlsxwriter)", g_rounds, kGoal);
+    std::printf("same workbook from both sides (every part but the creation time, %zu parts): %s; goal %s\n",
+                bare.size(), g_same ? "yes" : "NO", benchrounds::verdict(met));
+    return g_same ? 0 : 1;
 }

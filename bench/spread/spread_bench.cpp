@@ -1,10 +1,19 @@
 // How fast a list grid fills and shows a large result, and what a cell costs.
+//
+// The goal: a list of 1,000,000 cells filled and shown in under 100 ms, with
+// fresh rows as the windows hand them over (every text its own, as decoded
+// from a result table, none shared with a copy the bench keeps). Each figure
+// is min / median / max of the rounds.
+#include "bench/support/benchapp.h"
+#include "bench/support/benchrounds.h"
 #include "controls/spread/spreadgrid.h"
 
 #include <QApplication>
 
 #include <benchmark/benchmark.h>
 #include <malloc.h>
+
+#include <cstdio>
 
 using namespace spread;
 
@@ -13,7 +22,10 @@ namespace {
 constexpr int Rows = 100'000;
 constexpr int Cols = 10;
 
-// Rows as a result table hands them over: all fields text.
+constexpr double kFillGoalMs = 100;
+
+// Rows as a window hands them over: all fields text, each made afresh (as a
+// result table decodes it), in a fresh list per row.
 std::vector<QStringList> resultRows()
 {
     std::vector<QStringList> rows;
@@ -25,7 +37,7 @@ std::vector<QStringList> resultRows()
             << QStringLiteral("010-%1-%2").arg(1000 + r % 9000).arg(r % 10000, 4, 10, QLatin1Char('0'))
             << QStringLiteral("서울시 강남구 %1번지").arg(r % 500) << QString::number((r * 37) % 100000)
             << QString::number(r % 7 * 1000) << QStringLiteral("2026-12-%1").arg(1 + r % 28, 2, 10, QLatin1Char('0'))
-            << QStringLiteral("메모") << QString() << QString::number(r + 2);
+            << QString::fromUtf8("메모") << QString() << QString::number(r + 2);
         rows.push_back(std::move(row));
     }
     return rows;
@@ -50,29 +62,87 @@ void showNow(SpreadGrid &grid)
     QApplication::processEvents();
 }
 
-// The fast path: hand the whole result over at once.
-void BM_FillAndShowFromRows(benchmark::State &state)
+std::vector<double> g_fill;
+std::vector<double> g_refill;
+
+// What a list window does with its query's rows (FillRecordGrid): drawing
+// off, the list emptied, MaxRows, the rows handed over, the first cell
+// active, drawing on; then the grid shown and painted.
+void fillAndShow(SpreadGrid &grid, std::vector<QStringList> rows)
 {
-    const std::vector<QStringList> source = resultRows();
+    grid.setReDraw(false);
+    SpreadModel *m = grid.sheet();
+    m->setMaxRows(0);
+    m->setMaxRows(static_cast<int>(rows.size()));
+    m->setRows(1, std::move(rows));
+    grid.setActiveCell(1, 1);
+    grid.setReDraw(true);
+    showNow(grid);
+}
+
+bool filledAlike(SpreadGrid &grid, const std::vector<QStringList> &expected)
+{
+    const SpreadModel *m = grid.sheet();
+    if (m->maxRows() != Rows)
+        return false;
+    for (int r : {1, Rows / 2, Rows})
+        for (int c = 1; c <= Cols; ++c)
+            if (m->text(c, r) != expected[static_cast<std::size_t>(r - 1)][c - 1])
+                return false;
+    return true;
+}
+
+// A new list window's grid filled with a fresh result and shown; once
+// untimed first, so that the allocator has settled (until glibc has freed a
+// large block it hands pages back and faults them in anew, some 50 us a
+// page on this kind of virtual machine).
+double freshGridFill(const std::vector<QStringList> &expected, bool *same)
+{
+    auto grid = std::make_unique<SpreadGrid>();
+    grid->resize(1000, 700);
+    shapeListGrid(*grid);
+    std::vector<QStringList> rows = resultRows();
+    const double s = benchrounds::timed([&] { fillAndShow(*grid, std::move(rows)); });
+    *same = filledAlike(*grid, expected);
+    return s;
+}
+
+void BM_FillAndShowFreshRows(benchmark::State &state)
+{
+    const std::vector<QStringList> expected = resultRows();
+    bool same = true;
+    freshGridFill(expected, &same);
     for (auto _ : state) {
-        state.PauseTiming();
-        auto grid = std::make_unique<SpreadGrid>();
-        grid->resize(1000, 700);
-        shapeListGrid(*grid);
-        std::vector<QStringList> rows = source;
-        state.ResumeTiming();
-        grid->setReDraw(false);
-        grid->sheet()->setRows(1, std::move(rows));
-        grid->setActiveCell(1, 1);
-        grid->setReDraw(true);
-        showNow(*grid);
-        state.PauseTiming();
-        grid.reset();
-        state.ResumeTiming();
+        const double s = freshGridFill(expected, &same);
+        g_fill.push_back(s);
+        state.SetIterationTime(s);
+        if (!same)
+            state.SkipWithError("the grid does not hold the rows");
     }
     state.counters["cells"] = Rows * Cols;
 }
-BENCHMARK(BM_FillAndShowFromRows)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_FillAndShowFreshRows)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
+
+// The same list searched again (F5): the shown grid lets its old rows go
+// and takes fresh ones.
+void BM_RefillShownGrid(benchmark::State &state)
+{
+    const std::vector<QStringList> expected = resultRows();
+    auto grid = std::make_unique<SpreadGrid>();
+    grid->resize(1000, 700);
+    shapeListGrid(*grid);
+    fillAndShow(*grid, resultRows());
+    fillAndShow(*grid, resultRows()); // untimed, as above
+    for (auto _ : state) {
+        std::vector<QStringList> rows = resultRows();
+        const double s = benchrounds::timed([&] { fillAndShow(*grid, std::move(rows)); });
+        g_refill.push_back(s);
+        state.SetIterationTime(s);
+        if (!filledAlike(*grid, expected))
+            state.SkipWithError("the grid does not hold the rows");
+    }
+}
+BENCHMARK(BM_RefillShownGrid)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
 
 // The windows' own way: MaxRows first, then one SetText per cell, drawing off.
 void BM_FillAndShowCellByCell(benchmark::State &state)
@@ -152,11 +222,15 @@ BENCHMARK(BM_SearchMissWholeGrid)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    benchapp::startHeadless();
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    std::printf("\n%d rows x %d columns, fresh rows as a window hands them over\n", Rows, Cols);
+    if (!g_fill.empty())
+        benchrounds::printTime("fill + show in a new grid", g_fill, kFillGoalMs);
+    if (!g_refill.empty())
+        benchrounds::printTime("refill + show of a shown grid", g_refill, kFillGoalMs);
     return 0;
 }

@@ -27,12 +27,24 @@ inline void printBoxes()
     platform::setMessageBoxes(std::make_unique<PrintingBoxes>());
 }
 
-// Before the QApplication: offscreen unless QT_QPA_PLATFORM names a
-// platform, and boxes printed.
-inline void startHeadless()
+// Widgets without a display: offscreen unless QT_QPA_PLATFORM names a
+// platform (xcb under xvfb-run, say).
+inline void offscreenUnlessTold()
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+}
+
+// Done before main() in every bench that includes this header, so that a
+// bench runs without a display even when it makes its QApplication before
+// anything else.
+inline const bool kOffscreenByDefault = (offscreenUnlessTold(), true);
+
+// Before the QApplication: offscreen unless told otherwise, and boxes
+// printed.
+inline void startHeadless()
+{
+    offscreenUnlessTold();
     printBoxes();
 }
 

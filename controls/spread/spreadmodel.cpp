@@ -17,6 +17,7 @@ struct SpreadModel::RowExtra {
     std::unique_ptr<FormatLayer> rowFmt; // apart, so hidden rows stay small
     std::map<int, FormatLayer> cellFmts;
     std::map<int, QString> tags;
+    QString headerText; // column 0
     double height = -1;
     bool hidden = false;
 };
@@ -172,26 +173,34 @@ QString SpreadModel::rawText(int col, int row) const
     }
     if (row < 1 || row > maxRows())
         return {};
-    const auto &cells = m_rows[row - 1].cells;
-    return col >= 0 && col < static_cast<int>(cells.size()) ? cells[col] : QString();
+    const Row &r = m_rows[row - 1];
+    if (col == 0)
+        return r.extra ? r.extra->headerText : QString();
+    return col >= 1 && col <= r.cells.size() ? r.cells.at(col - 1) : QString();
 }
 
 QString *SpreadModel::cellSlot(int col, int row)
 {
-    std::vector<QString> *cells = nullptr;
     if (isHeaderRow(row)) {
         if (m_header.empty())
             return nullptr;
-        cells = &m_header[headerIndex(row)].cells;
-    } else {
-        cells = &m_rows[row - 1].cells;
+        std::vector<QString> &cells = m_header[headerIndex(row)].cells;
+        if (static_cast<int>(cells.size()) <= col) {
+            if (cells.capacity() < static_cast<std::size_t>(maxCols() + 1))
+                cells.reserve(maxCols() + 1);
+            cells.resize(col + 1);
+        }
+        return &cells[col];
     }
-    if (static_cast<int>(cells->size()) <= col) {
-        if (cells->capacity() < static_cast<std::size_t>(maxCols() + 1))
-            cells->reserve(maxCols() + 1);
-        cells->resize(col + 1);
+    if (col == 0)
+        return &extra(row).headerText;
+    QStringList &cells = m_rows[row - 1].cells;
+    if (cells.size() < col) {
+        if (cells.capacity() < maxCols())
+            cells.reserve(maxCols());
+        cells.resize(col);
     }
-    return &(*cells)[col];
+    return &cells[col - 1];
 }
 
 // ---------------------------------------------------------------- shape
@@ -236,8 +245,8 @@ void SpreadModel::setMaxCols(int cols)
         beginRemoveColumns({}, cols, old - 1);
         m_cols.resize(cols + 1);
         for (auto &r : m_rows) {
-            if (static_cast<int>(r.cells.size()) > cols + 1)
-                r.cells.resize(cols + 1);
+            if (r.cells.size() > cols)
+                r.cells.resize(cols);
             if (r.extra) {
                 r.extra->cellFmts.erase(r.extra->cellFmts.upper_bound(cols), r.extra->cellFmts.end());
                 r.extra->tags.erase(r.extra->tags.upper_bound(cols), r.extra->tags.end());
@@ -261,9 +270,8 @@ void SpreadModel::setMaxCols(int cols)
 int SpreadModel::dataRowCnt() const
 {
     for (int r = maxRows(); r >= 1; --r) {
-        const auto &cells = m_rows[r - 1].cells;
-        for (std::size_t c = 1; c < cells.size(); ++c)
-            if (!cells[c].isEmpty())
+        for (const QString &cell : std::as_const(m_rows[r - 1].cells))
+            if (!cell.isEmpty())
                 return r;
     }
     return 0;
@@ -273,8 +281,8 @@ int SpreadModel::dataColCnt() const
 {
     int last = 0;
     for (const auto &r : m_rows)
-        for (int c = static_cast<int>(r.cells.size()) - 1; c > last; --c)
-            if (!r.cells[c].isEmpty()) {
+        for (int c = static_cast<int>(r.cells.size()); c > last; --c)
+            if (!r.cells.at(c - 1).isEmpty()) {
                 last = c;
                 break;
             }
@@ -390,6 +398,13 @@ void SpreadModel::insertCols(int col, int count)
                 cells.resize(cols + 1);
         }
     };
+    auto shiftRowCells = [&](QStringList &cells) {
+        if (cells.size() >= col) {
+            cells.insert(col - 1, count, QString());
+            if (cells.size() > cols)
+                cells.resize(cols);
+        }
+    };
     auto shiftMap = [&](auto &map) {
         std::remove_reference_t<decltype(map)> moved;
         for (auto &[c, v] : map) {
@@ -402,7 +417,7 @@ void SpreadModel::insertCols(int col, int count)
     beginInsertColumns({}, col - 1, col - 1 + count - 1);
     m_cols.insert(m_cols.begin() + col, static_cast<std::size_t>(count), Column{});
     for (auto &r : m_rows) {
-        shiftCells(r.cells);
+        shiftRowCells(r.cells);
         if (r.extra) {
             shiftMap(r.extra->cellFmts);
             shiftMap(r.extra->tags);
@@ -451,6 +466,11 @@ void SpreadModel::deleteCols(int col, int count)
         if (size > col)
             cells.erase(cells.begin() + col, cells.begin() + std::min(size, last + 1));
     };
+    auto shiftRowCells = [&](QStringList &cells) {
+        const int size = static_cast<int>(cells.size());
+        if (size >= col)
+            cells.remove(col - 1, std::min(size, last) - (col - 1));
+    };
     auto shiftMap = [&](auto &map) {
         std::remove_reference_t<decltype(map)> moved;
         for (auto &[c, v] : map) {
@@ -463,7 +483,7 @@ void SpreadModel::deleteCols(int col, int count)
     beginRemoveColumns({}, col - 1, last - 1);
     m_cols.erase(m_cols.begin() + col, m_cols.begin() + last + 1);
     for (auto &r : m_rows) {
-        shiftCells(r.cells);
+        shiftRowCells(r.cells);
         if (r.extra) {
             shiftMap(r.extra->cellFmts);
             shiftMap(r.extra->tags);
@@ -532,8 +552,8 @@ void SpreadModel::clearRange(int col, int row, int col2, int row2, bool dataOnly
         return;
     for (int r = row; r <= row2; ++r) {
         auto &rec = m_rows[r - 1];
-        for (int c = col; c <= col2 && c < static_cast<int>(rec.cells.size()); ++c)
-            rec.cells[c].clear();
+        for (int c = col; c <= col2 && c <= rec.cells.size(); ++c)
+            rec.cells[c - 1].clear();
         if (!dataOnly && rec.extra)
             for (int c = col; c <= col2; ++c)
                 rec.extra->cellFmts.erase(c);
@@ -665,9 +685,9 @@ bool SpreadModel::numberValue(int col, int row, double *value) const
 
 void SpreadModel::storeText(int col, int row, const QString &text)
 {
-    if (!isHeaderRow(row)) {
-        auto &cells = m_rows[row - 1].cells;
-        if (text.isEmpty() && col >= static_cast<int>(cells.size()))
+    if (!isHeaderRow(row) && text.isEmpty()) {
+        const Row &r = m_rows[row - 1];
+        if (col == 0 ? !r.extra : col > r.cells.size())
             return;
     }
     QString *slot = cellSlot(col, row);
@@ -719,15 +739,23 @@ void SpreadModel::setRows(int firstRow, std::vector<QStringList> rows, int first
     const int cols = maxCols();
     int widest = firstCol;
     for (std::size_t i = 0; i < rows.size(); ++i) {
-        auto &src = rows[i];
+        QStringList &src = rows[i];
         const int n = std::min<int>(static_cast<int>(src.size()), cols - firstCol + 1);
         if (n <= 0)
             continue;
-        auto &cells = m_rows[firstRow - 1 + i].cells;
-        if (static_cast<int>(cells.size()) < firstCol + n)
-            cells.resize(firstCol + n);
-        for (int k = 0; k < n; ++k)
-            cells[firstCol + k] = std::move(src[k]);
+        QStringList &cells = m_rows[firstRow - 1 + i].cells;
+        if (firstCol == 1 && cells.size() <= n) {
+            // The window's list becomes the row as it is: a large result
+            // costs no allocation per row.
+            if (src.size() > n)
+                src.resize(n);
+            cells = std::move(src);
+        } else {
+            if (cells.size() < firstCol - 1 + n)
+                cells.resize(firstCol - 1 + n);
+            for (int k = 0; k < n; ++k)
+                cells[firstCol - 1 + k] = std::move(src[k]);
+        }
         widest = std::max(widest, firstCol + n - 1);
     }
     std::erase_if(m_formulas, [&](const Formula &f) {
@@ -841,6 +869,12 @@ CellFormat SpreadModel::cellFormat(int col, int row) const
     if (col >= 0 && col <= maxCols() && (isHeaderRow(row) || (row >= 1 && row <= maxRows())))
         resolveInto(col, row, out);
     return out;
+}
+
+bool SpreadModel::rowHasOwnFormats(int row) const
+{
+    const RowExtra *x = extraOf(row);
+    return x && (x->rowFmt || !x->cellFmts.empty());
 }
 
 void SpreadModel::setCellType(int col, int row, CellType type)
@@ -1306,10 +1340,10 @@ double SpreadModel::computeFormula(const Formula &f) const
     const int c2 = std::min(f.srcCol2, src->maxCols());
     double sum = 0;
     for (int r = std::max(f.fromRow, 1); r <= to; ++r) {
-        const auto &cells = src->m_rows[r - 1].cells;
-        for (int c = std::max(f.srcCol, 1); c <= c2 && c < static_cast<int>(cells.size()); ++c) {
+        const QStringList &cells = src->m_rows[r - 1].cells;
+        for (int c = std::max(f.srcCol, 1); c <= c2 && c <= cells.size(); ++c) {
             double v = 0;
-            if (parseNumber(cells[c], &v))
+            if (parseNumber(cells.at(c - 1), &v))
                 sum += v;
         }
     }
@@ -1681,7 +1715,7 @@ std::size_t SpreadModel::memoryBytes() const
 {
     std::size_t bytes = sizeof(*this) + m_rows.capacity() * sizeof(Row) + m_cols.capacity() * sizeof(Column);
     for (const auto &r : m_rows) {
-        bytes += r.cells.capacity() * sizeof(QString);
+        bytes += static_cast<std::size_t>(r.cells.capacity()) * sizeof(QString);
         for (const auto &s : r.cells)
             if (!s.isNull())
                 bytes += 16 + static_cast<std::size_t>(s.capacity() + 1) * sizeof(QChar);

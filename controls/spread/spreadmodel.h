@@ -18,8 +18,9 @@ namespace spread {
 // columns, header rows, spans, colours and the print settings. It works
 // without any widget; SpreadGrid shows it.
 //
-// Rows are compact records (a vector of texts plus, only when a row has
-// formats, tags, a height or is hidden, one extra record); formats are
+// Rows are compact records (a list of texts plus, only when a row has
+// formats, tags, a height, a row-header text or is hidden, one extra
+// record); formats are
 // layers: the whole sheet, a column, a row, a cell, the latest setting
 // winning. Columns and rows count from 1 as everywhere in this control;
 // the Qt model indexes are those numbers minus one.
@@ -76,6 +77,10 @@ public:
     // --- cell formats (col/row -1 forms as above; row 0 or a header row
     // addresses header cells) ---
     CellFormat cellFormat(int col, int row) const;
+    // Whether a data row or one of its cells has formats of its own; when
+    // not, its cells resolve as their column does, so a writer of many
+    // rows can resolve each column once.
+    bool rowHasOwnFormats(int row) const;
     CellType cellType(int col, int row) const { return cellFormat(col, row).type; }
     void setCellType(int col, int row, CellType type);
     void setTypeNumberDecPlaces(int col, int row, int places);
@@ -230,8 +235,10 @@ signals:
 private:
     struct RowExtra;
     struct Row {
-        std::vector<QString> cells; // index = column; shorter = empty cells
-        std::unique_ptr<RowExtra> extra;
+        // Index = column - 1; shorter = empty cells. A list, so that the
+        // rows a window hands over are taken as they are, not copied.
+        QStringList cells;
+        std::unique_ptr<RowExtra> extra; // the row-header text lives there too
     };
     struct Column {
         double width = -1; // -1: default

@@ -4,11 +4,14 @@
 
 #include <QDir>
 #include <QFile>
+#include <QStringEncoder>
 
 #include <xlsxwriter.h>
 
 #include <map>
+#include <string>
 #include <tuple>
+#include <vector>
 
 namespace {
 
@@ -77,13 +80,40 @@ QString lxwText(lxw_error err)
     return QString::fromUtf8(lxw_strerror(err));
 }
 
-// Writes one string cell; Excel refuses longer texts, so they are cut.
-lxw_error writeString(lxw_worksheet *ws, int row, int col, const QString &text, lxw_format *fmt)
-{
-    QByteArray utf8 = (text.size() > kExcelMaxString ? text.left(kExcelMaxString) : text).toUtf8();
-    return worksheet_write_string(ws, static_cast<lxw_row_t>(row), static_cast<lxw_col_t>(col), utf8.constData(),
-                                  fmt);
-}
+// Writes string cells through one reused buffer, so a large grid costs no
+// allocation per cell. Excel refuses longer texts, so they are cut.
+class StringWriter {
+public:
+    explicit StringWriter(lxw_worksheet *ws) : m_ws(ws) {}
+
+    lxw_error write(int row, int col, QStringView text, lxw_format *fmt)
+    {
+        if (text.size() > kExcelMaxString)
+            text = text.left(kExcelMaxString);
+        m_utf8.resize(static_cast<std::size_t>(m_encoder.requiredSpace(text.size())) + 1);
+        char *end = m_encoder.appendToBuffer(m_utf8.data(), text);
+        *end = '\0';
+        return worksheet_write_string(m_ws, static_cast<lxw_row_t>(row), static_cast<lxw_col_t>(col), m_utf8.data(),
+                                      fmt);
+    }
+
+private:
+    lxw_worksheet *m_ws;
+    QStringEncoder m_encoder{QStringEncoder::Utf8, QStringConverter::Flag::Stateless};
+    std::string m_utf8;
+};
+
+// A column's look for the rows without formats of their own, resolved on
+// first use; the workbook formats too, so that a format enters the file
+// only once a cell uses it.
+struct ColumnLook {
+    bool resolved = false;
+    spread::CellFormat format;
+    bool textLooked = false;
+    bool numberLooked = false;
+    lxw_format *text = nullptr;
+    lxw_format *number = nullptr;
+};
 
 } // namespace
 
@@ -147,6 +177,7 @@ SheetWorkbookResult WriteSheetWorkbook(const spread::SpreadModel &sheet, const S
                                       sheet.colWidth(c), nullptr, &colOpt));
     }
 
+    StringWriter strings(ws);
     lxw_format *headerFmt = header > 0 ? formats.header() : nullptr;
     for (int h = 0; h < header && err == LXW_NO_ERROR; ++h) {
         const int gridRow = spread::HeaderRowBase + h;
@@ -155,10 +186,12 @@ SheetWorkbookResult WriteSheetWorkbook(const spread::SpreadModel &sheet, const S
             if (text.isEmpty())
                 keep(worksheet_write_blank(ws, static_cast<lxw_row_t>(h), static_cast<lxw_col_t>(c - 1), headerFmt));
             else
-                keep(writeString(ws, h, c - 1, text, headerFmt));
+                keep(strings.write(h, c - 1, text, headerFmt));
         }
     }
 
+    std::vector<ColumnLook> columns(static_cast<std::size_t>(cols) + 1);
+    spread::CellFormat own;
     for (int r = 1; r <= rows && err == LXW_NO_ERROR; ++r) {
         const int xlRow = header + r - 1;
         if (sheet.rowHidden(r)) {
@@ -166,19 +199,48 @@ SheetWorkbookResult WriteSheetWorkbook(const spread::SpreadModel &sheet, const S
             rowOpt.hidden = 1;
             keep(worksheet_set_row_opt(ws, static_cast<lxw_row_t>(xlRow), LXW_DEF_ROW_HEIGHT, nullptr, &rowOpt));
         }
+        const bool plain = !sheet.rowHasOwnFormats(r);
         for (int c = 1; c <= cols; ++c) {
-            const spread::CellFormat f = sheet.cellFormat(c, r);
+            ColumnLook *look = plain ? &columns[static_cast<std::size_t>(c)] : nullptr;
+            if (look && !look->resolved) {
+                look->format = sheet.cellFormat(c, r);
+                look->resolved = true;
+            }
+            if (!look)
+                own = sheet.cellFormat(c, r);
+            const spread::CellFormat &f = look ? look->format : own;
             if (f.type == spread::CellType::Number) {
                 double value = 0;
                 if (sheet.numberValue(c, r, &value)) {
+                    lxw_format *fmt = nullptr;
+                    if (!look) {
+                        fmt = formats.cell(f, true);
+                    } else {
+                        if (!look->numberLooked) {
+                            look->number = formats.cell(f, true);
+                            look->numberLooked = true;
+                        }
+                        fmt = look->number;
+                    }
                     keep(worksheet_write_number(ws, static_cast<lxw_row_t>(xlRow), static_cast<lxw_col_t>(c - 1),
-                                                value, formats.cell(f, true)));
+                                                value, fmt));
                     continue;
                 }
             }
             const QString text = f.type == spread::CellType::Button ? f.buttonText : sheet.text(c, r);
-            if (!text.isEmpty())
-                keep(writeString(ws, xlRow, c - 1, text, formats.cell(f, false)));
+            if (text.isEmpty())
+                continue;
+            lxw_format *fmt = nullptr;
+            if (!look) {
+                fmt = formats.cell(f, false);
+            } else {
+                if (!look->textLooked) {
+                    look->text = formats.cell(f, false);
+                    look->textLooked = true;
+                }
+                fmt = look->text;
+            }
+            keep(strings.write(xlRow, c - 1, text, fmt));
         }
     }
 

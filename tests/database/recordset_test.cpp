@@ -4,6 +4,8 @@
 #include "database/recordset.h"
 #include "platform/cp949.h"
 
+#include <QStringList>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -78,6 +80,47 @@ TEST(RecordsetTest, FieldTextRules)
     for (const auto &c : cases) {
         EXPECT_EQ(rs->Fields(0), c.read) << c.stored.toHex().constData();
         rs->MoveNext();
+    }
+}
+
+// Field ends are kept per row in one, two or four bytes, widened when a
+// longer row arrives: every field of the rows before and after must still
+// read back, whether the width was known up front or not.
+TEST(RecordsetTest, RowsOfEveryWidthReadBack)
+{
+    struct Case {
+        const char *name;
+        std::vector<int> rowBytes; // length of the middle field of each row
+        bool sizedUpFront;
+    };
+    const Case cases[] = {
+        {"short rows only", {0, 3, 200}, false},
+        {"past 255 bytes after short rows", {5, 300, 7}, false},
+        {"past 65535 bytes after short rows", {5, 300, 70000, 2}, false},
+        {"straight to 65535 and beyond", {70000, 1}, false},
+        {"widest row told before", {5, 300, 70000, 2}, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        Recordset rs(Recordset::TextEncoding::Utf8);
+        rs.addColumn(QStringLiteral("a"));
+        rs.addColumn(QStringLiteral("b"));
+        rs.addColumn(QStringLiteral("c"));
+        std::vector<QStringList> rows;
+        for (std::size_t r = 0; r < c.rowBytes.size(); ++r) {
+            const QString middle(c.rowBytes[r], QChar(u'a' + static_cast<char16_t>(r)));
+            rows.push_back({QString::number(r), middle, QStringLiteral("끝%1").arg(r)});
+        }
+        if (c.sizedUpFront)
+            rs.reserveRowBytes(70100);
+        for (const QStringList &row : rows)
+            for (const QString &field : row)
+                rs.appendFieldText(field);
+        rs.finish();
+        ASSERT_EQ(rs.RecordCount(), static_cast<int>(rows.size()));
+        for (std::size_t r = 0; r < rows.size(); ++r)
+            for (int col = 0; col < 3; ++col)
+                EXPECT_EQ(rs.Value(static_cast<int>(r), col), rows[r][col]) << "row " << r << " col " << col;
     }
 }
 

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 using namespace spread;
 
 namespace {
@@ -113,6 +115,85 @@ TEST(SpreadModelShape, InsertAndDeleteKeepTheRowCountAndCarryRowState)
     EXPECT_EQ(m.cellType(3, 1), CellType::Number); // the number column moved right
     m.deleteCols(1, 1);
     EXPECT_EQ(m.text(1, 1), "b");
+}
+
+// The fast fill takes a window's row lists as they are; wherever the rows
+// land, and whatever the sheet does with its columns afterwards, the cells
+// must read as if written one by one.
+TEST(SpreadModelCells, HandedOverRowsReadAsIfWrittenCellByCell)
+{
+    struct Case {
+        const char *name;
+        std::function<void(SpreadModel &)> act;
+        QStringList row1;
+        QStringList row2;
+        QString rowHeader1;
+        int dataCols;
+    };
+    const Case cases[] = {
+        {"into an empty list",
+         [](SpreadModel &m) { m.setRows(1, {{"a", "b", "c"}, {"d"}}); },
+         {"a", "b", "c"}, {"d", "", ""}, "", 3},
+        {"a row longer than MaxCols is cut",
+         [](SpreadModel &m) {
+             m.setRows(1, {{"a", "b", "c", "d"}});
+             m.setMaxCols(4);
+         },
+         {"a", "b", "c", ""}, {"", "", "", ""}, "", 3},
+        {"from the second column on",
+         [](SpreadModel &m) {
+             m.setRowTexts(1, {"x", "y", "z"});
+             m.setRows(1, {{"p", "q"}}, 2);
+         },
+         {"x", "p", "q"}, {"", "", ""}, "", 3},
+        {"a shorter row over a longer one keeps its tail",
+         [](SpreadModel &m) {
+             m.setRowTexts(1, {"x", "y", "z"});
+             m.setRows(1, {{"p"}});
+         },
+         {"p", "y", "z"}, {"", "", ""}, "", 3},
+        {"the row-header text stays through inserted and deleted columns",
+         [](SpreadModel &m) {
+             m.setText(0, 1, "h");
+             m.setRows(1, {{"a", "b", "c"}, {"d", "e"}});
+             m.insertCols(2, 1);
+             m.setText(2, 2, "n");
+             m.deleteCols(1, 1);
+         },
+         {"", "b", ""}, {"n", "e", ""}, "h", 2},
+        {"cleared and shrunk",
+         [](SpreadModel &m) {
+             m.setRows(1, {{"a", "b", "c"}, {"d", "e", "f"}});
+             m.clearRange(2, 1, 3, 2, true);
+             m.setMaxCols(2);
+             m.setMaxCols(3);
+         },
+         {"a", "", ""}, {"d", "", ""}, "", 1},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        SpreadModel m;
+        m.setMaxCols(3);
+        m.setMaxRows(2);
+        c.act(m);
+        EXPECT_EQ(m.rowTexts(1), c.row1);
+        EXPECT_EQ(m.rowTexts(2), c.row2);
+        EXPECT_EQ(m.text(0, 1), c.rowHeader1);
+        EXPECT_EQ(m.dataColCnt(), c.dataCols);
+    }
+}
+
+TEST(SpreadModelCells, AListTheWindowKeptIsNotChangedByTheSheet)
+{
+    const QStringList kept{"a", "1", "x"};
+    SpreadModel m;
+    m.setMaxCols(3);
+    m.setMaxRows(1);
+    m.setRows(1, {kept});
+    m.setText(1, 1, "b");
+    m.insertCols(1, 1);
+    EXPECT_EQ(kept, QStringList({"a", "1", "x"}));
+    EXPECT_EQ(m.rowTexts(1), QStringList({"", "b", "1"}));
 }
 
 TEST(SpreadModelCells, NumberCellsKeepTheValueAndShowTheFormat)
