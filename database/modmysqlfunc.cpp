@@ -1,5 +1,6 @@
 #include "database/modmysqlfunc.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "database/dberror.h"
@@ -53,8 +54,25 @@ QString cutAtNul(const QString &s)
     return nul < 0 ? s : s.left(nul);
 }
 
+// The characters the client library escapes. Every other character's CP949
+// bytes are 0x41 and up after a lead byte, so a text without these has
+// nothing to escape.
+bool needsEscape(QChar ch)
+{
+    switch (ch.unicode()) {
+    case 0: case '\n': case '\r': case '\\': case '\'': case '"': case 0x1a:
+        return true;
+    default:
+        return false;
+    }
+}
+
 QString escapeTail(const QString &s)
 {
+    // Most values (names, numbers, addresses) need no escaping: spare them
+    // the round trip through the client library.
+    if (std::none_of(s.begin(), s.end(), needsEscape))
+        return s;
     cMySQL *c = g_oMySQL[0].get();
     if (c && c->isConnected())
         return platform::cp949::decode(c->escapeBytes(platform::cp949::encode(s)));
