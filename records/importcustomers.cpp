@@ -12,6 +12,7 @@
 
 #include <QDate>
 #include <QHash>
+#include <QSet>
 #include <QStringList>
 
 #include <algorithm>
@@ -51,10 +52,13 @@ QStringList impPhones(const std::array<QString, kImportFieldCount> &values)
     return phones;
 }
 
-// A value between quotes; most of a sheet's cells are empty.
-QString impText(const QString &v)
+// Appends a value between quotes: one statement a row, built in place.
+void impAppendText(QString &sql, const QString &v)
 {
-    return v.isEmpty() ? QStringLiteral("''") : SQLText(v);
+    sql += QLatin1Char('\'');
+    if (!v.isEmpty())
+        sql += SQLEscape(v);
+    sql += QLatin1Char('\'');
 }
 
 // Any phone column holding any of the values.
@@ -75,7 +79,9 @@ QString impPhoneCondition(const QStringList &phones)
 // always give the same key.
 QString impPhoneKey(const QString &value)
 {
-    QString key = value.normalized(QString::NormalizationForm_KC).toCaseFolded();
+    // Phone numbers are ASCII as a rule, and ASCII needs no normalising.
+    const bool ascii = std::all_of(value.begin(), value.end(), [](QChar c) { return c.unicode() < 0x80; });
+    QString key = ascii ? value.toLower() : value.normalized(QString::NormalizationForm_KC).toCaseFolded();
     while (key.endsWith(QLatin1Char(' ')))
         key.chop(1);
     return key;
@@ -347,12 +353,14 @@ bool CustomerImport::MatchStoredPhones(std::vector<PendingRow> &rows) const
 {
     // Every phone value of the chunk once, and where each loose key occurs.
     QStringList values;
-    std::set<QString> listed;
+    QSet<QString> listed;
     QHash<QString, std::vector<std::pair<std::size_t, QString>>> byKey;
     for (std::size_t k = 0; k < rows.size(); ++k) {
         for (const QString &p : rows[k].phones) {
-            if (listed.insert(p).second)
+            if (!listed.contains(p)) {
+                listed.insert(p);
                 values << p;
+            }
             byKey[impPhoneKey(p)].push_back({k, p});
         }
     }
@@ -408,7 +416,7 @@ void CustomerImport::WriteChunk(std::vector<PendingRow> &rows)
     // values written (by loose key) and the customers overwritten. A row
     // that meets either, or whose match was left open, asks the server
     // again, inside the transaction, as each row always did.
-    std::set<QString> writtenPhones;
+    QSet<QString> writtenPhones;
     std::set<int> overwritten;
     for (PendingRow &row : rows) {
         for (const QString &line : row.logLines)
@@ -421,7 +429,7 @@ void CustomerImport::WriteChunk(std::vector<PendingRow> &rows)
                                   QStringLiteral("Object variable or With block variable not set"));
                 bool again = row.unsure;
                 for (const QString &p : row.phones)
-                    again = again || writtenPhones.count(impPhoneKey(p)) > 0;
+                    again = again || writtenPhones.contains(impPhoneKey(p));
                 for (int code : row.stored)
                     again = again || overwritten.count(code) > 0;
                 if (again)
@@ -460,7 +468,7 @@ int CustomerImport::Overwrite(int code, const std::array<QString, kImportFieldCo
     QStringList sets{QStringLiteral("updatechk = ") + SQLText(GetNowStamp())};
     for (int i = 0; i < kImportFieldCount; ++i)
         if (columns[i] > 0)
-            sets << ImportFields()[i].column + QStringLiteral(" = ") + impText(values[i]);
+            sets << ImportFields()[i].column + QStringLiteral(" = ") + SQLText(values[i]);
     return ExecSQL(QStringLiteral("UPDATE t_customer SET ") + sets.join(QStringLiteral(", "))
                    + QStringLiteral(" WHERE code = ") + QString::number(code));
 }
@@ -476,10 +484,18 @@ int CustomerImport::Insert(const std::array<QString, kImportFieldCount> &values)
         return QStringLiteral("INSERT INTO t_customer (") + names.join(QStringLiteral(", "))
                + QStringLiteral(") VALUES (");
     }();
-    QString sql = head + impText(NextCustCode());
-    for (const QString &v : values)
-        sql += QStringLiteral(", ") + impText(v);
-    return ExecSQL(sql + QStringLiteral(", ") + impText(GetNowStamp()) + QLatin1Char(')'));
+    QString sql;
+    sql.reserve(head.size() + 512);
+    sql += head;
+    impAppendText(sql, NextCustCode());
+    for (const QString &v : values) {
+        sql += QLatin1String(", ");
+        impAppendText(sql, v);
+    }
+    sql += QLatin1String(", ");
+    impAppendText(sql, GetNowStamp());
+    sql += QLatin1Char(')');
+    return ExecSQL(sql);
 }
 
 QString CustomerImport::NextCustCode()
