@@ -4,7 +4,8 @@
 // Each round times, turn about:
 //   bare      mysql_real_query + mysql_store_result + every field decoded
 //             from CP949 once (what any window must at least do);
-//   rows      CustomerTable::ListRows: the result table and the grid's rows;
+//   rows      CustomerTable::ListRows: the result table and the grid's rows
+//             (kept past the clock, as the window keeps them);
 //   bare      again;
 //   window    fBCust_Admin's 조회 (F5): the rows and the grid filled.
 // Each of ours is divided by the bare run just before it. Prints min /
@@ -180,12 +181,13 @@ int main(int argc, char **argv)
         for (int round = 0; round < rounds; ++round) {
             benchdb::DecodedRead read;
             const double b1 = turnabout::timed([&] { read = benchdb::readDecoded(m, sql); });
-            std::size_t listed = 0;
-            const double r = turnabout::timed([&] { listed = CustomerTable::ListRows(kAll, QString()).size(); });
+            // The rows are kept past the clock, as the window keeps them.
+            std::vector<QStringList> listed;
+            const double r = turnabout::timed([&] { listed = CustomerTable::ListRows(kAll, QString()); });
             const double b2 = turnabout::timed([&] { read = benchdb::readDecoded(m, sql); });
             const double win = turnabout::timed([&] { w.btnQuery()->click(); });
             rowCount = read.rows;
-            same = same && static_cast<int>(listed) == read.rows && w.spList()->sheet()->maxRows() == read.rows;
+            same = same && static_cast<int>(listed.size()) == read.rows && w.spList()->sheet()->maxRows() == read.rows;
             bare.add(b1);
             bare.add(b2);
             rows.add(r);
