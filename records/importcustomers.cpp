@@ -16,7 +16,6 @@
 #include <QStringList>
 
 #include <algorithm>
-#include <optional>
 #include <set>
 
 namespace {

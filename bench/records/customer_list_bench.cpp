@@ -19,7 +19,7 @@
 // with the schema (default vdz_custbench; the suite's throwaway server
 // admits vdzt_... names only) and drops at the end unless VDZ_BENCH_KEEP_DB
 // is set; with VDZ_BENCH_REUSE_DB set, a kept database with the full data
-// is used as it stands. VDZ_BENCH_ROUNDS sets the rounds (default 7).
+// is used as it stands. VDZ_BENCH_ROUNDS sets the rounds (default 9).
 #include "bench/records/turnabout.h"
 #include "bench/support/benchdb.h"
 #include "common/appstate.h"
@@ -162,7 +162,7 @@ int main(int argc, char **argv)
     benchapp::startHeadless();
     QApplication app(argc, argv);
     g_sAppTitle = QStringLiteral("FennaroVadidezu");
-    const int rounds = std::max(1, benchdb::env("VDZ_BENCH_ROUNDS", "7").toInt());
+    const int rounds = std::max(1, benchdb::env("VDZ_BENCH_ROUNDS", "9").toInt());
     if (!reusable() && !prepare()) {
         std::fprintf(stderr, "cannot prepare the benchmark database\n");
         DBClose();
