@@ -1,5 +1,6 @@
 #include "database/modmysqlfunc.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "database/dberror.h"

@@ -182,7 +182,8 @@ CREATE TABLE t_sale (
   -- the store's point account sums these over all of the store's sales
   KEY idx_t_sale_office_points (c_office, upoint, spoint, vpoint),
   KEY idx_t_sale_mdate (mdate),
-  KEY idx_t_sale_c_customer (c_customer)
+  -- a customer's sales; the customer list sums the points from it alone
+  KEY idx_t_sale_c_customer_points (c_customer, spoint, upoint)
 ) ENGINE=InnoDB DEFAULT CHARSET=euckr;
 
 -- Order lines; mamount = sprice * qnt.

@@ -5,6 +5,8 @@
 #include "database/modmysqlfunc.h"
 #include "platform/clock.h"
 
+#include <algorithm>
+
 namespace {
 
 constexpr int kCustCodeLen = 20;
@@ -49,13 +51,21 @@ QString CardIdShown(const QString &sStored)
     if (sStored.isEmpty() || !allDigits(sStored))
         return sStored;
     // Laid out as a number: leading zeros beyond the 16 places drop away.
-    QString digits = sStored;
-    while (digits.size() > kCardDigits && digits.startsWith(QLatin1Char('0')))
-        digits.remove(0, 1);
-    digits = digits.rightJustified(kCardDigits, QLatin1Char('0'));
-    const int head = static_cast<int>(digits.size()) - 12;
-    return digits.left(head) + QLatin1Char('-') + digits.mid(head, 4) + QLatin1Char('-') + digits.mid(head + 4, 4)
-           + QLatin1Char('-') + digits.mid(head + 8, 4);
+    qsizetype first = 0;
+    while (sStored.size() - first > kCardDigits && sStored.at(first) == QLatin1Char('0'))
+        ++first;
+    const qsizetype digits = sStored.size() - first;
+    const qsizetype width = std::max<qsizetype>(digits, kCardDigits);
+    const qsizetype head = width - 12; // the first group takes what is beyond 12
+    // Built in place: the list shows this for every customer.
+    QString out(width + 3, Qt::Uninitialized);
+    QChar *o = out.data();
+    for (qsizetype i = 0, from = first; i < width; ++i) {
+        if (i == head || i == head + 4 || i == head + 8)
+            *o++ = QLatin1Char('-');
+        *o++ = i < width - digits ? QLatin1Char('0') : sStored.at(from++);
+    }
+    return out;
 }
 
 bool IsMember(const QString &sHid)

@@ -16,6 +16,9 @@ QString NewCustCode();
 // The sixteen characters NewCustCode draws its serial behind.
 QString CustCodePrefix();
 
+// Characters t_customer.cardid holds: the card number as stored.
+inline constexpr int kCardIdMaxChars = 20;
+
 // The card number as stored: the typed text with every "-" removed.
 QString CardIdStored(const QString &sTyped);
 // The card number as shown: digits only are laid out "0000-0000-0000-0000"

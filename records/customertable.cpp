@@ -41,7 +41,10 @@ const std::vector<SearchField> &searchFields()
 
 QString joinedAddress(const QString &addr1, const QString &addr2)
 {
-    return addr1 + QLatin1Char(' ') + addr2;
+    QString out;
+    out.reserve(addr1.size() + 1 + addr2.size());
+    out.append(addr1).append(QLatin1Char(' ')).append(addr2);
+    return out;
 }
 
 } // namespace
@@ -65,17 +68,29 @@ QString CustomerTable::listQuery(const QString &searchField, const QString &text
             }
         }
     }
-    // The balances are summed per customer first, so the join meets one row
-    // per customer instead of every sale. For the whole list one pass over
-    // t_sale is several times faster than an index lookup per customer; a
-    // search leaves the server free to look up only the customers found.
-    const QString sales = condition.isEmpty() ? QStringLiteral("t_sale IGNORE INDEX (idx_t_sale_c_customer)")
-                                              : QStringLiteral("t_sale");
-    return QStringLiteral("SELECT c.mcode, c.hid, c.cardid, c.name, c.nickname, c.tel1, c.hp, c.addr1, c.addr2, "
-                          "c.bigo, c.code, s.sump FROM t_customer c LEFT JOIN (SELECT c_customer, "
-                          "SUM(spoint - upoint) AS sump FROM ")
-           + sales + QStringLiteral(" GROUP BY c_customer) s ON s.c_customer = c.code WHERE c.code <> 1") + condition
-           + QStringLiteral(" ORDER BY c.name, c.code");
+    const QString columns = QStringLiteral("SELECT c.mcode, c.hid, c.cardid, c.name, c.nickname, c.tel1, c.hp, "
+                                           "c.addr1, c.addr2, c.bigo, c.code, ");
+    const QString order = QStringLiteral(" ORDER BY c.name, c.code");
+    if (!condition.isEmpty()) {
+        // A search finds few customers as a rule: each one's sales are
+        // summed through the customer index, only for the rows found.
+        return columns
+               + QStringLiteral("(SELECT SUM(s.spoint - s.upoint) FROM t_sale s WHERE s.c_customer = c.code) AS sump "
+                                "FROM t_customer c WHERE c.code <> 1")
+               + condition + order;
+    }
+    // The whole list: every sale summed in one pass, then joined. The key
+    // is an expression on purpose. Joined on the bare column the server
+    // sums per customer (a temporary table filled and emptied 100,000
+    // times: tens of seconds), and grouped on it, with only a one-column
+    // customer index, it walks that index fetching each sale row by row.
+    // This way it reads a covering index (customer, points) when there is
+    // one and the table once when not, and names no index.
+    return columns
+           + QStringLiteral("s.sump FROM t_customer c LEFT JOIN (SELECT c_customer + 0 AS customer, "
+                            "SUM(spoint - upoint) AS sump FROM t_sale GROUP BY c_customer + 0) s "
+                            "ON s.customer = c.code WHERE c.code <> 1")
+           + order;
 }
 
 std::vector<QStringList> CustomerTable::ListRows(const QString &searchField, const QString &text)

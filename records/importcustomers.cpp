@@ -7,12 +7,16 @@
 #include "database/codedraw.h"
 #include "database/dberror.h"
 #include "database/modmysqlfunc.h"
+#include "platform/clock.h"
 #include "records/customercode.h"
-#include "records/customertable.h"
 
+#include <QDate>
+#include <QHash>
+#include <QSet>
 #include <QStringList>
 
 #include <algorithm>
+#include <set>
 
 namespace {
 
@@ -24,13 +28,65 @@ constexpr int kImpLastPhone = 7;
 // Rows one lock and one transaction cover.
 constexpr int kImpChunkRows = 200;
 
-// Where each field's value goes in the record the customer table inserts.
-QString CustomerRecord::*const kImpRecordMember[kImportFieldCount] = {
-    &CustomerRecord::cardid,  &CustomerRecord::name,  &CustomerRecord::nickname, &CustomerRecord::hp,
-    &CustomerRecord::tel1,    &CustomerRecord::tel2,  &CustomerRecord::tel3,     &CustomerRecord::tel4,
-    &CustomerRecord::zipcode, &CustomerRecord::addr1, &CustomerRecord::addr2,    &CustomerRecord::email,
-    &CustomerRecord::bigo,
-};
+const QString kImpErrorProcedure = QStringLiteral("ImportExl_Product");
+const QString kImpErrorWhere = QStringLiteral("Form FrmTool_ImpData");
+// The customer code: sixteen characters of date and office parts, then a
+// four-digit serial.
+constexpr int kImpPrefixLength = 16;
+constexpr int kImpSerialDigits = 4;
+constexpr int kImpLastSerial = 9999;
+
+void showImpTrapped(const DbError &e)
+{
+    ShowTrappedError({e.number(), e.description()}, kImpErrorProcedure, kImpErrorWhere);
+}
+
+// The row's phone values that take part in the duplicate test.
+QStringList impPhones(const std::array<QString, kImportFieldCount> &values)
+{
+    QStringList phones;
+    for (int i = kImpFirstPhone; i <= kImpLastPhone; ++i)
+        if (!values[i].isEmpty())
+            phones << values[i];
+    return phones;
+}
+
+// Appends a value between quotes: one statement a row, built in place.
+void impAppendText(QString &sql, const QString &v)
+{
+    sql += QLatin1Char('\'');
+    if (!v.isEmpty())
+        sql += SQLEscape(v);
+    sql += QLatin1Char('\'');
+}
+
+// Any phone column holding any of the values.
+QString impPhoneCondition(const QStringList &phones)
+{
+    QStringList quoted;
+    for (const QString &p : phones)
+        quoted << SQLText(p);
+    const QString list = QStringLiteral(" IN (") + quoted.join(QStringLiteral(", ")) + QLatin1Char(')');
+    QStringList any;
+    for (int i = kImpFirstPhone; i <= kImpLastPhone; ++i)
+        any << ImportFields()[i].column + list;
+    return any.join(QStringLiteral(" OR "));
+}
+
+// A phone value as the server compares it, loosened: two values the
+// server may find equal (letter case, full-width forms, trailing blanks)
+// always give the same key.
+QString impPhoneKey(const QString &value)
+{
+    // Phone numbers are ASCII as a rule, and ASCII needs no normalising.
+    const bool ascii = std::all_of(value.begin(), value.end(), [](QChar c) { return c.unicode() < 0x80; });
+    QString key = ascii ? value.toLower() : value.normalized(QString::NormalizationForm_KC).toCaseFolded();
+    while (key.endsWith(QLatin1Char(' ')))
+        key.chop(1);
+    return key;
+}
+
+enum class RowResult { Written, Skipped, NotWritten, Trapped };
 
 // Whole numbers only: "12abc" or "1.5" name no row.
 bool impWholeNumber(const QString &text, int *value)
@@ -57,6 +113,15 @@ QList<int> TakeSheetHeaderRow(spread::SpreadModel &sheet)
         sheet.deleteRows(1, 1);
     sheet.setMaxRows(sheet.dataRowCnt());
     return numberCols;
+}
+
+QStringList ImportColumnChoices(const spread::SpreadModel &sheet)
+{
+    QStringList items{QStringLiteral("*")};
+    const int lastCol = std::min(sheet.dataColCnt(), sheet.maxCols());
+    for (int c = 1; c <= lastCol; ++c)
+        items << sheet.text(c, 0);
+    return items;
 }
 
 CustomerImport::CustomerImport(spread::SpreadModel *sheet) : m_sheet(sheet) {}
@@ -158,9 +223,10 @@ int CustomerImport::ImportExl_Product(bool checkOnly)
                                QString(), false)
                        == vbNo)
                 return -1;
-        } catch (const DbError &) {
-            // Its box is shown; without the count the question cannot be
-            // asked, and importing unasked could double every customer.
+        } catch (const DbError &e) {
+            // Without the count the question cannot be asked, and importing
+            // unasked could double every customer: the pass ends here.
+            showImpTrapped(e);
             return -1;
         }
     }
@@ -173,7 +239,10 @@ int CustomerImport::ImportExl_Product(bool checkOnly)
         progressChanged(dataRows, m_progress);
     if (checkOnly) {
         for (int r = first; r <= last; ++r) {
-            RowValues(r);
+            QStringList lines;
+            RowValues(r, &lines);
+            for (const QString &line : lines)
+                AddLog(line);
             Advance();
         }
         return 0;
@@ -185,7 +254,7 @@ int CustomerImport::ImportExl_Product(bool checkOnly)
     return m_count;
 }
 
-std::array<QString, kImportFieldCount> CustomerImport::RowValues(int r)
+std::array<QString, kImportFieldCount> CustomerImport::RowValues(int r, QStringList *lines) const
 {
     const auto &fields = ImportFields();
     std::array<QString, kImportFieldCount> values;
@@ -196,7 +265,11 @@ std::array<QString, kImportFieldCount> CustomerImport::RowValues(int r)
         if (fields[i].phone)
             v = FormatTelNo(v);
         v = v.trimmed();
-        CheckFieldLength(v, fields[i].maxBytes, fields[i].logName, r);
+        const QString cut = CutToFieldLength(v, fields[i].maxBytes);
+        if (cut != v) {
+            lines->append(FieldLengthLogLine(v, fields[i].maxBytes, fields[i].logName, r));
+            v = cut;
+        }
         values[i] = v;
     }
     return values;
@@ -208,51 +281,50 @@ void CustomerImport::Advance()
         progressChanged(dataRows, ++m_progress);
 }
 
+// One row of a chunk as the pass meets it.
+struct CustomerImport::PendingRow {
+    std::array<QString, kImportFieldCount> values;
+    QStringList logLines;
+    QStringList phones;        // the row's non-empty phone values, in field order
+    std::vector<int> stored;   // the stored customers they find, as the chunk began
+    bool unsure = false;       // a stored value equal to one of them only loosely
+    RowResult result = RowResult::NotWritten;
+    TrappedError error;        // for RowResult::Trapped
+};
+
 bool CustomerImport::ImportChunk(int from, int to)
 {
-    enum class RowResult { Written, Skipped, NotWritten };
-    std::vector<RowResult> results;
-    const qsizetype logBefore = m_log.size();
-    // Rows go in under the code lock, a chunk to one transaction: the lock
-    // and the commit are paid once a chunk, and the drawn codes see the
-    // chunk's own rows. Boxes wait until the lock is released.
-    int written = 0;
-    try {
-        written = InsertWithDrawnCode(
-            QStringLiteral("t_customer"), [] { return QString(); },
-            [&](const QString &) {
-                int rows = 0;
-                for (int r = from; r <= to; ++r) {
-                    const std::array<QString, kImportFieldCount> values = RowValues(r);
-                    RowResult result = RowResult::NotWritten;
-                    try {
-                        const int found = FindByPhone(values);
-                        if (found > 0 && !overwrite) {
-                            AddLog(QStringLiteral("존재하는 상품코드 입니다. 코드:") + QString::number(found));
-                            result = RowResult::Skipped;
-                        } else if ((found > 0 ? Overwrite(found, values) : Insert(values)) > 0) {
-                            result = RowResult::Written;
-                            ++rows;
-                        }
-                    } catch (const DbError &) {
-                        // The failed statement has shown its box; the row is not written.
-                    }
-                    results.push_back(result);
-                }
-                return rows;
-            });
-    } catch (const DbError &) {
-        // No scope could be opened (its box is shown); what ran is rolled back.
-        written = 0;
+    std::vector<PendingRow> rows(static_cast<std::size_t>(to - from + 1));
+    for (int k = 0; k < static_cast<int>(rows.size()); ++k) {
+        PendingRow &row = rows[k];
+        row.values = RowValues(from + k, &row.logLines);
+        row.phones = impPhones(row.values);
     }
-    if (results.empty())
+    const qsizetype logBefore = m_log.size();
+    bool ran = false;
+    int committed = 0;
+    // The chunk goes in under the code lock and in one transaction: the
+    // lock and the commit are paid once a chunk, one statement tests every
+    // row's phones, and the codes are drawn once. Boxes wait until the lock
+    // is released.
+    try {
+        committed = InsertWithDrawnCode(QStringLiteral("t_customer"), [] { return QString(); },
+                                        [&](const QString &) {
+                                            ran = true;
+                                            WriteChunk(rows);
+                                            return 1; // commit whatever the rows gave
+                                        });
+    } catch (const DbError &e) {
+        // The scope or the lock could not be had; what ran is rolled back.
+        showImpTrapped(e);
+        return false;
+    }
+    if (!ran)
         return false; // the lock was not had (its box is shown): the pass ends
-    const bool rolledBack =
-        written == 0 && std::find(results.begin(), results.end(), RowResult::Written) != results.end();
-    if (rolledBack && from < to) {
-        // A failed statement took the chunk's good rows with it: the rows go
-        // again one by one, so only the failing one is lost and boxed, as
-        // when each row stands alone. The attempt's log lines go as well.
+    if (committed <= 0 && from < to) {
+        // A failed statement took the chunk with it: the rows go again one
+        // by one, so only the failing one is lost and boxed, as when each
+        // row stands alone. The attempt's log lines go as well.
         m_log.truncate(logBefore);
         if (logChanged)
             logChanged(m_log);
@@ -261,11 +333,14 @@ bool CustomerImport::ImportChunk(int from, int to)
                 return false;
         return true;
     }
-    for (int i = 0; i < static_cast<int>(results.size()); ++i) {
-        if (results[i] == RowResult::Written && written > 0) {
-            m_sheet->setFontBold(-1, from + i, true);
+    for (int k = 0; k < static_cast<int>(rows.size()); ++k) {
+        const PendingRow &row = rows[k];
+        if (row.result == RowResult::Written && committed > 0) {
+            m_sheet->setFontBold(-1, from + k, true);
             ++m_count;
-        } else if (results[i] != RowResult::Skipped) {
+        } else if (row.result != RowResult::Skipped) {
+            if (row.result == RowResult::Trapped)
+                ShowTrappedError(row.error, kImpErrorProcedure, kImpErrorWhere);
             MsgInfo(QStringLiteral("수정된 내용이 없거나, 자료저장을 실패하였습니다."));
         }
         Advance();
@@ -273,20 +348,118 @@ bool CustomerImport::ImportChunk(int from, int to)
     return true;
 }
 
-int CustomerImport::FindByPhone(const std::array<QString, kImportFieldCount> &values) const
+bool CustomerImport::MatchStoredPhones(std::vector<PendingRow> &rows) const
 {
-    QStringList phones;
+    // Every phone value of the chunk once, and where each loose key occurs.
+    QStringList values;
+    QSet<QString> listed;
+    QHash<QString, std::vector<std::pair<std::size_t, QString>>> byKey;
+    for (std::size_t k = 0; k < rows.size(); ++k) {
+        for (const QString &p : rows[k].phones) {
+            if (!listed.contains(p)) {
+                listed.insert(p);
+                values << p;
+            }
+            byKey[impPhoneKey(p)].push_back({k, p});
+        }
+    }
+    if (values.isEmpty())
+        return true;
+    // Each stored value comes between bars, so that blanks at its ends and
+    // a value the result table had to cut can be told apart.
+    QStringList columns{QStringLiteral("code")};
     for (int i = kImpFirstPhone; i <= kImpLastPhone; ++i)
-        if (!values[i].isEmpty())
-            phones << SQLText(values[i]);
-    if (phones.isEmpty())
-        return 0;
-    const QString list = QStringLiteral(" IN (") + phones.join(QStringLiteral(", ")) + QLatin1Char(')');
-    QStringList any;
-    for (int i = kImpFirstPhone; i <= kImpLastPhone; ++i)
-        any << ImportFields()[i].column + list;
-    return GetSQLValue(QStringLiteral("SELECT MIN(code) FROM t_customer WHERE ") + any.join(QStringLiteral(" OR ")))
-        .toInt();
+        columns << QStringLiteral("CONCAT('|', ") + ImportFields()[i].column + QStringLiteral(", '|')");
+    RecordsetPtr rs;
+    const int n = OpenRecordset(rs, QStringLiteral("SELECT ") + columns.join(QStringLiteral(", "))
+                                        + QStringLiteral(" FROM t_customer WHERE ") + impPhoneCondition(values));
+    if (!rs || n < 0)
+        return false;
+    for (int r = 0; r < n; ++r) {
+        const int code = rs->Value(r, 0).toInt();
+        bool placed = false;
+        for (int c = 1; c <= kImpLastPhone - kImpFirstPhone + 1; ++c) {
+            const QString field = rs->Value(r, c);
+            const bool whole = field.size() >= 2 && field.startsWith(QLatin1Char('|')) && field.endsWith(QLatin1Char('|'));
+            const QString stored = whole ? field.mid(1, field.size() - 2) : field;
+            const auto it = byKey.constFind(impPhoneKey(stored));
+            if (it == byKey.constEnd())
+                continue;
+            placed = true;
+            // The same text is the server's equal under any collation; a
+            // text equal only loosely (letter case, a trailing blank) is
+            // left to the server.
+            for (const auto &[k, p] : *it) {
+                if (whole && stored == p)
+                    rows[k].stored.push_back(code);
+                else
+                    rows[k].unsure = true;
+            }
+        }
+        if (!placed) {
+            // The server matched it by a rule the loose keys miss: every
+            // row asks for itself.
+            for (PendingRow &row : rows)
+                row.unsure = !row.phones.isEmpty();
+        }
+    }
+    return true;
+}
+
+void CustomerImport::WriteChunk(std::vector<PendingRow> &rows)
+{
+    m_nextSerial = 0;
+    const bool matched = MatchStoredPhones(rows);
+
+    // What the chunk's own rows change, for the rows after them: the phone
+    // values written (by loose key) and the customers overwritten. A row
+    // that meets either, or whose match was left open, asks the server
+    // again, inside the transaction, as each row always did.
+    QSet<QString> writtenPhones;
+    std::set<int> overwritten;
+    for (PendingRow &row : rows) {
+        for (const QString &line : row.logLines)
+            AddLog(line);
+        try {
+            int found = 0;
+            if (!row.phones.isEmpty()) {
+                if (!matched)
+                    throw DbError(DbError::ObjectNotSet, QStringLiteral("GetSQLValue"),
+                                  QStringLiteral("Object variable or With block variable not set"));
+                bool again = row.unsure;
+                for (const QString &p : row.phones)
+                    again = again || writtenPhones.contains(impPhoneKey(p));
+                for (int code : row.stored)
+                    again = again || overwritten.count(code) > 0;
+                if (again)
+                    found = FindByPhone(row.phones);
+                else if (!row.stored.empty())
+                    found = *std::min_element(row.stored.begin(), row.stored.end());
+            }
+            if (found > 0 && !overwrite) {
+                AddLog(QStringLiteral("존재하는 상품코드 입니다. 코드:") + QString::number(found));
+                row.result = RowResult::Skipped;
+                continue;
+            }
+            // Noted before the statement: a failed one ends the chunk anyway.
+            for (int i = kImpFirstPhone; i <= kImpLastPhone; ++i)
+                if ((found == 0 || columns[i] > 0) && !row.values[i].isEmpty())
+                    writtenPhones.insert(impPhoneKey(row.values[i]));
+            if (found > 0)
+                overwritten.insert(found);
+            if ((found > 0 ? Overwrite(found, row.values) : Insert(row.values)) > 0)
+                row.result = RowResult::Written;
+        } catch (const DbError &e) {
+            // A failed read has shown its box; the row is not written.
+            row.result = RowResult::Trapped;
+            row.error = {e.number(), e.description()};
+        }
+    }
+}
+
+int CustomerImport::FindByPhone(const QStringList &phones) const
+{
+    return GetSQLValue(QStringLiteral("SELECT MIN(code) FROM t_customer WHERE ") + impPhoneCondition(phones)).toInt();
 }
 
 int CustomerImport::Overwrite(int code, const std::array<QString, kImportFieldCount> &values) const
@@ -299,12 +472,49 @@ int CustomerImport::Overwrite(int code, const std::array<QString, kImportFieldCo
                    + QStringLiteral(" WHERE code = ") + QString::number(code));
 }
 
-int CustomerImport::Insert(const std::array<QString, kImportFieldCount> &values) const
+int CustomerImport::Insert(const std::array<QString, kImportFieldCount> &values)
 {
-    CustomerRecord rec;
-    for (int i = 0; i < kImportFieldCount; ++i)
-        rec.*kImpRecordMember[i] = values[i];
-    // Inside the chunk's lock and transaction: the code is drawn here.
-    rec.mcode = NewCustCode();
-    return CustomerTable::insert(&rec, false) ? 1 : 0;
+    // The code, the 13 fields (unassigned ones as ""), the stamp.
+    static const QString head = [] {
+        QStringList names{QStringLiteral("mcode")};
+        for (const ImportField &f : ImportFields())
+            names << f.column;
+        names << QStringLiteral("updatechk");
+        return QStringLiteral("INSERT INTO t_customer (") + names.join(QStringLiteral(", "))
+               + QStringLiteral(") VALUES (");
+    }();
+    QString sql;
+    sql.reserve(head.size() + 512);
+    sql += head;
+    impAppendText(sql, NextCustCode());
+    for (const QString &v : values) {
+        sql += QLatin1String(", ");
+        impAppendText(sql, v);
+    }
+    sql += QLatin1String(", ");
+    impAppendText(sql, GetNowStamp());
+    sql += QLatin1Char(')');
+    return ExecSQL(sql);
+}
+
+QString CustomerImport::NextCustCode()
+{
+    // Under the chunk's lock only this pass adds codes, so once a code is
+    // drawn the next is one more, for as long as the day lasts (the user's
+    // office codes, the rest of the prefix, do not change during a pass).
+    const QDate today = platform::clock::today();
+    if (m_nextSerial > 0 && m_nextSerial <= kImpLastSerial && today == m_codeDay)
+        return m_codePrefix + QString::number(m_nextSerial++).rightJustified(kImpSerialDigits, QLatin1Char('0'));
+    const QString prefix = CustCodePrefix();
+    const QString code = NewCustCode();
+    bool ok = false;
+    const int serial = code.mid(prefix.size()).toInt(&ok);
+    m_nextSerial = 0;
+    if (ok && prefix.size() == kImpPrefixLength && code.size() == kImpPrefixLength + kImpSerialDigits
+        && code.startsWith(prefix)) {
+        m_codePrefix = prefix;
+        m_codeDay = today;
+        m_nextSerial = serial + 1;
+    }
+    return code;
 }

@@ -2,11 +2,14 @@
 
 #include "records/importfields.h"
 
+#include <QDate>
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <array>
 #include <functional>
+#include <vector>
 
 namespace spread {
 class SpreadModel;
@@ -14,9 +17,14 @@ class SpreadModel;
 
 // Loading a sheet copied into the grid: the texts of its first row become
 // the column headers, that row goes, and the rows end at the last one that
-// holds data; the columns stay, so a header over an empty column can still
-// be assigned. Gives the columns whose first-row cell was a number cell.
+// holds data. Gives the columns whose first-row cell was a number cell.
 QList<int> TakeSheetHeaderRow(spread::SpreadModel &sheet);
+
+// What each of the 13 field lists offers once the header row is taken:
+// "*", then the headers of the columns up to the last one that holds data.
+// A header over no data at the end of the sheet is not offered, so it can
+// neither be matched nor empty a column when overwriting.
+QStringList ImportColumnChoices(const spread::SpreadModel &sheet);
 
 // The customer import behind FrmTool_ImpData, without the window: the run
 // a click on "가져오기" starts (questions, the check pass, the import pass,
@@ -71,19 +79,36 @@ public:
     bool Range(int *first, int *last) const;
 
 private:
-    // The values of grid row r, laid out, trimmed and cut (with the log).
-    std::array<QString, kImportFieldCount> RowValues(int r);
+    struct PendingRow;
+
+    // The values of grid row r, laid out, trimmed and cut; the log lines of
+    // the cut values go to lines.
+    std::array<QString, kImportFieldCount> RowValues(int r, QStringList *lines) const;
     void Advance();
     // The import pass over rows from..to; false when the pass must end.
     bool ImportChunk(int from, int to);
+    // The chunk's statements, inside its lock and transaction: each row's
+    // outcome, and its log lines written in row order.
+    void WriteChunk(std::vector<PendingRow> &rows);
+    // Each row's stored customers, from one statement over the chunk's
+    // phone values; false when it failed (its box shown).
+    bool MatchStoredPhones(std::vector<PendingRow> &rows) const;
     // The code of a stored customer that has one of the phone values, 0 for
     // none. Raises DbError when the query fails.
-    int FindByPhone(const std::array<QString, kImportFieldCount> &values) const;
+    int FindByPhone(const QStringList &phones) const;
     int Overwrite(int code, const std::array<QString, kImportFieldCount> &values) const;
-    int Insert(const std::array<QString, kImportFieldCount> &values) const;
+    int Insert(const std::array<QString, kImportFieldCount> &values);
+    // The management code of the next new customer: drawn once a chunk,
+    // then counted on while the chunk's own rows are the greatest.
+    QString NextCustCode();
 
     spread::SpreadModel *m_sheet;
     QString m_log;
     int m_progress = 0;
     int m_count = 0;
+    // The chunk's code series: the prefix and day drawn for and the next
+    // number (0: draw again).
+    QString m_codePrefix;
+    QDate m_codeDay;
+    int m_nextSerial = 0;
 };

@@ -49,7 +49,8 @@ QString FieldLengthLogLine(const QString &sValue, int iMaxBytes, const QString &
 
 QString CutToFieldLength(const QString &sValue, int iMaxBytes)
 {
-    if (LenH(sValue) <= iMaxBytes)
+    // No character takes more than two bytes: a short value needs no count.
+    if (sValue.size() * 2 <= iMaxBytes || LenH(sValue) <= iMaxBytes)
         return sValue;
     // The blank LeftH puts in place of a split character goes with the trim.
     return LeftH(sValue, iMaxBytes).trimmed();

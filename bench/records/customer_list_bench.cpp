@@ -1,39 +1,42 @@
-// The customer list with its sales balances over 100,000 customers and
+// The customer list (F5 with no search text) over 100,000 customers and
 // 1,000,000 sales, against the same SQL through the bare client library.
 //
-// Three timings, best of several runs each, in one process:
+// Each round times, turn about:
 //   bare      mysql_real_query + mysql_store_result + every field decoded
 //             from CP949 once (what any window must at least do);
-//   rows      CustomerTable::ListRows: the result table and the grid's rows;
-//   window    fBCust_Admin's search (F5): the rows and the grid filled.
-// The goal is rows and window within 1.5x bare.
+//   rows      CustomerTable::ListRows: the result table and the grid's rows
+//             (kept past the clock, as the window keeps them);
+//   bare      again;
+//   window    fBCust_Admin's 조회 (F5): the rows and the grid filled.
+// Each of ours is divided by the bare run just before it. Prints min /
+// median / max of every series; goal: each ratio's median at most 1.5 with
+// the server's cache warm (one untimed round first). Ours and bare are
+// checked to give the same customers in the same order with the same
+// balances.
 //
 // Server settings as bench/database (VDZ_BENCH_DB_HOST, _PORT, _USER,
 // _PASSWORD); VDZ_BENCH_DB_NAME names a database this bench makes afresh
 // with the schema (default vdz_custbench; the suite's throwaway server
 // admits vdzt_... names only) and drops at the end unless VDZ_BENCH_KEEP_DB
-// is set.
-#include "controls/spread/spreadgrid.h"
-#include "controls/spread/spreadmodel.h"
+// is set; with VDZ_BENCH_REUSE_DB set, a kept database with the full data
+// is used as it stands. VDZ_BENCH_ROUNDS sets the rounds (default 9).
+#include "bench/records/turnabout.h"
 #include "bench/support/benchdb.h"
 #include "common/appstate.h"
+#include "controls/spread/spreadgrid.h"
+#include "controls/spread/spreadmodel.h"
 #include "database/modmysqlfunc.h"
 #include "platform/cp949.h"
 #include "records/customertable.h"
 #include "records/ui/fbcust_admin.h"
 
 #include <QApplication>
-#include <QComboBox>
-#include <QLineEdit>
 #include <QPushButton>
 
-#include <benchmark/benchmark.h>
-
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <limits>
+#include <vector>
 
 namespace {
 
@@ -88,65 +91,69 @@ bool prepare()
     return ok && DBInit(s.host, s.user, s.password, s.db, QString(), false, s.port);
 }
 
-using Clock = std::chrono::steady_clock;
-
-double seconds(Clock::time_point a, Clock::time_point b)
-{
-    return std::chrono::duration<double>(b - a).count();
-}
-
-double g_bare = std::numeric_limits<double>::max();
-double g_rows = std::numeric_limits<double>::max();
-double g_window = std::numeric_limits<double>::max();
-int g_rowCount = 0;
-
 const QString kAll = QStringLiteral("전체");
 
-void BM_BareCApiAndDecode(benchmark::State &state)
+// The database kept from an earlier run, when asked for and complete.
+bool reusable()
 {
-    MYSQL *m = benchdb::connectBare(settings(), "euckr", settings().db);
-    const QByteArray sql = platform::cp949::encode(CustomerTable::listQuery(kAll, QString()));
-    for (auto _ : state) {
-        const auto t0 = Clock::now();
-        const benchdb::DecodedRead read = benchdb::readDecoded(m, sql);
-        const auto t1 = Clock::now();
-        benchmark::DoNotOptimize(read.chars);
-        g_rowCount = read.rows;
-        g_bare = std::min(g_bare, seconds(t0, t1));
+    if (qEnvironmentVariableIsEmpty("VDZ_BENCH_REUSE_DB"))
+        return false;
+    const benchdb::Settings &s = settings();
+    MYSQL *m = benchdb::connectBare(s, "euckr", QString());
+    const QByteArray sql = "SELECT COUNT(*) FROM `" + s.db.toUtf8() + "`.t_sale";
+    bool full = false;
+    if (mysql_real_query(m, sql.constData(), static_cast<unsigned long>(sql.size())) == 0) {
+        if (MYSQL_RES *res = mysql_store_result(m)) {
+            MYSQL_ROW row = mysql_fetch_row(res);
+            full = row && row[0] && QByteArray(row[0]).toInt() >= kSales;
+            mysql_free_result(res);
+        }
     }
     mysql_close(m);
+    return full && DBInit(s.host, s.user, s.password, s.db, QString(), false, s.port);
 }
 
-void BM_ListRows(benchmark::State &state)
+// The list as the bare side reads it, every field decoded: for the check.
+std::vector<QStringList> bareRows(MYSQL *m, const QByteArray &sql)
 {
-    for (auto _ : state) {
-        const auto t0 = Clock::now();
-        const std::vector<QStringList> rows = CustomerTable::ListRows(kAll, QString());
-        const auto t1 = Clock::now();
-        if (static_cast<int>(rows.size()) != g_rowCount)
-            state.SkipWithError("wrong row count");
-        g_rows = std::min(g_rows, seconds(t0, t1));
+    std::vector<QStringList> rows;
+    if (mysql_real_query(m, sql.constData(), static_cast<unsigned long>(sql.size())) != 0)
+        return rows;
+    MYSQL_RES *res = mysql_store_result(m);
+    if (!res)
+        return rows;
+    const unsigned n = mysql_num_fields(res);
+    while (MYSQL_ROW row = mysql_fetch_row(res)) {
+        const unsigned long *len = mysql_fetch_lengths(res);
+        QStringList fields;
+        for (unsigned j = 0; j < n; ++j)
+            fields << platform::cp949::decode(row[j], row[j] ? static_cast<qsizetype>(len[j]) : 0);
+        rows.push_back(fields);
     }
+    mysql_free_result(res);
+    return rows;
 }
 
-void BM_WindowQuery(benchmark::State &state)
+// Same customers, same order, same codes and balances: the bare row's
+// fields (mcode, ..., code at 10, sump at 11) against the grid's cells
+// (mcode at 1, name at 4, balance at 10, code at 11).
+bool sameRows(const std::vector<QStringList> &bare, const spread::SpreadModel &grid)
 {
-    fBCust_Admin w;
-    w.show(); // loads: the first query runs here
-    for (auto _ : state) {
-        const auto t0 = Clock::now();
-        w.btnQuery()->click();
-        const auto t1 = Clock::now();
-        if (w.spList()->sheet()->maxRows() != g_rowCount)
-            state.SkipWithError("wrong row count");
-        g_window = std::min(g_window, seconds(t0, t1));
+    if (static_cast<int>(bare.size()) != grid.maxRows()) {
+        std::fprintf(stderr, "rows: bare %zu, window %d\n", bare.size(), grid.maxRows());
+        return false;
     }
-    w.close();
+    for (int r = 1; r <= grid.maxRows(); ++r) {
+        const QStringList &b = bare[static_cast<std::size_t>(r - 1)];
+        if (b.value(0) != grid.text(1, r) || b.value(3) != grid.text(4, r) || b.value(10) != grid.text(11, r)
+            || b.value(11) != grid.text(10, r)) {
+            std::fprintf(stderr, "row %d differs: bare code %s, window code %s\n", r, qPrintable(b.value(10)),
+                         qPrintable(grid.text(11, r)));
+            return false;
+        }
+    }
+    return true;
 }
-
-BENCHMARK(BM_BareCApiAndDecode)->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(BM_ListRows)->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(BM_WindowQuery)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 } // namespace
 
@@ -155,20 +162,54 @@ int main(int argc, char **argv)
     benchapp::startHeadless();
     QApplication app(argc, argv);
     g_sAppTitle = QStringLiteral("FennaroVadidezu");
-    benchmark::Initialize(&argc, argv);
-    if (!prepare()) {
+    const int rounds = std::max(1, benchdb::env("VDZ_BENCH_ROUNDS", "9").toInt());
+    if (!reusable() && !prepare()) {
         std::fprintf(stderr, "cannot prepare the benchmark database\n");
         DBClose();
         return 1;
     }
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+    MYSQL *m = benchdb::connectBare(settings(), "euckr", settings().db);
+    const QByteArray sql = platform::cp949::encode(CustomerTable::listQuery(kAll, QString()));
+
+    turnabout::Series bare, rows, window, rowsRatio, windowRatio;
+    int rowCount = 0;
+    bool same = true;
+    {
+        fBCust_Admin w;
+        w.show(); // loads: the first query runs here, untimed, and warms the cache
+        benchdb::readDecoded(m, sql);
+        for (int round = 0; round < rounds; ++round) {
+            benchdb::DecodedRead read;
+            const double b1 = turnabout::timed([&] { read = benchdb::readDecoded(m, sql); });
+            // The rows are kept past the clock, as the window keeps them.
+            std::vector<QStringList> listed;
+            const double r = turnabout::timed([&] { listed = CustomerTable::ListRows(kAll, QString()); });
+            const double b2 = turnabout::timed([&] { read = benchdb::readDecoded(m, sql); });
+            const double win = turnabout::timed([&] { w.btnQuery()->click(); });
+            rowCount = read.rows;
+            same = same && static_cast<int>(listed.size()) == read.rows && w.spList()->sheet()->maxRows() == read.rows;
+            bare.add(b1);
+            bare.add(b2);
+            rows.add(r);
+            window.add(win);
+            rowsRatio.add(r / b1);
+            windowRatio.add(win / b2);
+        }
+        same = same && sameRows(bareRows(m, sql), *w.spList()->sheet());
+        w.close();
+    }
+    mysql_close(m);
     if (qEnvironmentVariableIsEmpty("VDZ_BENCH_KEEP_DB"))
         ExecSQL(QStringLiteral("DROP DATABASE `") + settings().db + QLatin1Char('`'));
     DBClose();
 
-    std::printf("\n%d customers listed; best of runs: bare+decode %.1f ms\n", g_rowCount, g_bare * 1e3);
-    std::printf("  ListRows  %.1f ms -> ratio %.2f (goal <= 1.50)\n", g_rows * 1e3, g_rows / g_bare);
-    std::printf("  window F5 %.1f ms -> ratio %.2f (goal <= 1.50)\n", g_window * 1e3, g_window / g_bare);
-    return 0;
+    std::printf("\ncustomer list, %d customers over %d sales, %d rounds turn about (min / median / max):\n", rowCount,
+                kSales, rounds);
+    turnabout::printMillis("bare SQL + decode", bare);
+    turnabout::printMillis("ListRows", rows);
+    turnabout::printMillis("window F5", window);
+    bool met = turnabout::printRatio("ListRows / bare", rowsRatio, 1.5);
+    met = turnabout::printRatio("window F5 / bare", windowRatio, 1.5) && met;
+    std::printf("  same rows on both sides: %s\n", same ? "yes" : "NO");
+    return met && same ? 0 : 1;
 }

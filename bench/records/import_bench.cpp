@@ -1,35 +1,49 @@
-// The customer import against the same rows sent bare.
+// The customer import as the user starts it, against the same rows sent
+// bare.
 //
-// Writes 9,999 customers into an .xls, then, in turns, imports them through
-// the import's pass (file read, sheet copy, duplicate test, drawn code,
-// insert) and sends the same rows as single-row autocommit INSERTs through
-// the C API, each time into an emptied t_customer. Prints the best of each
-// and their ratio; fails when the import takes more than twice as long.
-// Server settings as the database bench (VDZ_BENCH_DB_HOST, _PORT, _USER,
-// _PASSWORD, _NAME); it works in its own database <name>_import, made and
-// dropped here.
+// Writes 9,999 customers (all a day's code series holds) into an .xls and opens it in the import window
+// (FrmTool_ImpData, offscreen unless QT_QPA_PLATFORM names a platform), as
+// a stored path opens it. Then, turn about in each round, each time into
+// an emptied t_customer:
+//   bare    the same rows as single-row INSERTs through the C API,
+//           committed every 200 rows (as the import commits);
+//   import  a click on "가져오기": the check pass and the import pass
+//           (duplicate tests, drawn codes, inserts, bold rows), the
+//           questions answered Yes.
+// Both must leave the same table (CHECKSUM TABLE). Prints min / median /
+// max of each and of the ratio import / bare; goal: median ratio at most
+// 2. Server settings as the database bench (VDZ_BENCH_DB_HOST, _PORT,
+// _USER, _PASSWORD, _NAME); it works in its own database <name>_import,
+// made and dropped here. VDZ_BENCH_ROUNDS sets the rounds (default 5).
+#include "bench/records/turnabout.h"
 #include "bench/support/benchdb.h"
 #include "common/appstate.h"
-#include "controls/spread/spreadmodel.h"
+#include "common/entryrules.h"
 #include "database/modmysqlfunc.h"
-#include "grid/export/sheetimport.h"
 #include "grid/xlsfixture.h"
+#include "platform/clock.h"
 #include "platform/cp949.h"
-#include "records/importcustomers.h"
+#include "platform/settingsstore.h"
+#include "platform/userpaths.h"
+#include "records/importfields.h"
+#include "records/ui/frmtool_impdata.h"
 
 #include <QApplication>
+#include <QComboBox>
+#include <QDateTime>
 #include <QFile>
+#include <QPushButton>
 #include <QTemporaryDir>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
-#include <limits>
+#include <memory>
+#include <vector>
 
 namespace {
 
 constexpr int kImportRows = 9999;
-constexpr int kTurns = 3;
+constexpr int kCommitRows = 200;
 
 bool run(MYSQL *m, const QByteArray &sql)
 {
@@ -37,6 +51,20 @@ bool run(MYSQL *m, const QByteArray &sql)
         return true;
     std::fprintf(stderr, "%s: %s\n", sql.left(80).constData(), mysql_error(m));
     return false;
+}
+
+// A one-value answer ("" when the statement failed).
+QByteArray value(MYSQL *m, const QByteArray &sql, int column = 0)
+{
+    QByteArray out;
+    if (!run(m, sql))
+        return out;
+    if (MYSQL_RES *res = mysql_store_result(m)) {
+        if (MYSQL_ROW row = mysql_fetch_row(res))
+            out = row[column] ? QByteArray(row[column]) : QByteArray();
+        mysql_free_result(res);
+    }
+    return out;
 }
 
 // t_customer as the schema makes it, with its placeholder row.
@@ -69,63 +97,83 @@ QString field(int i, int r)
     }
 }
 
-using Clock = std::chrono::steady_clock;
-
-double secondsSince(Clock::time_point t0)
+// The rows as the import stores them: headers named after the fields, so
+// every list matches its column.
+xlsfixture::Rows sheetRows()
 {
-    return std::chrono::duration<double>(Clock::now() - t0).count();
-}
-
-double importOnce(const QString &path)
-{
-    const auto t0 = Clock::now();
-    ExcelSheetImport reader;
-    QStringList names;
-    int count = 0;
-    short handle = -1;
-    spread::SpreadModel sheet;
-    if (!reader.getExcelSheetList(path, names, count, QString(), handle) || !reader.importExcelSheet(handle, 0, sheet))
-        std::exit(1);
-    TakeSheetHeaderRow(sheet);
-    CustomerImport import(&sheet);
+    xlsfixture::Rows rows{{}};
     for (int i = 0; i < kImportFieldCount; ++i)
-        import.columns[i] = i + 1;
-    import.dataRows = sheet.maxRows();
-    if (import.ImportExl_Product(false) != kImportRows) {
-        std::fprintf(stderr, "import wrote too few rows\n");
-        std::exit(1);
+        rows[0].push_back(ImportFields()[i].label.chopped(1));
+    for (int r = 1; r <= kImportRows; ++r) {
+        std::vector<xlsfixture::Cell> row;
+        for (int i = 0; i < kImportFieldCount; ++i)
+            row.push_back(field(i, r));
+        rows.push_back(row);
     }
-    return secondsSince(t0);
+    return rows;
 }
 
-double bareOnce(MYSQL *m)
+// The same rows as plain statements, with the codes and the stamp the
+// import gives them on 12 March 2009 at 14:05:09.
+std::vector<QByteArray> bareStatements()
 {
-    static const char *const columns[] = {"cardid", "name",    "nickname", "hp",   "tel1",  "tel2", "tel3",
-                                          "tel4",   "zipcode", "addr1",    "addr2", "email", "bigo"};
     std::vector<QByteArray> statements;
     for (int r = 1; r <= kImportRows; ++r) {
         QByteArray sql = "INSERT INTO t_customer (mcode, updatechk";
-        for (const char *c : columns)
-            sql += QByteArray(", ") + c;
-        sql += ") VALUES ('" + QByteArray("20090312000100030000").left(16) + QByteArray::number(r).rightJustified(4, '0')
-               + "', '20090312 140509'";
         for (int i = 0; i < kImportFieldCount; ++i)
-            sql += ", '" + platform::cp949::encode(field(i, r)) + "'";
+            sql += ", " + ImportFields()[i].column.toLatin1();
+        sql += ") VALUES ('2009031200010003" + QByteArray::number(r).rightJustified(4, '0') + "', '20090312 140509'";
+        for (int i = 0; i < kImportFieldCount; ++i) {
+            const QString v = ImportFields()[i].phone ? FormatTelNo(field(i, r)) : field(i, r);
+            sql += ", '" + platform::cp949::encode(v) + "'";
+        }
         statements.push_back(sql + ")");
     }
-    const auto t0 = Clock::now();
-    for (const QByteArray &sql : statements)
-        if (!run(m, sql))
-            std::exit(1);
-    return secondsSince(t0);
+    return statements;
 }
+
+bool bareOnce(MYSQL *m, const std::vector<QByteArray> &statements)
+{
+    for (std::size_t i = 0; i < statements.size(); ++i) {
+        if (i % kCommitRows == 0 && !run(m, "START TRANSACTION"))
+            return false;
+        if (!run(m, statements[i]))
+            return false;
+        if ((i + 1) % kCommitRows == 0 || i + 1 == statements.size())
+            if (!run(m, "COMMIT"))
+                return false;
+    }
+    return true;
+}
+
+// The questions answered Yes, the rest printed and acknowledged.
+class YesBoxes : public platform::MessageBoxService {
+public:
+    int show(const platform::MessageBoxRequest &r) override
+    {
+        if (r.buttons == platform::MsgButtons::YesNo)
+            return platform::IdYes;
+        std::fprintf(stderr, "[box] %s\n", r.text.toUtf8().constData());
+        return platform::defaultResult(r);
+    }
+};
 
 } // namespace
 
 int main(int argc, char **argv)
 {
+    benchapp::startHeadless();
     QApplication app(argc, argv);
-    benchapp::printBoxes();
+    platform::setMessageBoxes(std::make_unique<YesBoxes>());
+    const int rounds = std::max(1, benchdb::env("VDZ_BENCH_ROUNDS", "5").toInt());
+    QTemporaryDir dir;
+    platform::settings::setRootFolder(dir.filePath(QStringLiteral("settings")));
+    platform::paths::setUserDataFolder(dir.filePath(QStringLiteral("data")));
+    platform::clock::ScopedFixedClock clock(QDateTime(QDate(2009, 3, 12), QTime(14, 5, 9)));
+    g_sAppTitle = QStringLiteral("FennaroVadidezu");
+    g_sLOfficeMCode = QStringLiteral("000001");
+    g_sOfficeMCode = QStringLiteral("010003");
+
     benchdb::Settings s("vdz_bench");
     s.db += QStringLiteral("_import");
     MYSQL *admin = benchdb::connectBare(s, "euckr", QString());
@@ -133,42 +181,51 @@ int main(int argc, char **argv)
     if (!run(admin, "CREATE DATABASE `" + s.db.toUtf8() + "` DEFAULT CHARACTER SET euckr"))
         return 1;
     MYSQL *bare = benchdb::connectBare(s, "euckr", s.db);
-    if (!DBInit(s.host, s.user, s.password, s.db, QString(), false, s.port))
+    if (!makeTable(bare) || !DBInit(s.host, s.user, s.password, s.db, QString(), false, s.port))
         return 1;
-    g_sLOfficeMCode = QStringLiteral("000001");
-    g_sOfficeMCode = QStringLiteral("010003");
 
-    QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("customers.xls"));
-    xlsfixture::Rows rows{{}};
-    for (int i = 0; i < kImportFieldCount; ++i)
-        rows[0].push_back(QStringLiteral("h%1").arg(i));
-    for (int r = 1; r <= kImportRows; ++r) {
-        std::vector<xlsfixture::Cell> row;
-        for (int i = 0; i < kImportFieldCount; ++i)
-            row.push_back(field(i, r));
-        rows.push_back(row);
-    }
-    if (!xlsfixture::write(path, {{QStringLiteral("Sheet1"), rows}}))
+    if (!xlsfixture::write(path, {{QStringLiteral("Sheet1"), sheetRows()}}))
         return 1;
+    platform::settings::set(g_sAppTitle, QStringLiteral("DataImp"), QStringLiteral("ExcelFilePath"), path);
+    const std::vector<QByteArray> statements = bareStatements();
 
-    double bestImport = std::numeric_limits<double>::max(), bestBare = bestImport;
-    for (int turn = 0; turn < kTurns; ++turn) {
-        if (!makeTable(bare))
-            return 1;
-        bestImport = std::min(bestImport, importOnce(path));
-        if (!makeTable(bare))
-            return 1;
-        bestBare = std::min(bestBare, bareOnce(bare));
+    turnabout::Series bareTimes, importTimes, ratios;
+    bool same = true;
+    {
+        FrmTool_ImpData w;
+        w.show(); // opens the stored path: the sheet is loaded before any click
+        for (int i = 0; i < kImportFieldCount; ++i)
+            same = same && w.cmbColumn(i)->currentIndex() == i + 1;
+        for (int round = 0; round < rounds && same; ++round) {
+            bool ok = makeTable(bare);
+            const double b = turnabout::timed([&] { ok = bareOnce(bare, statements) && ok; });
+            const QByteArray bareSum = value(bare, "CHECKSUM TABLE t_customer", 1);
+            ok = makeTable(bare) && ok;
+            const double i = turnabout::timed([&] { w.btnImport()->click(); });
+            const QByteArray importSum = value(bare, "CHECKSUM TABLE t_customer", 1);
+            same = ok && !bareSum.isEmpty() && bareSum == importSum
+                   && value(bare, "SELECT COUNT(*) FROM t_customer").toInt() == kImportRows + 1;
+            bareTimes.add(b);
+            importTimes.add(i);
+            ratios.add(i / b);
+        }
+        w.close();
     }
-    const double ratio = bestImport / bestBare;
-    std::printf("import of %d rows from .xls: %.3f s\n", kImportRows, bestImport);
-    std::printf("single-row autocommit INSERTs: %.3f s\n", bestBare);
-    std::printf("ratio: %.2f (limit 2.00)\n", ratio);
-
     DBClose();
     mysql_close(bare);
     run(admin, "DROP DATABASE IF EXISTS `" + s.db.toUtf8() + "`");
     mysql_close(admin);
-    return ratio <= 2.0 ? 0 : 1;
+    if (bareTimes.empty()) {
+        std::fprintf(stderr, "the sheet's columns were not matched\n");
+        return 1;
+    }
+
+    std::printf("\ncustomer import, %d rows from .xls, %d rounds turn about (min / median / max):\n", kImportRows,
+                rounds);
+    turnabout::printMillis("INSERTs, commit every 200", bareTimes);
+    turnabout::printMillis("import click", importTimes);
+    const bool met = turnabout::printRatio("import / INSERTs", ratios, 2.0);
+    std::printf("  same rows on both sides: %s\n", same ? "yes" : "NO");
+    return met && same ? 0 : 1;
 }

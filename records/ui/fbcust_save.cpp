@@ -53,6 +53,17 @@ const CustField kCustFields[] = {
     {12, " E Mail", 1845, 4680, 5460},   {13, "메    모", 1845, 5085, 5460},
 };
 
+// The card field takes as many characters as the stored number holds,
+// the dashes aside: they are typed or shown but never stored.
+class CustCardValidator : public QValidator {
+public:
+    using QValidator::QValidator;
+    State validate(QString &input, int &) const override
+    {
+        return CardIdStored(input).size() <= kCardIdMaxChars ? Acceptable : Invalid;
+    }
+};
+
 bool isPhoneField(int index)
 {
     return index >= 4 && index <= 8;
@@ -99,6 +110,7 @@ fBCust_Save::fBCust_Save(QWidget *parent)
             setTabOrder(previous, field);
         previous = field;
     }
+    htField(1)->setValidator(new CustCardValidator(htField(1)));
     QPalette pal = htField(0)->palette();
     pal.setColor(QPalette::Base, QColor(255, 255, 128));
     htField(0)->setPalette(pal);
@@ -151,11 +163,13 @@ void fBCust_Save::SetFieldLength()
                                            {8, 20}, {9, 15}, {10, 100}, {11, 100}, {12, 100}, {13, 200}};
     for (const auto &[index, length] : lengths)
         htField(index)->setMaxLength(length);
-    // 20 digits and the three dashes of the shown form: a shorter limit
-    // would cut a long card number when it is shown grouped.
-    htField(1)->setMaxLength(23);
-    for (int index : {14, 15, 16})
-        htField(index)->setMaxLength(32767);
+    // The validator counts the card number; the length leaves room for a
+    // dash between any two of its characters.
+    htField(1)->setMaxLength(2 * kCardIdMaxChars - 1);
+    // The second address: as wide as its columns (characters, as the
+    // server counts them in euckr).
+    for (const auto &[index, length] : {std::pair{14, 20}, std::pair{15, 255}, std::pair{16, 255}})
+        htField(index)->setMaxLength(length);
 }
 
 void fBCust_Save::DispRec(int iCode)

@@ -284,10 +284,7 @@ void FrmTool_ImpData::LoadExcelSheet(short iIndex)
 
 void FrmTool_ImpData::FillColumnCombos()
 {
-    const spread::SpreadModel *sheet = m_spList->sheet();
-    QStringList items{QStringLiteral("*")};
-    for (int c = 1; c <= sheet->maxCols(); ++c)
-        items << sheet->text(c, 0);
+    const QStringList items = ImportColumnChoices(*m_spList->sheet());
     for (QComboBox *combo : m_cmbColumn) {
         combo->clear();
         combo->addItems(items);

@@ -85,6 +85,7 @@ TEST(CustomerCardId, ShownFormGroupsDigitsOnly)
         {"short number padded", "12345", "0000-0000-0001-2345"},
         {"zero", "0", "0000-0000-0000-0000"},
         {"beyond sixteen widens the first group", "123456781234567890", "123456-7812-3456-7890"},
+        {"twenty digits, as many as the column holds", "12345678901234567890", "12345678-9012-3456-7890"},
         {"leading zeros beyond sixteen drop", "0001234567812345678", "1234-5678-1234-5678"},
         {"empty stays empty", "", ""},
         {"letters unchanged", "12AB34", "12AB34"},

@@ -4,6 +4,7 @@
 #include "controls/spread/spreadgrid.h"
 #include "controls/spread/spreadmodel.h"
 #include "grid/spreadhelpers.h"
+#include "platform/cp949.h"
 #include "platform/settingsstore.h"
 #include "shell/searchorregister.h"
 
@@ -278,18 +279,73 @@ TEST_F(CustomerDialogTest, ZipFieldsLookUpAndEmptyTheirAddress)
     EXPECT_TRUE(QTest::qWaitFor([&] { return d.htField(14)->hasFocus(); }, 20000));
 }
 
-TEST_F(CustomerDialogTest, SecondAddressIsStoredAsTyped)
+// The card field counts the characters the column holds, the dashes of
+// the shown form aside; typed into the field as a user types.
+TEST_F(CustomerDialogTest, CardFieldTakesAsManyDigitsAsTheColumnHolds)
+{
+    fBCust_Save &d = shown(nullptr);
+    QLineEdit *card = d.htField(1);
+    struct Case {
+        const char *name;
+        QString typed, kept, shown;
+    } cases[] = {
+        {"21 digits: the last is refused", "123456789012345678901", "12345678901234567890", "12345678-9012-3456-7890"},
+        {"dashes do not count", "1234-5678-1234-5678-1234", "1234-5678-1234-5678-1234", "12345678-1234-5678-1234"},
+        {"letters count", "ABCDEFGHIJKLMNOPQRSTU", "ABCDEFGHIJKLMNOPQRST", "ABCDEFGHIJKLMNOPQRST"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        card->clear();
+        card->setFocus();
+        ASSERT_TRUE(QTest::qWaitFor([card] { return card->hasFocus(); }, 20000));
+        QTest::keyClicks(card, c.typed);
+        EXPECT_EQ(card->text(), c.kept);
+        QTest::keyClick(card, Qt::Key_Tab);
+        ASSERT_TRUE(QTest::qWaitFor([card] { return !card->hasFocus(); }, 20000));
+        EXPECT_EQ(card->text(), c.shown);
+    }
+    // The shown form of twenty digits takes no further digit.
+    card->setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([card] { return card->hasFocus(); }, 20000));
+    card->end(false);
+    QTest::keyClick(card, Qt::Key_9);
+    EXPECT_EQ(card->text(), QStringLiteral("ABCDEFGHIJKLMNOPQRST"));
+
+    // Saved without leaving the field: the twenty digits are stored.
+    card->clear();
+    QTest::keyClicks(card, QStringLiteral("123456789012345678901"));
+    type(d, 2, "a");
+    type(d, 3, "a");
+    d.btnSave_Click();
+    ASSERT_GT(d.g_iCode, 1);
+    EXPECT_EQ(column("cardid", d.g_iCode), QByteArray("12345678901234567890"));
+    EXPECT_TRUE(boxes->shown.isEmpty()) << boxes->lastText().toStdString();
+}
+
+// The second address takes what its columns hold (characters, as the
+// server counts them) and a long one is stored whole.
+TEST_F(CustomerDialogTest, SecondAddressTakesWhatItsColumnsHold)
 {
     fBCust_Save &d = shown(nullptr);
     type(d, 2, "a");
     type(d, 3, "a");
-    type(d, 14, "135-080");
-    type(d, 15, q("서울 강남구 역삼동"));
-    type(d, 16, QString(300, QLatin1Char('x')).left(255));
+    QLineEdit *zip2 = d.htField(14);
+    zip2->setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([zip2] { return zip2->hasFocus(); }, 20000));
+    QTest::keyClicks(zip2, QString(25, QLatin1Char('1')));
+    EXPECT_EQ(zip2->text(), QString(20, QLatin1Char('1')));
+    // Pasted: longer text is cut at the limit.
+    d.htField(15)->setText(QString(300, QChar(0xAC00)));
+    d.htField(16)->setText(q("역삼동 ") + QString(300, QLatin1Char('x')));
+    EXPECT_EQ(d.htField(15)->text().size(), 255);
+    const QString addr22 = d.htField(16)->text();
+    EXPECT_EQ(addr22.size(), 255);
     d.btnSave_Click();
     ASSERT_GT(d.g_iCode, 1);
-    EXPECT_EQ(column("zipcode2", d.g_iCode), QByteArray("135-080"));
-    EXPECT_EQ(column("addr22", d.g_iCode).size(), 255);
+    EXPECT_TRUE(boxes->shown.isEmpty()) << boxes->lastText().toStdString();
+    EXPECT_EQ(column("zipcode2", d.g_iCode), QByteArray(20, '1'));
+    EXPECT_EQ(platform::cp949::decode(column("addr21", d.g_iCode)), QString(255, QChar(0xAC00)));
+    EXPECT_EQ(platform::cp949::decode(column("addr22", d.g_iCode)), addr22);
 }
 
 TEST_F(CustomerDialogTest, TrickyTextInEveryFieldIsStoredLiterally)

@@ -166,6 +166,41 @@ TEST_F(CustomerListTest, RowsCarryShownCardJoinedAddressAndSalesBalance)
     EXPECT_EQ(rows[2][7], QStringLiteral(" "));
 }
 
+// The chain's own database was made by no part of this program: its sales
+// table may carry the customer index under any name, or none at all.
+TEST_F(CustomerListTest, ListsOnDatabasesWhoseSaleIndexesHaveOtherNames)
+{
+    const struct {
+        const char *name;
+        QByteArray indexes; // added after every secondary index of t_sale is dropped
+    } cases[] = {
+        {"customer index of another name", "ADD INDEX ix_sale_cust (c_customer)"},
+        {"covering index of another name", "ADD INDEX ix_sale_points (c_customer, spoint, upoint)"},
+        {"no customer index at all", ""},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        QByteArrayList changes;
+        for (const auto &row : db.rows("SELECT DISTINCT index_name FROM information_schema.statistics WHERE "
+                                       "table_schema = DATABASE() AND table_name = 't_sale' AND index_name <> 'PRIMARY'"))
+            changes << "DROP INDEX " + row.value(0);
+        if (!c.indexes.isEmpty())
+            changes << c.indexes;
+        if (!changes.isEmpty())
+            ASSERT_TRUE(db.exec("ALTER TABLE t_sale " + changes.join(", "))) << db.error().toStdString();
+        boxes->shown.clear();
+        const std::vector<QStringList> all = CustomerTable::ListRows(q("전체"), QString());
+        ASSERT_EQ(all.size(), 3u);
+        EXPECT_EQ(all[0][9], QStringLiteral("70"));
+        EXPECT_EQ(all[1][9], QStringLiteral("0"));
+        EXPECT_EQ(all[2][9], QString());
+        const std::vector<QStringList> found = CustomerTable::ListRows(q("성명"), QStringLiteral("kim"));
+        ASSERT_EQ(found.size(), 1u);
+        EXPECT_EQ(found[0][9], QStringLiteral("70"));
+        EXPECT_TRUE(boxes->shown.isEmpty()) << boxes->lastText().toStdString();
+    }
+}
+
 TEST_F(CustomerListTest, EachSearchFieldLooksInItsColumns)
 {
     struct Case {

@@ -3,6 +3,7 @@
 #include "common/appstate.h"
 #include "common/bytetext.h"
 #include "common/entryrules.h"
+#include "common/values.h"
 #include "controls/spread/spreadmodel.h"
 #include "database/modmysqlfunc.h"
 #include "grid/export/sheetimport.h"
@@ -10,6 +11,7 @@
 #include "platform/clock.h"
 #include "platform/cp949.h"
 #include "platform/messagebox.h"
+#include "records/customercode.h"
 #include "support/connecteddb.h"
 #include "support/qtext.h"
 #include "support/settingsfolder.h"
@@ -17,6 +19,9 @@
 
 #include <QDateTime>
 #include <QTemporaryDir>
+
+#include <algorithm>
+#include <string>
 
 #include <gtest/gtest.h>
 
@@ -97,9 +102,7 @@ protected:
         ASSERT_TRUE(reader.getExcelSheetList(path, names, count, QString(), handle));
         ASSERT_TRUE(reader.importExcelSheet(handle, 0, sheet));
         TakeSheetHeaderRow(sheet);
-        QStringList items{QStringLiteral("*")};
-        for (int c = 1; c <= sheet.maxCols(); ++c)
-            items << sheet.text(c, 0);
+        const QStringList items = ImportColumnChoices(sheet);
         for (int i = 0; i < kImportFieldCount; ++i)
             import.columns[i] = AutoMatchPosition(ImportFields()[i].label, items);
         import.dataRows = sheet.maxRows();
@@ -254,7 +257,8 @@ TEST_F(CustomerImportTest, OverwriteKeepsUnassignedColumnsAndTheCode)
     ASSERT_TRUE(db.exec("INSERT INTO t_customer (mcode, name, hp, addr2, bigo, updatechk) VALUES "
                         "('20080101000100030001', 'old', '010-3333-4444', 'kept', 'memo', '20080101 000000')"));
     const int code = db.value("SELECT MAX(code) FROM t_customer").toInt();
-    load({{"성명", "전화번호4", "주소일반", "메모"}, {"새이름", "010-3333-4444", "부산", ""}});
+    // The memo column holds no data but is not the last one: it is offered.
+    load({{"성명", "메모", "전화번호4", "주소일반"}, {"새이름", "", "010-3333-4444", "부산"}});
     import.overwrite = true;
     EXPECT_EQ(run({platform::IdYes}), CustomerImport::Outcome::Done);
     EXPECT_EQ(customers(), 1);
@@ -272,6 +276,24 @@ TEST_F(CustomerImportTest, OverwriteKeepsUnassignedColumnsAndTheCode)
     EXPECT_EQ(run({platform::IdYes}), CustomerImport::Outcome::Done);
     EXPECT_TRUE(asked(kImpNotSaved));
     EXPECT_TRUE(logLines().contains(q("0건의 자료를 가져오기 하였습니다.")));
+}
+
+// Only the columns up to the last one holding data are offered: a header
+// over no data at the end matches no field and so empties nothing.
+TEST_F(CustomerImportTest, TrailingHeaderWithoutDataIsNotOffered)
+{
+    ASSERT_TRUE(db.exec("INSERT INTO t_customer (mcode, name, hp, bigo) VALUES "
+                        "('20080101000100030001', 'old', '010-3333-4444', 'keep me')"));
+    const int code = db.value("SELECT MAX(code) FROM t_customer").toInt();
+    load({{"성명", "핸드폰", "메모"}, {"새이름", "01033334444", ""}, {"다른이", "", ""}});
+    EXPECT_EQ(ImportColumnChoices(sheet), QStringList({q("*"), q("성명"), q("핸드폰")}));
+    EXPECT_EQ(sheet.text(3, 0), q("메모")) << "the grid keeps the column";
+    EXPECT_EQ(import.columns[Memo], 0);
+    import.overwrite = true;
+    EXPECT_EQ(run({platform::IdYes}), CustomerImport::Outcome::Done);
+    EXPECT_EQ(stored("name", code), q("새이름"));
+    EXPECT_EQ(stored("bigo", code), q("keep me"));
+    EXPECT_EQ(customers(), 2);
 }
 
 TEST_F(CustomerImportTest, RangeRules)
@@ -356,4 +378,182 @@ TEST_F(CustomerImportTest, ARefusedRowLosesOnlyItself)
     for (const auto &b : boxes->shown)
         notSaved += b.text == kImpNotSaved;
     EXPECT_EQ(notSaved, 1);
+}
+
+// A duplicate test the server cannot run (here a database without tel4)
+// is trapped: after the database layer's box comes the import's own,
+// naming ImportExl_Product, and the row is not written.
+TEST_F(CustomerImportTest, AFailedDuplicateTestShowsTheImportsErrorBox)
+{
+    load({{"성명", "핸드폰"}, {"A", "010-1111-2222"}, {"B", "010-3333-4444"}});
+    ASSERT_TRUE(db.exec("ALTER TABLE t_customer CHANGE tel4 tel4_old VARCHAR(20) NOT NULL DEFAULT ''"));
+    EXPECT_EQ(run(), CustomerImport::Outcome::Done);
+    const QString trapped = QStringLiteral("Error 91 (Object variable or With block variable not set) "
+                                           "in procedure ImportExl_Product of Form FrmTool_ImpData");
+    QStringList rowBoxes;
+    for (const platform::MessageBoxRequest &b : boxes->shown) {
+        if (b.text == trapped || b.text == kImpNotSaved)
+            rowBoxes << b.text;
+        if (b.text == trapped) {
+            EXPECT_EQ(b.title, QStringLiteral("Vadidezu"));
+            EXPECT_EQ(b.buttons, platform::MsgButtons::Ok);
+        }
+    }
+    EXPECT_EQ(rowBoxes, QStringList({trapped, kImpNotSaved, trapped, kImpNotSaved}));
+    EXPECT_EQ(customers(), 0);
+    EXPECT_TRUE(logLines().contains(q("0건의 자료를 가져오기 하였습니다.")));
+}
+
+namespace {
+
+// The import as it went before it worked by chunks, each row standing
+// alone: its own duplicate test (which sees the rows written before it),
+// then the skip, the overwrite or the insert with a code drawn for it.
+struct PerRowResult {
+    QStringList found; // the "existing code" log lines
+    QList<int> written;
+};
+
+PerRowResult importRowByRow(const spread::SpreadModel &sheet, const std::array<int, kImportFieldCount> &columns,
+                            bool overwrite)
+{
+    PerRowResult out;
+    for (int r = 1; r <= sheet.maxRows(); ++r) {
+        std::array<QString, kImportFieldCount> v;
+        QStringList phones;
+        for (int i = 0; i < kImportFieldCount; ++i) {
+            if (columns[i] <= 0)
+                continue;
+            const ImportField &f = ImportFields()[i];
+            const QString text = f.phone ? FormatTelNo(sheet.text(columns[i], r)) : sheet.text(columns[i], r);
+            v[i] = CutToFieldLength(text.trimmed(), f.maxBytes);
+            if (f.phone && !v[i].isEmpty())
+                phones << SQLText(v[i]);
+        }
+        int code = 0;
+        if (!phones.isEmpty()) {
+            QStringList any;
+            for (int i = Hp; i <= Tel4; ++i)
+                any << ImportFields()[i].column + QStringLiteral(" IN (") + phones.join(QStringLiteral(", ")) + ')';
+            code = GetSQLValue(QStringLiteral("SELECT MIN(code) FROM t_customer WHERE ") + any.join(QStringLiteral(" OR ")))
+                       .toInt();
+        }
+        if (code > 0 && !overwrite) {
+            out.found << q("존재하는 상품코드 입니다. 코드:") + QString::number(code);
+            continue;
+        }
+        QString sql;
+        if (code > 0) {
+            sql = QStringLiteral("UPDATE t_customer SET updatechk = ") + SQLText(GetNowStamp());
+            for (int i = 0; i < kImportFieldCount; ++i)
+                if (columns[i] > 0)
+                    sql += QStringLiteral(", ") + ImportFields()[i].column + QStringLiteral(" = ") + SQLText(v[i]);
+            sql += QStringLiteral(" WHERE code = ") + QString::number(code);
+        } else {
+            QStringList names{QStringLiteral("mcode")}, values{SQLText(NewCustCode())};
+            for (int i = 0; i < kImportFieldCount; ++i) {
+                names << ImportFields()[i].column;
+                values << SQLText(v[i]);
+            }
+            sql = QStringLiteral("INSERT INTO t_customer (") + names.join(QStringLiteral(", ")) + QStringLiteral(
+                      ", updatechk) VALUES (") + values.join(QStringLiteral(", ")) + QStringLiteral(", ")
+                  + SQLText(GetNowStamp()) + ')';
+        }
+        if (ExecSQL(sql) > 0)
+            out.written << r;
+    }
+    return out;
+}
+
+// The first line where two listings part, "" when they agree.
+std::string firstDifference(const QStringList &got, const QStringList &expected)
+{
+    for (qsizetype i = 0; i < std::max(got.size(), expected.size()); ++i)
+        if (got.value(i, QStringLiteral("(none)")) != expected.value(i, QStringLiteral("(none)")))
+            return QStringLiteral("line %1: %2 / expected %3")
+                .arg(i)
+                .arg(got.value(i, QStringLiteral("(none)")), expected.value(i, QStringLiteral("(none)")))
+                .toStdString();
+    return {};
+}
+
+} // namespace
+
+// Three chunks whose phones repeat inside a chunk, across chunks and against
+// stored customers (in one of five columns, in another letter case, after a
+// leading blank, two customers sharing one) give the table, the log lines
+// and the bold rows the rows give standing alone.
+TEST_F(CustomerImportTest, ChunksGiveEachRowsOwnOutcome)
+{
+    const QStringList pool{"010-1111-0001", "010-1111-0002", "ab-1",          "AB-1",          "010-1111-0003",
+                           "010-1111-0004", "010-1111-0005", "010-2222-0001", "010-2222-0002", "010-2222-0003",
+                           "010-2222-0004", "010-2222-0005", "010-2222-0006", "010-2222-0007"};
+    auto pick = [&pool](int x) { return x % 23 < pool.size() ? pool[x % 23] : QString(); };
+    xlsfixture::Rows rows{{"성명", "핸드폰", "전화번호1", "전화번호2", "메모"}};
+    for (int r = 1; r <= 450; ++r)
+        rows.push_back({QStringLiteral("r%1").arg(r), pick(r * 7 + 1), pick(r * 13 + 5), pick(r * 17 + 3),
+                        QStringLiteral("m%1").arg(r)});
+    load(rows);
+    auto resetStored = [this] {
+        ASSERT_TRUE(db.exec("DELETE FROM t_customer WHERE code > 1"));
+        ASSERT_TRUE(db.exec("INSERT INTO t_customer (code, mcode, name, hp, tel1, tel3, tel4) VALUES "
+                            "(10, 'S10', 's10', '010-1111-0001', '', '', ''), "
+                            "(11, 'S11', 's11', '', '', '', '010-1111-0002'), "
+                            "(12, 'S12', 's12', '', '', 'Ab-1', ''), "
+                            "(13, 'S13', 's13', '', ' 010-1111-0003', '', ''), "
+                            "(14, 'S14', 's14', '010-2222-0001', '010-1111-0005', '', ''), "
+                            "(15, 'S15', 's15', '010-2222-0001', '', '', '')"));
+        ASSERT_TRUE(db.exec("ALTER TABLE t_customer AUTO_INCREMENT = 1"));
+    };
+    auto table = [this] {
+        QStringList out;
+        for (const QList<QByteArray> &row : db.rows("SELECT * FROM t_customer ORDER BY code")) {
+            QStringList fields;
+            for (const QByteArray &f : row)
+                fields << platform::cp949::decode(f);
+            out << fields.join(QLatin1Char('|'));
+        }
+        return out;
+    };
+    for (const bool overwrite : {false, true}) {
+        SCOPED_TRACE(overwrite ? "overwrite" : "skip");
+        resetStored();
+        for (int r = 1; r <= sheet.maxRows(); ++r)
+            sheet.setFontBold(-1, r, false);
+        import.overwrite = overwrite;
+        import.ClearLog();
+        boxes->answerNext(platform::IdYes); // customers exist already
+        const int count = import.ImportExl_Product(false);
+        const QStringList chunked = table();
+        QStringList chunkedFound;
+        for (const QString &line : logLines())
+            if (line.startsWith(q("존재하는 상품코드")))
+                chunkedFound << line;
+        QList<int> bold;
+        for (int r = 1; r <= sheet.maxRows(); ++r)
+            if (sheet.cellFormat(1, r).bold)
+                bold << r;
+
+        resetStored();
+        const PerRowResult alone = importRowByRow(sheet, import.columns, overwrite);
+        EXPECT_EQ(firstDifference(chunked, table()), "");
+        EXPECT_EQ(firstDifference(chunkedFound, alone.found), "");
+        EXPECT_EQ(bold, alone.written);
+        EXPECT_EQ(count, alone.written.size());
+        // The sheet does what it is meant to: rows meet stored customers and
+        // customers that rows before them wrote.
+        if (!overwrite) {
+            bool storedFound = false, ownFound = false;
+            for (const QString &line : alone.found) {
+                const int code = line.section(QLatin1Char(':'), -1).toInt();
+                storedFound = storedFound || code <= 15;
+                ownFound = ownFound || code > 15;
+            }
+            EXPECT_TRUE(storedFound && ownFound);
+        } else {
+            EXPECT_GT(db.value("SELECT COUNT(*) FROM t_customer WHERE code BETWEEN 10 AND 15 AND name LIKE 'r%'").toInt(),
+                      0);
+            EXPECT_LT(db.value("SELECT COUNT(*) FROM t_customer WHERE code > 15").toInt(), alone.written.size());
+        }
+    }
 }

@@ -95,12 +95,14 @@ TEST_F(ImportWindowTest, StoredPathOpensTheSheetAndMatchesTheFields)
     }
     EXPECT_TRUE(QFile::exists(QDir(platform::paths::userDataFolder()).filePath(QStringLiteral("ILOGFILE.TXT"))));
 
-    // Another sheet replaces the grid and the lists.
+    // Another sheet replaces the grid and the lists. Its one header stands
+    // over no data, so the lists offer nothing but "*".
     boxes->shown.clear();
     w.cmbSheet()->setCurrentIndex(1);
     emit w.cmbSheet()->activated(1);
     EXPECT_EQ(w.lblDataCnt()->text(), QStringLiteral("0"));
-    EXPECT_EQ(w.cmbColumn(1)->count(), 2);
+    EXPECT_EQ(w.spList()->sheet()->text(1, 0), QStringLiteral("x"));
+    EXPECT_EQ(w.cmbColumn(1)->count(), 1);
 }
 
 TEST_F(ImportWindowTest, ChosenFileIsRememberedAndImportedByTheButton)
