@@ -184,6 +184,19 @@ inline modal::Step choose(const char *name, int index)
 }
 
 
+// A list's entry chosen by the record code it carries.
+inline modal::Step chooseCode(const char *name, int code)
+{
+    return modal::run([name, code](QWidget *w) {
+        auto *combo = w->findChild<QComboBox *>(QString::fromLatin1(name));
+        ASSERT_NE(combo, nullptr) << name;
+        const int index = combo->findData(code);
+        ASSERT_GE(index, 0) << name << " has no entry of code " << code;
+        combo->setFocus(Qt::MouseFocusReason);
+        combo->setCurrentIndex(index);
+    });
+}
+
 class KeySweepTest : public ::testing::Test {
 protected:
     void SetUp() override
