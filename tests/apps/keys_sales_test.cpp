@@ -299,6 +299,32 @@ TEST_F(SalesKeys, PointPurchases)
                  EXPECT_TRUE(takePrintout());
                  EXPECT_EQ(FrmSPPrint_Preview::instance(), nullptr);
              }},
+        {.name = "a store name several stores share typed in the entry row, the query button clicked: "
+                 "the picker once, the purchase stored once, the list queried",
+         .at = [w] { return w->spList(); },
+         .act =
+             [w] {
+                 typeKorean(QApplication::focusWidget(), q("점"));
+                 QTest::mouseClick(w->btnQuery(), Qt::LeftButton);
+             },
+         .visits = {{pressOn("spList", Qt::Key_Return)}},
+         .opened = {q("fBOffice2_Search: 가맹점검색")},
+         .arrange =
+             [w, listToday] {
+                 listToday();
+                 const int entry = w->spList()->sheet()->maxRows();
+                 w->spList()->setActiveCell(fSpoint::ColStore, entry);
+                 // What the query then looks for finds nothing: its notice
+                 // tells that it ran.
+                 w->htField()->setText(QStringLiteral("zzzz"));
+             },
+         .check =
+             [&] {
+                 EXPECT_EQ(count("SELECT COUNT(*) FROM t_point"), purchases);
+                 EXPECT_EQ(count("SELECT COUNT(*) FROM t_point WHERE mdate = '" + today().toLatin1() + "' AND c_office > 1 "
+                                 "AND code > " + QByteArray::number(second)), 1);
+                 EXPECT_EQ(notices(), QStringList{kNothingFound});
+             }},
         {.name = "F8 in a date field: asked once, exported once",
          .at = [w] { return w->htDate()->firstField(); },
          .key = Qt::Key_F8,

@@ -170,6 +170,16 @@ inline modal::Step pressOn(const char *name, int key, Qt::KeyboardModifiers modi
     });
 }
 
+// A mouse click on a control of the window by its object name.
+inline modal::Step clickOn(const char *name)
+{
+    return modal::run([name](QWidget *w) {
+        auto *control = w->findChild<QWidget *>(QString::fromLatin1(name));
+        ASSERT_NE(control, nullptr) << name;
+        QTest::mouseClick(control, Qt::LeftButton);
+    });
+}
+
 // A list's entry chosen (by a click into the list, then the keyboard's
 // choice, which a test cannot make on a closed drop-down).
 inline modal::Step choose(const char *name, int index)
