@@ -7,12 +7,23 @@
 #include "grid/chart/frmqzgraph.h"
 #include "grid/print/frmprn_selprt.h"
 #include "records/ui/fbcust_save.h"
+#include "zipcode/ui/zipsearchdialog.h"
 
 #include <QListWidget>
 
 using namespace keysweep;
 
 namespace {
+
+// A key on the zip window's search box.
+modal::Step pressOnSearchBox(int key)
+{
+    return modal::run([key](QWidget *w) {
+        auto *zip = qobject_cast<ZipSearchDialog *>(w);
+        ASSERT_NE(zip, nullptr);
+        modal::press(giveFocus(zip->txtinput()), key);
+    });
+}
 
 class ToolKeys : public KeySweepTest {
 protected:
@@ -185,21 +196,21 @@ TEST_F(ToolKeys, ZipLookup)
          .act = [list] { QTest::mouseClick(list->btnRecAdd(), Qt::LeftButton); },
          .visits =
              {
-                 {typeInto("htField_9", QStringLiteral("612")), clickOn("btnCharge_9"),
+                 {typeInto("htField_9", QStringLiteral("791941")), clickOn("btnCharge_9"),
                   modal::run([&](QWidget *dialog) {
                       picked = zipTyped(dialog);
-                      EXPECT_TRUE(picked.startsWith(QStringLiteral("612-"))) << picked.toStdString();
+                      EXPECT_EQ(picked, QStringLiteral("791-941"));
                       EXPECT_FALSE(dialog->findChild<QLineEdit *>(QStringLiteral("htField_10"))->text().isEmpty());
                   }),
                   modal::key(Qt::Key_Escape)},
-                 {pressOn("txtinput", Qt::Key_F5), pressOn("spList", Qt::Key_Return)},
+                 {pressOnSearchBox(Qt::Key_F5), pressOn("spList", Qt::Key_Return)},
              },
          .opened = {q("fBCust_Save: 고객관리 등록 - 『신규등록』"), q("frmZipcode: 우편번호 검색")}},
         {.name = "Enter in the zip field with a zip typed: the zip window once, Esc there",
          .act = [list] { QTest::mouseClick(list->btnRecAdd(), Qt::LeftButton); },
          .visits =
              {
-                 {typeInto("htField_9", QStringLiteral("612")), pressOn("htField_9", Qt::Key_Return),
+                 {typeInto("htField_9", QStringLiteral("791941")), pressOn("htField_9", Qt::Key_Return),
                   modal::key(Qt::Key_Escape)},
                  {modal::releaseKey(Qt::Key_Return), modal::key(Qt::Key_Escape)},
              },
@@ -218,7 +229,11 @@ TEST_F(ToolKeys, SmallDialogs)
                  w.List1->setCurrentRow(1);
                  w.exec();
              },
-         .visits = {{pressOn("List1", Qt::Key_Return)}},
+         .visits = {{modal::run([](QWidget *w) {
+             auto *list = w->findChild<QListWidget *>();
+             ASSERT_NE(list, nullptr);
+             modal::press(giveFocus(list), Qt::Key_Return);
+         })}},
          .opened = {q("FrmPrn_selPRT: 영수증 프린터 드라이버 선택")},
          .check = [] { EXPECT_EQ(FrmPrn_selPRT::StoredPrinter(q("영수증")), QStringLiteral("Receipt")); }},
         {.name = "calendar: Esc closes it, once",

@@ -157,6 +157,31 @@ inline modal::Step typeInto(const char *name, const QString &text)
         QTest::keyClicks(field, text);
     });
 }
+// Gives the control the focus; a grid whose cell editor is open hands it
+// on to the editor, which is then where the keys go.
+inline QWidget *giveFocus(QWidget *control)
+{
+    // As the desktop does when a box over the window closes (offscreen
+    // nothing does it).
+    QWidget *window = control->window();
+    if (QApplication::activeWindow() != window) {
+        window->activateWindow();
+        QApplication::setActiveWindow(window);
+    }
+    control->setFocus(Qt::OtherFocusReason);
+    const auto there = [control] {
+        QWidget *f = QApplication::focusWidget();
+        return f && (f == control || control->isAncestorOf(f));
+    };
+    EXPECT_TRUE(QTest::qWaitFor(there, kWaitMs))
+        << control->objectName().toStdString() << " in " << modal::describe(control->window()).toStdString()
+        << "; the focus is in "
+        << (QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className() : "nothing")
+        << ", the active window "
+        << (QApplication::activeWindow() ? modal::describe(QApplication::activeWindow()).toStdString() : "none");
+    return there() ? QApplication::focusWidget() : control;
+}
+
 // A key pressed as a person presses it on a control of the window (by its
 // object name; the window itself for ""), after the focus went there.
 inline modal::Step pressOn(const char *name, int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
@@ -164,9 +189,7 @@ inline modal::Step pressOn(const char *name, int key, Qt::KeyboardModifiers modi
     return modal::run([name, key, modifiers](QWidget *w) {
         QWidget *control = *name ? w->findChild<QWidget *>(QString::fromLatin1(name)) : w;
         ASSERT_NE(control, nullptr) << name;
-        control->setFocus(Qt::OtherFocusReason);
-        ASSERT_TRUE(QTest::qWaitFor([control] { return control->hasFocus(); }, kWaitMs)) << name;
-        modal::press(control, key, modifiers);
+        modal::press(giveFocus(control), key, modifiers);
     });
 }
 
@@ -290,15 +313,8 @@ protected:
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 
-    static void focusOn(QWidget *control)
-    {
-        QWidget *window = control->window();
-        window->activateWindow();
-        QApplication::setActiveWindow(window);
-        control->setFocus(Qt::OtherFocusReason);
-        ASSERT_TRUE(QTest::qWaitFor([control] { return control->hasFocus(); }, kWaitMs))
-            << control->objectName().toStdString();
-    }
+    // The control where the keys then go (a grid's open cell editor).
+    static QWidget *focusOn(QWidget *control) { return giveFocus(control); }
 
     // Runs the rows in order, each on the window as the row before left it.
     void runRows(const std::vector<KeyRow> &rows)
@@ -317,7 +333,7 @@ protected:
             row.arrange();
         QWidget *control = row.at ? row.at() : nullptr;
         if (control)
-            focusOn(control);
+            control = focusOn(control);
         if (HasFatalFailure())
             return;
         launcher->started.clear();
