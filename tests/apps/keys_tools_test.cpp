@@ -9,6 +9,7 @@
 #include "records/ui/fbcust_save.h"
 #include "zipcode/ui/zipsearchdialog.h"
 
+#include <QAction>
 #include <QListWidget>
 
 using namespace keysweep;
@@ -236,6 +237,21 @@ TEST_F(ToolKeys, SmallDialogs)
          })}},
          .opened = {q("FrmPrn_selPRT: 영수증 프린터 드라이버 선택")},
          .check = [] { EXPECT_EQ(FrmPrn_selPRT::StoredPrinter(q("영수증")), QStringLiteral("Receipt")); }},
+        {.name = "caller-ID ports: Enter in the first port list moves on one control, as Tab does",
+         .act = [this] { main->menuItem(QStringLiteral("mnu_SeeIDComPort"))->trigger(); },
+         .visits = {{modal::run([](QWidget *w) {
+                         QWidget *first = w->findChild<QWidget *>(QStringLiteral("cmbCIDPortNo0"));
+                         ASSERT_NE(first, nullptr);
+                         modal::press(giveFocus(first), Qt::Key_Tab);
+                         ASSERT_TRUE(QTest::qWaitFor([first] { return !first->hasFocus(); }, kWaitMs));
+                         QWidget *afterTab = QApplication::focusWidget();
+                         modal::press(giveFocus(first), Qt::Key_Return);
+                         ASSERT_TRUE(QTest::qWaitFor([first] { return !first->hasFocus(); }, kWaitMs));
+                         QCoreApplication::sendPostedEvents();
+                         EXPECT_EQ(QApplication::focusWidget(), afterTab);
+                     }),
+                     modal::key(Qt::Key_Escape)}},
+         .opened = {q("FrmSeeIDOptions: 발신번호 표시기 포트설정")}},
         {.name = "calendar: Esc closes it, once",
          .act =
              [] {
