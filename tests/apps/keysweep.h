@@ -84,23 +84,23 @@ using Visit = std::vector<modal::Step>;
 
 // One key (or click) of one window.
 struct KeyRow {
-    std::string name;
+    std::string name{};
     // The control the person is in; the row gives it the focus first.
-    std::function<QWidget *()> at;
+    std::function<QWidget *()> at{};
     // The key pressed there; 0: act() instead (a click, say).
     int key = 0;
     Qt::KeyboardModifiers modifiers = Qt::NoModifier;
-    std::function<void()> act;
+    std::function<void()> act{};
     // Each window that opens, in order; the key's release reaches the first
     // one before its steps run.
-    std::vector<Visit> visits;
+    std::vector<Visit> visits{};
     // Exactly the windows that open, in order (each a prefix of what
     // modal::describe() says).
-    QStringList opened;
+    QStringList opened{};
     // Set up before the press.
-    std::function<void()> arrange;
+    std::function<void()> arrange{};
     // The effect, after the press.
-    std::function<void()> check;
+    std::function<void()> check{};
 };
 
 // Steps of the visits that recur.
@@ -413,7 +413,7 @@ protected:
 
     // The keys of a record list (customers, products, branches, stores,
     // users), each from where a person presses it.
-    struct ListSpec {
+    struct ListKeys {
         const char *kind;             // "fBCust_Admin"
         QString dialog;               // "fBCust_Save: 고객관리 등록"
         QByteArray table;             // "t_customer"
@@ -422,7 +422,7 @@ protected:
         QByteArray savedWhere;        // finds the record fillNew saves
     };
 
-    std::vector<KeyRow> recordListRows(const ListSpec &spec)
+    std::vector<KeyRow> recordListRows(const ListKeys &of)
     {
         auto list = std::make_shared<RecordListBase *>(nullptr);
         auto deletable = std::make_shared<int>(0);
@@ -432,24 +432,24 @@ protected:
             w()->htField()->clear();
             QTest::mouseClick(w()->btnQuery(), Qt::LeftButton);
         };
-        const auto chooseDeletable = [this, spec, w, listAll, deletable, records] {
-            exec(spec.insertDeletable);
-            *deletable = count("SELECT MAX(code) FROM " + spec.table);
-            *records = count("SELECT COUNT(*) FROM " + spec.table);
+        const auto chooseDeletable = [this, of, w, listAll, deletable, records] {
+            exec(of.insertDeletable);
+            *deletable = count("SELECT MAX(code) FROM " + of.table);
+            *records = count("SELECT COUNT(*) FROM " + of.table);
             listAll();
             for (int r = 1; r <= w()->spList()->sheet()->maxRows(); ++r)
                 if (w()->GetSelCode(r) == *deletable)
                     w()->spList()->setActiveCell(1, r);
             ASSERT_EQ(w()->GetSelCode(), *deletable) << "the record to delete is not listed";
         };
-        const QByteArray table = spec.table;
+        const QByteArray table = of.table;
         return {
             {.name = "F5 in the search field, nothing found: told once",
              .at = [w] { return w()->htField(); },
              .key = Qt::Key_F5,
              .arrange =
-                 [this, spec, list] {
-                     *list = qobject_cast<RecordListBase *>(open(spec.kind));
+                 [this, of, list] {
+                     *list = qobject_cast<RecordListBase *>(open(of.kind));
                      ASSERT_NE(*list, nullptr);
                      (*list)->htField()->setText(QStringLiteral("zzzz"));
                  },
@@ -457,24 +457,24 @@ protected:
             {.name = "F2 in the grid, a new record saved, the dialog closed: no dialog again",
              .at = [w] { return w()->spList(); },
              .key = Qt::Key_F2,
-             .visits = {[&spec] {
-                 Visit v = spec.fillNew;
+             .visits = {[&of] {
+                 Visit v = of.fillNew;
                  v.push_back(modal::click(q("저장 F2")));
                  v.push_back(modal::click(q("닫기 &C")));
                  return v;
              }()},
-             .opened = {spec.dialog + q(" - 『신규등록』")},
+             .opened = {of.dialog + q(" - 『신규등록』")},
              .arrange = listAll,
              .check =
-                 [this, spec, w] {
-                     EXPECT_EQ(count("SELECT COUNT(*) FROM " + spec.table + " WHERE " + spec.savedWhere), 1);
+                 [this, of, w] {
+                     EXPECT_EQ(count("SELECT COUNT(*) FROM " + of.table + " WHERE " + of.savedWhere), 1);
                      EXPECT_FALSE(w()->dialog()->isVisible());
                  }},
             {.name = "Enter on a row of the grid: its record, closed with Esc",
              .at = [w] { return w()->spList(); },
              .key = Qt::Key_Return,
              .visits = {esc()},
-             .opened = {spec.dialog + q(" - 『수정』")},
+             .opened = {of.dialog + q(" - 『수정』")},
              .arrange = [w] { w()->spList()->setActiveCell(1, 1); },
              .check = [w] { EXPECT_FALSE(w()->dialog()->isVisible()); }},
             {.name = "F4 in the search field answered No: nothing deleted",
@@ -558,7 +558,7 @@ protected:
 
     // The keys of a record dialog, opened with a click on the list's add
     // button; the person is in the field named.
-    struct DialogSpec {
+    struct DialogKeys {
         const char *listKind;       // "fBCust_Admin"
         QString dialog;             // "fBCust_Save: 고객관리 등록"
         const char *field;          // where the person types: "htField_2"
@@ -568,39 +568,39 @@ protected:
         QByteArray savedWhere;
     };
 
-    std::vector<KeyRow> recordDialogRows(const DialogSpec &spec)
+    std::vector<KeyRow> recordDialogRows(const DialogKeys &of)
     {
         auto list = std::make_shared<RecordListBase *>(nullptr);
         const auto add = [list] { QTest::mouseClick((*list)->btnRecAdd(), Qt::LeftButton); };
-        const QByteArray saved = "SELECT COUNT(*) FROM " + spec.table + " WHERE " + spec.savedWhere;
-        Visit fillAndSave = spec.fillNew;
-        fillAndSave.push_back(pressOn(spec.field, Qt::Key_F2));
+        const QByteArray saved = "SELECT COUNT(*) FROM " + of.table + " WHERE " + of.savedWhere;
+        Visit fillAndSave = of.fillNew;
+        fillAndSave.push_back(pressOn(of.field, Qt::Key_F2));
         fillAndSave.push_back(modal::key(Qt::Key_Escape));
         return {
             {.name = "dialog: F2 with a required field empty: one box, the dialog stays",
              .act = add,
-             .visits = {{pressOn(spec.field, Qt::Key_F2),
+             .visits = {{pressOn(of.field, Qt::Key_F2),
                          modal::run([](QWidget *w) { EXPECT_TRUE(w->isVisible()); }), modal::key(Qt::Key_Escape)},
                         {modal::releaseKey(Qt::Key_F2), modal::click(q("확인"))}},
-             .opened = {spec.dialog + q(" - 『신규등록』"), spec.requiredBox},
+             .opened = {of.dialog + q(" - 『신규등록』"), of.requiredBox},
              .arrange =
-                 [this, spec, list] {
-                     *list = qobject_cast<RecordListBase *>(open(spec.listKind));
+                 [this, of, list] {
+                     *list = qobject_cast<RecordListBase *>(open(of.listKind));
                      ASSERT_NE(*list, nullptr);
                  }},
             {.name = "dialog: F2 with the record filled: saved once",
              .act = add,
              .visits = {fillAndSave},
-             .opened = {spec.dialog + q(" - 『신규등록』")},
+             .opened = {of.dialog + q(" - 『신규등록』")},
              .check = [this, saved] { EXPECT_EQ(count(saved), 1); }},
             {.name = "dialog: Esc closes it, nothing asked, nothing saved",
              .act = add,
-             .visits = {[&spec] {
-                 Visit v = spec.fillNew;
-                 v.push_back(pressOn(spec.field, Qt::Key_Escape));
+             .visits = {[&of] {
+                 Visit v = of.fillNew;
+                 v.push_back(pressOn(of.field, Qt::Key_Escape));
                  return v;
              }()},
-             .opened = {spec.dialog + q(" - 『신규등록』")},
+             .opened = {of.dialog + q(" - 『신규등록』")},
              .check = [this, saved, list] {
                  EXPECT_EQ(count(saved), 1);
                  EXPECT_FALSE((*list)->dialog()->isVisible());
