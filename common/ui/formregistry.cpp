@@ -1,7 +1,9 @@
 #include "common/ui/formregistry.h"
 
 #include <QMdiArea>
+#include <QAction>
 #include <QMdiSubWindow>
+#include <QMenu>
 #include <QMetaMethod>
 
 #include <array>
@@ -32,6 +34,26 @@ QWidget *FormRegistry::loaded(const QString &kind) const
     return m_instances.value(key(kind)).data();
 }
 
+namespace {
+
+// The child frame's close command answers the desktop's close keys, Ctrl+W
+// among them here; the work windows' grids use Ctrl+W themselves (show the
+// hidden rows), so the frame keeps Ctrl+F4 alone.
+void keepCtrlWForTheWindow(QMdiSubWindow *sub)
+{
+    QMenu *menu = sub->systemMenu();
+    if (!menu)
+        return;
+    const QKeySequence ctrlW(Qt::CTRL | Qt::Key_W);
+    for (QAction *action : menu->actions()) {
+        QList<QKeySequence> keys = action->shortcuts();
+        if (keys.removeAll(ctrlW) > 0)
+            action->setShortcuts(keys);
+    }
+}
+
+} // namespace
+
 QWidget *FormRegistry::load(const QString &kind)
 {
     if (QWidget *existing = loaded(kind))
@@ -51,6 +73,7 @@ QWidget *FormRegistry::load(const QString &kind)
     if (m_mdiArea) {
         QMdiSubWindow *sub = m_mdiArea->addSubWindow(form);
         sub->setAttribute(Qt::WA_DeleteOnClose);
+        keepCtrlWForTheWindow(sub);
         // A form that closes itself takes its frame along.
         QObject::connect(form, &QObject::destroyed, sub, [sub] { sub->close(); });
     }

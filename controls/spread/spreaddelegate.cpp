@@ -143,6 +143,10 @@ bool SpreadDelegate::eventFilter(QObject *object, QEvent *event)
     // The window's key handlers see keys typed into an open editor first.
     if (event->type() == QEvent::KeyPress && m_grid->keyFromEditor(static_cast<QKeyEvent *>(event)))
         return true;
+    // Its release, or the shortcut check before the next press: that press
+    // is over, whether or not it went on to the grid.
+    if (event->type() == QEvent::KeyRelease || event->type() == QEvent::ShortcutOverride)
+        m_grid->editorKeyEnded();
     // The view selects the whole text of a new editor; without replace mode
     // the first key typed goes after the text instead.
     if (event->type() == QEvent::KeyPress && object == m_fresh) {

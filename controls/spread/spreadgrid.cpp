@@ -670,6 +670,15 @@ bool SpreadGrid::keyFromEditor(QKeyEvent *event)
     return false;
 }
 
+bool SpreadGrid::event(QEvent *event)
+{
+    // An editor's key told already is the same press only until its release
+    // or the next press: event objects come back at the same address.
+    if (event->type() == QEvent::KeyRelease || event->type() == QEvent::ShortcutOverride)
+        editorKeyEnded();
+    return QTableView::event(event);
+}
+
 void SpreadGrid::keyPressEvent(QKeyEvent *event)
 {
     const bool seen = event == m_lastKeyEvent && event->key() == m_lastKey;

@@ -185,6 +185,8 @@ public:
     void buttonCellClicked(int col, int row);
     // A key typed into an open editor; true when a handler swallowed it.
     bool keyFromEditor(QKeyEvent *event);
+    // The editor's key press is over (its release or the next press came).
+    void editorKeyEnded() { m_lastKeyEvent = nullptr; }
 
 signals:
     void click(int col, int row);
@@ -204,6 +206,7 @@ signals:
     void afterSort(int col, Qt::SortOrder order);
 
 protected:
+    bool event(QEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;

@@ -5,6 +5,7 @@
 #include "common/popupnote.h"
 #include "common/spreadpreviewref.h"
 #include "common/ui/controlhelpers.h"
+#include "common/ui/fieldleave.h"
 #include "common/ui/formctrl.h"
 #include "common/ui/formlayout.h"
 #include "common/ui/formstyle.h"
@@ -23,7 +24,6 @@
 #include "shell/ui/keypreview.h"
 #include "shell/ui/recordgrid.h"
 
-#include <QFocusEvent>
 #include <QFrame>
 #include <QKeyEvent>
 #include <QLabel>
@@ -94,6 +94,12 @@ fRPoint_Office::fRPoint_Office(QWidget *parent) : QWidget(parent)
     connect(m_htField1, &QLineEdit::textChanged, this, [this] { setStoreTag(QString()); });
     connect(m_htField1, &QLineEdit::returnPressed, this, &fRPoint_Office::SearchStore);
     connect(m_btnCharge1, &QPushButton::clicked, this, &fRPoint_Office::SearchStore);
+    // A name typed but not searched does not stay; its own search button,
+    // which reads it, is no leaving.
+    new FieldLeaveRule(m_htField1, {m_btnCharge1}, [this] {
+        if (storeTag().isEmpty())
+            m_htField1->clear();
+    });
     connect(m_btnQuery, &QPushButton::clicked, this, &fRPoint_Office::btnQuery_Click);
     connect(m_btnPrint, &QPushButton::clicked, this, &fRPoint_Office::btnPrint_Click);
     connect(m_btnExcel, &QPushButton::clicked, this, &fRPoint_Office::btnExcel_Click);
@@ -290,17 +296,8 @@ void fRPoint_Office::closeEvent(QCloseEvent *e)
 
 bool fRPoint_Office::eventFilter(QObject *watched, QEvent *e)
 {
-    if (watched == m_htField1) {
-        if (e->type() == QEvent::FocusIn) {
-            SetHanMode(true, this);
-        } else if (e->type() == QEvent::FocusOut) {
-            // A name typed but not searched does not stay. Another window
-            // or a popup taking the focus (the picker, a box) is no leaving.
-            const Qt::FocusReason reason = static_cast<QFocusEvent *>(e)->reason();
-            if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason && storeTag().isEmpty())
-                m_htField1->clear();
-        }
-    }
+    if (watched == m_htField1 && e->type() == QEvent::FocusIn)
+        SetHanMode(true, this);
     return QWidget::eventFilter(watched, e);
 }
 

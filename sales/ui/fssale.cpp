@@ -116,8 +116,6 @@ bool fSSale::eventFilter(QObject *watched, QEvent *e)
                     QuerySaleList();
                 return true;
             }
-        } else if (e->type() == QEvent::FocusOut && watched == m_htField[0] && chosenCustomer() == 0) {
-            m_htField[0]->clear();
         }
     }
     return QWidget::eventFilter(watched, e);

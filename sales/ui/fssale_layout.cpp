@@ -1,6 +1,7 @@
 #include "sales/ui/fssale.h"
 
 #include "common/ui/controlhelpers.h"
+#include "common/ui/fieldleave.h"
 #include "common/ui/formctrl.h"
 #include "controls/date/datefield.h"
 #include "controls/spread/spreadgrid.h"
@@ -173,9 +174,6 @@ void fSSale::buildControls()
     place(m_htField[1], 3150, 90, 1410, 330);
     m_btnCharge = makeButton(QStringLiteral("btnCharge"), 0, QString(), bar);
     place(m_btnCharge, 1845, 90, 330, 330);
-    // The search reads the customer field: a click must not take its focus,
-    // or leaving the field would empty it first.
-    m_btnCharge->setFocusPolicy(Qt::NoFocus);
     m_hdField = new DateField(bar);
     m_hdField->setObjectName(QStringLiteral("hdField"));
     m_hdField->setProperty(kCtlIndexProperty, 0);
@@ -209,6 +207,15 @@ void fSSale::buildControls()
     connect(m_btnRecAdd, &QPushButton::clicked, this, &fSSale::btnRecAdd_Click);
     connect(m_btnRecDel, &QPushButton::clicked, this, &fSSale::btnRecDel_Click);
     connect(m_htField[0], &QLineEdit::textChanged, this, [this] { customerField_Changed(); });
+    // Leaving the customer field with no customer chosen empties it; its
+    // search button, which reads it, is no leaving (a click on it, or on a
+    // control that takes no focus, would otherwise hand the focus on first).
+    setTabOrder(m_htField[0], m_btnCharge);
+    setTabOrder(m_btnCharge, m_htField[1]);
+    new FieldLeaveRule(m_htField[0], {m_btnCharge}, [this] {
+        if (chosenCustomer() == 0)
+            m_htField[0]->clear();
+    });
     connect(m_spList, &spread::SpreadGrid::leaveCell, this, &fSSale::spList_LeaveCell);
     connect(m_spList, &spread::SpreadGrid::change, this, &fSSale::spList_Change);
     connect(m_spListD, &spread::SpreadGrid::change, this, &fSSale::spListD_Change);

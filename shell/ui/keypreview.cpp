@@ -15,32 +15,53 @@ KeyPreview::~KeyPreview()
     qApp->removeEventFilter(this);
 }
 
-bool KeyPreview::eventFilter(QObject *watched, QEvent *e)
+bool KeyPreview::inWindow(QObject *watched) const
 {
-    // A release ends the key: the next press is new even at the same address.
-    if (e->type() == QEvent::KeyRelease) {
-        m_lastEvent = nullptr;
-        return false;
-    }
-    if (e->type() != QEvent::KeyPress || !watched->isWidgetType())
+    if (!watched->isWidgetType())
         return false;
     auto *w = static_cast<QWidget *>(watched);
-    if (w != m_window && !m_window->isAncestorOf(w))
+    return w == m_window || m_window->isAncestorOf(w);
+}
+
+bool KeyPreview::isCurrentPress(const QKeyEvent *e) const
+{
+    return e == m_press.event && e->key() == m_press.key && int(e->modifiers()) == m_press.modifiers;
+}
+
+bool KeyPreview::eventFilter(QObject *watched, QEvent *e)
+{
+    const QEvent::Type type = e->type();
+    if (type != QEvent::KeyPress && type != QEvent::KeyRelease && type != QEvent::ShortcutOverride)
         return false;
-    if (e == m_lastEvent && m_lastReceiver) {
-        // The same press again: offered twice to this filter (a filter
-        // installed meanwhile, as a dialog opened by the key does), or on
-        // its way up to the parents after the control ignored it.
-        if (w == m_lastReceiver)
-            return false;
-        if (w->isAncestorOf(m_lastReceiver)) {
-            m_lastReceiver = w;
-            return false;
-        }
+    // Keys of other windows, a box the handler opened among them, say
+    // nothing about this window's press.
+    if (!inWindow(watched))
+        return false;
+    if (type != QEvent::KeyPress) {
+        // A release, or the shortcut check that comes before every press,
+        // ends the press; not while the handler still runs for it.
+        if (m_running == 0)
+            m_press = {};
+        return false;
     }
-    m_lastEvent = e;
-    m_lastReceiver = w;
-    return m_handler(static_cast<QKeyEvent *>(e));
+    auto *key = static_cast<QKeyEvent *>(e);
+    // The same press again: on its way up to the parents after the control
+    // left it, or offered twice to this filter (a filter installed meanwhile,
+    // as by a window the handler opened, shifts the application's list).
+    if (isCurrentPress(key))
+        return false;
+    const Press press{e, key->key(), int(key->modifiers())};
+    m_press = press;
+    QPointer<KeyPreview> alive(this);
+    ++m_running;
+    const bool used = m_handler(key);
+    if (!alive)
+        return used;
+    --m_running;
+    // A press the handler let in meanwhile (a loop of its own) must not make
+    // this one look new on its way on.
+    m_press = press;
+    return used;
 }
 
 int PlainFunctionKey(const QKeyEvent *e)

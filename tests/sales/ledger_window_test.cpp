@@ -17,6 +17,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <functional>
 #include <memory>
 
 namespace {
@@ -116,7 +117,7 @@ TEST_F(LedgerWindowTest, TheStoreFieldSearchesOnlyWhileNoStoreIsChosen)
     // A search now would bring the new name; neither Enter nor the button runs one.
     exec("UPDATE office SET mname = '" + k("강남본점") + "' WHERE code = 2");
     QTest::keyClick(field(), Qt::Key_Return);
-    w.btnCharge(1)->click();
+    QTest::mouseClick(w.btnCharge(1), Qt::LeftButton);
     EXPECT_EQ(field()->text(), q("강남점"));
     EXPECT_EQ(w.storeTag(), "2");
 
@@ -127,12 +128,50 @@ TEST_F(LedgerWindowTest, TheStoreFieldSearchesOnlyWhileNoStoreIsChosen)
     EXPECT_EQ(field()->text(), q("강남본점"));
     EXPECT_EQ(w.storeTag(), "2");
 
-    // The button searches as Enter does.
-    field()->setText(q("마포"));
-    w.btnCharge(1)->click();
-    EXPECT_EQ(field()->text(), q("마포점"));
-    EXPECT_EQ(w.storeTag(), "3");
     EXPECT_TRUE(boxes->shown.isEmpty()) << boxes->lastText().toStdString();
+}
+
+TEST_F(LedgerWindowTest, TheButtonSearchesWithTheTypedNameWhenTheFocusGoesToIt)
+{
+    // A click on the search button moves the focus onto it first, as Tab
+    // does; the name typed into the field still is what it searches for.
+    struct Case {
+        const char *name;
+        std::function<void(fRPoint_Office &)> press;
+    };
+    const Case cases[] = {
+        {"mouse click", [](fRPoint_Office &w) { QTest::mouseClick(w.btnCharge(1), Qt::LeftButton); }},
+        {"Tab, then Space on the button",
+         [this](fRPoint_Office &w) {
+             QTest::keyClick(field(), Qt::Key_Tab);
+             ASSERT_TRUE(QTest::qWaitFor([&w] { return w.btnCharge(1)->hasFocus(); }, 20000));
+             QTest::keyClick(w.btnCharge(1), Qt::Key_Space);
+         }},
+    };
+    fRPoint_Office &w = load();
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        field()->clear();
+        field()->setFocus(Qt::OtherFocusReason);
+        ASSERT_TRUE(QTest::qWaitFor([this] { return field()->hasFocus(); }, 20000));
+        typeText(q("마포"));
+        c.press(w);
+        EXPECT_EQ(field()->text(), q("마포점"));
+        EXPECT_EQ(w.storeTag(), "3");
+        EXPECT_TRUE(boxes->shown.isEmpty()) << boxes->lastText().toStdString();
+    }
+
+    // Leaving the button for another control with a name not searched is
+    // leaving the field: the name goes.
+    field()->clear();
+    field()->setFocus(Qt::OtherFocusReason);
+    ASSERT_TRUE(QTest::qWaitFor([this] { return field()->hasFocus(); }, 20000));
+    typeText(q("마포"));
+    QTest::keyClick(field(), Qt::Key_Tab);
+    ASSERT_TRUE(QTest::qWaitFor([&w] { return w.btnCharge(1)->hasFocus(); }, 20000));
+    EXPECT_EQ(field()->text(), q("마포"));
+    w.spList()->setFocus(Qt::TabFocusReason);
+    QTRY_VERIFY_WITH_TIMEOUT(field()->text().isEmpty(), 20000);
 }
 
 TEST_F(LedgerWindowTest, LeavingTheFieldWithATypedNameNotSearchedEmptiesIt)

@@ -3,6 +3,7 @@
 // sequence and the callback by the caller's name.
 #include "recordbases_test.h"
 
+#include "controls/spread/spreadgrid.h"
 #include "common/appstate.h"
 #include "platform/settingsstore.h"
 #include "support/qtext.h"

@@ -17,6 +17,7 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDir>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
@@ -107,6 +108,39 @@ TEST_F(RegistryTest, OneInstancePerKindAsAnMdiChild)
     EXPECT_EQ(made, 2);
     EXPECT_EQ(area->subWindowList().size(), 1);
     EXPECT_TRUE(boxes->shown.isEmpty());
+}
+
+TEST_F(RegistryTest, CtrlWReachesTheWorkWindowAndDoesNotCloseIt)
+{
+    // The grids show hidden rows again with Ctrl+W; the desktop's close key
+    // for a child window here is Ctrl+F4 alone.
+    ASSERT_TRUE(FormFocus("fBCust_Admin"));
+    QPointer<QWidget> form = FormRegistry::instance().loaded("fBCust_Admin");
+    ASSERT_TRUE(form);
+    auto *field = new QLineEdit(form);
+    field->show();
+    QApplication::setActiveWindow(&main);
+    field->setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([field] { return field->hasFocus(); }, 20000));
+    int seen = 0;
+    struct Watch : QObject {
+        int *seen;
+        explicit Watch(int *s) : seen(s) {}
+        bool eventFilter(QObject *, QEvent *e) override
+        {
+            if (e->type() == QEvent::KeyPress && static_cast<QKeyEvent *>(e)->key() == Qt::Key_W)
+                ++*seen;
+            return false;
+        }
+    } watch(&seen);
+    field->installEventFilter(&watch);
+    QTest::keyClick(field, Qt::Key_W, Qt::ControlModifier);
+    flushDeletes();
+    ASSERT_TRUE(form);
+    EXPECT_EQ(seen, 1);
+    QTest::keyClick(field, Qt::Key_F4, Qt::ControlModifier);
+    flushDeletes();
+    EXPECT_TRUE(form.isNull());
 }
 
 TEST_F(RegistryTest, UnregisteredKindShowsTheErrorBox)

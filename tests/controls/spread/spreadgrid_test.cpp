@@ -225,6 +225,23 @@ TEST_F(SpreadGridTest, ArrowKeysWhileEditingAreToldOnceAndMoveOnWithTheEditKept)
     EXPECT_EQ(keys, (std::vector<int>{'Z', 40}));
 }
 
+TEST_F(SpreadGridTest, AKeyTheEditorKeptDoesNotHideTheNextPressOfThatKeyOnTheGrid)
+{
+    // Each press is told once, also when the one before it was typed into an
+    // editor (told there, kept by it) and the next goes to the grid itself.
+    fill({"a", "b"});
+    grid->setEditModeReplace(true);
+    std::vector<int> keys;
+    QObject::connect(grid, &SpreadGrid::keyDown, grid, [&](SpreadKeyEvent *e) { keys.push_back(e->keyCode); });
+    grid->setActiveCell(1, 1);
+    QTest::keyClick(grid, Qt::Key_X); // opens the editor with it
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_X); // typed into the editor
+    grid->setEditMode(false);
+    grid->setFocus();
+    QTest::keyClick(grid, Qt::Key_X);
+    EXPECT_EQ(keys, (std::vector<int>{'X', 'X', 'X'}));
+}
+
 TEST_F(SpreadGridTest, TypingIntoACellReplacesOrAppendsByTheReplaceSetting)
 {
     struct Case {

@@ -1,0 +1,274 @@
+// The key sweep over the main window, the grid's own keys, the code/name
+// table editor, the zip-code windows and the small dialogs (printer per
+// document, calendar, chart).
+#include "keysweep.h"
+
+#include "calendar/ui/frmcalendar.h"
+#include "grid/chart/frmqzgraph.h"
+#include "grid/print/frmprn_selprt.h"
+#include "records/ui/fbcust_save.h"
+#include "zipcode/ui/zipsearchdialog.h"
+
+#include <QAction>
+#include <QListWidget>
+
+using namespace keysweep;
+
+namespace {
+
+// A key on the zip window's search box.
+modal::Step pressOnSearchBox(int key)
+{
+    return modal::run([key](QWidget *w) {
+        auto *zip = qobject_cast<ZipSearchDialog *>(w);
+        ASSERT_NE(zip, nullptr);
+        modal::press(giveFocus(zip->txtinput()), key);
+    });
+}
+
+class ToolKeys : public KeySweepTest {
+protected:
+    static void typeKorean(QWidget *control, const QString &text)
+    {
+        for (const QChar ch : text)
+            QTest::sendKeyEvent(QTest::Click, control, Qt::Key_unknown, QString(ch), Qt::NoModifier);
+    }
+};
+
+TEST_F(ToolKeys, MainWindow)
+{
+    auto *list = qobject_cast<RecordListBase *>(open("fBCust_Admin"));
+    ASSERT_NE(list, nullptr);
+    runRows({
+        {.name = "Alt+X in a list's grid: the exit question once, answered No",
+         .at = [list] { return list->spList(); },
+         .key = Qt::Key_X,
+         .modifiers = Qt::AltModifier,
+         .visits = {no()},
+         .opened = {q("box: 프로그램을 종료하시겠습니까?")},
+         .check = [this] { EXPECT_TRUE(main->isVisible()); }},
+    });
+}
+
+TEST_F(ToolKeys, GridKeys)
+{
+    auto *list = qobject_cast<RecordListBase *>(open("fBCust_Admin"));
+    ASSERT_NE(list, nullptr);
+    spread::SpreadGrid *g = list->spList();
+    const int rows = g->sheet()->maxRows();
+    ASSERT_GT(rows, 2);
+    const auto hidden = [g] {
+        int n = 0;
+        for (int r = 1; r <= g->sheet()->maxRows(); ++r)
+            n += g->sheet()->rowHidden(r) ? 1 : 0;
+        return n;
+    };
+    runRows({
+        {.name = "Ctrl+F in the grid: the find window once, closed with Esc",
+         .at = [g] { return g; },
+         .key = Qt::Key_F,
+         .modifiers = Qt::ControlModifier,
+         .visits = {esc()},
+         .opened = {q("FrmFindInSpread: 찾기")}},
+        {.name = "Ctrl+H in the grid: the key list once",
+         .at = [g] { return g; },
+         .key = Qt::Key_H,
+         .modifiers = Qt::ControlModifier,
+         .visits = {ok()},
+         .opened = {q("box:  - Ctrl + H : 단축키 목록보기")}},
+        {.name = "Ctrl+E in the grid: one row hidden",
+         .at = [g] { return g; },
+         .key = Qt::Key_E,
+         .modifiers = Qt::ControlModifier,
+         .arrange = [g] { g->setActiveCell(1, 2); },
+         .check = [hidden] { EXPECT_EQ(hidden(), 1); }},
+        {.name = "Ctrl+W in the grid: the rows beside shown again",
+         .at = [g] { return g; },
+         .key = Qt::Key_W,
+         .modifiers = Qt::ControlModifier,
+         .arrange = [g] { g->setActiveCell(1, 1); },
+         .check = [hidden] { EXPECT_EQ(hidden(), 0); }},
+    });
+}
+
+// The product dialog's class button opens the editor of the store's classes.
+TEST_F(ToolKeys, CodeNameTableEditor)
+{
+    login("GANGNAM");
+    exec("INSERT INTO t_prodclass (mname, c_office) VALUES ('KeyClass', 2)");
+    const int keyClass = count("SELECT MAX(code) FROM t_prodclass");
+    auto *list = qobject_cast<RecordListBase *>(open("fBProd_Admin"));
+    ASSERT_NE(list, nullptr);
+    const auto chooseKeyClass = modal::run([](QWidget *w) {
+        spread::SpreadGrid *g = w->findChild<spread::SpreadGrid *>(QStringLiteral("spList"));
+        ASSERT_NE(g, nullptr);
+        const int row = rowOf(g, 1, QStringLiteral("KeyClass"));
+        ASSERT_GT(row, 0);
+        g->setActiveCell(1, row);
+    });
+    runRows({
+        {.name = "in the class editor: F8 asked once, F7 previewed once, F4 on an unused class deletes it once",
+         .act = [list] { QTest::mouseClick(list->btnRecAdd(), Qt::LeftButton); },
+         .visits =
+             {
+                 // the product dialog
+                 {modal::click(QStringLiteral("...")), modal::key(Qt::Key_Escape)},
+                 // the class editor
+                 {pressOn("spList", Qt::Key_F8), pressOn("spList", Qt::Key_F7), chooseKeyClass,
+                  pressOn("spList", Qt::Key_F4), modal::click(q("닫기 &C"))},
+                 {modal::releaseKey(Qt::Key_F8), modal::click(q("아니요(&N)"))},
+                 {modal::releaseKey(Qt::Key_F7), modal::key(Qt::Key_Escape)},
+                 {modal::releaseKey(Qt::Key_F4), modal::click(q("예(&Y)"))},
+             },
+         .opened = {q("fBProd_Save: 상품등록 - 『신규등록』"), q("frmCommSprEdit: 상품분류 관리"), kExcelQuestion, kPreview,
+                    kDeleteQuestion},
+         .check =
+             [&] {
+                 EXPECT_EQ(count("SELECT COUNT(*) FROM t_prodclass WHERE code = " + QByteArray::number(keyClass)), 0);
+                 EXPECT_EQ(count("SELECT COUNT(*) FROM t_prodclass WHERE c_office = 2"), 3);
+             }},
+    });
+}
+
+TEST_F(ToolKeys, SpecialZipAreas)
+{
+    if (!m_haveZipFile)
+        GTEST_SKIP() << "no zip-code file in the fixtures";
+    login("BUSAN");
+    QWidget *w = open("fBSpecialZip");
+    ASSERT_NE(w, nullptr);
+    spread::SpreadGrid *g = grid(w);
+    const int areas = count("SELECT COUNT(*) FROM specialzip WHERE c_loffice = 3");
+    ASSERT_EQ(g->sheet()->maxRows(), areas);
+    runRows({
+        {.name = "F5 in the search field: listed again, no window",
+         .at = [w] { return child(w, "htField"); },
+         .key = Qt::Key_F5,
+         .check = [g, areas] { EXPECT_EQ(g->sheet()->maxRows(), areas); }},
+        {.name = "F4 in the grid answered Yes: exactly that area goes",
+         .at = [g] { return g; },
+         .key = Qt::Key_F4,
+         .visits = {yes()},
+         .opened = {kDeleteQuestion},
+         .arrange = [g] { g->setActiveCell(1, 1); },
+         .check =
+             [&] {
+                 EXPECT_EQ(count("SELECT COUNT(*) FROM specialzip WHERE c_loffice = 3"), areas - 1);
+                 EXPECT_EQ(g->sheet()->maxRows(), areas - 1);
+             }},
+        {.name = "F8 in the grid: asked once",
+         .at = [g] { return g; },
+         .key = Qt::Key_F8,
+         .visits = {no()},
+         .opened = {kExcelQuestion}},
+        {.name = "F7 in the grid: the preview once",
+         .at = [g] { return g; },
+         .key = Qt::Key_F7,
+         .visits = {esc()},
+         .opened = {kPreview}},
+        {.name = "F2 in the grid: the zip window once; F3 there goes to its search box; Esc closes it",
+         .at = [g] { return g; },
+         .key = Qt::Key_F2,
+         .visits = {{pressOn("spList", Qt::Key_F3),
+                     modal::run([](QWidget *zip) {
+                         EXPECT_EQ(QApplication::focusWidget(), zip->findChild<QWidget *>(QStringLiteral("txtinput")));
+                     }),
+                     modal::key(Qt::Key_Escape)}},
+         .opened = {q("frmZipcodeSP: 우편번호 검색")},
+         .check = [&] { EXPECT_EQ(count("SELECT COUNT(*) FROM specialzip WHERE c_loffice = 3"), areas - 1); }},
+    });
+}
+
+// The customer dialog's zip button and Enter in its zip field search with
+// the zip typed there; the zip window's own keys.
+TEST_F(ToolKeys, ZipLookup)
+{
+    if (!m_haveZipFile)
+        GTEST_SKIP() << "no zip-code file in the fixtures";
+    auto *list = qobject_cast<RecordListBase *>(open("fBCust_Admin"));
+    ASSERT_NE(list, nullptr);
+    const auto zipTyped = [](QWidget *dialog) {
+        auto *zip = dialog->findChild<QLineEdit *>(QStringLiteral("htField_9"));
+        return zip->text();
+    };
+    QString picked;
+    runRows({
+        {.name = "the zip button clicked with a zip typed: the zip window once, F5 and Enter there, the address taken",
+         .act = [list] { QTest::mouseClick(list->btnRecAdd(), Qt::LeftButton); },
+         .visits =
+             {
+                 {typeInto("htField_9", QStringLiteral("791941")), clickOn("btnCharge_9"),
+                  modal::run([&](QWidget *dialog) {
+                      picked = zipTyped(dialog);
+                      EXPECT_EQ(picked, QStringLiteral("791-941"));
+                      EXPECT_FALSE(dialog->findChild<QLineEdit *>(QStringLiteral("htField_10"))->text().isEmpty());
+                  }),
+                  modal::key(Qt::Key_Escape)},
+                 {pressOnSearchBox(Qt::Key_F5), pressOn("spList", Qt::Key_Return)},
+             },
+         .opened = {q("fBCust_Save: 고객관리 등록 - 『신규등록』"), q("frmZipcode: 우편번호 검색")}},
+        {.name = "Enter in the zip field with a zip typed: the zip window once, Esc there",
+         .act = [list] { QTest::mouseClick(list->btnRecAdd(), Qt::LeftButton); },
+         .visits =
+             {
+                 {typeInto("htField_9", QStringLiteral("791941")), pressOn("htField_9", Qt::Key_Return),
+                  modal::key(Qt::Key_Escape)},
+                 {modal::releaseKey(Qt::Key_Return), modal::key(Qt::Key_Escape)},
+             },
+         .opened = {q("fBCust_Save: 고객관리 등록 - 『신규등록』"), q("frmZipcode: 우편번호 검색")}},
+    });
+}
+
+TEST_F(ToolKeys, SmallDialogs)
+{
+    runRows({
+        {.name = "printer per document: Enter in the list takes the printer and closes, once",
+         .act =
+             [] {
+                 FrmPrn_selPRT w({QStringLiteral("Office-Laser"), QStringLiteral("Receipt")}, QStringLiteral("Office-Laser"));
+                 w.InitForm(4);
+                 w.List1->setCurrentRow(1);
+                 w.exec();
+             },
+         .visits = {{modal::run([](QWidget *w) {
+             auto *list = w->findChild<QListWidget *>();
+             ASSERT_NE(list, nullptr);
+             modal::press(giveFocus(list), Qt::Key_Return);
+         })}},
+         .opened = {q("FrmPrn_selPRT: 영수증 프린터 드라이버 선택")},
+         .check = [] { EXPECT_EQ(FrmPrn_selPRT::StoredPrinter(q("영수증")), QStringLiteral("Receipt")); }},
+        {.name = "caller-ID ports: Enter in the first port list moves on one control, as Tab does",
+         .act = [this] { main->menuItem(QStringLiteral("mnu_SeeIDComPort"))->trigger(); },
+         .visits = {{modal::run([](QWidget *w) {
+                         QWidget *first = w->findChild<QWidget *>(QStringLiteral("cmbCIDPortNo0"));
+                         ASSERT_NE(first, nullptr);
+                         modal::press(giveFocus(first), Qt::Key_Tab);
+                         ASSERT_TRUE(QTest::qWaitFor([first] { return !first->hasFocus(); }, kWaitMs));
+                         QWidget *afterTab = QApplication::focusWidget();
+                         modal::press(giveFocus(first), Qt::Key_Return);
+                         ASSERT_TRUE(QTest::qWaitFor([first] { return !first->hasFocus(); }, kWaitMs));
+                         QCoreApplication::sendPostedEvents();
+                         EXPECT_EQ(QApplication::focusWidget(), afterTab);
+                     }),
+                     modal::key(Qt::Key_Escape)}},
+         .opened = {q("FrmSeeIDOptions: 발신번호 표시기 포트설정")}},
+        {.name = "calendar: Esc closes it, once",
+         .act =
+             [] {
+                 FrmCalendar cal;
+                 cal.exec();
+             },
+         .visits = {{modal::key(Qt::Key_Escape)}},
+         .opened = {q("FrmCalendar: 날짜 선택")}},
+        {.name = "chart: Esc closes it",
+         .act =
+             [] {
+                 FrmQzGraph chart;
+                 chart.show();
+                 QTest::keyClick(&chart, Qt::Key_Escape);
+                 EXPECT_FALSE(chart.isVisible());
+             }},
+    });
+}
+
+} // namespace

@@ -1,0 +1,626 @@
+#pragma once
+
+// The key sweep: every window that handles keys, in the program's main
+// window over the demo data, driven as a person drives it. A row puts the
+// focus where a person would be, presses the key on that control, meets
+// the windows it opens for real (the desktop's message boxes, the record
+// dialogs, pickers, preview, input and file choosers, each with the key's
+// release delivered while it is open), closes them as a person would, and
+// says which windows opened, exactly, and what the action did, once.
+#include "callerid/install.h"
+#include "common/appstate.h"
+#include "common/popupnote.h"
+#include "common/ui/controlhelpers.h"
+#include "common/ui/formctrl.h"
+#include "common/ui/formregistry.h"
+#include "controls/spread/spreadgrid.h"
+#include "database/modmysqlfunc.h"
+#include "grid/inputbox.h"
+#include "grid/install.h"
+#include "grid/print/cfppreview.h"
+#include "grid/print/printjob.h"
+#include "grid/print/spreadprint.h"
+#include "organisation/install.h"
+#include "platform/clock.h"
+#include "platform/cp949.h"
+#include "platform/desktopopener.h"
+#include "platform/processlauncher.h"
+#include "platform/userpaths.h"
+#include "records/install.h"
+#include "sales/install.h"
+#include "shell/loginuser.h"
+#include "grid/print/frmspprint_preview.h"
+#include "shell/searchorregister.h"
+#include "shell/ui/frmmain.h"
+#include "shell/ui/recorddialogbase.h"
+#include "shell/ui/recordlistbase.h"
+#include "support/modalscript.h"
+#include "support/noticetexts.h"
+#include "support/qtprint.h"
+#include "support/settingsfolder.h"
+#include "support/testdb.h"
+#include "zipcode/install.h"
+#include "zipcode/zipfile.h"
+
+#include <QAbstractButton>
+#include <QComboBox>
+#include <QApplication>
+#include <QDate>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QPrinter>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace keysweep {
+
+constexpr int kWaitMs = 20000;
+
+inline QString q(const char *utf8)
+{
+    return QString::fromUtf8(utf8);
+}
+
+// The questions and notices the rows meet.
+inline const QString kDeleteQuestion = q("box: 선택된 자료를 정말로 삭제 하시겠습니까?");
+inline const QString kExcelQuestion = q("box: 엑셀로 자료를 내보내기 하시겠습니까?");
+inline const QString kPreview = q("FrmSPPrint_Preview: 스프레드 인쇄 미리보기");
+inline const QString kPrintDialog = q("FrmSPPrint_PrintDlg: Print");
+inline const QString kNothingFound = q("검색된 결과가 없습니다.");
+inline const QString kDeletedNote = q("자료를 삭제하였습니다.");
+
+// What a person does in one window that opened.
+using Visit = std::vector<modal::Step>;
+
+// One key (or click) of one window.
+struct KeyRow {
+    std::string name{};
+    // The control the person is in; the row gives it the focus first.
+    std::function<QWidget *()> at{};
+    // The key pressed there; 0: act() instead (a click, say).
+    int key = 0;
+    Qt::KeyboardModifiers modifiers = Qt::NoModifier;
+    std::function<void()> act{};
+    // Each window that opens, in order; the key's release reaches the first
+    // one before its steps run.
+    std::vector<Visit> visits{};
+    // Exactly the windows that open, in order (each a prefix of what
+    // modal::describe() says).
+    QStringList opened{};
+    // Set up before the press.
+    std::function<void()> arrange{};
+    // The effect, after the press.
+    std::function<void()> check{};
+};
+
+// Steps of the visits that recur.
+inline Visit answer(const char *caption)
+{
+    return {modal::click(q(caption))};
+}
+inline Visit yes()
+{
+    return answer("예(&Y)");
+}
+inline Visit no()
+{
+    return answer("아니요(&N)");
+}
+inline Visit ok()
+{
+    return answer("확인");
+}
+inline Visit esc()
+{
+    return {modal::key(Qt::Key_Escape)};
+}
+
+
+// The print job as a person runs it from the preview: the Print button of
+// its tool row, then "인쇄" in the print dialog.
+// The file stands for the printer (none is installed here).
+inline Visit printFromPreview(const QString &pdf)
+{
+    return {modal::run([pdf](QWidget *w) {
+        auto *preview = qobject_cast<FrmSPPrint_Preview *>(w);
+        ASSERT_NE(preview, nullptr);
+        printing::JobPrinter().setOutputFormat(QPrinter::PdfFormat);
+        printing::JobPrinter().setOutputFileName(pdf);
+        spread::SpreadGrid *tools = preview->fpSpread1;
+        const QRect cell = tools->visualRect(tools->sheet()->index(0, 7));
+        QTest::mouseClick(tools->viewport(), Qt::LeftButton, Qt::NoModifier, cell.center());
+    })};
+}
+inline Visit printNow()
+{
+    return answer("인쇄");
+}
+
+// Text typed into a control of the window (by its object name) after a
+// click into it, as a person types it (ASCII only; QTest types no other).
+inline modal::Step typeInto(const char *name, const QString &text)
+{
+    return modal::run([name, text](QWidget *w) {
+        auto *field = w->findChild<QWidget *>(QString::fromLatin1(name));
+        ASSERT_NE(field, nullptr) << name;
+        QTest::mouseClick(field, Qt::LeftButton);
+        QTest::keyClicks(field, text);
+    });
+}
+// Gives the control the focus; a grid whose cell editor is open hands it
+// on to the editor, which is then where the keys go.
+inline QWidget *giveFocus(QWidget *control)
+{
+    // As the desktop does when a box over the window closes (offscreen
+    // nothing does it).
+    QWidget *window = control->window();
+    if (QApplication::activeWindow() != window) {
+        window->activateWindow();
+        QApplication::setActiveWindow(window);
+    }
+    control->setFocus(Qt::OtherFocusReason);
+    const auto there = [control] {
+        QWidget *f = QApplication::focusWidget();
+        return f && (f == control || control->isAncestorOf(f));
+    };
+    EXPECT_TRUE(QTest::qWaitFor(there, kWaitMs))
+        << control->objectName().toStdString() << " in " << modal::describe(control->window()).toStdString()
+        << "; the focus is in "
+        << (QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className() : "nothing")
+        << ", the active window "
+        << (QApplication::activeWindow() ? modal::describe(QApplication::activeWindow()).toStdString() : "none");
+    return there() ? QApplication::focusWidget() : control;
+}
+
+// A key pressed as a person presses it on a control of the window (by its
+// object name; the window itself for ""), after the focus went there.
+inline modal::Step pressOn(const char *name, int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+{
+    return modal::run([name, key, modifiers](QWidget *w) {
+        QWidget *control = *name ? w->findChild<QWidget *>(QString::fromLatin1(name)) : w;
+        ASSERT_NE(control, nullptr) << name;
+        modal::press(giveFocus(control), key, modifiers);
+    });
+}
+
+// A mouse click on a control of the window by its object name.
+inline modal::Step clickOn(const char *name)
+{
+    return modal::run([name](QWidget *w) {
+        auto *control = w->findChild<QWidget *>(QString::fromLatin1(name));
+        ASSERT_NE(control, nullptr) << name;
+        QTest::mouseClick(control, Qt::LeftButton);
+    });
+}
+
+// A list's entry chosen (by a click into the list, then the keyboard's
+// choice, which a test cannot make on a closed drop-down).
+inline modal::Step choose(const char *name, int index)
+{
+    return modal::run([name, index](QWidget *w) {
+        auto *combo = w->findChild<QComboBox *>(QString::fromLatin1(name));
+        ASSERT_NE(combo, nullptr) << name;
+        ASSERT_GT(combo->count(), index) << name;
+        combo->setFocus(Qt::MouseFocusReason);
+        combo->setCurrentIndex(index);
+    });
+}
+
+
+// A list's entry chosen by the record code it carries.
+inline modal::Step chooseCode(const char *name, int code)
+{
+    return modal::run([name, code](QWidget *w) {
+        auto *combo = w->findChild<QComboBox *>(QString::fromLatin1(name));
+        ASSERT_NE(combo, nullptr) << name;
+        const int index = combo->findData(code);
+        ASSERT_GE(index, 0) << name << " has no entry of code " << code;
+        combo->setFocus(Qt::MouseFocusReason);
+        combo->setCurrentIndex(index);
+    });
+}
+
+class KeySweepTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        VDZ_REQUIRE_DB(db);
+        // The program's day is the day the demo data were dated by.
+        const QDate today = QDate::fromString(QString::fromLatin1(db.value("SELECT CURDATE()")), Qt::ISODate);
+        ASSERT_TRUE(today.isValid());
+        m_clock = std::make_unique<platform::clock::ScopedFixedClock>(QDateTime(today, QTime(12, 0, 0)));
+        g_sAppTitle = QStringLiteral("FennaroVadidezu");
+        g_iCodeLen = 6;
+        m_previousData = platform::paths::userDataFolder();
+        m_previousDocuments = platform::paths::documentsFolder();
+        platform::paths::setUserDataFolder(m_data.filePath("data"));
+        platform::paths::setDocumentsFolder(m_data.filePath("documents"));
+        QDir().mkpath(m_data.filePath("data/dbs"));
+        const QString zipFile = TestDatabase::fixturesDir() + QStringLiteral("/dbPost.mdb");
+        m_haveZipFile = QFileInfo::exists(zipFile) && QFile::copy(zipFile, m_data.filePath("data/dbs/dbPost.mdb"));
+        ASSERT_TRUE(DBInit(TestDatabase::host(), TestDatabase::user(), TestDatabase::password(), db.name(), QString(),
+                           false, TestDatabase::port()));
+        ResetPopupNoteState();
+        launcher->present << NoticeProgramPath();
+        grid::install();
+        CreateSpreadPreview(g_sAppTitle);
+        zipcode::install();
+        records::install();
+        organisation::install();
+        sales::install();
+        callerid::install();
+        SetInputBoxAnswerer({});
+        login("ADMIN");
+        main = new frmMain;
+        main->resize(1280, 960);
+        main->show();
+        QApplication::setActiveWindow(main);
+        ASSERT_TRUE(QTest::qWaitFor([this] { return QApplication::activeWindow() == main.data(); }, kWaitMs));
+    }
+
+    void TearDown() override
+    {
+        closeWorkWindows();
+        delete main.data();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        ReleaseSpreadPreview();
+        DBClose();
+        ResetPopupNoteState();
+        if (!m_previousData.isNull()) {
+            platform::paths::setUserDataFolder(m_previousData);
+            platform::paths::setDocumentsFolder(m_previousDocuments);
+        }
+    }
+
+    // The user's state as a login leaves it.
+    static void login(const char *loginId)
+    {
+        ClearLoginUserState();
+        g_sLoginID = QString::fromLatin1(loginId);
+        GetLoginUserInfo(g_sLoginID);
+    }
+
+    // A work window opened as the main window's commands open it.
+    QWidget *open(const char *kind)
+    {
+        const QString name = QString::fromLatin1(kind);
+        EXPECT_TRUE(FormFocus(name)) << kind;
+        QWidget *w = FormRegistry::instance().loaded(name);
+        EXPECT_NE(w, nullptr) << kind;
+        if (w) {
+            EXPECT_TRUE(QTest::qWaitFor([w] { return w->isVisible(); }, kWaitMs));
+        }
+        return w;
+    }
+
+    // Every work window closed, the main window left.
+    void closeWorkWindows()
+    {
+        for (QWidget *w : FormRegistry::instance().loadedForms()) {
+            if (w != main.data())
+                w->close();
+        }
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    // The control where the keys then go (a grid's open cell editor).
+    static QWidget *focusOn(QWidget *control) { return giveFocus(control); }
+
+    // Runs the rows in order, each on the window as the row before left it.
+    void runRows(const std::vector<KeyRow> &rows)
+    {
+        for (const KeyRow &row : rows) {
+            SCOPED_TRACE(row.name);
+            runRow(row);
+            if (HasFatalFailure())
+                return;
+        }
+    }
+
+    void runRow(const KeyRow &row)
+    {
+        if (row.arrange)
+            row.arrange();
+        QWidget *control = row.at ? row.at() : nullptr;
+        if (control)
+            control = focusOn(control);
+        if (HasFatalFailure())
+            return;
+        launcher->started.clear();
+        opener->files.clear();
+        modal::Script script;
+        for (size_t i = 0; i < row.visits.size(); ++i) {
+            Visit visit = row.visits[i];
+            if (i == 0 && row.key)
+                visit.insert(visit.begin(), modal::releaseKey(row.key));
+            script.then(std::move(visit));
+        }
+        if (row.key)
+            modal::press(control, row.key, row.modifiers);
+        else if (row.act)
+            row.act();
+        expectOpened(script.opened(), row.opened);
+        EXPECT_EQ(script.unused(), 0) << "windows that did not open";
+        if (row.check)
+            row.check();
+    }
+
+    static void expectOpened(const QStringList &actual, const QStringList &expected)
+    {
+        EXPECT_EQ(actual.size(), expected.size()) << "opened: " << actual.join(" | ").toStdString();
+        for (qsizetype i = 0; i < qMin(actual.size(), expected.size()); ++i)
+            EXPECT_TRUE(actual.at(i).startsWith(expected.at(i)))
+                << actual.at(i).toStdString() << " is not " << expected.at(i).toStdString();
+    }
+
+    // The floating notices shown since the row began.
+    QStringList notices() { return startedNoticeTexts(*launcher); }
+
+    QString printFile() const { return m_data.filePath("printed.pdf"); }
+    // The file the print job wrote; removed, so the next print writes afresh.
+    bool takePrintout()
+    {
+        QFile f(printFile());
+        const bool written = f.exists() && f.size() > 0;
+        f.remove();
+        return written;
+    }
+
+    int count(const QByteArray &sql) { return db.value(sql).toInt(); }
+    void exec(const QByteArray &sql) { ASSERT_TRUE(db.exec(sql)) << sql.constData(); }
+    static QByteArray k(const char *utf8) { return platform::cp949::encode(QString::fromUtf8(utf8)); }
+    QString today() const { return platform::clock::now().date().toString(Qt::ISODate); }
+
+    // A control of the window by its name (and index in a set).
+    template <typename T = QWidget>
+    static T *child(QWidget *w, const char *name, int index = -1)
+    {
+        for (T *c : w->findChildren<T *>(QString::fromLatin1(name))) {
+            if (index < 0 || c->property(kCtlIndexProperty).toInt() == index)
+                return c;
+        }
+        ADD_FAILURE() << "no " << name << " " << index << " in " << w->objectName().toStdString();
+        return nullptr;
+    }
+    static spread::SpreadGrid *grid(QWidget *w, const char *name = "spList")
+    {
+        return child<spread::SpreadGrid>(w, name);
+    }
+    // The row of the grid whose column holds the text.
+    static int rowOf(spread::SpreadGrid *g, int col, const QString &text)
+    {
+        for (int r = 1; r <= g->sheet()->maxRows(); ++r)
+            if (g->sheet()->text(col, r) == text)
+                return r;
+        return 0;
+    }
+    // A click with the mouse on a button of the window, by its caption.
+    static void clickButton(QWidget *w, const QString &caption)
+    {
+        modal::click(caption)(w);
+    }
+
+
+    // The keys of a record list (customers, products, branches, stores,
+    // users), each from where a person presses it.
+    struct ListKeys {
+        const char *kind;             // "fBCust_Admin"
+        QString dialog;               // "fBCust_Save: 고객관리 등록"
+        QByteArray table;             // "t_customer"
+        QByteArray insertDeletable;   // a record nothing refers to
+        Visit fillNew;                // fills a new record so that it saves
+        QByteArray savedWhere;        // finds the record fillNew saves
+    };
+
+    std::vector<KeyRow> recordListRows(const ListKeys &of)
+    {
+        auto list = std::make_shared<RecordListBase *>(nullptr);
+        auto deletable = std::make_shared<int>(0);
+        auto records = std::make_shared<int>(0);
+        const auto w = [list] { return *list; };
+        const auto listAll = [w] {
+            w()->htField()->clear();
+            QTest::mouseClick(w()->btnQuery(), Qt::LeftButton);
+        };
+        const auto chooseDeletable = [this, of, w, listAll, deletable, records] {
+            exec(of.insertDeletable);
+            *deletable = count("SELECT MAX(code) FROM " + of.table);
+            *records = count("SELECT COUNT(*) FROM " + of.table);
+            listAll();
+            for (int r = 1; r <= w()->spList()->sheet()->maxRows(); ++r)
+                if (w()->GetSelCode(r) == *deletable)
+                    w()->spList()->setActiveCell(1, r);
+            ASSERT_EQ(w()->GetSelCode(), *deletable) << "the record to delete is not listed";
+        };
+        const QByteArray table = of.table;
+        return {
+            {.name = "F5 in the search field, nothing found: told once",
+             .at = [w] { return w()->htField(); },
+             .key = Qt::Key_F5,
+             .arrange =
+                 [this, of, list] {
+                     *list = qobject_cast<RecordListBase *>(open(of.kind));
+                     ASSERT_NE(*list, nullptr);
+                     (*list)->htField()->setText(QStringLiteral("zzzz"));
+                 },
+             .check = [this] { EXPECT_EQ(notices(), QStringList{kNothingFound}); }},
+            {.name = "F2 in the grid, a new record saved, the dialog closed: no dialog again",
+             .at = [w] { return w()->spList(); },
+             .key = Qt::Key_F2,
+             .visits = {[&of] {
+                 Visit v = of.fillNew;
+                 v.push_back(modal::click(q("저장 F2")));
+                 v.push_back(modal::click(q("닫기 &C")));
+                 return v;
+             }()},
+             .opened = {of.dialog + q(" - 『신규등록』")},
+             .arrange = listAll,
+             .check =
+                 [this, of, w] {
+                     EXPECT_EQ(count("SELECT COUNT(*) FROM " + of.table + " WHERE " + of.savedWhere), 1);
+                     EXPECT_FALSE(w()->dialog()->isVisible());
+                 }},
+            {.name = "Enter on a row of the grid: its record, closed with Esc",
+             .at = [w] { return w()->spList(); },
+             .key = Qt::Key_Return,
+             .visits = {esc()},
+             .opened = {of.dialog + q(" - 『수정』")},
+             .arrange = [w] { w()->spList()->setActiveCell(1, 1); },
+             .check = [w] { EXPECT_FALSE(w()->dialog()->isVisible()); }},
+            {.name = "F4 in the search field answered No: nothing deleted",
+             .at = [w] { return w()->htField(); },
+             .key = Qt::Key_F4,
+             .visits = {no()},
+             .opened = {kDeleteQuestion},
+             .arrange = chooseDeletable,
+             .check =
+                 [this, table, records] { EXPECT_EQ(count("SELECT COUNT(*) FROM " + table), *records); }},
+            {.name = "F4 in the grid answered Yes: exactly the chosen record goes",
+             .at = [w] { return w()->spList(); },
+             .key = Qt::Key_F4,
+             .visits = {yes()},
+             .opened = {kDeleteQuestion},
+             .arrange = [w, deletable] { ASSERT_EQ(w()->GetSelCode(), *deletable); },
+             .check =
+                 [this, table, records, deletable, w] {
+                     EXPECT_EQ(count("SELECT COUNT(*) FROM " + table), *records - 1);
+                     EXPECT_EQ(count("SELECT COUNT(*) FROM " + table + " WHERE code = " + QByteArray::number(*deletable)),
+                               0);
+                     for (int r = 1; r <= w()->spList()->sheet()->maxRows(); ++r)
+                         EXPECT_NE(w()->GetSelCode(r), *deletable);
+                     EXPECT_EQ(notices(), QStringList{kDeletedNote});
+                 }},
+            {.name = "F7 in the grid: the preview, printed, gone",
+             .at = [w] { return w()->spList(); },
+             .key = Qt::Key_F7,
+             .visits = {printFromPreview(printFile()), printNow()},
+             .opened = {kPreview, kPrintDialog},
+             .check =
+                 [this] {
+                     EXPECT_TRUE(takePrintout());
+                     EXPECT_EQ(FrmSPPrint_Preview::instance(), nullptr);
+                 }},
+            {.name = "F8 in the grid: asked once, exported once",
+             .at = [w] { return w()->spList(); },
+             .key = Qt::Key_F8,
+             .visits = {yes()},
+             .opened = {kExcelQuestion},
+             .check = [this] { EXPECT_EQ(opener->files.size(), 1); }},
+            {.name = "the Excel button clicked from the search field: asked once",
+             .at = [w] { return w()->htField(); },
+             .act = [w] { QTest::mouseClick(w()->btnExcel(), Qt::LeftButton); },
+             .visits = {no()},
+             .opened = {kExcelQuestion},
+             .check = [this] { EXPECT_TRUE(opener->files.isEmpty()); }},
+        };
+    }
+
+    // The keys of a picker, opened by the search that every window uses.
+    std::vector<KeyRow> pickerRows(int kind, const QString &picker, const QString &dialog)
+    {
+        const auto search = [kind] {
+            int code = 0;
+            bool found = false;
+            SearchOrRegister(kind, QString(), code, found);
+        };
+        return {
+            {.name = "picker: F5 in the search box, nothing found: told once",
+             .act = search,
+             .visits = {{typeInto("txtinput", QStringLiteral("zzzz")), pressOn("txtinput", Qt::Key_F5),
+                         modal::key(Qt::Key_Escape)}},
+             .opened = {picker},
+             .check = [this] { EXPECT_EQ(notices(), QStringList{kNothingFound}); }},
+            {.name = "picker: F2 in the grid, the record dialog closed with Esc: once",
+             .act = search,
+             .visits = {{pressOn("spList", Qt::Key_F2), modal::key(Qt::Key_Escape)},
+                        {modal::releaseKey(Qt::Key_F2), modal::key(Qt::Key_Escape)}},
+             .opened = {picker, dialog + q(" - 『신규등록』")}},
+            {.name = "picker: Enter in the grid picks the row",
+             .act = search,
+             .visits = {{pressOn("spList", Qt::Key_Return)}},
+             .opened = {picker},
+             .check = [] {
+                 EXPECT_FALSE(g_sSelName.isEmpty());
+                 EXPECT_GT(g_iSelCode, 1);
+             }},
+        };
+    }
+
+    // The keys of a record dialog, opened with a click on the list's add
+    // button; the person is in the field named.
+    struct DialogKeys {
+        const char *listKind;       // "fBCust_Admin"
+        QString dialog;             // "fBCust_Save: 고객관리 등록"
+        const char *field;          // where the person types: "htField_2"
+        QString requiredBox;        // "box: [성명]은(는) 필수 입력 사항입니다."
+        Visit fillNew;
+        QByteArray table;
+        QByteArray savedWhere;
+    };
+
+    std::vector<KeyRow> recordDialogRows(const DialogKeys &of)
+    {
+        auto list = std::make_shared<RecordListBase *>(nullptr);
+        const auto add = [list] { QTest::mouseClick((*list)->btnRecAdd(), Qt::LeftButton); };
+        const QByteArray saved = "SELECT COUNT(*) FROM " + of.table + " WHERE " + of.savedWhere;
+        Visit fillAndSave = of.fillNew;
+        fillAndSave.push_back(pressOn(of.field, Qt::Key_F2));
+        fillAndSave.push_back(modal::key(Qt::Key_Escape));
+        return {
+            {.name = "dialog: F2 with a required field empty: one box, the dialog stays",
+             .act = add,
+             .visits = {{pressOn(of.field, Qt::Key_F2),
+                         modal::run([](QWidget *w) { EXPECT_TRUE(w->isVisible()); }), modal::key(Qt::Key_Escape)},
+                        {modal::releaseKey(Qt::Key_F2), modal::click(q("확인"))}},
+             .opened = {of.dialog + q(" - 『신규등록』"), of.requiredBox},
+             .arrange =
+                 [this, of, list] {
+                     *list = qobject_cast<RecordListBase *>(open(of.listKind));
+                     ASSERT_NE(*list, nullptr);
+                 }},
+            {.name = "dialog: F2 with the record filled: saved once",
+             .act = add,
+             .visits = {fillAndSave},
+             .opened = {of.dialog + q(" - 『신규등록』")},
+             .check = [this, saved] { EXPECT_EQ(count(saved), 1); }},
+            {.name = "dialog: Esc closes it, nothing asked, nothing saved",
+             .act = add,
+             .visits = {[&of] {
+                 Visit v = of.fillNew;
+                 v.push_back(pressOn(of.field, Qt::Key_Escape));
+                 return v;
+             }()},
+             .opened = {of.dialog + q(" - 『신규등록』")},
+             .check = [this, saved, list] {
+                 EXPECT_EQ(count(saved), 1);
+                 EXPECT_FALSE((*list)->dialog()->isVisible());
+             }},
+        };
+    }
+
+    TestDatabase db{TestDatabase::WithDemoData};
+    modal::ScopedRealMessageBoxes realBoxes;
+    platform::ScopedLaunchRecorder launcher;
+    platform::ScopedOpenRecorder opener;
+    ScopedSettingsFolder settings;
+    QPointer<frmMain> main;
+    bool m_haveZipFile = false;
+
+private:
+    QTemporaryDir m_data;
+    QString m_previousData;
+    QString m_previousDocuments;
+    std::unique_ptr<platform::clock::ScopedFixedClock> m_clock;
+};
+
+} // namespace keysweep
