@@ -20,6 +20,13 @@ bool isConnectionLost(long err)
     return err == CR_SERVER_LOST || err == CR_SERVER_GONE_ERROR; // 2013, 2006
 }
 
+// The server gave up waiting for a row lock, or broke a deadlock by ending
+// this transaction.
+bool isLockConflict(long err)
+{
+    return err == 1205 || err == 1213; // ER_LOCK_WAIT_TIMEOUT, ER_LOCK_DEADLOCK
+}
+
 QString connectMessage(unsigned err)
 {
     QString text = QStringLiteral("데이터베이스 서버에 접속할 수 없습니다.");
@@ -172,8 +179,18 @@ bool cMySQL::sendQuietly(const char *sql)
     return true;
 }
 
-void cMySQL::beginTransaction()
+void cMySQL::beginTransaction(bool readCommitted, bool quietLockConflicts)
 {
+    m_lockConflict = false;
+    m_quietLockConflicts = quietLockConflicts;
+    if (readCommitted) {
+        // For the next transaction only; sent over a live connection, and
+        // from here on no silent reconnect, which would forget it.
+        query(QStringLiteral("SET TRANSACTION ISOLATION LEVEL READ COMMITTED"));
+        m_transaction = m_affectedRows < 0 ? Transaction::Failed : Transaction::Open;
+        if (m_transaction == Transaction::Failed)
+            return;
+    }
     query(QStringLiteral("START TRANSACTION"));
     m_transaction = m_affectedRows < 0 ? Transaction::Failed : Transaction::Open;
 }
@@ -189,7 +206,11 @@ bool cMySQL::commitTransaction()
         return true;
     // Lost at the commit, the outcome is the server's to know: the caller
     // is told it failed.
-    showQueryError(mysql_errno(m_mysql), libraryText(mysql_error(m_mysql)));
+    const long err = static_cast<long>(mysql_errno(m_mysql));
+    if (m_quietLockConflicts && isLockConflict(err))
+        m_lockConflict = true;
+    else
+        showQueryError(err, libraryText(mysql_error(m_mysql)));
     sendQuietly("ROLLBACK");
     return false;
 }
@@ -266,9 +287,14 @@ RecordsetPtr cMySQL::query(const QString &SQL)
             retried = true;
             continue;
         }
-        showQueryError(err, description);
-        if (m_transaction == Transaction::Open)
+        if (m_transaction == Transaction::Open) {
             m_transaction = Transaction::Failed;
+            if (m_quietLockConflicts && isLockConflict(err)) {
+                m_lockConflict = true; // the caller says it, once
+                return nullptr;
+            }
+        }
+        showQueryError(err, description);
         return nullptr;
     }
 }

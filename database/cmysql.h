@@ -87,7 +87,12 @@ public:
     // Transactions; DbTransaction is the one caller. begin reconnects first
     // when needed (nothing is written yet); a failure shows the query box
     // and leaves the transaction failed, so nothing of it is sent.
-    void beginTransaction();
+    // readCommitted: every read of the transaction sees what is committed
+    // when it runs (the server's default keeps the first read's snapshot).
+    // quietLockConflicts: a statement the server ends because a lock wait
+    // timed out or a deadlock was broken (1205, 1213) fails the transaction
+    // without a box; lockConflict() tells the caller, who says it once.
+    void beginTransaction(bool readCommitted = false, bool quietLockConflicts = false);
     // False, rolled back, when a statement of the transaction failed (its box
     // has been shown) or the commit itself failed (its box now).
     bool commitTransaction();
@@ -95,6 +100,8 @@ public:
     void rollbackTransaction();
     bool inTransaction() const { return m_transaction != Transaction::None; }
     bool transactionFailed() const { return m_transaction == Transaction::Failed; }
+    // The open (or last) transaction failed on a lock conflict, quietly.
+    bool lockConflict() const { return m_lockConflict; }
 
     // Properties.
     QString host() const { return m_host; }
@@ -137,6 +144,8 @@ private:
     bool m_noErrMsg = false;
     std::optional<ServerStart> m_serverStart; // of the open connection
     enum class Transaction { None, Open, Failed } m_transaction = Transaction::None;
+    bool m_quietLockConflicts = false;
+    bool m_lockConflict = false;
     int m_affectedRows = -1;
     int m_lastFields = 0;
     int m_lastRows = 0;

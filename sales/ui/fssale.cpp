@@ -55,7 +55,25 @@ void fSSale::showEvent(QShowEvent *e)
 {
     QWidget::showEvent(e);
     if (!m_loaded)
-        FormLoad();
+        runCommand("Form_Load", [this] { FormLoad(); });
+}
+
+void fSSale::runCommand(const char *procedure, const std::function<void()> &command)
+{
+    struct Action {
+        fSSale *w;
+        explicit Action(fSSale *window) : w(window)
+        {
+            if (w->m_actionDepth++ == 0)
+                w->m_storePointsFresh = false;
+        }
+        ~Action() { --w->m_actionDepth; }
+    } action(this);
+    try {
+        command();
+    } catch (const DbError &err) {
+        ShowTrappedError({err.number(), err.description()}, QString::fromLatin1(procedure), fssale::kWhere);
+    }
 }
 
 void fSSale::FormLoad()
@@ -105,9 +123,9 @@ bool fSSale::eventFilter(QObject *watched, QEvent *e)
             const auto *key = static_cast<QKeyEvent *>(e);
             if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
                 if (watched == m_htField[0])
-                    btnCharge_Click();
+                    runCommand("btnCharge_Click", [this] { btnCharge_Click(); });
                 else
-                    QuerySaleList();
+                    runCommand("QuerySaleList", [this] { QuerySaleList(); });
                 return true;
             }
         } else if (e->type() == QEvent::FocusOut && watched == m_htField[0] && chosenCustomer() == 0) {
@@ -121,13 +139,13 @@ bool fSSale::previewKey(QKeyEvent *e)
 {
     switch (PlainFunctionKey(e)) {
     case Qt::Key_F4:
-        btnRecDel_Click();
+        runCommand("btnRecDel_Click", [this] { btnRecDel_Click(); });
         break;
     case Qt::Key_F5:
-        QuerySaleList();
+        runCommand("QuerySaleList", [this] { QuerySaleList(); });
         break;
     case Qt::Key_F12:
-        TestCallerId();
+        runCommand("TestCallerId", [this] { TestCallerId(); });
         break;
     default:
         break;
@@ -295,11 +313,21 @@ void fSSale::ClearEntry()
 
 void fSSale::ShowStorePoint()
 {
-    try {
-        m_storePoints = GetStorePointAccount(g_iOfficeCode);
-    } catch (const DbError &) {
-        return; // the box has been shown; the panel keeps its last figure
+    // A per-store sum over every sale: one reading serves the whole action
+    // (a new order alone asks for it three times).
+    if (m_actionDepth == 0 || !m_storePointsFresh) {
+        m_storePointsFresh = true;
+        try {
+            m_storePoints = GetStorePointAccount(g_iOfficeCode);
+        } catch (const DbError &) {
+            return; // the box has been shown; the panel keeps its last figure
+        }
     }
+    showStorePoints();
+}
+
+void fSSale::showStorePoints()
+{
     const QString caption = StorePointCaption(m_storePoints);
     if (m_pnlInfo[13]->text() != caption)
         m_pnlInfo[13]->setText(caption);

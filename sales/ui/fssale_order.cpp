@@ -247,7 +247,7 @@ void fSSale::btnRecProd_Click()
 
 void fSSale::SyncUpdateCust(int)
 {
-    DispRec(m_cardCustomer);
+    runCommand("SyncUpdateCust", [this] { DispRec(m_cardCustomer); });
 }
 
 void fSSale::btnReceipt_Click(int index)
@@ -263,18 +263,38 @@ void fSSale::btnReceipt_Click(int index)
     double total = 0;
     if (!m_spList->sheet()->numberValue(LTotal, m_spList->activeRow(), &total))
         total = 0;
+    // The points the panel shows; the payment tests them again under the
+    // store's lock.
     if (!StorePointsCoverSale(m_member, total, m_storePoints, g_dCRate, g_dORate)) {
         MsgInfo(QStringLiteral("여분의 포인트가 없어 결제처리 할수 없습니다."));
         return;
     }
     if (m_storePoints < m_justPoint)
         MsgInfo(QStringLiteral("현재 가맹점의 유효포인트가 부족합니다. 충전하시기 바랍니다."));
-    SaleTable::copyDeliveryAddress(sale);
+    bool lockConflict = false;
+    SaleTable::copyDeliveryAddress(sale, &lockConflict);
+    if (lockConflict) {
+        MsgInfo(LockConflictText());
+        return;
+    }
+    SalePaymentWindow::Outcome paid;
     if (m_receipt) {
         m_receipt->SetFormMode(2, index == 1, this, sale);
         m_receipt->AutoSave();
+        paid = m_receipt->lastOutcome();
+    }
+    if (paid.storePointsKnown) {
+        // Read under the store's lock a moment ago: this action's figure.
+        m_storePoints = paid.storePoints;
+        m_storePointsFresh = true;
     }
     SetFocusEx(m_spList, false);
+    if (paid.refused) {
+        // Another till got there first and the box said so: the order
+        // stays on the screen, and confirming again proposes anew.
+        showStorePoints();
+        return;
+    }
     btnRecAdd_Click();
     ShowStorePoint();
 }
@@ -323,12 +343,15 @@ void fSSale::RecDelete()
         return;
     }
     int deleted = 0;
+    bool lockConflict = false;
     try {
-        deleted = SaleTable::deleteSale(sale);
+        deleted = SaleTable::deleteSale(sale, &lockConflict);
     } catch (const DbError &err) {
         ShowTrappedError({err.number(), err.description()}, QStringLiteral("RecDelete"), fssale::kWhere);
     }
-    if (deleted <= 0) {
+    if (lockConflict) {
+        MsgInfo(LockConflictText());
+    } else if (deleted <= 0) {
         MsgWarning(QStringLiteral("코드[") + QString::number(sale) + QStringLiteral("]에 해당하는 ")
                    + QStringLiteral("자료를 삭제 할 수 없습니다.") + QStringLiteral("\r\n\r\n")
                    + QStringLiteral("이미 삭제되었거나, 삭제할 수 없는 경우가 발생했습니다."));
@@ -344,16 +367,21 @@ void fSSale::RecDelete()
 
 bool fSSale::InputFromSeeID(const QString &Telno)
 {
-    btnRecAdd_Click();
-    QString number = Telno;
-    if (number.isEmpty() && frmMain::current())
-        number = frmMain::current()->PopStanbyTelno();
-    if (number.isEmpty())
-        return false;
-    SetFocusEx(m_htField[0], false);
-    m_htField[0]->setText(number);
-    btnCharge_Click();
-    return true;
+    // Called by the main window's caller-ID routing, outside our controls.
+    bool taken = false;
+    runCommand("InputFromSeeID", [&] {
+        btnRecAdd_Click();
+        QString number = Telno;
+        if (number.isEmpty() && frmMain::current())
+            number = frmMain::current()->PopStanbyTelno();
+        if (number.isEmpty())
+            return;
+        taken = true;
+        SetFocusEx(m_htField[0], false);
+        m_htField[0]->setText(number);
+        btnCharge_Click();
+    });
+    return taken;
 }
 
 void fSSale::TestCallerId()

@@ -6,7 +6,17 @@
 #include "sales/payment.h"
 #include "sales/points.h"
 
-using PaymentLogic = PaymentDbTest;
+// The store has points enough to grant on every sale below.
+class PaymentLogic : public PaymentDbTest {
+protected:
+    void SetUp() override
+    {
+        PaymentDbTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        addPurchase(store, 1000000);
+    }
+};
 
 namespace {
 

@@ -44,6 +44,7 @@ protected:
         PaymentDbTest::SetUp();
         if (HasFatalFailure())
             return;
+        addPurchase(store, 1000000);
         // Kim: a member with 5,350 points, an order of 12,000 in two lines.
         kim = addCustomer("김민준", true, "20090312000100020003", 5350);
         addLog(kim, 5350, 0, 1);
@@ -86,14 +87,14 @@ TEST_F(PaymentWindow, AutoSaveStoresPrintsCallsTheOrderScreenBackAndUnloads)
     EXPECT_EQ(w.htFieldText(1), QStringLiteral("김민준"));
     EXPECT_EQ(w.fieldCustomer(), kim);
     EXPECT_EQ(QStringList({w.htFieldText(2), w.htFieldText(3), w.htFieldText(4)}),
-              QStringList({"7000", "5000", "480"}));
+              QStringList({"7,000", "5,000", "480"}));
     EXPECT_FALSE(w.htField(3)->isReadOnly()) << "a member may change the points used";
     EXPECT_EQ(w.customerCode(), QStringLiteral("0912-0002-0301-0003"));
 
     w.AutoSave();
     EXPECT_TRUE(boxes->shown.isEmpty()) << boxes->lastText().toStdString();
     EXPECT_EQ(caller.modes, QList<int>{2});
-    EXPECT_EQ(caller.fields, QStringList({"7000", "5000", "480"}));
+    EXPECT_EQ(caller.fields, QStringList({"7,000", "5,000", "480"}));
     EXPECT_EQ(notices(), QStringList{QStringLiteral("자료가 저장되었습니다.")});
     EXPECT_TRUE(w.isUnloaded());
     EXPECT_EQ(saleRow(), (QList<QByteArray>{"7000", "5000", "480", "420"}));
@@ -172,7 +173,7 @@ TEST_F(PaymentWindow, ShownItIsASmallDialogWithKeys)
     EXPECT_FALSE(w.btnPrint()->isVisible());
     EXPECT_EQ(w.customerCode(), QStringLiteral("0000-0001-0000-2345"));
     EXPECT_EQ(QStringList({w.htFieldText(2), w.htFieldText(3), w.htFieldText(4)}),
-              QStringList({"9280", "720", "200"}));
+              QStringList({"9,280", "720", "200"}));
     w.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
 
@@ -190,7 +191,7 @@ TEST_F(PaymentWindow, ShownItIsASmallDialogWithKeys)
     again.htField(3)->setReadOnly(false);
     again.htField(3)->setText(QStringLiteral("700"));
     emit again.htField(3)->editingFinished();
-    EXPECT_EQ(QStringList({again.htFieldText(2), again.htFieldText(4)}), QStringList({"9300", "200"}));
+    EXPECT_EQ(QStringList({again.htFieldText(2), again.htFieldText(4)}), QStringList({"9,300", "200"}));
     QTest::keyClick(again.htField(2), Qt::Key_F2);
     EXPECT_TRUE(again.isUnloaded());
     EXPECT_EQ(db.rows("SELECT mcash, upoint, spoint FROM t_sale WHERE code = " + n(parkSale)).value(0),
