@@ -80,6 +80,10 @@ void fSSale::FormLoad()
 {
     m_loaded = true;
     m_loading = true;
+    struct Loaded {
+        bool &loading;
+        ~Loaded() { loading = false; }
+    } loaded{m_loading};
     m_frame.place(QSize(fssale::px(15300), fssale::px(9510)));
     if (paymentFactory())
         m_receipt = paymentFactory()();
@@ -99,7 +103,6 @@ void fSSale::FormLoad()
     btnMenu_Click(0);
     ClearEntry();
     QuerySaleList();
-    m_loading = false;
 }
 
 void fSSale::resizeEvent(QResizeEvent *e)
@@ -184,13 +187,14 @@ int fSSale::GetSelCode(int lRow) const
 
 void fSSale::QuerySaleList()
 {
+    // Read before the list is touched: a read that raises leaves it as it was.
+    const std::vector<SaleListRow> sales = m_table.dayList(m_hdField->dateText(), m_htField[1]->text(), chosenCustomer());
     setCursor(Qt::WaitCursor);
     m_spList->setReDraw(false);
     m_selecting = true;
     spread::SpreadModel *m = m_spList->sheet();
     m->setMaxRows(0);
 
-    const std::vector<SaleListRow> sales = m_table.dayList(m_hdField->dateText(), m_htField[1]->text(), chosenCustomer());
     std::vector<QStringList> rows;
     rows.reserve(sales.size());
     for (const SaleListRow &s : sales) {
@@ -249,16 +253,16 @@ void fSSale::SelectSale(int col, int row)
 
 void fSSale::LoadSaleItems()
 {
-    setCursor(Qt::WaitCursor);
-    m_spListD->setReDraw(false);
-    spread::SpreadModel *m = m_spListD->sheet();
-    m->setMaxRows(0);
     std::vector<QStringList> rows;
     if (m_openSale != 0) {
         for (const SaleLineRow &l : SaleTable::lines(m_openSale))
             rows.push_back({l.mname, fssale::numberText(l.qnt), fssale::numberText(l.sprice), fssale::numberText(l.mamount),
                             QString::number(l.lineCode), QString::number(l.productCode)});
     }
+    setCursor(Qt::WaitCursor);
+    m_spListD->setReDraw(false);
+    spread::SpreadModel *m = m_spListD->sheet();
+    m->setMaxRows(0);
     m->setMaxRows(static_cast<int>(rows.size()));
     if (!rows.empty())
         m->setRows(1, std::move(rows));

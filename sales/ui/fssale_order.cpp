@@ -38,11 +38,11 @@ double fieldNumber(const QString &text)
 
 void fSSale::LoadProdClassMenu()
 {
+    const std::vector<SaleButton> classes = m_table.classButtons();
     for (int i = 0; i < 4; ++i) {
         m_btnMenu[i]->setText(QString());
         m_menuCode[i] = 0;
     }
-    const std::vector<SaleButton> classes = m_table.classButtons();
     for (std::size_t i = 0; i < classes.size() && i < 4; ++i) {
         m_btnMenu[i]->setText(classes[i].caption);
         m_menuCode[i] = classes[i].code;
@@ -57,11 +57,11 @@ void fSSale::btnMenu_Click(int index)
 
 void fSSale::LoadProdButtons(int classCode)
 {
+    const std::vector<SaleButton> products = m_table.productButtons(classCode);
     for (int i = 0; i < 20; ++i) {
         m_btnProd[i]->setText(QString());
         m_prodCode[i] = 0;
     }
-    const std::vector<SaleButton> products = m_table.productButtons(classCode);
     for (std::size_t i = 0; i < products.size() && i < 20; ++i) {
         m_btnProd[i]->setText(products[i].caption);
         m_prodCode[i] = products[i].code;

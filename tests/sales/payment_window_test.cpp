@@ -200,3 +200,52 @@ TEST_F(PaymentWindow, ShownItIsASmallDialogWithKeys)
 }
 
 #include "payment_window_test.moc"
+
+TEST_F(PaymentWindow, AfterAFailedSaveTheNextOrderStartsFromEmptyFields)
+{
+    // The store has no points left to grant a member: Kim's save is refused
+    // and the window stays loaded with his figures.
+    ASSERT_TRUE(db.exec("DELETE FROM t_point"));
+    fSReceipt w;
+    PaymentCaller caller(QStringLiteral("fSSale"), &w);
+    w.SetFormMode(2, true, &caller, sale);
+    w.AutoSave();
+    ASSERT_EQ(boxes->lastText(), QStringLiteral("여분의 포인트가 없어 결제처리 할수 없습니다."));
+    ASSERT_FALSE(w.isUnloaded());
+    ASSERT_EQ(w.htFieldText(1), QStringLiteral("김민준"));
+
+    const int lee = addCustomer("이서연", false, "20090312000100020005");
+    const struct {
+        const char *name;
+        int customer;
+        QByteArray breakIt, mendIt; // around the read
+        const char *lastBox;
+    } cases[] = {
+        {"the next order's customer is gone", 999, {}, {}, "[고객명]은(는) 필수 입력 사항입니다."},
+        {"a read fails on the way", lee, "RENAME TABLE local_office TO local_office_gone",
+         "RENAME TABLE local_office_gone TO local_office", "in procedure DispRec of Form fSReceipt"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const int next = addSale(c.customer, store);
+        addLine(next, 3000);
+        boxes->shown.clear();
+        if (!c.breakIt.isEmpty()) {
+            ASSERT_TRUE(db.exec(c.breakIt));
+        }
+        w.SetFormMode(2, true, &caller, next);
+        w.AutoSave();
+        if (!c.mendIt.isEmpty()) {
+            ASSERT_TRUE(db.exec(c.mendIt));
+        }
+        ASSERT_FALSE(boxes->shown.isEmpty());
+        EXPECT_TRUE(boxes->lastText().contains(QString::fromUtf8(c.lastBox))) << boxes->lastText().toStdString();
+        EXPECT_EQ(db.rows("SELECT c_customer, mcash, upoint, spoint FROM t_sale WHERE code = " + n(next)).value(0),
+                  (QList<QByteArray>{n(c.customer), "0", "0", "0"}))
+            << "nothing of Kim's order reaches this one";
+        EXPECT_EQ(db.value("SELECT COUNT(*) FROM t_pointlog WHERE msection = 110"), QByteArray("0"));
+        EXPECT_DOUBLE_EQ(num("SELECT actualpoint FROM t_customer WHERE code = " + n(kim)), 5350);
+        EXPECT_TRUE(caller.modes.isEmpty());
+        EXPECT_NE(w.htFieldText(1), QStringLiteral("김민준"));
+    }
+}
