@@ -121,6 +121,7 @@ bool cMySQL::real_connect(const QString &host, const QString &user, const QStrin
                                      static_cast<unsigned long>(m_clientFlags))
                   != nullptr;
     m_transaction = Transaction::None; // a new session has none
+    m_statementBinlog.reset();
     if (m_connected) {
         m_serverStart = readServerStart();
         return true;
@@ -184,12 +185,21 @@ void cMySQL::beginTransaction(bool readCommitted, bool quietLockConflicts)
     m_lockConflict = false;
     m_quietLockConflicts = quietLockConflicts;
     if (readCommitted) {
-        // For the next transaction only; sent over a live connection, and
-        // from here on no silent reconnect, which would forget it.
-        query(QStringLiteral("SET TRANSACTION ISOLATION LEVEL READ COMMITTED"));
-        m_transaction = m_affectedRows < 0 ? Transaction::Failed : Transaction::Open;
-        if (m_transaction == Transaction::Failed)
+        if (!ensureAlive()) {
+            m_transaction = Transaction::Failed; // the connect has shown its box
             return;
+        }
+        // A server that logs statements refuses an InnoDB write at this
+        // level: there the scope keeps the server's own, and reads what it
+        // decides on under its locks all the same.
+        if (!statementBinlog()) {
+            // For the next transaction only; from here on no silent
+            // reconnect, which would forget it.
+            query(QStringLiteral("SET TRANSACTION ISOLATION LEVEL READ COMMITTED"));
+            m_transaction = m_affectedRows < 0 ? Transaction::Failed : Transaction::Open;
+            if (m_transaction == Transaction::Failed)
+                return;
+        }
     }
     query(QStringLiteral("START TRANSACTION"));
     m_transaction = m_affectedRows < 0 ? Transaction::Failed : Transaction::Open;
@@ -221,6 +231,23 @@ void cMySQL::rollbackTransaction()
         return;
     m_transaction = Transaction::None;
     sendQuietly("ROLLBACK");
+}
+
+bool cMySQL::statementBinlog()
+{
+    if (!m_statementBinlog) {
+        static const char sql[] = "SELECT @@log_bin = 1 AND @@binlog_format = 'STATEMENT'";
+        bool statement = false;
+        if (mysql_real_query(m_mysql, sql, sizeof sql - 1) == 0) {
+            if (MYSQL_RES *res = mysql_store_result(m_mysql)) {
+                const MYSQL_ROW row = mysql_fetch_row(res);
+                statement = row && row[0] && row[0][0] == '1';
+                mysql_free_result(res);
+            }
+        }
+        m_statementBinlog = statement;
+    }
+    return *m_statementBinlog;
 }
 
 bool cMySQL::ensureAlive()

@@ -88,7 +88,9 @@ public:
     // when needed (nothing is written yet); a failure shows the query box
     // and leaves the transaction failed, so nothing of it is sent.
     // readCommitted: every read of the transaction sees what is committed
-    // when it runs (the server's default keeps the first read's snapshot).
+    // when it runs (the server's default keeps the first read's snapshot),
+    // unless the server writes a statement-based binary log, which refuses
+    // InnoDB writes at that level: there the server's own level stays.
     // quietLockConflicts: a statement the server ends because a lock wait
     // timed out or a deadlock was broken (1205, 1213) fails the transaction
     // without a box; lockConflict() tells the caller, who says it once.
@@ -130,6 +132,8 @@ private:
     QString textOrRaise(const char *text, const char *operation) const;
     bool reconnectAfterLoss();
     bool ensureAlive();
+    // Whether the server writes a statement-based binary log (asked once a session).
+    bool statementBinlog();
     std::optional<ServerStart> readServerStart();
     bool sendQuietly(const char *sql);
 
@@ -143,6 +147,7 @@ private:
     int m_connectTimeout = 0;
     bool m_noErrMsg = false;
     std::optional<ServerStart> m_serverStart; // of the open connection
+    std::optional<bool> m_statementBinlog;    // of the open connection
     enum class Transaction { None, Open, Failed } m_transaction = Transaction::None;
     bool m_quietLockConflicts = false;
     bool m_lockConflict = false;

@@ -18,16 +18,19 @@ class cMySQL;
 // Scopes do not nest: opening a second one while one is open raises.
 //
 // A scope where several tills meet (a payment, a delete, the reclaim)
-// opens as Contended: it locks the rows it decides on (SELECT ... FOR
-// UPDATE, always store, then customer, then sale), every read sees what is
-// committed when it runs, and when the server gives up waiting for a lock
-// or breaks a deadlock the scope fails without the query's box:
-// lockConflict() says so and the caller shows one box of its own.
+// opens as Contended: every read sees what is committed when it runs
+// (READ COMMITTED; a server that writes a statement-based binary log
+// cannot write at that level and keeps its own), and when the server gives
+// up waiting for a lock or breaks a deadlock the scope fails without the
+// query's box: lockConflict() says so and the caller shows one box of its
+// own. Such a scope locks the rows it decides on first (SELECT ... FOR
+// UPDATE; store, then customer, then sale, everywhere) and reads after
+// them, so that what it reads is right at either level.
 class DbTransaction {
 public:
     enum Mode {
         Plain,     // the server's default isolation; every failure shows its box
-        Contended, // READ COMMITTED; lock conflicts left to the caller
+        Contended, // READ COMMITTED where the server allows; lock conflicts left to the caller
     };
 
     // Raises DbError when there is no connection 0 or a scope is open on it

@@ -97,9 +97,11 @@ bool SaveReceipt(int iSaleCode, int iCustCode, const PaymentFigures &figures, Pa
         return false;
     };
     try {
+        // The sale's store never changes: read before the scope, whose first
+        // plain read then comes after its locks (under any isolation level).
+        const int office = PeekSaleOwners(iSaleCode).office;
         tx.emplace(DbTransaction::Contended);
         // Store, customer, sale: the order every scope that moves points locks in.
-        const int office = PeekSaleOwners(iSaleCode).office;
         if (office > 0)
             LockStoreRow(office);
         bool member = false;

@@ -141,14 +141,15 @@ ReclaimOutcome ReclaimNonMemberPoints(int iDays)
         // before any of their sales, as every scope that moves points locks
         // (the customer before the sale), so a till paying for one of them
         // waits instead of deadlocking. The statements below keep to the
-        // customers locked: a sale that turns old and paid meanwhile waits
-        // for the next reclaim. No store is locked: a reclaim only raises
-        // the stores' accounts.
+        // customers locked (a sale that turns old and paid meanwhile waits
+        // for the next reclaim), and they and the balances' refresh read the
+        // rows as committed, whatever the isolation. No store is locked: a
+        // reclaim only raises their accounts.
         RecordsetPtr rs;
         if (OpenRecordset(rs, QStringLiteral("SELECT DISTINCT t_sale.c_customer FROM") + kReclaimJoin
                                   + reclaimWhere(cutoff) + QStringLiteral(" ORDER BY t_sale.c_customer"))
             < 0)
-            throw DbError(DbError::ObjectNotSet, QStringLiteral("ReclaimNonMemberPoints"), QString());
+            return outcome; // the failed read has shown its box
         QStringList candidates;
         for (; rs && !rs->Eof(); rs->MoveNext())
             candidates << QString::number(rs->Fields(0).toInt());

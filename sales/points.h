@@ -83,7 +83,9 @@ struct LockedSale {
 LockedSale LockSaleRow(int iSaleCode);
 // The sale's store and customer without a lock (neither ever changes once
 // the sale is opened); both 0 when there is no such sale. What a scope
-// needs to know which rows to lock first.
+// needs to know which rows to lock first; read before the scope opens, so
+// that the scope's first plain read comes after its locks and sees every
+// till that held them before (under any isolation level).
 LockedSale PeekSaleOwners(int iSaleCode);
 
 // The box of a scope that a lock wait time-out or a deadlock ended:

@@ -249,11 +249,11 @@ bool SaleTable::copyDeliveryAddress(int saleCode, bool *lockConflict)
     // order of its assignments, so emptying the second address in the same
     // statement could empty it before the sale has read it.
     const QString second = QStringLiteral("(c.zipcode2 <> '' OR c.addr21 <> '' OR c.addr22 <> '')");
+    const int customer = PeekSaleOwners(saleCode).customer;
     DbTransaction tx(DbTransaction::Contended);
     bool done = false;
     try {
         // The customer's row before the sale's, as every scope locks them.
-        const int customer = PeekSaleOwners(saleCode).customer;
         if (customer > 0)
             LockCustomerRow(customer);
         LockSaleRow(saleCode);
@@ -283,10 +283,11 @@ int SaleTable::deleteSale(int saleCode, bool *lockConflict)
 {
     if (lockConflict)
         *lockConflict = false;
+    // Whose rows to lock, read before the scope: neither ever changes.
+    const LockedSale owners = PeekSaleOwners(saleCode);
     DbTransaction tx(DbTransaction::Contended);
     int kept = 0;
     try {
-        const LockedSale owners = PeekSaleOwners(saleCode);
         if (owners.office > 0)
             LockStoreRow(owners.office);
         if (owners.customer > 0)

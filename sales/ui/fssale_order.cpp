@@ -10,6 +10,7 @@
 #include "database/dberror.h"
 #include "grid/inputbox.h"
 #include "grid/spreadhelpers.h"
+#include "sales/payment.h"
 #include "sales/points.h"
 #include "sales/ui/fssale_grids.h"
 #include "shell/searchorregister.h"
@@ -25,14 +26,6 @@
 namespace {
 
 const QString kNotStored = QStringLiteral("수정된 내용이 없거나, 자료저장을 실패하였습니다.");
-
-// A number as a field shows it, thousands separators allowed.
-double fieldNumber(const QString &text)
-{
-    QString t = text;
-    t.remove(QLatin1Char(','));
-    return LeadingNumber(t);
-}
 
 } // namespace
 
@@ -311,9 +304,9 @@ void fSSale::SyncUpdateReceipt(int eUpdateMode)
     }
     if (row < 1)
         return;
-    const double cash = fieldNumber(m_receipt->htFieldText(2));
-    const double used = fieldNumber(m_receipt->htFieldText(3));
-    const double granted = fieldNumber(m_receipt->htFieldText(4));
+    const double cash = payment::FieldNumber(m_receipt->htFieldText(2));
+    const double used = payment::FieldNumber(m_receipt->htFieldText(3));
+    const double granted = payment::FieldNumber(m_receipt->htFieldText(4));
     m->setText(LPaid, row, fssale::numberText(cash + used));
     m->setText(LCash, row, fssale::numberText(cash));
     m->setText(LUsed, row, fssale::numberText(used));
