@@ -189,3 +189,36 @@ TEST_F(TransactionTest, AContendedScopeReadsWhatIsCommittedAndLeavesLockConflict
     EXPECT_TRUE(tx.commit());
     EXPECT_FALSE(tx.lockConflict());
 }
+
+TEST_F(TransactionTest, ADeadlockTheServerBreaksEndsAContendedScopeQuietly)
+{
+    ASSERT_TRUE(db.exec("INSERT INTO t (code, mcode) VALUES (1, 'one'), (2, 'two')"));
+    // Another workstation holds row 1 and has written much: the server
+    // breaks the deadlock by ending the smaller transaction, ours.
+    ASSERT_TRUE(db.exec("START TRANSACTION"));
+    ASSERT_EQ(db.value("SELECT mcode FROM t WHERE code = 1 FOR UPDATE"), QByteArray("one"));
+    for (int i = 0; i < 20; ++i)
+        ASSERT_TRUE(db.exec("INSERT INTO t (mcode) VALUES ('theirs')"));
+    const qulonglong theirs = mysql_thread_id(db.raw());
+    {
+        DbTransaction tx(DbTransaction::Contended);
+        EXPECT_EQ(GetSQLValue(QStringLiteral("SELECT mcode FROM t WHERE code = 2 FOR UPDATE")), QStringLiteral("two"));
+        std::atomic<bool> theyGotIt{false};
+        std::thread other([&] { theyGotIt = db.value("SELECT mcode FROM t WHERE code = 2 FOR UPDATE") == "two"; });
+        // Once they wait for row 2, our asking for row 1 closes the circle.
+        TestDatabase watcher(TestDatabase::Empty);
+        const bool waiting = waitFor([&] {
+            return watcher.value("SELECT COUNT(*) FROM information_schema.PROCESSLIST WHERE ID = "
+                                 + QByteArray::number(theirs) + " AND INFO LIKE '%code = 2 FOR UPDATE'")
+                   == "1";
+        });
+        EXPECT_TRUE(waiting);
+        EXPECT_THROW(GetSQLValue(QStringLiteral("SELECT mcode FROM t WHERE code = 1 FOR UPDATE")), DbError);
+        other.join();
+        EXPECT_TRUE(theyGotIt);
+        EXPECT_TRUE(tx.lockConflict());
+        EXPECT_FALSE(tx.commit());
+        EXPECT_TRUE(rec->shown.isEmpty()) << rec->lastText().toStdString();
+    }
+    ASSERT_TRUE(db.exec("ROLLBACK"));
+}
