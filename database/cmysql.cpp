@@ -189,14 +189,14 @@ void cMySQL::beginTransaction(bool readCommitted, bool quietLockConflicts)
             m_transaction = Transaction::Failed; // the connect has shown its box
             return;
         }
+        // Alive: from here on no silent reconnect, which would forget the
+        // level (and no second ping).
+        m_transaction = Transaction::Open;
         // A server that logs statements refuses an InnoDB write at this
         // level: there the scope keeps the server's own, and reads what it
         // decides on under its locks all the same.
         if (!statementBinlog()) {
-            // For the next transaction only; from here on no silent
-            // reconnect, which would forget it.
-            query(QStringLiteral("SET TRANSACTION ISOLATION LEVEL READ COMMITTED"));
-            m_transaction = m_affectedRows < 0 ? Transaction::Failed : Transaction::Open;
+            query(QStringLiteral("SET TRANSACTION ISOLATION LEVEL READ COMMITTED")); // the next transaction only
             if (m_transaction == Transaction::Failed)
                 return;
         }
