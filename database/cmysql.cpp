@@ -21,6 +21,13 @@ bool isConnectionLost(long err)
     return err == CR_SERVER_LOST || err == CR_SERVER_GONE_ERROR; // 2013, 2006
 }
 
+// The server gave up waiting for a row lock, or broke a deadlock by ending
+// this transaction.
+bool isLockConflict(long err)
+{
+    return err == 1205 || err == 1213; // ER_LOCK_WAIT_TIMEOUT, ER_LOCK_DEADLOCK
+}
+
 QString connectMessage(unsigned err)
 {
     QString text = QStringLiteral("데이터베이스 서버에 접속할 수 없습니다.");
@@ -115,6 +122,7 @@ bool cMySQL::real_connect(const QString &host, const QString &user, const QStrin
                                      static_cast<unsigned long>(m_clientFlags))
                   != nullptr;
     m_transaction = Transaction::None; // a new session has none
+    m_statementBinlog.reset();
     if (m_connected) {
         m_serverStart = readServerStart();
         return true;
@@ -184,8 +192,27 @@ bool cMySQL::holdBackslashEscapes()
            && backslashEscapes();
 }
 
-void cMySQL::beginTransaction()
+void cMySQL::beginTransaction(bool readCommitted, bool quietLockConflicts)
 {
+    m_lockConflict = false;
+    m_quietLockConflicts = quietLockConflicts;
+    if (readCommitted) {
+        if (!ensureAlive()) {
+            m_transaction = Transaction::Failed; // the connect has shown its box
+            return;
+        }
+        // Alive: from here on no silent reconnect, which would forget the
+        // level (and no second ping).
+        m_transaction = Transaction::Open;
+        // A server that logs statements refuses an InnoDB write at this
+        // level: there the scope keeps the server's own, and reads what it
+        // decides on under its locks all the same.
+        if (!statementBinlog()) {
+            query(QStringLiteral("SET TRANSACTION ISOLATION LEVEL READ COMMITTED")); // the next transaction only
+            if (m_transaction == Transaction::Failed)
+                return;
+        }
+    }
     query(QStringLiteral("START TRANSACTION"));
     m_transaction = m_affectedRows < 0 ? Transaction::Failed : Transaction::Open;
 }
@@ -201,7 +228,11 @@ bool cMySQL::commitTransaction()
         return true;
     // Lost at the commit, the outcome is the server's to know: the caller
     // is told it failed.
-    showQueryError(mysql_errno(m_mysql), libraryText(mysql_error(m_mysql)));
+    const long err = static_cast<long>(mysql_errno(m_mysql));
+    if (m_quietLockConflicts && isLockConflict(err))
+        m_lockConflict = true;
+    else
+        showQueryError(err, libraryText(mysql_error(m_mysql)));
     sendQuietly("ROLLBACK");
     return false;
 }
@@ -212,6 +243,23 @@ void cMySQL::rollbackTransaction()
         return;
     m_transaction = Transaction::None;
     sendQuietly("ROLLBACK");
+}
+
+bool cMySQL::statementBinlog()
+{
+    if (!m_statementBinlog) {
+        static const char sql[] = "SELECT @@log_bin = 1 AND @@binlog_format = 'STATEMENT'";
+        bool statement = false;
+        if (mysql_real_query(m_mysql, sql, sizeof sql - 1) == 0) {
+            if (MYSQL_RES *res = mysql_store_result(m_mysql)) {
+                const MYSQL_ROW row = mysql_fetch_row(res);
+                statement = row && row[0] && row[0][0] == '1';
+                mysql_free_result(res);
+            }
+        }
+        m_statementBinlog = statement;
+    }
+    return *m_statementBinlog;
 }
 
 bool cMySQL::ensureAlive()
@@ -285,9 +333,14 @@ RecordsetPtr cMySQL::query(const QString &SQL)
             retried = true;
             continue;
         }
-        showQueryError(err, description);
-        if (m_transaction == Transaction::Open)
+        if (m_transaction == Transaction::Open) {
             m_transaction = Transaction::Failed;
+            if (m_quietLockConflicts && isLockConflict(err)) {
+                m_lockConflict = true; // the caller says it, once
+                return nullptr;
+            }
+        }
+        showQueryError(err, description);
         return nullptr;
     }
 }

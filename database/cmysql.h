@@ -96,7 +96,14 @@ public:
     // Transactions; DbTransaction is the one caller. begin reconnects first
     // when needed (nothing is written yet); a failure shows the query box
     // and leaves the transaction failed, so nothing of it is sent.
-    void beginTransaction();
+    // readCommitted: every read of the transaction sees what is committed
+    // when it runs (the server's default keeps the first read's snapshot),
+    // unless the server writes a statement-based binary log, which refuses
+    // InnoDB writes at that level: there the server's own level stays.
+    // quietLockConflicts: a statement the server ends because a lock wait
+    // timed out or a deadlock was broken (1205, 1213) fails the transaction
+    // without a box; lockConflict() tells the caller, who says it once.
+    void beginTransaction(bool readCommitted = false, bool quietLockConflicts = false);
     // False, rolled back, when a statement of the transaction failed (its box
     // has been shown) or the commit itself failed (its box now).
     bool commitTransaction();
@@ -104,6 +111,8 @@ public:
     void rollbackTransaction();
     bool inTransaction() const { return m_transaction != Transaction::None; }
     bool transactionFailed() const { return m_transaction == Transaction::Failed; }
+    // The open (or last) transaction failed on a lock conflict, quietly.
+    bool lockConflict() const { return m_lockConflict; }
 
     // Properties.
     QString host() const { return m_host; }
@@ -132,6 +141,8 @@ private:
     QString textOrRaise(const char *text, const char *operation) const;
     bool reconnectAfterLoss();
     bool ensureAlive();
+    // Whether the server writes a statement-based binary log (asked once a session).
+    bool statementBinlog();
     std::optional<ServerStart> readServerStart();
     bool sendQuietly(const char *sql);
     bool holdBackslashEscapes();
@@ -146,7 +157,10 @@ private:
     int m_connectTimeout = 0;
     bool m_noErrMsg = false;
     std::optional<ServerStart> m_serverStart; // of the open connection
+    std::optional<bool> m_statementBinlog;    // of the open connection
     enum class Transaction { None, Open, Failed } m_transaction = Transaction::None;
+    bool m_quietLockConflicts = false;
+    bool m_lockConflict = false;
     int m_affectedRows = -1;
     int m_lastFields = 0;
     int m_lastRows = 0;

@@ -3,7 +3,7 @@
 #include "database/dberror.h"
 #include "database/modmysqlfunc.h"
 
-DbTransaction::DbTransaction()
+DbTransaction::DbTransaction(Mode mode)
 {
     cMySQL *c = g_oMySQL[0].get();
     if (!c)
@@ -13,7 +13,7 @@ DbTransaction::DbTransaction()
         throw DbError(DbError::InvalidCall, QStringLiteral("DbTransaction"),
                       QStringLiteral("A transaction is open on this connection already"));
     m_conn = c;
-    m_conn->beginTransaction();
+    m_conn->beginTransaction(mode == Contended, mode == Contended);
 }
 
 DbTransaction::~DbTransaction()
@@ -36,13 +36,28 @@ bool DbTransaction::ok() const
 bool DbTransaction::commit()
 {
     cMySQL *c = live();
-    m_ended = true;
-    return c && c->commitTransaction();
+    const bool kept = c && c->commitTransaction();
+    end();
+    return kept;
 }
 
 void DbTransaction::rollback()
 {
     if (cMySQL *c = live())
         c->rollbackTransaction();
+    end();
+}
+
+void DbTransaction::end()
+{
+    if (cMySQL *c = live())
+        m_lockConflict = c->lockConflict();
     m_ended = true;
+}
+
+bool DbTransaction::lockConflict() const
+{
+    if (cMySQL *c = live())
+        return c->lockConflict();
+    return m_lockConflict;
 }

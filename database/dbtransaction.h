@@ -16,12 +16,27 @@ class cMySQL;
 // Leaving the scope without commit() rolls back. Only data statements
 // belong inside: the server commits by itself before a table change.
 // Scopes do not nest: opening a second one while one is open raises.
+//
+// A scope where several tills meet (a payment, a delete, the reclaim)
+// opens as Contended: every read sees what is committed when it runs
+// (READ COMMITTED; a server that writes a statement-based binary log
+// cannot write at that level and keeps its own), and when the server gives
+// up waiting for a lock or breaks a deadlock the scope fails without the
+// query's box: lockConflict() says so and the caller shows one box of its
+// own. Such a scope locks the rows it decides on first (SELECT ... FOR
+// UPDATE; store, then customer, then sale, everywhere) and reads after
+// them, so that what it reads is right at either level.
 class DbTransaction {
 public:
+    enum Mode {
+        Plain,     // the server's default isolation; every failure shows its box
+        Contended, // READ COMMITTED where the server allows; lock conflicts left to the caller
+    };
+
     // Raises DbError when there is no connection 0 or a scope is open on it
     // already. A START that fails shows its box and leaves the scope failed:
     // its statements are not sent and commit() gives false.
-    DbTransaction();
+    explicit DbTransaction(Mode mode = Plain);
     ~DbTransaction();
     DbTransaction(const DbTransaction &) = delete;
     DbTransaction &operator=(const DbTransaction &) = delete;
@@ -33,10 +48,16 @@ public:
     // (a commit cut off on its way may be the exception the box reports).
     bool commit();
     void rollback();
+    // A Contended scope failed because of a lock wait time-out or a
+    // deadlock (server errors 1205, 1213); nothing of it is kept and no
+    // box has been shown for it.
+    bool lockConflict() const;
 
 private:
     cMySQL *live() const;
+    void end();
 
     cMySQL *m_conn = nullptr;
     bool m_ended = false;
+    bool m_lockConflict = false;
 };

@@ -8,6 +8,10 @@
 #include "database/modmysqlfunc.h"
 #include "sales/points.h"
 
+#include <algorithm>
+#include <cmath>
+#include <optional>
+
 namespace payment {
 
 void ReadOrder(int iSaleCode, PaymentOrder *order)
@@ -66,35 +70,107 @@ PaymentFigures Compute(const PaymentOrder &order, double dPointsUsed, double dCR
     return f;
 }
 
-bool SaveReceipt(int iSaleCode, int iCustCode, const PaymentFigures &figures)
+QString PointsGoneText(double dBalance, double dPointsUsed)
 {
+    return QStringLiteral("고객의 잔여포인트(") + FieldText(dBalance) + QStringLiteral(")가 사용포인트(")
+           + FieldText(dPointsUsed) + QStringLiteral(")보다 적어 결제하지 않았습니다.\r\n"
+                                           "다른 계산대에서 포인트를 사용했을 수 있습니다. 주문확인을 다시 하십시오.");
+}
+
+bool SaveReceipt(int iSaleCode, int iCustCode, const PaymentFigures &figures, PaymentSaveResult *result)
+{
+    PaymentSaveResult local;
+    PaymentSaveResult &r = result ? *result : local;
+    r = PaymentSaveResult();
     const QString failed = QStringLiteral("수정된 내용이 없거나, 자료저장을 실패하였습니다.");
+    std::optional<DbTransaction> tx;
+    // Nothing is kept; one box says why.
+    auto stop = [&](PaymentSaveResult::Status status, const QString &text) {
+        if (tx && tx->lockConflict()) {
+            status = PaymentSaveResult::Refused;
+            MsgInfo(LockConflictText(), kApplicationTitle);
+        } else if (!text.isEmpty()) {
+            MsgInfo(text, kApplicationTitle);
+        }
+        tx.reset();
+        r.status = status;
+        return false;
+    };
     try {
-        DbTransaction tx;
+        // The sale's store never changes: read before the scope, whose first
+        // plain read then comes after its locks (under any isolation level).
+        const int office = PeekSaleOwners(iSaleCode).office;
+        tx.emplace(DbTransaction::Contended);
+        // Store, customer, sale: the order every scope that moves points locks in.
+        if (office > 0)
+            LockStoreRow(office);
+        bool member = false;
+        LockCustomerRow(iCustCode, &member);
+        const LockedSale sale = LockSaleRow(iSaleCode);
+        if (!sale.found || sale.customer != iCustCode)
+            return stop(PaymentSaveResult::NotStored, failed);
+
+        PaymentFigures f = figures;
+        if (sale.rpoint > 0)
+            f.pointsGranted = 0; // reclaimed meanwhile: not given back
+
+        // Only points beyond what the sale used before come off the balance.
+        const double extra = f.pointsUsed - sale.upoint;
+        if (extra > 0) {
+            const double balance = GetCustPointBalance(iCustCode, -1);
+            if (extra - balance > 1e-9 * std::max(1.0, std::fabs(extra)))
+                return stop(PaymentSaveResult::Refused, PointsGoneText(balance, extra));
+        }
+
+        const double account = GetStorePointAccount(office);
+        r.storePointsKnown = true;
+        r.storePoints = account;
+        if (!StorePointsCoverSale(member, f.cash + f.pointsUsed, account, g_dCRate, g_dORate))
+            return stop(PaymentSaveResult::Refused, QStringLiteral("여분의 포인트가 없어 결제처리 할수 없습니다."));
+
         const int changed = ExecSQL(
             QStringLiteral("UPDATE t_sale SET c_customer = ") + QString::number(iCustCode) + QStringLiteral(", mcash = ")
-            + SQLNumber(figures.cash) + QStringLiteral(", upoint = ") + SQLNumber(figures.pointsUsed)
-            + QStringLiteral(", spoint = ") + SQLNumber(figures.pointsGranted) + QStringLiteral(", vpoint = ")
-            + SQLNumber(figures.branchShare) + QStringLiteral(", updatechk = '") + SQLEscape(GetNowStamp())
+            + SQLNumber(f.cash) + QStringLiteral(", upoint = ") + SQLNumber(f.pointsUsed)
+            + QStringLiteral(", spoint = ") + SQLNumber(f.pointsGranted) + QStringLiteral(", vpoint = ")
+            + SQLNumber(f.branchShare) + QStringLiteral(", updatechk = '") + SQLEscape(GetNowStamp())
             + QStringLiteral("' WHERE code = ") + QString::number(iSaleCode));
-        if (changed <= 0) {
-            tx.rollback();
-            MsgInfo(failed, kApplicationTitle);
-            return false;
-        }
-        if (!UpdateCustActualPoint(iCustCode)) {
-            tx.rollback();
-        } else {
-            // A sale whose store is gone has no mirror row; its payment stands.
-            SaveSalePointLog(iSaleCode);
-            if (tx.commit())
-                return true;
-        }
+        if (changed <= 0 || !UpdateCustActualPoint(iCustCode))
+            return stop(PaymentSaveResult::NotStored, failed);
+        // A sale whose store is gone has no mirror row; its payment stands.
+        SaveSalePointLog(iSaleCode);
+        if (!tx->commit())
+            return stop(PaymentSaveResult::NotStored, failed);
+        r.status = PaymentSaveResult::Stored;
+        r.written = f;
+        r.storePoints = account - sale.storeMove() + (f.pointsUsed - f.pointsGranted - f.branchShare);
+        return true;
     } catch (const DbError &) {
-        // The failed read has shown its box; leaving the scope rolls back.
+        // The failed read has shown its box (or was a lock conflict);
+        // leaving the scope rolls back.
     }
-    MsgInfo(failed, kApplicationTitle);
-    return false;
+    r.storePointsKnown = false;
+    return stop(PaymentSaveResult::NotStored, failed);
+}
+
+QString FieldText(double dValue)
+{
+    QString plain = SQLNumber(dValue);
+    const bool negative = plain.startsWith(QLatin1Char('-'));
+    if (negative)
+        plain.remove(0, 1);
+    const qsizetype dot = plain.indexOf(QLatin1Char('.'));
+    QString whole = dot < 0 ? plain : plain.left(dot);
+    const QString fraction = dot < 0 ? QString() : plain.mid(dot);
+    for (qsizetype i = whole.size() - 3; i > 0; i -= 3)
+        whole.insert(i, QLatin1Char(','));
+    return (negative ? QStringLiteral("-") : QString()) + whole + fraction;
+}
+
+double FieldNumber(const QString &sText)
+{
+    QString t = sText;
+    t.remove(QLatin1Char(','));
+    return LeadingNumber(t);
 }
 
 } // namespace payment

@@ -35,6 +35,22 @@ struct PaymentFigures {
     double branchShare = 0;   // cash * the branch rate
 };
 
+// How a save ended.
+struct PaymentSaveResult {
+    enum Status {
+        Stored,    // the payment is kept
+        NotStored, // nothing kept: the sale gone or unchanged, or a step failed
+        Refused,   // nothing kept: another till got there first (the points,
+                   // the store's account or a lock); confirming again may pay
+    };
+    Status status = NotStored;
+    PaymentFigures written; // Stored: the figures the sale row now holds
+    // The sale's store account as read under its lock, with this payment
+    // when it was stored; not known when the scope ended before reading it.
+    bool storePointsKnown = false;
+    double storePoints = 0;
+};
+
 namespace payment {
 
 // The order iSaleCode with its customer (inner join) and lines (left join).
@@ -58,12 +74,33 @@ double PointsGranted(const PaymentOrder &order, double dCash, double dPointsUsed
 // points granted as above, the branch share = cash * dORate.
 PaymentFigures Compute(const PaymentOrder &order, double dPointsUsed, double dCRate, double dNCRate, double dORate);
 
-// Writes the payment in one transaction: the sale row (c_customer, mcash,
-// upoint, spoint, vpoint, updatechk), then the customer's actualpoint and
-// the sale's mirror row. True when all of it is kept. False when the sale
-// row did not change (gone, or the same values again within the stamp's
-// second: "수정된 내용이 없거나, 자료저장을 실패하였습니다." shown) or any
-// step failed (its box shown): then nothing of the payment is kept.
-bool SaveReceipt(int iSaleCode, int iCustCode, const PaymentFigures &figures);
+// The box of a payment refused because the customer's balance, read again
+// under his row's lock, no longer covers the extra points it uses.
+QString PointsGoneText(double dBalance, double dPointsUsed);
+
+// Writes the payment in one transaction that locks, in this order, the
+// sale's store (office row), the customer and the sale, and decides on what
+// it reads under those locks:
+// - points used beyond what the sale used before must be covered by the
+//   customer's balance (sums of his rows), else the box PointsGoneText;
+// - the store's account (GetStorePointAccount) must cover a member's sale
+//   as the confirmation's test has it, else "여분의 포인트가 없어 결제처리
+//   할수 없습니다.";
+// - a sale whose points were reclaimed (rpoint > 0) is granted none, and
+//   the figures written say so.
+// Then the sale row (c_customer, mcash, upoint, spoint, vpoint, updatechk),
+// the customer's actualpoint from the sums, and the sale's mirror row. True
+// when all of it is kept. False, with nothing kept, when the sale row did
+// not change (gone, another customer's, or the same values again within
+// the stamp's second: "수정된 내용이 없거나, 자료저장을 실패하였습니다."
+// shown), when a step failed (its box shown), when a test above refused,
+// or on a lock wait time-out or deadlock (one box, LockConflictText).
+bool SaveReceipt(int iSaleCode, int iCustCode, const PaymentFigures &figures, PaymentSaveResult *result = nullptr);
+
+// A number as the payment window's fields show it: thousands separators,
+// fractions as they are ("12,345.5").
+QString FieldText(double dValue);
+// A field's number, separators allowed.
+double FieldNumber(const QString &sText);
 
 } // namespace payment

@@ -8,6 +8,9 @@
 #include "sales/points.h"
 
 #include <QDate>
+#include <QStringList>
+
+#include <optional>
 
 #include <cmath>
 
@@ -124,8 +127,9 @@ ReclaimOutcome ReclaimNonMemberPoints(int iDays)
         outcome.done = true;
         return outcome;
     }
+    std::optional<DbTransaction> tx;
     try {
-        DbTransaction tx;
+        tx.emplace(DbTransaction::Contended);
         const QString now = GetSQLValue(QStringLiteral("SELECT NOW()"));
         const QString cutoff = ReclaimCutoff(now, iDays);
         if (cutoff.isEmpty()) {
@@ -133,29 +137,58 @@ ReclaimOutcome ReclaimNonMemberPoints(int iDays)
             return outcome;
         }
 
-        // Whose balance falls, read on the scope's connection before spoint
-        // is gone; the lock keeps the set as the statements below find it.
+        // Whose points go, read without a lock; then their rows are locked
+        // before any of their sales, as every scope that moves points locks
+        // (the customer before the sale), so a till paying for one of them
+        // waits instead of deadlocking. The statements below keep to the
+        // customers locked (a sale that turns old and paid meanwhile waits
+        // for the next reclaim), and they and the balances' refresh read the
+        // rows as committed, whatever the isolation. No store is locked: a
+        // reclaim only raises their accounts.
         RecordsetPtr rs;
         if (OpenRecordset(rs, QStringLiteral("SELECT DISTINCT t_sale.c_customer FROM") + kReclaimJoin
-                                  + reclaimWhere(cutoff) + QStringLiteral(" FOR UPDATE"))
+                                  + reclaimWhere(cutoff) + QStringLiteral(" ORDER BY t_sale.c_customer"))
             < 0)
-            return outcome;
-        std::vector<int> customers;
+            return outcome; // the failed read has shown its box
+        QStringList candidates;
         for (; rs && !rs->Eof(); rs->MoveNext())
-            customers.push_back(rs->Fields(0).toInt());
+            candidates << QString::number(rs->Fields(0).toInt());
         CloseRS(rs);
 
-        ExecSQL(QStringLiteral("UPDATE") + kReclaimJoin + QStringLiteral(" SET t_sale.rpoint = t_sale.spoint")
-                + reclaimWhere(cutoff));
-        const int sales =
-            ExecSQL(QStringLiteral("UPDATE") + kReclaimJoin + QStringLiteral(" SET t_sale.spoint = 0") + reclaimWhere(cutoff));
-        if (!UpdateCustActualPoints(customers) || !tx.commit())
+        std::vector<int> customers;
+        int sales = 0;
+        if (!candidates.isEmpty()) {
+            if (OpenRecordset(rs, QStringLiteral("SELECT code FROM t_customer WHERE hid = '' AND code IN (")
+                                      + candidates.join(QLatin1Char(',')) + QStringLiteral(") ORDER BY code FOR UPDATE"))
+                < 0)
+                throw DbError(DbError::ObjectNotSet, QStringLiteral("ReclaimNonMemberPoints"), QString());
+            QStringList locked;
+            for (; rs && !rs->Eof(); rs->MoveNext()) {
+                customers.push_back(rs->Fields(0).toInt());
+                locked << QString::number(customers.back());
+            }
+            CloseRS(rs);
+            if (!locked.isEmpty()) {
+                const QString where = QStringLiteral(" WHERE t_sale.c_customer IN (") + locked.join(QLatin1Char(','))
+                                      + QStringLiteral(") AND t_sale.mdate < ") + SQLText(cutoff)
+                                      + QStringLiteral(" AND t_sale.spoint <> 0");
+                ExecSQL(QStringLiteral("UPDATE t_sale SET t_sale.rpoint = t_sale.spoint") + where);
+                sales = ExecSQL(QStringLiteral("UPDATE t_sale SET t_sale.spoint = 0") + where);
+            }
+        }
+        if (!UpdateCustActualPoints(customers) || !tx->commit()) {
+            if (tx->lockConflict())
+                outcome.error = LockConflictText();
             return outcome;
+        }
         outcome.done = true;
         outcome.sales = sales;
         outcome.customers = int(customers.size());
     } catch (const DbError &) {
-        // The failed read has shown its box; leaving the scope rolled back.
+        // The failed read has shown its box, or a lock conflict ended the
+        // scope quietly; leaving it rolls back.
+        if (tx && tx->lockConflict())
+            outcome.error = LockConflictText();
     }
     return outcome;
 }

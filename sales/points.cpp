@@ -2,6 +2,8 @@
 
 #include "common/bytetext.h"
 #include "common/values.h"
+#include "database/closers.h"
+#include "database/dberror.h"
 #include "database/modmysqlfunc.h"
 
 #include <QStringList>
@@ -48,9 +50,9 @@ double GetCustPointBalance(int iCustCode, int iExceptSale)
 
 bool UpdateCustActualPoint(int iCustCode)
 {
-    const double balance = GetCustPointBalance(iCustCode, -1);
-    return writeSucceeded(ExecSQL(QStringLiteral("UPDATE t_customer SET actualpoint = ") + SQLNumber(balance)
-                                  + QStringLiteral(" WHERE code = ") + QString::number(iCustCode)));
+    return writeSucceeded(ExecSQL(QStringLiteral("UPDATE t_customer SET actualpoint = ")
+                                  + custBalanceExpr(QStringLiteral("t_customer.code"), -1)
+                                  + QStringLiteral(" WHERE t_customer.code = ") + QString::number(iCustCode)));
 }
 
 bool UpdateCustActualPoints(const std::vector<int> &custCodes)
@@ -118,6 +120,71 @@ double GetStorePointAccount(int iOfficeCode)
                           + QStringLiteral(") + (SELECT IFNULL(SUM(upoint - spoint - vpoint), 0) FROM t_sale WHERE "
                                            "c_office = ")
                           + office + QStringLiteral(")"));
+}
+
+bool LockStoreRow(int iOfficeCode)
+{
+    return !GetSQLValue(QStringLiteral("SELECT code FROM office WHERE code = ") + QString::number(iOfficeCode)
+                        + QStringLiteral(" FOR UPDATE"))
+                .isEmpty();
+}
+
+bool LockCustomerRow(int iCustCode, bool *member)
+{
+    RecordsetPtr rs;
+    const int rows = OpenRecordset(rs, QStringLiteral("SELECT hid FROM t_customer WHERE code = ")
+                                           + QString::number(iCustCode) + QStringLiteral(" FOR UPDATE"));
+    if (rows < 0)
+        throw DbError(DbError::ObjectNotSet, QStringLiteral("LockCustomerRow"),
+                      QStringLiteral("Object variable or With block variable not set"));
+    const bool found = rows > 0;
+    if (member)
+        *member = found && !rs->Fields(0).isEmpty();
+    CloseRS(rs);
+    return found;
+}
+
+namespace {
+
+LockedSale readSaleRow(int iSaleCode, const QString &sLock)
+{
+    LockedSale sale;
+    RecordsetPtr rs;
+    const int rows = OpenRecordset(rs, QStringLiteral("SELECT c_office, c_customer, upoint, spoint, vpoint, rpoint "
+                                                      "FROM t_sale WHERE code = ")
+                                           + QString::number(iSaleCode) + sLock);
+    if (rows < 0)
+        throw DbError(DbError::ObjectNotSet, QStringLiteral("LockSaleRow"),
+                      QStringLiteral("Object variable or With block variable not set"));
+    if (rows > 0) {
+        sale.found = true;
+        sale.office = rs->Value(0, 0).toInt();
+        sale.customer = rs->Value(0, 1).toInt();
+        sale.upoint = rs->Value(0, 2).toDouble();
+        sale.spoint = rs->Value(0, 3).toDouble();
+        sale.vpoint = rs->Value(0, 4).toDouble();
+        sale.rpoint = rs->Value(0, 5).toDouble();
+    }
+    CloseRS(rs);
+    return sale;
+}
+
+} // namespace
+
+LockedSale LockSaleRow(int iSaleCode)
+{
+    return readSaleRow(iSaleCode, QStringLiteral(" FOR UPDATE"));
+}
+
+LockedSale PeekSaleOwners(int iSaleCode)
+{
+    return readSaleRow(iSaleCode, QString());
+}
+
+QString LockConflictText()
+{
+    return QStringLiteral("다른 계산대에서 같은 고객이나 가맹점의 포인트를 처리하고 있어 아무것도 저장하지 않았습니다.\r\n"
+                          "잠시 후 다시 하십시오.");
 }
 
 double GetBranchPointUnit(int iLOfficeCode)

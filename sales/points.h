@@ -19,8 +19,10 @@
 double GetCustPointBalance(int iCustCode, int iExceptSale = -1);
 
 // Recomputes the balance and writes it into t_customer.actualpoint (no
-// change stamp). False when the write was refused (its box shown; inside
-// a DbTransaction the scope fails with it); an unchanged value is no failure.
+// change stamp), in one statement from the sums, so a till that wrote its
+// own sale meanwhile is never overwritten with a balance that misses it.
+// False when the write was refused (its box shown; inside a DbTransaction
+// the scope fails with it); an unchanged value is no failure.
 bool UpdateCustActualPoint(int iCustCode);
 
 // The same balance for many customers in one UPDATE, so a change that
@@ -55,6 +57,41 @@ double GetBranchPointUnit(int iLOfficeCode);
 // too) when the unit is 1; else unit * floor(balance / unit).
 // 234.5 with a unit of 100 gives 200.
 double UsablePoints(double dBalance, double dUnit);
+
+// Row locks of the scopes that move points (payment, sale delete, point
+// reclaim), to be taken inside a DbTransaction::Contended in this order:
+// the store's office row, then the customer's row, then the sale's row.
+// Every such scope locking in the same order, two tills wait for each other
+// and never deadlock. Each raises DbError when its read failed (its box
+// shown, or quietly on a lock conflict: DbTransaction::lockConflict()).
+
+// Locks office iOfficeCode; false when there is no such store.
+bool LockStoreRow(int iOfficeCode);
+// Locks the customer's row; false when there is none. *member: hid is set.
+bool LockCustomerRow(int iCustCode, bool *member = nullptr);
+
+// A sale's row as read under its lock.
+struct LockedSale {
+    bool found = false;
+    int office = 0;
+    int customer = 0;
+    double upoint = 0, spoint = 0, vpoint = 0, rpoint = 0;
+    // What the row gives the store's account: upoint - spoint - vpoint.
+    double storeMove() const { return upoint - spoint - vpoint; }
+};
+// Locks the sale's row and reads it.
+LockedSale LockSaleRow(int iSaleCode);
+// The sale's store and customer without a lock (neither ever changes once
+// the sale is opened); both 0 when there is no such sale. What a scope
+// needs to know which rows to lock first; read before the scope opens, so
+// that the scope's first plain read comes after its locks and sees every
+// till that held them before (under any isolation level).
+LockedSale PeekSaleOwners(int iSaleCode);
+
+// The box of a scope that a lock wait time-out or a deadlock ended:
+// another till (or the reclaim) was changing the same points, nothing was
+// written, and the user may simply try again.
+QString LockConflictText();
 
 // Whether the store's usable points dStorePoints cover what a confirmed
 // sale of dAmount takes from them: for a member the member points and the

@@ -20,6 +20,18 @@ public:
     // After the payment: the cash (2), points-used (3) and points-granted
     // (4) fields' texts.
     virtual QString htFieldText(int index) const = 0;
+
+    // What the last AutoSave did, for the order screen: whether another
+    // till got there first (nothing stored; the screen stays on the order
+    // so that confirming again pays it), and the store's point account as
+    // the save read it under the store's lock, so the screen need not
+    // compute it once more.
+    struct Outcome {
+        bool refused = false;
+        bool storePointsKnown = false;
+        double storePoints = 0;
+    };
+    virtual Outcome lastOutcome() const { return {}; }
 };
 
 using SalePaymentFactory = std::function<std::unique_ptr<SalePaymentWindow>()>;

@@ -4,6 +4,7 @@
 #include "common/numberformat.h"
 #include "common/values.h"
 #include "database/closers.h"
+#include "database/dberror.h"
 #include "database/dbtransaction.h"
 #include "database/modmysqlfunc.h"
 #include "sales/points.h"
@@ -240,39 +241,74 @@ SaleLineChange SaleTable::changeLine(int saleCode, int lineCode, int productCode
     return change;
 }
 
-bool SaleTable::copyDeliveryAddress(int saleCode)
+bool SaleTable::copyDeliveryAddress(int saleCode, bool *lockConflict)
 {
+    if (lockConflict)
+        *lockConflict = false;
     // Two statements in one unit: a multi-table UPDATE does not promise the
     // order of its assignments, so emptying the second address in the same
     // statement could empty it before the sale has read it.
     const QString second = QStringLiteral("(c.zipcode2 <> '' OR c.addr21 <> '' OR c.addr22 <> '')");
-    DbTransaction tx;
-    const int copied = ExecSQL(QStringLiteral("UPDATE t_sale s INNER JOIN t_customer c ON c.code = s.c_customer "
-                                              "SET s.zipcode = IF(%1, c.zipcode2, c.zipcode), "
-                                              "s.addr1 = IF(%1, c.addr21, c.addr1), "
-                                              "s.addr2 = IF(%1, c.addr22, c.addr2) "
-                                              "WHERE s.code = %2 AND s.zipcode = '' AND s.addr1 = '' AND s.addr2 = ''")
-                                   .arg(second)
-                                   .arg(saleCode));
-    // Nothing copied: the sale had an address, or the customer none at all.
-    if (copied > 0)
-        ExecSQL(QStringLiteral("UPDATE t_customer c INNER JOIN t_sale s ON s.c_customer = c.code "
-                               "SET c.zipcode2 = '', c.addr21 = '', c.addr22 = '' WHERE s.code = %1")
-                    .arg(saleCode));
-    return tx.commit();
+    const int customer = PeekSaleOwners(saleCode).customer;
+    DbTransaction tx(DbTransaction::Contended);
+    bool done = false;
+    try {
+        // The customer's row before the sale's, as every scope locks them.
+        if (customer > 0)
+            LockCustomerRow(customer);
+        LockSaleRow(saleCode);
+        const int copied = ExecSQL(QStringLiteral("UPDATE t_sale s INNER JOIN t_customer c ON c.code = s.c_customer "
+                                                  "SET s.zipcode = IF(%1, c.zipcode2, c.zipcode), "
+                                                  "s.addr1 = IF(%1, c.addr21, c.addr1), "
+                                                  "s.addr2 = IF(%1, c.addr22, c.addr2) "
+                                                  "WHERE s.code = %2 AND s.zipcode = '' AND s.addr1 = '' AND s.addr2 = ''")
+                                       .arg(second)
+                                       .arg(saleCode));
+        // Nothing copied: the sale had an address, or the customer none at all.
+        if (copied > 0)
+            ExecSQL(QStringLiteral("UPDATE t_customer c INNER JOIN t_sale s ON s.c_customer = c.code "
+                                   "SET c.zipcode2 = '', c.addr21 = '', c.addr22 = '' WHERE s.code = %1")
+                        .arg(saleCode));
+        done = tx.commit();
+    } catch (const DbError &) {
+        // The failed read has shown its box (or the lock conflict is told below).
+    }
+    tx.rollback();
+    if (lockConflict)
+        *lockConflict = tx.lockConflict();
+    return done;
 }
 
-int SaleTable::deleteSale(int saleCode)
+int SaleTable::deleteSale(int saleCode, bool *lockConflict)
 {
-    DbTransaction tx;
-    const int customer = GetSQLValue(QStringLiteral("SELECT c_customer FROM t_sale WHERE code = %1").arg(saleCode)).toInt();
-    const int deleted = ExecSQL(QStringLiteral("DELETE FROM t_sale WHERE code = %1").arg(saleCode));
-    if (deleted <= 0)
-        return 0;
-    ExecSQL(QStringLiteral("DELETE FROM t_saledetail WHERE c_sale = %1").arg(saleCode));
-    if (customer > 0 && !UpdateCustActualPoint(customer))
-        return 0;
-    return tx.commit() ? deleted : 0;
+    if (lockConflict)
+        *lockConflict = false;
+    // Whose rows to lock, read before the scope: neither ever changes.
+    const LockedSale owners = PeekSaleOwners(saleCode);
+    DbTransaction tx(DbTransaction::Contended);
+    int kept = 0;
+    try {
+        if (owners.office > 0)
+            LockStoreRow(owners.office);
+        if (owners.customer > 0)
+            LockCustomerRow(owners.customer);
+        const LockedSale sale = LockSaleRow(saleCode);
+        const int deleted = sale.found ? ExecSQL(QStringLiteral("DELETE FROM t_sale WHERE code = %1").arg(saleCode)) : 0;
+        if (deleted > 0) {
+            ExecSQL(QStringLiteral("DELETE FROM t_saledetail WHERE c_sale = %1").arg(saleCode));
+            if ((sale.customer <= 0 || UpdateCustActualPoint(sale.customer)) && tx.commit())
+                kept = deleted;
+        }
+    } catch (const DbError &) {
+        // The failed read has shown its box, or was a lock conflict; the
+        // caller's box (RecDelete's) follows for a real failure.
+        if (!tx.lockConflict())
+            throw;
+    }
+    tx.rollback();
+    if (lockConflict)
+        *lockConflict = tx.lockConflict();
+    return kept;
 }
 
 QString SaleOrderNumber(int code)

@@ -100,13 +100,20 @@ public:
     // The confirmation's delivery address: when the sale has none yet (its
     // zipcode, addr1 and addr2 all empty) it takes the customer's second
     // address when any part of that is set, else the main one, and the
-    // second address is used up. One statement; false when it failed.
-    static bool copyDeliveryAddress(int saleCode);
+    // second address is used up. One unit, the customer's row locked before
+    // the sale's; false when it failed (its box shown), or, with
+    // *lockConflict set and no box, when a lock wait timed out or a
+    // deadlock was broken. Raises DbError without a connection.
+    static bool copyDeliveryAddress(int saleCode, bool *lockConflict = nullptr);
 
     // Deletes the sale with its lines and brings its customer's stored
-    // balance up to date, as one unit. The sale rows deleted (0 when none
-    // or when the unit failed).
-    static int deleteSale(int saleCode);
+    // balance up to date, as one unit that locks the sale's store, its
+    // customer and the sale in that order (as the payment does, so the
+    // store's account and the balance the payment reads under those locks
+    // stay true). The sale rows deleted (0 when none or when the unit
+    // failed; *lockConflict set, without a box, when a lock wait timed out
+    // or a deadlock was broken).
+    static int deleteSale(int saleCode, bool *lockConflict = nullptr);
 
 private:
     int m_officeCode;

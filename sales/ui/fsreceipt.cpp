@@ -121,16 +121,19 @@ void fSReceipt::ClearFields()
 
 void fSReceipt::SetFormMode(int Mode, bool bPoint, QWidget *Frm, int iCode)
 {
-    // The order screen keeps one object for every confirmation: after an
-    // unload the next hand-over starts from a freshly loaded window.
+    // The order screen keeps one object for every confirmation, also after
+    // a save that failed and left it loaded: every hand-over starts from
+    // empty fields, so nothing of the last order can reach this one.
     if (m_unloaded) {
         m_unloaded = false;
         m_caller = nullptr;
-        m_order = PaymentOrder();
-        g_iCode = 0;
-        m_htField[3]->setReadOnly(false);
-        ClearFields();
     }
+    m_order = PaymentOrder();
+    m_orderLoaded = false;
+    m_outcome = Outcome();
+    g_iCode = 0;
+    m_htField[3]->setReadOnly(false);
+    ClearFields();
     m_mode = Mode;
     m_pointsFirst = bPoint;
     if (Frm)
@@ -162,6 +165,7 @@ void fSReceipt::DispRec(int iCode)
         m_custCode = FormatSerialNo(m_order.customerMcode);
         CalcReceiptPoint();
         m_htField[3]->setReadOnly(!m_order.member);
+        m_orderLoaded = true;
     } catch (const DbError &e) {
         ShowTrappedError({e.number(), e.description()}, QStringLiteral("DispRec"), QStringLiteral("Form fSReceipt"));
     }
@@ -171,6 +175,7 @@ void fSReceipt::CalcReceiptPoint()
 {
     const PaymentFigures f = payment::Compute(m_order, fieldValue(3), g_dCRate, g_dNCRate, g_dORate);
     showNumber(2, f.cash);
+    showNumber(3, f.pointsUsed); // typed by hand: shown with separators too
     showNumber(4, f.pointsGranted);
 }
 
@@ -182,6 +187,10 @@ void fSReceipt::AutoSave()
 void fSReceipt::btnSave_Click()
 {
     if (CheckRequiredField(m_htField[1], QStringLiteral("고객명"), false))
+        return;
+    // A read that failed on the way has shown its box; what the fields
+    // hold then is no order's payment.
+    if (!m_orderLoaded)
         return;
     if (!SaveReceipt())
         return;
@@ -201,7 +210,15 @@ bool fSReceipt::SaveReceipt()
     f.pointsUsed = fieldValue(3);
     f.pointsGranted = fieldValue(4);
     f.branchShare = f.cash * g_dORate;
-    return payment::SaveReceipt(g_iCode, customer, f);
+    PaymentSaveResult result;
+    const bool stored = payment::SaveReceipt(g_iCode, customer, f, &result);
+    m_outcome.refused = result.status == PaymentSaveResult::Refused;
+    m_outcome.storePointsKnown = result.storePointsKnown;
+    m_outcome.storePoints = result.storePoints;
+    // The receipt and the order screen show what was written.
+    if (stored)
+        showNumber(4, result.written.pointsGranted);
+    return stored;
 }
 
 void fSReceipt::PrnRcpt_Serial(bool bSaved)
@@ -237,12 +254,12 @@ QString fSReceipt::htFieldText(int index) const
 
 double fSReceipt::fieldValue(int index) const
 {
-    return LeadingNumber(m_htField[index]->text().remove(QLatin1Char(',')));
+    return payment::FieldNumber(m_htField[index]->text());
 }
 
 void fSReceipt::showNumber(int index, double value)
 {
-    m_htField[index]->setText(SQLNumber(value));
+    m_htField[index]->setText(payment::FieldText(value));
 }
 
 void fSReceipt::Unload()

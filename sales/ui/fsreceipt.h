@@ -35,6 +35,7 @@ public:
     // printer fails).
     void PrnRcpt_Serial(bool bSaved = false);
     QString htFieldText(int index) const override;
+    Outcome lastOutcome() const override { return m_outcome; }
 
     QLineEdit *htField(int index) const { return m_htField.at(index); }
     QLabel *pnlLabel(int index) const;
@@ -84,5 +85,7 @@ private:
     int m_fieldCustomer = 0;
     QPointer<QWidget> m_caller;
     bool m_unloaded = false;
+    bool m_orderLoaded = false; // the last DispRec read the whole order
+    Outcome m_outcome;
     QSerialPort m_ownPort; // used when there is no main window to lend its port
 };

@@ -61,13 +61,35 @@ void fSSale::showEvent(QShowEvent *e)
 {
     QWidget::showEvent(e);
     if (!m_loaded)
-        FormLoad();
+        runCommand("Form_Load", [this] { FormLoad(); });
+}
+
+void fSSale::runCommand(const char *procedure, const std::function<void()> &command)
+{
+    struct Action {
+        fSSale *w;
+        explicit Action(fSSale *window) : w(window)
+        {
+            if (w->m_actionDepth++ == 0)
+                w->m_storePointsFresh = false;
+        }
+        ~Action() { --w->m_actionDepth; }
+    } action(this);
+    try {
+        command();
+    } catch (const DbError &err) {
+        ShowTrappedError({err.number(), err.description()}, QString::fromLatin1(procedure), fssale::kWhere);
+    }
 }
 
 void fSSale::FormLoad()
 {
     m_loaded = true;
     m_loading = true;
+    struct Loaded {
+        bool &loading;
+        ~Loaded() { loading = false; }
+    } loaded{m_loading};
     m_frame.place(QSize(fssale::px(15300), fssale::px(9510)));
     if (paymentFactory())
         m_receipt = paymentFactory()();
@@ -87,7 +109,6 @@ void fSSale::FormLoad()
     btnMenu_Click(0);
     ClearEntry();
     QuerySaleList();
-    m_loading = false;
 }
 
 void fSSale::resizeEvent(QResizeEvent *e)
@@ -111,9 +132,9 @@ bool fSSale::eventFilter(QObject *watched, QEvent *e)
             const auto *key = static_cast<QKeyEvent *>(e);
             if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
                 if (watched == m_htField[0])
-                    btnCharge_Click();
+                    runCommand("btnCharge_Click", [this] { btnCharge_Click(); });
                 else
-                    QuerySaleList();
+                    runCommand("QuerySaleList", [this] { QuerySaleList(); });
                 return true;
             }
         }
@@ -125,13 +146,13 @@ bool fSSale::previewKey(QKeyEvent *e)
 {
     switch (PlainFunctionKey(e)) {
     case Qt::Key_F4:
-        btnRecDel_Click();
+        runCommand("btnRecDel_Click", [this] { btnRecDel_Click(); });
         break;
     case Qt::Key_F5:
-        QuerySaleList();
+        runCommand("QuerySaleList", [this] { QuerySaleList(); });
         break;
     case Qt::Key_F12:
-        TestCallerId();
+        runCommand("TestCallerId", [this] { TestCallerId(); });
         break;
     default:
         break;
@@ -170,13 +191,14 @@ int fSSale::GetSelCode(int lRow) const
 
 void fSSale::QuerySaleList()
 {
+    // Read before the list is touched: a read that raises leaves it as it was.
+    const std::vector<SaleListRow> sales = m_table.dayList(m_hdField->dateText(), m_htField[1]->text(), chosenCustomer());
     setCursor(Qt::WaitCursor);
     m_spList->setReDraw(false);
     m_selecting = true;
     spread::SpreadModel *m = m_spList->sheet();
     m->setMaxRows(0);
 
-    const std::vector<SaleListRow> sales = m_table.dayList(m_hdField->dateText(), m_htField[1]->text(), chosenCustomer());
     std::vector<QStringList> rows;
     rows.reserve(sales.size());
     for (const SaleListRow &s : sales) {
@@ -235,16 +257,16 @@ void fSSale::SelectSale(int col, int row)
 
 void fSSale::LoadSaleItems()
 {
-    setCursor(Qt::WaitCursor);
-    m_spListD->setReDraw(false);
-    spread::SpreadModel *m = m_spListD->sheet();
-    m->setMaxRows(0);
     std::vector<QStringList> rows;
     if (m_openSale != 0) {
         for (const SaleLineRow &l : SaleTable::lines(m_openSale))
             rows.push_back({l.mname, fssale::numberText(l.qnt), fssale::numberText(l.sprice), fssale::numberText(l.mamount),
                             QString::number(l.lineCode), QString::number(l.productCode)});
     }
+    setCursor(Qt::WaitCursor);
+    m_spListD->setReDraw(false);
+    spread::SpreadModel *m = m_spListD->sheet();
+    m->setMaxRows(0);
     m->setMaxRows(static_cast<int>(rows.size()));
     if (!rows.empty())
         m->setRows(1, std::move(rows));
@@ -299,11 +321,21 @@ void fSSale::ClearEntry()
 
 void fSSale::ShowStorePoint()
 {
-    try {
-        m_storePoints = GetStorePointAccount(g_iOfficeCode);
-    } catch (const DbError &) {
-        return; // the box has been shown; the panel keeps its last figure
+    // A per-store sum over every sale: one reading serves the whole action
+    // (a new order alone asks for it three times).
+    if (m_actionDepth == 0 || !m_storePointsFresh) {
+        m_storePointsFresh = true;
+        try {
+            m_storePoints = GetStorePointAccount(g_iOfficeCode);
+        } catch (const DbError &) {
+            return; // the box has been shown; the panel keeps its last figure
+        }
     }
+    showStorePoints();
+}
+
+void fSSale::showStorePoints()
+{
     const QString caption = StorePointCaption(m_storePoints);
     if (m_pnlInfo[13]->text() != caption)
         m_pnlInfo[13]->setText(caption);

@@ -9,6 +9,7 @@
 #include <QWidget>
 
 #include <array>
+#include <functional>
 #include <memory>
 
 class QDate;
@@ -109,6 +110,13 @@ private:
     enum DetailCol { DName = 1, DQnt, DPrice, DAmount, DLine, DProduct, DAmountSum };
 
     void buildControls();
+    // Every control, key and call runs its command through here: one user
+    // action, within which the store's point account is read at most once,
+    // and a database error ends as the trapped-error box naming procedure,
+    // never leaving the slot.
+    void runCommand(const char *procedure, const std::function<void()> &command);
+    // Shows the store's usable points from m_storePoints.
+    void showStorePoints();
     void PaintButtons();
     void FormLoad();
     void Form_Resize();
@@ -160,6 +168,8 @@ private:
     QString m_cardId;
     double m_justPoint = 0;
     double m_storePoints = 0;
+    int m_actionDepth = 0;           // commands running, nested ones too
+    bool m_storePointsFresh = false; // m_storePoints read in this action
     std::unique_ptr<SalePaymentWindow> m_receipt;
     std::unique_ptr<RecordDialog> m_custDialog;
 

@@ -141,13 +141,15 @@ void fSSale::buildControls()
         m_btnMenu[i] = makeButton(QStringLiteral("btnMenu"), i, QString(), buttons);
         place(m_btnMenu[i], 60, tops[i], 1575, 1095);
         m_btnMenu[i]->setFont(boldFont(m_btnMenu[i], 11.25));
-        connect(m_btnMenu[i], &QPushButton::clicked, this, [this, i] { btnMenu_Click(i); });
+        connect(m_btnMenu[i], &QPushButton::clicked, this,
+                [this, i] { runCommand("btnMenu_Click", [this, i] { btnMenu_Click(i); }); });
     }
     for (int i = 0; i < 20; ++i) {
         m_btnProd[i] = makeButton(QStringLiteral("btnProd"), i, QString(), buttons);
         place(m_btnProd[i], lefts[i % 5], tops[i / 5], 1575, 1095);
         m_btnProd[i]->setFont(boldFont(m_btnProd[i], 11.25));
-        connect(m_btnProd[i], &QPushButton::clicked, this, [this, i] { btnProd_Click(i); });
+        connect(m_btnProd[i], &QPushButton::clicked, this,
+                [this, i] { runCommand("btnProd_Click", [this, i] { btnProd_Click(i); }); });
     }
 
     // The search bar.
@@ -198,14 +200,20 @@ void fSSale::buildControls()
     m_spSum->setColHeadersShow(false);
     m_spSum->setScrollBars(0);
 
-    connect(m_btnReceipt[0], &QPushButton::clicked, this, [this] { btnReceipt_Click(0); });
-    connect(m_btnReceipt[1], &QPushButton::clicked, this, [this] { btnReceipt_Click(1); });
-    connect(m_btnRecProd, &QPushButton::clicked, this, &fSSale::btnRecProd_Click);
-    connect(m_btnRecCust, &QPushButton::clicked, this, &fSSale::btnRecCust_Click);
+    // Every command through runCommand: no database error leaves a slot.
+    auto command = [this](const char *procedure, void (fSSale::*handler)()) {
+        return [this, procedure, handler] { runCommand(procedure, [this, handler] { (this->*handler)(); }); };
+    };
+    connect(m_btnReceipt[0], &QPushButton::clicked, this,
+            [this] { runCommand("btnReceipt_Click", [this] { btnReceipt_Click(0); }); });
+    connect(m_btnReceipt[1], &QPushButton::clicked, this,
+            [this] { runCommand("btnReceipt_Click", [this] { btnReceipt_Click(1); }); });
+    connect(m_btnRecProd, &QPushButton::clicked, this, command("btnRecProd_Click", &fSSale::btnRecProd_Click));
+    connect(m_btnRecCust, &QPushButton::clicked, this, command("btnRecCust_Click", &fSSale::btnRecCust_Click));
     connect(m_btnClose, &QPushButton::clicked, this, &QWidget::close);
-    connect(m_btnCharge, &QPushButton::clicked, this, &fSSale::btnCharge_Click);
-    connect(m_btnRecAdd, &QPushButton::clicked, this, &fSSale::btnRecAdd_Click);
-    connect(m_btnRecDel, &QPushButton::clicked, this, &fSSale::btnRecDel_Click);
+    connect(m_btnCharge, &QPushButton::clicked, this, command("btnCharge_Click", &fSSale::btnCharge_Click));
+    connect(m_btnRecAdd, &QPushButton::clicked, this, command("btnRecAdd_Click", &fSSale::btnRecAdd_Click));
+    connect(m_btnRecDel, &QPushButton::clicked, this, command("btnRecDel_Click", &fSSale::btnRecDel_Click));
     connect(m_htField[0], &QLineEdit::textChanged, this, [this] { customerField_Changed(); });
     // Leaving the customer field with no customer chosen empties it; its
     // search button, which reads it, is no leaving (a click on it, or on a
@@ -216,10 +224,14 @@ void fSSale::buildControls()
         if (chosenCustomer() == 0)
             m_htField[0]->clear();
     });
-    connect(m_spList, &spread::SpreadGrid::leaveCell, this, &fSSale::spList_LeaveCell);
+    connect(m_spList, &spread::SpreadGrid::leaveCell, this, [this](int col, int row, int newCol, int newRow) {
+        runCommand("spList_LeaveCell", [=, this] { spList_LeaveCell(col, row, newCol, newRow); });
+    });
     connect(m_spList, &spread::SpreadGrid::change, this, &fSSale::spList_Change);
     connect(m_spListD, &spread::SpreadGrid::change, this, &fSSale::spListD_Change);
-    connect(m_spListD, &spread::SpreadGrid::dblClick, this, [this](int, int) { spListD_DblClick(); });
+    connect(m_spListD, &spread::SpreadGrid::dblClick, this, [command](int, int) {
+        command("spListD_DblClick", &fSSale::spListD_DblClick)();
+    });
     connect(m_spList, &spread::SpreadGrid::rightClick, this, [this](int clickType, int, int, int, int) {
         if (clickType == 2)
             ShowSpreadPopupMenu(this, m_spList, false, QString(), false, true);

@@ -10,6 +10,7 @@
 #include "database/dberror.h"
 #include "grid/inputbox.h"
 #include "grid/spreadhelpers.h"
+#include "sales/payment.h"
 #include "sales/points.h"
 #include "sales/ui/fssale_grids.h"
 #include "shell/searchorregister.h"
@@ -26,23 +27,15 @@ namespace {
 
 const QString kNotStored = QStringLiteral("수정된 내용이 없거나, 자료저장을 실패하였습니다.");
 
-// A number as a field shows it, thousands separators allowed.
-double fieldNumber(const QString &text)
-{
-    QString t = text;
-    t.remove(QLatin1Char(','));
-    return LeadingNumber(t);
-}
-
 } // namespace
 
 void fSSale::LoadProdClassMenu()
 {
+    const std::vector<SaleButton> classes = m_table.classButtons();
     for (int i = 0; i < 4; ++i) {
         m_btnMenu[i]->setText(QString());
         m_menuCode[i] = 0;
     }
-    const std::vector<SaleButton> classes = m_table.classButtons();
     for (std::size_t i = 0; i < classes.size() && i < 4; ++i) {
         m_btnMenu[i]->setText(classes[i].caption);
         m_menuCode[i] = classes[i].code;
@@ -57,11 +50,11 @@ void fSSale::btnMenu_Click(int index)
 
 void fSSale::LoadProdButtons(int classCode)
 {
+    const std::vector<SaleButton> products = m_table.productButtons(classCode);
     for (int i = 0; i < 20; ++i) {
         m_btnProd[i]->setText(QString());
         m_prodCode[i] = 0;
     }
-    const std::vector<SaleButton> products = m_table.productButtons(classCode);
     for (std::size_t i = 0; i < products.size() && i < 20; ++i) {
         m_btnProd[i]->setText(products[i].caption);
         m_prodCode[i] = products[i].code;
@@ -247,7 +240,7 @@ void fSSale::btnRecProd_Click()
 
 void fSSale::SyncUpdateCust(int)
 {
-    DispRec(m_cardCustomer);
+    runCommand("SyncUpdateCust", [this] { DispRec(m_cardCustomer); });
 }
 
 void fSSale::btnReceipt_Click(int index)
@@ -263,18 +256,38 @@ void fSSale::btnReceipt_Click(int index)
     double total = 0;
     if (!m_spList->sheet()->numberValue(LTotal, m_spList->activeRow(), &total))
         total = 0;
+    // The points the panel shows; the payment tests them again under the
+    // store's lock.
     if (!StorePointsCoverSale(m_member, total, m_storePoints, g_dCRate, g_dORate)) {
         MsgInfo(QStringLiteral("여분의 포인트가 없어 결제처리 할수 없습니다."));
         return;
     }
     if (m_storePoints < m_justPoint)
         MsgInfo(QStringLiteral("현재 가맹점의 유효포인트가 부족합니다. 충전하시기 바랍니다."));
-    SaleTable::copyDeliveryAddress(sale);
+    bool lockConflict = false;
+    SaleTable::copyDeliveryAddress(sale, &lockConflict);
+    if (lockConflict) {
+        MsgInfo(LockConflictText());
+        return;
+    }
+    SalePaymentWindow::Outcome paid;
     if (m_receipt) {
         m_receipt->SetFormMode(2, index == 1, this, sale);
         m_receipt->AutoSave();
+        paid = m_receipt->lastOutcome();
+    }
+    if (paid.storePointsKnown) {
+        // Read under the store's lock a moment ago: this action's figure.
+        m_storePoints = paid.storePoints;
+        m_storePointsFresh = true;
     }
     SetFocusEx(m_spList, false);
+    if (paid.refused) {
+        // Another till got there first and the box said so: the order
+        // stays on the screen, and confirming again proposes anew.
+        showStorePoints();
+        return;
+    }
     btnRecAdd_Click();
     ShowStorePoint();
 }
@@ -291,9 +304,9 @@ void fSSale::SyncUpdateReceipt(int eUpdateMode)
     }
     if (row < 1)
         return;
-    const double cash = fieldNumber(m_receipt->htFieldText(2));
-    const double used = fieldNumber(m_receipt->htFieldText(3));
-    const double granted = fieldNumber(m_receipt->htFieldText(4));
+    const double cash = payment::FieldNumber(m_receipt->htFieldText(2));
+    const double used = payment::FieldNumber(m_receipt->htFieldText(3));
+    const double granted = payment::FieldNumber(m_receipt->htFieldText(4));
     m->setText(LPaid, row, fssale::numberText(cash + used));
     m->setText(LCash, row, fssale::numberText(cash));
     m->setText(LUsed, row, fssale::numberText(used));
@@ -323,12 +336,15 @@ void fSSale::RecDelete()
         return;
     }
     int deleted = 0;
+    bool lockConflict = false;
     try {
-        deleted = SaleTable::deleteSale(sale);
+        deleted = SaleTable::deleteSale(sale, &lockConflict);
     } catch (const DbError &err) {
         ShowTrappedError({err.number(), err.description()}, QStringLiteral("RecDelete"), fssale::kWhere);
     }
-    if (deleted <= 0) {
+    if (lockConflict) {
+        MsgInfo(LockConflictText());
+    } else if (deleted <= 0) {
         MsgWarning(QStringLiteral("코드[") + QString::number(sale) + QStringLiteral("]에 해당하는 ")
                    + QStringLiteral("자료를 삭제 할 수 없습니다.") + QStringLiteral("\r\n\r\n")
                    + QStringLiteral("이미 삭제되었거나, 삭제할 수 없는 경우가 발생했습니다."));
@@ -344,16 +360,21 @@ void fSSale::RecDelete()
 
 bool fSSale::InputFromSeeID(const QString &Telno)
 {
-    btnRecAdd_Click();
-    QString number = Telno;
-    if (number.isEmpty() && frmMain::current())
-        number = frmMain::current()->PopStanbyTelno();
-    if (number.isEmpty())
-        return false;
-    SetFocusEx(m_htField[0], false);
-    m_htField[0]->setText(number);
-    btnCharge_Click();
-    return true;
+    // Called by the main window's caller-ID routing, outside our controls.
+    bool taken = false;
+    runCommand("InputFromSeeID", [&] {
+        btnRecAdd_Click();
+        QString number = Telno;
+        if (number.isEmpty() && frmMain::current())
+            number = frmMain::current()->PopStanbyTelno();
+        if (number.isEmpty())
+            return;
+        taken = true;
+        SetFocusEx(m_htField[0], false);
+        m_htField[0]->setText(number);
+        btnCharge_Click();
+    });
+    return taken;
 }
 
 void fSSale::TestCallerId()

@@ -140,3 +140,85 @@ TEST(TransactionOfflineTest, NeedsAConnection)
     ASSERT_EQ(g_oMySQL[0], nullptr);
     EXPECT_THROW(DbTransaction tx, DbError);
 }
+
+TEST_F(TransactionTest, AContendedScopeReadsWhatIsCommittedAndLeavesLockConflictsToItsCaller)
+{
+    ASSERT_TRUE(db.exec("INSERT INTO t (mcode) VALUES ('held')"));
+    ExecSQL(QStringLiteral("SET SESSION innodb_lock_wait_timeout = 1"));
+    const struct {
+        const char *name;
+        DbTransaction::Mode mode;
+        QString countAfterAnotherCommit; // the first read fixes the snapshot unless each read sees the newest
+        int boxesOnLockWait;
+    } cases[] = {
+        {"plain: one snapshot, the server's box", DbTransaction::Plain, QStringLiteral("1"), 1},
+        {"contended: the newest rows, no box", DbTransaction::Contended, QStringLiteral("2"), 0},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        rec->shown.clear();
+        {
+            DbTransaction tx(c.mode);
+            EXPECT_EQ(GetSQLValue(QStringLiteral("SELECT COUNT(*) FROM t")), QStringLiteral("1"));
+            ASSERT_TRUE(db.exec("INSERT INTO t (mcode) VALUES ('other')"));
+            EXPECT_EQ(GetSQLValue(QStringLiteral("SELECT COUNT(*) FROM t")), c.countAfterAnotherCommit);
+            EXPECT_EQ(insert("mine"), 1);
+
+            // Another workstation holds the row this scope wants.
+            ASSERT_TRUE(db.exec("START TRANSACTION"));
+            ASSERT_EQ(db.value("SELECT mcode FROM t WHERE code = 1 FOR UPDATE"), QByteArray("held"));
+            EXPECT_THROW(GetSQLValue(QStringLiteral("SELECT mcode FROM t WHERE code = 1 FOR UPDATE")), DbError);
+            ASSERT_TRUE(db.exec("COMMIT"));
+            EXPECT_FALSE(tx.ok());
+            EXPECT_EQ(tx.lockConflict(), c.mode == DbTransaction::Contended);
+            EXPECT_EQ(rec->shown.size(), c.boxesOnLockWait) << rec->lastText().toStdString();
+            if (c.boxesOnLockWait) {
+                EXPECT_TRUE(rec->lastText().startsWith(QStringLiteral("Error 1205 (")));
+            }
+            EXPECT_FALSE(tx.commit());
+            EXPECT_EQ(tx.lockConflict(), c.mode == DbTransaction::Contended) << "still known after the end";
+        }
+        EXPECT_EQ(db.value("SELECT COUNT(*) FROM t WHERE mcode = 'mine'"), QByteArray("0")) << "nothing kept";
+        ASSERT_TRUE(db.exec("DELETE FROM t WHERE mcode <> 'held'"));
+    }
+    // The next plain scope keeps the server's isolation and shows its boxes.
+    rec->shown.clear();
+    DbTransaction tx;
+    EXPECT_EQ(GetSQLValue(QStringLiteral("SELECT @@tx_isolation")), QStringLiteral("REPEATABLE-READ"));
+    EXPECT_EQ(insert("after"), 1);
+    EXPECT_TRUE(tx.commit());
+    EXPECT_FALSE(tx.lockConflict());
+}
+
+TEST_F(TransactionTest, ADeadlockTheServerBreaksEndsAContendedScopeQuietly)
+{
+    ASSERT_TRUE(db.exec("INSERT INTO t (code, mcode) VALUES (1, 'one'), (2, 'two')"));
+    // Another workstation holds row 1 and has written much: the server
+    // breaks the deadlock by ending the smaller transaction, ours.
+    ASSERT_TRUE(db.exec("START TRANSACTION"));
+    ASSERT_EQ(db.value("SELECT mcode FROM t WHERE code = 1 FOR UPDATE"), QByteArray("one"));
+    for (int i = 0; i < 20; ++i)
+        ASSERT_TRUE(db.exec("INSERT INTO t (mcode) VALUES ('theirs')"));
+    const qulonglong theirs = mysql_thread_id(db.raw());
+    {
+        DbTransaction tx(DbTransaction::Contended);
+        EXPECT_EQ(GetSQLValue(QStringLiteral("SELECT mcode FROM t WHERE code = 2 FOR UPDATE")), QStringLiteral("two"));
+        std::atomic<bool> theyGotIt{false};
+        std::thread other([&] { theyGotIt = db.value("SELECT mcode FROM t WHERE code = 2 FOR UPDATE") == "two"; });
+        // Once they wait for row 2, our asking for row 1 closes the circle.
+        TestDatabase watcher(TestDatabase::Empty);
+        const bool waiting = waitFor([&] {
+            return watcher.value("SELECT COUNT(*) FROM information_schema.PROCESSLIST WHERE ID = "
+                                 + QByteArray::number(theirs) + " AND INFO LIKE '%code = 2 FOR UPDATE'")
+                   == "1";
+        });
+        EXPECT_TRUE(waiting);
+        EXPECT_THROW(GetSQLValue(QStringLiteral("SELECT mcode FROM t WHERE code = 1 FOR UPDATE")), DbError);
+        other.join();
+        EXPECT_TRUE(theyGotIt);
+        EXPECT_TRUE(tx.lockConflict());
+        EXPECT_FALSE(tx.commit());
+        EXPECT_TRUE(rec->shown.isEmpty()) << rec->lastText().toStdString();
+    }
+    ASSERT_TRUE(db.exec("ROLLBACK"));
+}

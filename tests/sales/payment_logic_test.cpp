@@ -6,7 +6,17 @@
 #include "sales/payment.h"
 #include "sales/points.h"
 
-using PaymentLogic = PaymentDbTest;
+// The store has points enough to grant on every sale below.
+class PaymentLogic : public PaymentDbTest {
+protected:
+    void SetUp() override
+    {
+        PaymentDbTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        addPurchase(store, 1000000);
+    }
+};
 
 namespace {
 
@@ -153,4 +163,20 @@ TEST_F(PaymentLogic, AFailureMidwayKeepsNothingOfThePayment)
         << "the sale row is rolled back";
     EXPECT_DOUBLE_EQ(num("SELECT actualpoint FROM t_customer WHERE code = " + n(cust)), 5350);
     EXPECT_EQ(db.value("SELECT COUNT(*) FROM t_pointlog WHERE c_sale = " + n(sale)), QByteArray("0"));
+}
+
+TEST(PaymentFieldText, ThousandsSeparatorsAndFractionsAsTheyAre)
+{
+    const struct {
+        double value;
+        const char *shown;
+    } cases[] = {{0, "0"}, {999, "999"}, {7000, "7,000"}, {1234567.5, "1,234,567.5"}, {200.5, "200.5"},
+                 {-1500, "-1,500"}, {12000 * 0.04, "480"}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.shown);
+        EXPECT_EQ(payment::FieldText(c.value), QString::fromLatin1(c.shown));
+        EXPECT_DOUBLE_EQ(payment::FieldNumber(payment::FieldText(c.value)), c.value);
+    }
+    EXPECT_DOUBLE_EQ(payment::FieldNumber(QStringLiteral("1,500")), 1500);
+    EXPECT_DOUBLE_EQ(payment::FieldNumber(QStringLiteral("1500")), 1500);
 }

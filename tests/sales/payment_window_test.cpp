@@ -44,6 +44,7 @@ protected:
         PaymentDbTest::SetUp();
         if (HasFatalFailure())
             return;
+        addPurchase(store, 1000000);
         // Kim: a member with 5,350 points, an order of 12,000 in two lines.
         kim = addCustomer("김민준", true, "20090312000100020003", 5350);
         addLog(kim, 5350, 0, 1);
@@ -86,14 +87,14 @@ TEST_F(PaymentWindow, AutoSaveStoresPrintsCallsTheOrderScreenBackAndUnloads)
     EXPECT_EQ(w.htFieldText(1), QStringLiteral("김민준"));
     EXPECT_EQ(w.fieldCustomer(), kim);
     EXPECT_EQ(QStringList({w.htFieldText(2), w.htFieldText(3), w.htFieldText(4)}),
-              QStringList({"7000", "5000", "480"}));
+              QStringList({"7,000", "5,000", "480"}));
     EXPECT_FALSE(w.htField(3)->isReadOnly()) << "a member may change the points used";
     EXPECT_EQ(w.customerCode(), QStringLiteral("0912-0002-0301-0003"));
 
     w.AutoSave();
     EXPECT_TRUE(boxes->shown.isEmpty()) << boxes->lastText().toStdString();
     EXPECT_EQ(caller.modes, QList<int>{2});
-    EXPECT_EQ(caller.fields, QStringList({"7000", "5000", "480"}));
+    EXPECT_EQ(caller.fields, QStringList({"7,000", "5,000", "480"}));
     EXPECT_EQ(notices(), QStringList{QStringLiteral("자료가 저장되었습니다.")});
     EXPECT_TRUE(w.isUnloaded());
     EXPECT_EQ(saleRow(), (QList<QByteArray>{"7000", "5000", "480", "420"}));
@@ -172,7 +173,7 @@ TEST_F(PaymentWindow, ShownItIsASmallDialogWithKeys)
     EXPECT_FALSE(w.btnPrint()->isVisible());
     EXPECT_EQ(w.customerCode(), QStringLiteral("0000-0001-0000-2345"));
     EXPECT_EQ(QStringList({w.htFieldText(2), w.htFieldText(3), w.htFieldText(4)}),
-              QStringList({"9280", "720", "200"}));
+              QStringList({"9,280", "720", "200"}));
     w.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
 
@@ -190,7 +191,7 @@ TEST_F(PaymentWindow, ShownItIsASmallDialogWithKeys)
     again.htField(3)->setReadOnly(false);
     again.htField(3)->setText(QStringLiteral("700"));
     emit again.htField(3)->editingFinished();
-    EXPECT_EQ(QStringList({again.htFieldText(2), again.htFieldText(4)}), QStringList({"9300", "200"}));
+    EXPECT_EQ(QStringList({again.htFieldText(2), again.htFieldText(4)}), QStringList({"9,300", "200"}));
     QTest::keyClick(again.htField(2), Qt::Key_F2);
     EXPECT_TRUE(again.isUnloaded());
     EXPECT_EQ(db.rows("SELECT mcash, upoint, spoint FROM t_sale WHERE code = " + n(parkSale)).value(0),
@@ -199,3 +200,52 @@ TEST_F(PaymentWindow, ShownItIsASmallDialogWithKeys)
 }
 
 #include "payment_window_test.moc"
+
+TEST_F(PaymentWindow, AfterAFailedSaveTheNextOrderStartsFromEmptyFields)
+{
+    // The store has no points left to grant a member: Kim's save is refused
+    // and the window stays loaded with his figures.
+    ASSERT_TRUE(db.exec("DELETE FROM t_point"));
+    fSReceipt w;
+    PaymentCaller caller(QStringLiteral("fSSale"), &w);
+    w.SetFormMode(2, true, &caller, sale);
+    w.AutoSave();
+    ASSERT_EQ(boxes->lastText(), QStringLiteral("여분의 포인트가 없어 결제처리 할수 없습니다."));
+    ASSERT_FALSE(w.isUnloaded());
+    ASSERT_EQ(w.htFieldText(1), QStringLiteral("김민준"));
+
+    const int lee = addCustomer("이서연", false, "20090312000100020005");
+    const struct {
+        const char *name;
+        int customer;
+        QByteArray breakIt, mendIt; // around the read
+        const char *lastBox;
+    } cases[] = {
+        {"the next order's customer is gone", 999, {}, {}, "[고객명]은(는) 필수 입력 사항입니다."},
+        {"a read fails on the way", lee, "RENAME TABLE local_office TO local_office_gone",
+         "RENAME TABLE local_office_gone TO local_office", "in procedure DispRec of Form fSReceipt"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const int next = addSale(c.customer, store);
+        addLine(next, 3000);
+        boxes->shown.clear();
+        if (!c.breakIt.isEmpty()) {
+            ASSERT_TRUE(db.exec(c.breakIt));
+        }
+        w.SetFormMode(2, true, &caller, next);
+        w.AutoSave();
+        if (!c.mendIt.isEmpty()) {
+            ASSERT_TRUE(db.exec(c.mendIt));
+        }
+        ASSERT_FALSE(boxes->shown.isEmpty());
+        EXPECT_TRUE(boxes->lastText().contains(QString::fromUtf8(c.lastBox))) << boxes->lastText().toStdString();
+        EXPECT_EQ(db.rows("SELECT c_customer, mcash, upoint, spoint FROM t_sale WHERE code = " + n(next)).value(0),
+                  (QList<QByteArray>{n(c.customer), "0", "0", "0"}))
+            << "nothing of Kim's order reaches this one";
+        EXPECT_EQ(db.value("SELECT COUNT(*) FROM t_pointlog WHERE msection = 110"), QByteArray("0"));
+        EXPECT_DOUBLE_EQ(num("SELECT actualpoint FROM t_customer WHERE code = " + n(kim)), 5350);
+        EXPECT_TRUE(caller.modes.isEmpty());
+        EXPECT_NE(w.htFieldText(1), QStringLiteral("김민준"));
+    }
+}

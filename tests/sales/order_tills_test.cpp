@@ -1,0 +1,354 @@
+// The order screen with the real payment window when another till gets
+// there first, and when the database goes away: what the user sees, and
+// that the screen stays on the order so that confirming again pays it.
+// The other till is this test's raw connection: it holds the row our
+// payment locks first, and a thread does its work once our session waits
+// on that row (seen in the process list), then lets ours go on.
+#include "order_fixture.h"
+
+#include "common/msgbox.h"
+#include "controls/spread/spreadgrid.h"
+#include "grid/inputbox.h"
+#include "platform/portmap.h"
+#include "platform/settingsstore.h"
+#include "records/install.h"
+#include "sales/payment.h"
+#include "sales/points.h"
+#include "sales/receipt.h"
+#include "sales/ui/fssale.h"
+
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QThread>
+
+#include <atomic>
+#include <functional>
+#include <thread>
+
+namespace {
+
+class OrderTills : public OrderDbTest {
+protected:
+    void SetUp() override
+    {
+        OrderDbTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        m_previousData = platform::paths::userDataFolder();
+        platform::paths::setUserDataFolder(m_data.path());
+        g_sLOfficeMCode = QStringLiteral("000001");
+        g_sOfficeMCode = QStringLiteral("010001");
+        g_sLoginID = QStringLiteral("GANGNAM");
+        records::install();
+        fSSale::setPaymentFactory({}); // the real payment window
+        // The receipt printer is off: a stored payment says it was not printed.
+        platform::settings::set(platform::ports::kSettingsApp, platform::ports::kSettingsSection,
+                                QStringLiteral("COM1"), QStringLiteral("/nonexistent/ttyVDZ"));
+        // Kim's 1,500 points were entered outside the program.
+        exec("INSERT INTO t_pointlog (c_customer, savepoint, msection) VALUES (2, 1500, 1)");
+    }
+    void TearDown() override
+    {
+        m_frm.reset();
+        SetInputBoxAnswerer({});
+        if (!m_previousData.isNull())
+            platform::paths::setUserDataFolder(m_previousData);
+        OrderDbTest::TearDown();
+    }
+
+    fSSale &load()
+    {
+        m_frm = std::make_unique<fSSale>();
+        m_frm->show();
+        return *m_frm;
+    }
+    void click(QPushButton *b) { QTest::mouseClick(b, Qt::LeftButton); }
+    QList<QByteArray> payment(int sale)
+    {
+        return db.rows("SELECT mcash, upoint, spoint FROM t_sale WHERE code = " + n(sale)).value(0);
+    }
+    QStringList boxTexts()
+    {
+        QStringList out;
+        for (const auto &b : boxes->shown)
+            out << b.text;
+        return out;
+    }
+    static bool stored(const QStringList &texts)
+    {
+        return texts.size() == 1 && texts[0].endsWith(kReceiptNotPrintedNote);
+    }
+
+    // Runs action while the other till holds `lockingRead`'s row; once our
+    // session waits on it, the other till runs `meanwhile` and commits.
+    void whileAnotherTillHolds(const QByteArray &lockingRead, const QByteArray &waitingOn,
+                               const QList<QByteArray> &meanwhile, const std::function<void()> &action)
+    {
+        ASSERT_TRUE(db.exec("START TRANSACTION"));
+        ASSERT_FALSE(db.rows(lockingRead).isEmpty());
+        const QByteArray ours = QByteArray::number(g_oMySQL[0]->thread_id());
+        std::atomic<bool> done{false};
+        std::thread other([&] {
+            QElapsedTimer t;
+            t.start();
+            bool waits = false;
+            while (!(waits = db.value("SELECT COUNT(*) FROM information_schema.PROCESSLIST WHERE ID = " + ours
+                                      + " AND INFO LIKE '" + waitingOn + "'")
+                             == "1")
+                   && t.elapsed() < 60000)
+                QThread::msleep(5);
+            bool ok = waits;
+            for (const QByteArray &sql : meanwhile)
+                ok = ok && db.exec(sql);
+            db.exec(ok ? "COMMIT" : "ROLLBACK");
+            done = ok;
+        });
+        action();
+        other.join();
+        EXPECT_TRUE(done) << "our session never waited on the other till's row";
+    }
+
+    std::unique_ptr<fSSale> m_frm;
+    QTemporaryDir m_data;
+    QString m_previousData;
+};
+
+const QByteArray kStoreRow = "SELECT code FROM office WHERE code = 2 FOR UPDATE";
+const QByteArray kWaitsOnStore = "%FROM office WHERE code = 2 FOR UPDATE";
+
+} // namespace
+
+TEST_F(OrderTills, AnotherTillFirstRefusesThePaymentAndTheScreenKeepsTheOrder)
+{
+    struct Case {
+        const char *name;
+        double storePoints;
+        int button;
+        QList<QByteArray> otherTill; // committed while ours waits
+        QString box;
+        double panelAfter;            // read under the store's lock
+        QList<QByteArray> fixUp;      // before confirming again
+        QList<QByteArray> paidAgain;  // cash, points used, points granted
+    };
+    const std::vector<Case> cases{
+        {"Kim's points spent at another store", 100000, 1,
+         {"INSERT INTO t_sale (mdate, mtime, c_office, c_customer, mcash, upoint, spoint) VALUES "
+          "('2009-03-11', '09:00:00', 3, 2, 0, 1500, 0)",
+          "UPDATE t_customer SET actualpoint = 0 WHERE code = 2"},
+         payment::PointsGoneText(0, 1500), 100000, {}, {"10000", "0", "500"}},
+        {"the store's points spent by the other till", 800, 0,
+         {"INSERT INTO t_sale (mdate, mtime, c_office, c_customer, mcash, upoint, spoint, vpoint) VALUES "
+          "('2009-03-11', '09:00:00', 2, 3, 10000, 0, 500, 200)"},
+         q("여분의 포인트가 없어 결제처리 할수 없습니다."), 100,
+         {"INSERT INTO t_point (mdate, c_office, spoint) VALUES ('2009-03-12', 2, 1000)"}, {"10000", "0", "500"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        exec("DELETE FROM t_point");
+        exec("DELETE FROM t_sale WHERE code > 1");
+        exec("UPDATE t_customer SET actualpoint = 1500 WHERE code = 2");
+        addPurchase(c.storePoints);
+        const int sale = addSale(kMember);
+        addLine(sale, kPepperoni, 10000);
+        fSSale &w = load();
+        ASSERT_EQ(w.openSale(), sale);
+        boxes->shown.clear();
+
+        whileAnotherTillHolds(kStoreRow, kWaitsOnStore, c.otherTill, [&] { click(w.btnReceipt(c.button)); });
+        EXPECT_EQ(boxTexts(), QStringList{c.box});
+        EXPECT_EQ(payment(sale), (QList<QByteArray>{"0", "0", "0"}));
+        EXPECT_EQ(db.value("SELECT COUNT(*) FROM t_pointlog WHERE c_sale = " + n(sale)), QByteArray("0"));
+        EXPECT_EQ(w.openSale(), sale) << "the order stays on the screen";
+        EXPECT_EQ(w.chosenCustomer(), kMember);
+        EXPECT_EQ(w.GetSelCode(), sale);
+        EXPECT_DOUBLE_EQ(w.storePoints(), c.panelAfter);
+
+        // Confirming again proposes from what is left now.
+        for (const QByteArray &sql : c.fixUp)
+            exec(sql);
+        if (!c.fixUp.isEmpty())
+            QTest::keyClick(w.spList(), Qt::Key_F5); // the panel shows the points bought
+        boxes->shown.clear();
+        click(w.btnReceipt(c.button));
+        EXPECT_TRUE(stored(boxTexts())) << boxTexts().join('|').toStdString();
+        EXPECT_EQ(payment(sale), c.paidAgain);
+        EXPECT_EQ(w.openSale(), 0) << "a new order follows a payment";
+        EXPECT_DOUBLE_EQ(num("SELECT actualpoint FROM t_customer WHERE code = 2"),
+                         num("SELECT SUM(spoint - upoint) FROM t_sale WHERE c_customer = 2") + 1500);
+        EXPECT_DOUBLE_EQ(w.storePoints(), GetStorePointAccount(kStore));
+    }
+}
+
+TEST_F(OrderTills, ALockHeldTooLongEndsTheStepWithOneBoxAndNothingWritten)
+{
+    addPurchase(100000);
+    exec("UPDATE t_customer SET zipcode2 = '100-200', addr21 = 'B' WHERE code = 2");
+    const int sale = addSale(kMember);
+    addLine(sale, kPepperoni, 10000);
+    const QByteArray points = "SELECT CONCAT_WS('/', (SELECT GROUP_CONCAT(CONCAT_WS(',', code, mcash, upoint, spoint) "
+                              "ORDER BY code) FROM t_sale), (SELECT GROUP_CONCAT(CONCAT_WS(',', code, actualpoint) "
+                              "ORDER BY code) FROM t_customer), (SELECT COUNT(*) FROM t_pointlog))";
+    fSSale &w = load();
+    ASSERT_EQ(w.openSale(), sale);
+    ExecSQL(QStringLiteral("SET SESSION innodb_lock_wait_timeout = 1"));
+    const QByteArray before = db.value(points);
+
+    const struct {
+        const char *name;
+        QByteArray held;
+        std::function<void()> action;
+        QList<QByteArray> address; // the sale's zipcode, the customer's zipcode2 afterwards
+    } cases[] = {
+        {"the delivery address waits on the customer", "SELECT code FROM t_customer WHERE code = 2 FOR UPDATE",
+         [&] { click(w.btnReceipt(0)); }, {"", "100-200"}},
+        // The address, a step of its own, is copied before the payment waits.
+        {"the payment waits on the store", kStoreRow, [&] { click(w.btnReceipt(1)); }, {"100-200", ""}},
+        {"the delete waits on the store", kStoreRow,
+         [&] {
+             boxes->answerNext(vbYes);
+             QTest::keyClick(w.spList(), Qt::Key_F4);
+         },
+         {"100-200", ""}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        boxes->shown.clear();
+        ASSERT_TRUE(db.exec("START TRANSACTION"));
+        ASSERT_FALSE(db.rows(c.held).isEmpty());
+        c.action();
+        ASSERT_TRUE(db.exec("COMMIT"));
+        QStringList shown = boxTexts();
+        shown.removeAll(q("선택된 자료를 정말로 삭제 하시겠습니까?"));
+        EXPECT_EQ(shown, QStringList{LockConflictText()});
+        EXPECT_EQ(db.value(points), before) << "nothing written";
+        EXPECT_EQ((QList<QByteArray>{db.value("SELECT zipcode FROM t_sale WHERE code = " + n(sale)),
+                                     db.value("SELECT zipcode2 FROM t_customer WHERE code = 2")}),
+                  c.address);
+        EXPECT_EQ(w.openSale(), sale) << "the screen stays on the order";
+        EXPECT_EQ(w.spList()->sheet()->maxRows(), 1);
+    }
+
+    // Let go, the same click pays.
+    boxes->shown.clear();
+    click(w.btnReceipt(1));
+    EXPECT_TRUE(stored(boxTexts())) << boxTexts().join('|').toStdString();
+    EXPECT_EQ(payment(sale), (QList<QByteArray>{"8500", "1500", "500"}));
+}
+
+TEST_F(OrderTills, TheStoresAccountIsReadOncePerUserAction)
+{
+    // Every reading of the account sums the store's one purchase row through
+    // a view that counts the rows it gives.
+    addPurchase(100000);
+    exec("CREATE TABLE account_reads (n INT NOT NULL) ENGINE=InnoDB");
+    exec("INSERT INTO account_reads VALUES (0)");
+    exec("CREATE FUNCTION account_read() RETURNS INT MODIFIES SQL DATA BEGIN UPDATE account_reads SET n = n + 1; "
+         "RETURN 0; END");
+    exec("RENAME TABLE t_point TO t_point_rows");
+    exec("CREATE VIEW t_point AS SELECT code, mdate, mtime, c_office, spoint + account_read() AS spoint, bigo, "
+         "updatechk FROM t_point_rows");
+    // The account as the test reads it, around the counting view.
+    auto account = [&] {
+        return num("SELECT (SELECT SUM(spoint) FROM t_point_rows WHERE c_office = 2) + (SELECT IFNULL(SUM(upoint - "
+                   "spoint - vpoint), 0) FROM t_sale WHERE c_office = 2)");
+    };
+    int counted = 0;
+    auto reads = [&] {
+        const int n = db.value("SELECT n FROM account_reads").toInt();
+        const int since = n - counted;
+        counted = n;
+        return since;
+    };
+    const int sale = addSale(kMember, "2009-03-12", "09:00:00");
+    addLine(sale, kPepperoni, 3500);
+
+    std::unique_ptr<fSSale> w;
+    const struct {
+        const char *name;
+        std::function<void()> action;
+        int reads;
+    } steps[] = {
+        {"open", [&] { w = std::make_unique<fSSale>(); w->show(); }, 1},
+        {"F5", [&] { QTest::keyClick(w->spList(), Qt::Key_F5); }, 1},
+        {"a confirmation: under the store's lock, then shown", [&] { click(w->btnReceipt(0)); }, 1},
+        {"a customer picked", [&] {
+             w->htField(0)->setText(q("김민준"));
+             QTest::keyClick(w->htField(0), Qt::Key_Return);
+         }, 1},
+        {"a product click opening a sale", [&] { click(w->btnProd(0)); }, 0},
+        {"a product click", [&] { click(w->btnProd(0)); }, 0},
+        {"a class button", [&] { click(w->btnMenu(1)); }, 0},
+    };
+    for (const auto &s : steps) {
+        SCOPED_TRACE(s.name);
+        boxes->shown.clear();
+        s.action();
+        EXPECT_EQ(reads(), s.reads);
+        EXPECT_DOUBLE_EQ(w->storePoints(), account()) << "the panel shows the account";
+        EXPECT_EQ(w->pnlInfo(13)->text(), StorePointCaption(account()));
+    }
+    EXPECT_EQ(payment(sale), (QList<QByteArray>{"3500", "0", "175"}));
+}
+
+TEST_F(OrderTills, NoDatabaseErrorLeavesTheScreen)
+{
+    addPurchase(100000);
+    const int sale = addSale(kMember);
+    addLine(sale, kFried, 18000);
+    fSSale &w = load();
+    ASSERT_EQ(w.openSale(), sale);
+    const QByteArray snapshot = "SELECT CONCAT_WS('/', (SELECT GROUP_CONCAT(CONCAT_WS(',', code, mcash, upoint, spoint, "
+                                "zipcode) ORDER BY code) FROM t_sale), (SELECT COUNT(*) FROM t_saledetail), "
+                                "(SELECT GROUP_CONCAT(actualpoint ORDER BY code) FROM t_customer))";
+    const QByteArray before = db.value(snapshot);
+    // The connections are gone: every read and write raises.
+    DBClose();
+    SetInputBoxAnswerer([](const InputBoxRequest &) { return QStringLiteral("0101234567"); });
+
+    const QString trapped = q(" (Object variable or With block variable not set) in procedure ");
+    const struct {
+        const char *name;
+        std::function<void()> action;
+        const char *procedure; // of the last box
+    } cases[] = {
+        {"F5", [&] { QTest::keyClick(w.spList(), Qt::Key_F5); }, "QuerySaleList"},
+        {"a class button", [&] { click(w.btnMenu(0)); }, "btnMenu_Click"},
+        {"a product button", [&] { click(w.btnProd(0)); }, "btnProd_Click"},
+        {"a double click on a line",
+         [&] {
+             spread::SpreadGrid *grid = w.spListD();
+             QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {},
+                                grid->visualRect(grid->sheet()->index(0, 0)).center());
+         },
+         "spListD_DblClick"},
+        {"confirm", [&] { click(w.btnReceipt(0)); }, "btnReceipt_Click"},
+        {"delete",
+         [&] {
+             boxes->answerNext(vbYes);
+             QTest::keyClick(w.spList(), Qt::Key_F4);
+         },
+         "btnRecDel_Click"},
+        {"a customer search", [&] {
+             w.htField(0)->setText(q("김민준"));
+             QTest::keyClick(w.htField(0), Qt::Key_Return);
+         }, "btnCharge_Click"},
+        {"F12: the call it starts names its own step", [&] { QTest::keyClick(w.spList(), Qt::Key_F12); },
+         "InputFromSeeID"},
+        {"a caller's number", [&] { EXPECT_FALSE(w.InputFromSeeID(QStringLiteral("0101234567"))); },
+         "InputFromSeeID"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        boxes->shown.clear();
+        c.action();
+        ASSERT_FALSE(boxes->shown.isEmpty());
+        EXPECT_TRUE(boxes->lastText().contains(trapped + QString::fromLatin1(c.procedure) + q(" of Form fSSale")))
+            << boxTexts().join('|').toStdString();
+    }
+    ASSERT_TRUE(DBInit(TestDatabase::host(), TestDatabase::user(), TestDatabase::password(), db.name(), QString(),
+                       false, TestDatabase::port()));
+    EXPECT_EQ(db.value(snapshot), before) << "nothing written";
+}

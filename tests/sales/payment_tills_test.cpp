@@ -1,0 +1,345 @@
+// Several tills on one database. Each till is a process of its own
+// (sales_till) with its own connection, running the payment, the delete or
+// the reclaim as the windows do. This test's raw connection holds the row
+// every till locks first until all of them wait on it (their sessions are
+// seen running that locking statement), then lets go: the tills meet in the
+// order of the locks, whatever the scheduler does. Each case ends with the
+// database consistent: every stored balance equals the balance computed
+// from the sales and the log, no store's account below 0, no sale holding
+// both granted and reclaimed points.
+#include "payment_fixture.h"
+
+#include "sales/payment.h"
+#include "sales/points.h"
+#include "support/qtext.h"
+
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QThread>
+
+#include <algorithm>
+#include <memory>
+
+namespace {
+
+class Till {
+public:
+    Till(const QString &dbName, const QStringList &args, int lockWaitSeconds = 0)
+    {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("VDZ_TILL_HOST"), TestDatabase::host());
+        env.insert(QStringLiteral("VDZ_TILL_PORT"), QString::number(TestDatabase::port()));
+        env.insert(QStringLiteral("VDZ_TILL_USER"), TestDatabase::user());
+        env.insert(QStringLiteral("VDZ_TILL_PASSWORD"), TestDatabase::password());
+        env.insert(QStringLiteral("VDZ_TILL_DB"), dbName);
+        env.insert(QStringLiteral("VDZ_TILL_OFFICE"), QString::number(g_iOfficeCode));
+        env.insert(QStringLiteral("VDZ_TILL_LOFFICE"), QString::number(g_iLOfficeCode));
+        env.insert(QStringLiteral("VDZ_TILL_RATES"), QStringLiteral("%1,%2,%3")
+                                                         .arg(g_dORate * 100)
+                                                         .arg(g_dCRate * 100)
+                                                         .arg(g_dNCRate * 100));
+        if (lockWaitSeconds > 0)
+            env.insert(QStringLiteral("VDZ_TILL_LOCK_WAIT"), QString::number(lockWaitSeconds));
+        m_process.setProcessEnvironment(env);
+        m_process.start(QStringLiteral(VDZ_SALES_TILL), args);
+    }
+    ~Till()
+    {
+        if (m_process.state() != QProcess::NotRunning) {
+            m_process.kill();
+            m_process.waitForFinished(10000);
+        }
+    }
+    bool running() const { return m_process.state() != QProcess::NotRunning; }
+    // What the till printed, once it has ended (within a generous limit).
+    QStringList lines()
+    {
+        if (m_lines.isEmpty()) {
+            if (!m_process.waitForFinished(120000))
+                return {QStringLiteral("still running")};
+            m_lines = QString::fromUtf8(m_process.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+            if (m_process.exitCode() != 0)
+                m_lines << QStringLiteral("exit %1: ").arg(m_process.exitCode())
+                               + QString::fromUtf8(m_process.readAllStandardError());
+        }
+        return m_lines;
+    }
+    QStringList starting(const QString &prefix)
+    {
+        QStringList out;
+        for (const QString &l : lines())
+            if (l.startsWith(prefix))
+                out << l.mid(prefix.size());
+        return out;
+    }
+    QStringList boxes() { return starting(QStringLiteral("box ")); }
+    QString saved() { return starting(QStringLiteral("saved ")).value(0); }
+
+private:
+    QProcess m_process;
+    QStringList m_lines;
+};
+
+QString boxLine(const QString &text)
+{
+    return QString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\\n"));
+}
+
+class PaymentTills : public PaymentDbTest {
+protected:
+    void SetUp() override
+    {
+        PaymentDbTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        ASSERT_TRUE(db.exec("UPDATE local_office SET pointunit = 1 WHERE code = " + n(branch)));
+    }
+
+    // The raw connection takes the lock every till meets first.
+    void hold(const QByteArray &lockingRead)
+    {
+        ASSERT_TRUE(db.exec("START TRANSACTION"));
+        ASSERT_FALSE(db.rows(lockingRead).isEmpty()) << lockingRead.constData();
+    }
+    void release() { ASSERT_TRUE(db.exec("COMMIT")); }
+
+    // Until `count` sessions of this database run a statement matching
+    // `pattern`: each waits on the held row, as it cannot end before the
+    // holder lets go.
+    bool waiting(int count, const QByteArray &pattern, std::vector<Till *> tills)
+    {
+        QElapsedTimer t;
+        t.start();
+        const QByteArray sql = "SELECT COUNT(*) FROM information_schema.PROCESSLIST WHERE DB = '" + db.name().toUtf8()
+                               + "' AND ID <> CONNECTION_ID() AND COMMAND = 'Query' AND INFO LIKE '" + pattern + "'";
+        while (db.value(sql).toInt() < count) {
+            for (Till *till : tills)
+                if (!till->running())
+                    return false; // it did not wait: its lines say why
+            if (t.elapsed() > 60000)
+                return false;
+            QThread::msleep(5);
+        }
+        return true;
+    }
+
+    void expectConsistent()
+    {
+        const auto balances =
+            db.rows("SELECT c.code, c.actualpoint, (SELECT IFNULL(SUM(s.spoint - s.upoint), 0) FROM t_sale s WHERE "
+                    "s.c_customer = c.code) + (SELECT IFNULL(SUM(l.savepoint - l.usepoint), 0) FROM t_pointlog l "
+                    "WHERE l.c_customer = c.code AND l.msection < 100) FROM t_customer c WHERE c.code > 1");
+        for (const auto &row : balances) {
+            SCOPED_TRACE("customer " + row[0].toStdString());
+            EXPECT_DOUBLE_EQ(row[1].toDouble(), row[2].toDouble()) << "stored balance against the computed one";
+        }
+        for (const auto &row : db.rows("SELECT code FROM office WHERE code > 1")) {
+            SCOPED_TRACE("store " + row[0].toStdString());
+            EXPECT_GE(GetStorePointAccount(row[0].toInt()), -1e-9);
+        }
+        EXPECT_EQ(db.value("SELECT COUNT(*) FROM t_sale WHERE spoint > 0 AND rpoint > 0"), QByteArray("0"));
+    }
+    QList<QByteArray> payment(int sale)
+    {
+        return db.rows("SELECT mcash, upoint, spoint, rpoint FROM t_sale WHERE code = " + n(sale)).value(0);
+    }
+};
+
+const QByteArray kStoreLock = "%FROM office WHERE code = % FOR UPDATE";
+const QByteArray kCustomerLock = "%FROM t_customer WHERE % FOR UPDATE";
+
+} // namespace
+
+TEST_F(PaymentTills, PointsAreSpentOnceAndTheOtherTillIsToldAndKeepsItsOrder)
+{
+    addPurchase(store, 1000000);
+    const int kim = addCustomer("김민준", true, "20090312000100020003", 1000);
+    addLog(kim, 1000, 0, 1);
+    const int first = addSale(kim, store);
+    addLine(first, 1000);
+    const int second = addSale(kim, store);
+    addLine(second, 1000);
+
+    hold("SELECT code FROM office WHERE code = " + n(store) + " FOR UPDATE");
+    Till a(db.name(), {"pay", QString::number(first), "points"});
+    Till b(db.name(), {"pay", QString::number(second), "points"});
+    const bool bothWait = waiting(2, kStoreLock, {&a, &b});
+    release();
+    ASSERT_TRUE(bothWait) << a.lines().join('|').toStdString() << "\n" << b.lines().join('|').toStdString();
+
+    // Both proposed all 1,000 points; the first through the lock pays.
+    for (Till *till : {&a, &b})
+        EXPECT_EQ(till->starting("proposal "), QStringList{"1000 0 40 0"}) << till->lines().join('|').toStdString();
+    const bool aWon = a.saved() == "stored";
+    Till &winner = aWon ? a : b;
+    Till &loser = aWon ? b : a;
+    const int paid = aWon ? first : second;
+    const int kept = aWon ? second : first;
+    EXPECT_EQ(winner.saved(), "stored") << winner.lines().join('|').toStdString();
+    EXPECT_TRUE(winner.boxes().isEmpty()) << winner.lines().join('|').toStdString();
+    EXPECT_EQ(loser.saved(), "refused") << loser.lines().join('|').toStdString();
+    EXPECT_EQ(loser.boxes(), QStringList{boxLine(payment::PointsGoneText(40, 1000))});
+    EXPECT_EQ(loser.starting("again "), QStringList{"40"}) << "confirming again proposes what is left";
+
+    EXPECT_EQ(payment(paid), (QList<QByteArray>{"0", "1000", "40", "0"}));
+    EXPECT_EQ(payment(kept), (QList<QByteArray>{"0", "0", "0", "0"})) << "the losing till's order is still unpaid";
+    EXPECT_DOUBLE_EQ(num("SELECT actualpoint FROM t_customer WHERE code = " + n(kim)), 40);
+    EXPECT_EQ(db.value("SELECT COUNT(*) FROM t_pointlog WHERE c_sale = " + n(kept)), QByteArray("0"));
+    expectConsistent();
+}
+
+TEST_F(PaymentTills, TheStoresPointsCoverOneMemberSaleOnly)
+{
+    // 1,000 points; each member sale of 10,000 takes 4 % + 6 % of it.
+    addPurchase(store, 1000);
+    const int kim = addCustomer("김민준", true, "20090312000100020003");
+    const int lee = addCustomer("이서연", true, "20090312000100020005");
+    const int kims = addSale(kim, store);
+    addLine(kims, 10000);
+    const int lees = addSale(lee, store);
+    addLine(lees, 10000);
+
+    hold("SELECT code FROM office WHERE code = " + n(store) + " FOR UPDATE");
+    Till a(db.name(), {"pay", QString::number(kims)});
+    Till b(db.name(), {"pay", QString::number(lees)});
+    const bool bothWait = waiting(2, kStoreLock, {&a, &b});
+    release();
+    ASSERT_TRUE(bothWait) << a.lines().join('|').toStdString() << "\n" << b.lines().join('|').toStdString();
+
+    for (Till *till : {&a, &b})
+        EXPECT_EQ(till->starting("confirm "), QStringList{"passed"}) << "each screen showed 1,000 points";
+    const bool aWon = a.saved() == "stored";
+    Till &loser = aWon ? b : a;
+    EXPECT_EQ((aWon ? a : b).saved(), "stored");
+    EXPECT_EQ(loser.saved(), "refused") << loser.lines().join('|').toStdString();
+    EXPECT_EQ(loser.boxes(), QStringList{q("여분의 포인트가 없어 결제처리 할수 없습니다.")});
+    EXPECT_EQ(payment(aWon ? lees : kims), (QList<QByteArray>{"0", "0", "0", "0"}));
+    EXPECT_DOUBLE_EQ(GetStorePointAccount(store), 0);
+    expectConsistent();
+}
+
+TEST_F(PaymentTills, ReclaimedPointsAreNotGivenBackByAConfirmationAgain)
+{
+    addPurchase(store, 100000);
+    // The row locks are granted in the order the tills began to wait.
+    const struct {
+        const char *name;
+        bool reclaimFirst;
+        const char *written; // points used, cash, granted, branch share
+    } cases[] = {
+        {"the reclaim commits while the till confirms: nothing granted again", true, "0 2000 0 120"},
+        {"the till confirms first: the reclaim takes the points", false, "0 2000 40 120"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const int park = addCustomer("박지훈", false, "20090312000100020004", 40);
+        // Paid long ago: 2 % of 2,000 granted.
+        const int old = addSale(park, store, {.mcash = 2000, .spoint = 40, .vpoint = 120}, "2000-01-01");
+        addLine(old, 2000);
+
+        hold("SELECT code FROM t_customer WHERE code = " + n(park) + " FOR UPDATE");
+        std::unique_ptr<Till> pay, reclaim;
+        bool bothWait = false;
+        if (c.reclaimFirst) {
+            reclaim = std::make_unique<Till>(db.name(), QStringList{"reclaim", "90"});
+            bothWait = waiting(1, kCustomerLock, {reclaim.get()});
+            pay = std::make_unique<Till>(db.name(), QStringList{"pay", QString::number(old)});
+        } else {
+            pay = std::make_unique<Till>(db.name(), QStringList{"pay", QString::number(old)});
+            bothWait = waiting(1, kCustomerLock, {pay.get()});
+            reclaim = std::make_unique<Till>(db.name(), QStringList{"reclaim", "90"});
+        }
+        bothWait = bothWait && waiting(2, kCustomerLock, {pay.get(), reclaim.get()});
+        release();
+        ASSERT_TRUE(bothWait) << pay->lines().join('|').toStdString() << "\n"
+                              << reclaim->lines().join('|').toStdString();
+
+        EXPECT_EQ(pay->starting("proposal "), QStringList{"0 2000 40 120"}) << "read before the reclaim";
+        EXPECT_EQ(pay->starting("written "), QStringList{c.written}) << pay->lines().join('|').toStdString();
+        EXPECT_TRUE(pay->boxes().isEmpty()) << pay->lines().join('|').toStdString();
+        EXPECT_EQ(reclaim->starting("reclaimed "), QStringList{"1 "}) << reclaim->lines().join('|').toStdString();
+        EXPECT_TRUE(reclaim->boxes().isEmpty()) << reclaim->lines().join('|').toStdString();
+        EXPECT_EQ(payment(old), (QList<QByteArray>{"2000", "0", "0", "40"}));
+        EXPECT_DOUBLE_EQ(num("SELECT actualpoint FROM t_customer WHERE code = " + n(park)), 0);
+        expectConsistent();
+    }
+}
+
+TEST_F(PaymentTills, DeletingOnePaidSaleWhilePayingAnotherOfTheSameMember)
+{
+    addPurchase(store, 100000);
+    const int kim = addCustomer("김민준", true, "20090312000100020003", 1400);
+    addLog(kim, 1000, 0, 1);
+    const int paid = addSale(kim, store, {.mcash = 10000, .spoint = 400, .vpoint = 600});
+    addLine(paid, 10000);
+    const int unpaid = addSale(kim, store);
+    addLine(unpaid, 1000);
+
+    hold("SELECT code FROM office WHERE code = " + n(store) + " FOR UPDATE");
+    Till pay(db.name(), {"pay", QString::number(unpaid), "points"});
+    Till del(db.name(), {"delete", QString::number(paid)});
+    const bool bothWait = waiting(2, kStoreLock, {&pay, &del});
+    release();
+    ASSERT_TRUE(bothWait) << pay.lines().join('|').toStdString() << "\n" << del.lines().join('|').toStdString();
+
+    // Either order leaves the 1,000 from outside, less 1,000 used, plus 40.
+    EXPECT_EQ(pay.saved(), "stored") << pay.lines().join('|').toStdString();
+    EXPECT_TRUE(pay.boxes().isEmpty()) << pay.lines().join('|').toStdString();
+    EXPECT_EQ(del.starting("deleted "), QStringList{"1"}) << del.lines().join('|').toStdString();
+    EXPECT_TRUE(del.boxes().isEmpty()) << del.lines().join('|').toStdString();
+    EXPECT_EQ(payment(unpaid), (QList<QByteArray>{"0", "1000", "40", "0"}));
+    EXPECT_EQ(db.value("SELECT COUNT(*) FROM t_sale WHERE code = " + n(paid)), QByteArray("0"));
+    EXPECT_DOUBLE_EQ(num("SELECT actualpoint FROM t_customer WHERE code = " + n(kim)), 40);
+    expectConsistent();
+}
+
+TEST_F(PaymentTills, ALockWaitTimeOutWritesNothingAndSaysSoOnce)
+{
+    addPurchase(store, 100000);
+    const int kim = addCustomer("김민준", true, "20090312000100020003", 1000);
+    addLog(kim, 1000, 0, 1);
+    const int paid = addSale(kim, store, {.mcash = 10000, .spoint = 400, .vpoint = 600});
+    addLine(paid, 10000);
+    const int unpaid = addSale(kim, store);
+    addLine(unpaid, 1000);
+    const int park = addCustomer("박지훈", false, "20090312000100020004", 40);
+    const int old = addSale(park, store, {.mcash = 2000, .spoint = 40, .vpoint = 120}, "2000-01-01");
+    addLine(old, 2000);
+    const QByteArray snapshot = "SELECT GROUP_CONCAT(CONCAT_WS('/', code, c_customer, mcash, upoint, spoint, vpoint, "
+                                "rpoint) ORDER BY code) FROM t_sale";
+    const QByteArray balances = "SELECT GROUP_CONCAT(CONCAT_WS('/', code, actualpoint) ORDER BY code) FROM t_customer";
+    const QByteArray before = db.value(snapshot);
+    const QByteArray balancesBefore = db.value(balances);
+
+    const struct {
+        const char *name;
+        QByteArray held;
+        QStringList args;
+        QStringList outcome; // the till's lines but its boxes
+        QStringList boxes;
+    } cases[] = {
+        {"a payment", "SELECT code FROM office WHERE code = " + n(store) + " FOR UPDATE",
+         {"pay", QString::number(unpaid), "points"},
+         {"confirm passed", "proposal 1000 0 40 0", "saved refused", "again 1000"}, {boxLine(LockConflictText())}},
+        {"a delete", "SELECT code FROM office WHERE code = " + n(store) + " FOR UPDATE",
+         {"delete", QString::number(paid)}, {"deleted 0 lock-conflict"}, {}},
+        {"the reclaim", "SELECT code FROM t_customer WHERE code = " + n(park) + " FOR UPDATE",
+         {"reclaim", "90"}, {"reclaimed -1 " + boxLine(LockConflictText())}, {}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        hold(c.held);
+        Till till(db.name(), c.args, 1);
+        QStringList outcome = till.lines();
+        release();
+        const QStringList boxes = till.boxes();
+        outcome.erase(std::remove_if(outcome.begin(), outcome.end(),
+                                     [](const QString &l) { return l.startsWith(QLatin1String("box ")); }),
+                      outcome.end());
+        EXPECT_EQ(outcome, c.outcome);
+        EXPECT_EQ(boxes, c.boxes) << "one box: the lock, not the server's error";
+        EXPECT_EQ(db.value(snapshot), before) << "nothing written";
+        EXPECT_EQ(db.value(balances), balancesBefore);
+    }
+    EXPECT_EQ(db.value("SELECT COUNT(*) FROM t_pointlog WHERE msection = 110"), QByteArray("0"));
+}

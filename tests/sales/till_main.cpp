@@ -1,0 +1,134 @@
+// One till of the multi-till tests: a process of its own with its own
+// connection 0, as a second workstation has. It runs one step as the
+// windows run it and prints, a line each, what it saw:
+//
+//   sales_till pay SALE [points]   the confirmation's store-points test on the
+//                                  account its panel would show, then ReadOrder,
+//                                  ProposedPointsUsed, Compute and SaveReceipt
+//   sales_till delete SALE         SaleTable::deleteSale as RecDelete calls it
+//   sales_till reclaim DAYS        ReclaimNonMemberPoints
+//
+// The database comes from VDZ_TILL_HOST, _PORT, _USER, _PASSWORD and _DB;
+// the user's store, branch and rates from VDZ_TILL_OFFICE, _LOFFICE and
+// _RATES ("orate,crate,ncrate" in percent); VDZ_TILL_LOCK_WAIT, when set,
+// is the session's innodb_lock_wait_timeout in seconds. Boxes are recorded
+// and printed as "box <text>" (line breaks as \n).
+#include "common/appstate.h"
+#include "database/dberror.h"
+#include "database/modmysqlfunc.h"
+#include "platform/messagebox.h"
+#include "sales/payment.h"
+#include "sales/pointledger.h"
+#include "sales/points.h"
+#include "sales/saletable.h"
+
+#include <QCoreApplication>
+#include <QStringList>
+
+#include <cstdio>
+
+namespace {
+
+QString env(const char *name)
+{
+    return qEnvironmentVariable(name);
+}
+
+// One line each: a text's line breaks as \n.
+void say(const QString &line)
+{
+    std::printf("%s\n", QString(line).replace(QStringLiteral("\r\n"), QStringLiteral("\\n")).toUtf8().constData());
+    std::fflush(stdout);
+}
+
+QString figures(const PaymentFigures &f)
+{
+    return QStringLiteral("%1 %2 %3 %4")
+        .arg(SQLNumber(f.pointsUsed), SQLNumber(f.cash), SQLNumber(f.pointsGranted), SQLNumber(f.branchShare));
+}
+
+int pay(int sale, bool pointsFirst)
+{
+    // What the order screen's panel shows and its confirmation tests.
+    const double panel = GetStorePointAccount(g_iOfficeCode);
+    PaymentOrder order;
+    payment::ReadOrder(sale, &order);
+    if (!order.found) {
+        say(QStringLiteral("order missing"));
+        return 1;
+    }
+    say(QStringLiteral("confirm %1").arg(StorePointsCoverSale(order.member, order.amount, panel, g_dCRate, g_dORate)
+                                             ? QStringLiteral("passed")
+                                             : QStringLiteral("refused")));
+    const PaymentFigures f = payment::Compute(order, payment::ProposedPointsUsed(order, pointsFirst), g_dCRate,
+                                              g_dNCRate, g_dORate);
+    say(QStringLiteral("proposal ") + figures(f));
+    PaymentSaveResult result;
+    const bool saved = payment::SaveReceipt(sale, order.customerCode, f, &result);
+    static const char *const kStatus[] = {"stored", "not-stored", "refused"};
+    say(QStringLiteral("saved ") + QLatin1String(kStatus[result.status]));
+    if (saved)
+        say(QStringLiteral("written ") + figures(result.written));
+    // The till keeps its order: confirming again proposes from the balance now.
+    if (!saved) {
+        payment::ReadOrder(sale, &order);
+        say(QStringLiteral("again ") + SQLNumber(payment::ProposedPointsUsed(order, pointsFirst)));
+    }
+    return 0;
+}
+
+} // namespace
+
+// Sanitizer builds: Qt keeps caches until exit.
+extern "C" const char *__asan_default_options()
+{
+    return "detect_leaks=0";
+}
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    const QStringList args = app.arguments().mid(1);
+    if (args.size() < 2) {
+        std::fprintf(stderr, "usage: sales_till pay SALE [points] | delete SALE | reclaim DAYS\n");
+        return 2;
+    }
+    platform::ScopedMessageRecorder boxes;
+    g_sAppTitle = QStringLiteral("FennaroVadidezu");
+    g_iOfficeCode = env("VDZ_TILL_OFFICE").toInt();
+    g_iLOfficeCode = env("VDZ_TILL_LOFFICE").toInt();
+    const QStringList rates = env("VDZ_TILL_RATES").split(QLatin1Char(','));
+    g_dORate = rates.value(0).toDouble() / 100;
+    g_dCRate = rates.value(1).toDouble() / 100;
+    g_dNCRate = rates.value(2).toDouble() / 100;
+    if (!DBInit(env("VDZ_TILL_HOST"), env("VDZ_TILL_USER"), env("VDZ_TILL_PASSWORD"), env("VDZ_TILL_DB"), QString(),
+                false, env("VDZ_TILL_PORT").toInt())) {
+        say(QStringLiteral("connect failed"));
+        return 1;
+    }
+    if (!env("VDZ_TILL_LOCK_WAIT").isEmpty())
+        ExecSQL(QStringLiteral("SET SESSION innodb_lock_wait_timeout = ") + QString::number(env("VDZ_TILL_LOCK_WAIT").toInt()));
+
+    int rc = 0;
+    try {
+        const int arg = args[1].toInt();
+        if (args[0] == QLatin1String("pay")) {
+            rc = pay(arg, args.value(2) == QLatin1String("points"));
+        } else if (args[0] == QLatin1String("delete")) {
+            bool conflict = false;
+            const int deleted = SaleTable::deleteSale(arg, &conflict);
+            say(QStringLiteral("deleted %1%2").arg(deleted).arg(conflict ? QStringLiteral(" lock-conflict") : QString()));
+        } else if (args[0] == QLatin1String("reclaim")) {
+            const sales::ReclaimOutcome outcome = sales::ReclaimNonMemberPoints(arg);
+            say(QStringLiteral("reclaimed %1 %2").arg(outcome.done ? outcome.sales : -1).arg(outcome.error));
+        } else {
+            rc = 2;
+        }
+    } catch (const DbError &e) {
+        say(QStringLiteral("raised ") + e.description());
+    }
+    for (const auto &b : boxes->shown)
+        say(QStringLiteral("box ") + b.text);
+    DBClose();
+    return rc;
+}
