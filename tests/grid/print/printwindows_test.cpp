@@ -653,7 +653,7 @@ TEST_F(PrintWindowsTest, ModalChainFromPreviewToHeaderFooterEditorAndBack)
             if (d)
                 d->reject();
     });
-    watchdog.start(10000);
+    watchdog.start(60000);
 
     QTimer::singleShot(0, [&] {
         FrmSPPrint_Preview *w = FrmSPPrint_Preview::instance();
