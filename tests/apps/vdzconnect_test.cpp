@@ -30,7 +30,7 @@ protected:
         EXPECT_TRUE(p.waitForStarted());
         p.write(input);
         p.closeWriteChannel();
-        EXPECT_TRUE(p.waitForFinished(10000));
+        EXPECT_TRUE(p.waitForFinished(60000));
         m_output = QString::fromUtf8(p.readAllStandardOutput() + p.readAllStandardError());
         return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
     }

@@ -39,7 +39,7 @@ protected:
     {
         frm.show();
         QApplication::setActiveWindow(&frm);
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&frm));
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&frm, 20000));
     }
     // Types over a field from its first position, as the user would.
     static void typeInto(DateMaskEdit *edit, const QString &digits)

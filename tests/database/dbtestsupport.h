@@ -65,8 +65,10 @@ protected:
 // Holds a named lock on a connection of its own, so a statement that asks
 // for it (GET_LOCK('name', 60)) waits: a statement caught mid-way without
 // any timing. Every session the server shows running such a statement is
-// killed, until `kills` of them are; then the lock is released and a
-// further run goes through.
+// killed, until `kills` of them are; once those sessions are gone the lock
+// is released and a further run goes through. Released any sooner, a
+// killed session that had not yet woken from its wait could still take the
+// lock and finish its statement.
 class StatementKiller {
 public:
     StatementKiller(const QByteArray &lockName, int kills)
@@ -110,6 +112,16 @@ private:
                     mysql_free_result(res);
             }
             QThread::msleep(5);
+        }
+        if (!killed.empty()) {
+            QByteArray ids;
+            for (const QByteArray &id : killed)
+                ids += (ids.isEmpty() ? "" : ",") + id;
+            const QByteArray alive = "SELECT COUNT(*) FROM information_schema.PROCESSLIST WHERE ID IN (" + ids + ")";
+            QElapsedTimer t;
+            t.start();
+            while (value(m, alive) != "0" && t.elapsed() < 20000)
+                QThread::msleep(5);
         }
         if (locked)
             value(m, "SELECT RELEASE_LOCK('" + lockName + "')");

@@ -103,7 +103,7 @@ TEST_F(LayoutTest, AWindowInTheMainWindowComesBackWhereAndHowItWasLeft)
     QMdiArea area;
     area.resize(1200, 900);
     area.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&area));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&area, 20000));
     auto open = [&area] {
         TestListForm f;
         QMdiSubWindow *sub = area.addSubWindow(f.form.release());

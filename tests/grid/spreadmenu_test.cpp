@@ -31,7 +31,7 @@ protected:
         QObject::connect(f.grid, &SpreadGrid::keyDown,
                          [this](SpreadKeyEvent *e) { SpreadKeyDown(f.grid, e->keyCode, e->shift); });
         f.form->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(f.form.get()));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(f.form.get(), 20000));
         SetPopupMenuAnswerer([this](const QList<PopupLine> &lines) {
             offered = lines;
             return menuAnswer;

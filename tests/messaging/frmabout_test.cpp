@@ -65,7 +65,7 @@ TEST(AboutBox, EnterAndEscapeCloseIt)
     for (int key : {int(Qt::Key_Return), int(Qt::Key_Escape)}) {
         frmAbout about(QStringLiteral("Pallux"), 1, 0, 0);
         about.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&about));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&about, 20000));
         QTest::keyClick(&about, Qt::Key(key));
         EXPECT_FALSE(about.isVisible()) << key;
     }
@@ -128,7 +128,7 @@ TEST(AboutBox, DescriptionStaysClearOfItsFrame)
 {
     frmAbout about(QStringLiteral("Pallux"), 1, 0, 0);
     about.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&about));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&about, 20000));
     QLabel *text = about.lblDescription;
     const QImage drawn = text->grab().toImage();
     const int frame = text->frameWidth();

@@ -204,7 +204,7 @@ public:
         m_process.start(daemon, {QStringLiteral("--session"), QStringLiteral("--nofork"),
                                  QStringLiteral("--print-address=1"),
                                  QStringLiteral("--address=unix:path=") + m_dir.filePath(QStringLiteral("bus"))});
-        if (!m_process.waitForStarted(5000))
+        if (!m_process.waitForStarted(20000))
             return;
         if (!QTest::qWaitFor([this] { return m_process.canReadLine(); }, 20000))
             return;

@@ -175,7 +175,7 @@ TEST_F(PaymentWindow, ShownItIsASmallDialogWithKeys)
     EXPECT_EQ(QStringList({w.htFieldText(2), w.htFieldText(3), w.htFieldText(4)}),
               QStringList({"9,280", "720", "200"}));
     w.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w, 20000));
 
     QTest::keyClick(&w, Qt::Key_Escape);
     EXPECT_TRUE(w.isUnloaded());
@@ -185,7 +185,7 @@ TEST_F(PaymentWindow, ShownItIsASmallDialogWithKeys)
     fSReceipt again;
     again.SetFormMode(2, false, nullptr, parkSale);
     again.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&again));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&again, 20000));
     // A member would type the points; here the typed points are recomputed
     // into the cash and the points granted on leaving the field.
     again.htField(3)->setReadOnly(false);

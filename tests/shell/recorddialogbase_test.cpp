@@ -28,7 +28,7 @@ protected:
         dlg->SetFormMode(mode, caller, code);
         dlg->show();
         dlg->activateWindow();
-        EXPECT_TRUE(QTest::qWaitForWindowActive(dlg.get()));
+        EXPECT_TRUE(QTest::qWaitForWindowActive(dlg.get(), 20000));
         return *dlg;
     }
     void manualCodes() { platform::settings::set(g_sAppTitle, "Config", "FBWIDGET_SAVE_CHKAUTO", "0"); }

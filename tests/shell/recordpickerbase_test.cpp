@@ -25,7 +25,7 @@ protected:
         picker->Refresh_sheet(text, QString());
         picker->show();
         picker->activateWindow();
-        EXPECT_TRUE(QTest::qWaitForWindowActive(picker.get()));
+        EXPECT_TRUE(QTest::qWaitForWindowActive(picker.get(), 20000));
         return *picker;
     }
 

@@ -116,11 +116,14 @@ TEST_F(HttpServerTest, StallsUntilTheClientGivesUp)
 {
     server.stall("/slow");
     QNetworkRequest request(server.url("/slow"));
-    request.setTransferTimeout(300);
+    // Long enough for a loaded machine to get the request to the server
+    // first; the spy listens from the start, as the end may come while the
+    // test still waits for the stall.
+    request.setTransferTimeout(1000);
     std::unique_ptr<QNetworkReply> reply(net.get(request));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return server.stalledCount() == 1; }, 20000));
     QSignalSpy done(reply.get(), &QNetworkReply::finished);
-    ASSERT_TRUE(done.wait(20000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return server.stalledCount() == 1; }, 20000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return done.size() == 1; }, 20000));
     EXPECT_EQ(reply->error(), QNetworkReply::OperationCanceledError);
     EXPECT_TRUE(reply->readAll().isEmpty());
 }

@@ -52,6 +52,18 @@ QByteArray makeZip(const QList<QPair<QString, QByteArray>> &entries)
     return readAll(dir.filePath(QStringLiteral("a.zip")));
 }
 
+// Notes when each box shows.
+class TimedBoxes : public platform::RecordingMessageBoxService {
+public:
+    int show(const platform::MessageBoxRequest &request) override
+    {
+        at.append(clock.elapsed());
+        return RecordingMessageBoxService::show(request);
+    }
+    QElapsedTimer clock;
+    QList<qint64> at;
+};
+
 ino_t inodeOf(const QString &path)
 {
     struct stat st {};
@@ -64,8 +76,14 @@ protected:
     {
         ZipRun::SetUp();
         platform::settings::set(g_sAppTitle, QStringLiteral("Config"), QStringLiteral("ZipcodeServerURL"), server.base());
-        platform::settings::set(g_sAppTitle, QStringLiteral("Config"), QStringLiteral("ZipcodeDownloadTimeout"),
-                                QStringLiteral("1"));
+        // A download that goes through never meets the limit, however slow
+        // the machine; the stalled one sets a short limit of its own.
+        setDownloadLimit(QStringLiteral("60"));
+    }
+
+    void setDownloadLimit(const QString &seconds)
+    {
+        platform::settings::set(g_sAppTitle, QStringLiteral("Config"), QStringLiteral("ZipcodeDownloadTimeout"), seconds);
     }
 
     // Rows of the kind's connection with the zip code; -1 when it cannot answer.
@@ -154,11 +172,17 @@ TEST_F(ZipUpdateTest, AServerThatStallsIsGivenUpAfterTheTimeLimit)
 {
     VDZ_REQUIRE_ZIP_FILE();
     server.stall(kArchive);
-    QElapsedTimer t;
-    t.start();
-    EXPECT_EQ(update().outcome, UpdateOutcome::Failed);
-    EXPECT_LT(t.elapsed(), 20000); // the limit is 1 s
-    EXPECT_EQ(boxes->lastText(), kFailed);
+    setDownloadLimit(QStringLiteral("1"));
+    {
+        // The wait is from the question to the failure box: reading the file
+        // again afterwards takes long on a loaded machine and is not timed.
+        platform::ScopedRecorder<TimedBoxes, &platform::setMessageBoxes> timed;
+        timed->clock.start();
+        timed->answerNext(platform::IdYes);
+        EXPECT_EQ(zipcode::RunZipUpdate(ZipWindow::Lookup).outcome, UpdateOutcome::Failed);
+        ASSERT_EQ(timed->texts(), (QStringList{kQuestion, kFailed}));
+        EXPECT_LT(timed->at[1] - timed->at[0], 20000); // the limit is 1 s, the default 60 s
+    }
     EXPECT_EQ(answers(ZipWindow::Lookup), 1);
     EXPECT_EQ(dbsFolder(), QStringList{QStringLiteral("dbPost.mdb")});
 }

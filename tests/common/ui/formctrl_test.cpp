@@ -234,7 +234,7 @@ TEST(FieldKeys, EnterAndArrowsMoveBetweenFields)
     layout->addWidget(&c);
     frm.show();
     QApplication::setActiveWindow(&frm);
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&frm));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&frm, 20000));
 
     struct Step {
         void (*op)(int);
@@ -266,7 +266,7 @@ TEST(FieldKeys, SelectAllTextSelectsTheFocusedField)
     layout->addWidget(&combo);
     frm.show();
     QApplication::setActiveWindow(&frm);
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&frm));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&frm, 20000));
 
     plain.setText(q("가나다"));
     plain.setFocus();

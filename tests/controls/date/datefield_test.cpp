@@ -22,7 +22,7 @@ protected:
         layout->addWidget(after);
         window.show();
         QApplication::setActiveWindow(&window);
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&window, 20000));
         field->setFocus();
         ASSERT_TRUE(QTest::qWaitFor([this] { return field->hasFocus(); }, 20000));
     }

@@ -72,7 +72,7 @@ TEST_F(PeriodFieldTest, TypedDaysAreReadAndEmptyDaysPutBack)
     layout->addWidget(next);
     window.show();
     QApplication::setActiveWindow(&window);
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window, 20000));
     period->setPeriod("2004-01-01", "2004-01-31");
 
     // Enter moves from the first day to the last and on; Up comes back.

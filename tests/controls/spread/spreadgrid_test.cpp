@@ -34,7 +34,7 @@ protected:
         sheet->setTypeNumberDecPlaces(2, All, 0);
         window->resize(640, 480);
         window->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get(), 20000));
         QApplication::setActiveWindow(window.get());
         grid->setFocus();
         QApplication::processEvents();

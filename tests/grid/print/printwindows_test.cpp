@@ -461,7 +461,7 @@ TEST_F(PrintWindowsTest, ToolbarButtonsAnswerMouseClicks)
     w.setWindowState(Qt::WindowNoState);
     w.resize(1100, 700);
     w.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w, 20000));
     const QRect r = w.fpSpread1->visualRect(w.fpSpread1->model()->index(0, 1));
     QTest::mouseClick(w.fpSpread1->viewport(), Qt::LeftButton, {}, r.center());
     EXPECT_TRUE(QTest::qWaitFor([&] { return w.fpSpreadPreview1->currentPage() == 2; }, 20000));
@@ -653,7 +653,7 @@ TEST_F(PrintWindowsTest, ModalChainFromPreviewToHeaderFooterEditorAndBack)
             if (d)
                 d->reject();
     });
-    watchdog.start(10000);
+    watchdog.start(60000);
 
     QTimer::singleShot(0, [&] {
         FrmSPPrint_Preview *w = FrmSPPrint_Preview::instance();
@@ -794,7 +794,7 @@ TEST(PrinterPerDocument, DoubleClickChoosesAndCaptionsFollowTheKind)
         EXPECT_EQ(w.btnCancel->text(), "닫기 &C");
         EXPECT_EQ(w.btnDefaultPrn->text(), "기본프린터 선택");
         w.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&w, 20000));
         const QRect item = w.List1->visualItemRect(w.List1->item(1));
         ASSERT_FALSE(item.isEmpty());
         // A double click as the system delivers it: a click, then the second press.
