@@ -1,21 +1,24 @@
 // The point totals and sales reports over a year of 1,000,000 sales (the
 // data of sale_bench), and the store ledger's opening balance: the
 // statement as first written from the reports' description against ours.
-// Each round times, turn about:
+// Each round runs, turn about (first, window, window, first):
 //
 //   first   the first statement through the C API, its whole result
 //           fetched and every field decoded once
-//   ours    our statement the same way
 //   window  조회 in the report window (our statement and the grid filled),
-//           what the user waits for; the ledger has no window here
+//           what the user waits for; the ledger has no window here, its
+//           read is timed instead
 //
-// Before timing, both statements' results are compared field by field
-// (NULL apart from the empty text), and the window's grid with the rows the
-// first statement gives. Goals: the window over a year of sales under 5 s,
-// over a month under 0.5 s, the point totals over a year under 1 s.
-// Server settings as sale_bench; the database defaults to vdz_reportbench.
+// and once our statement through the C API like the first, to tell the
+// server's part. Before timing, both statements' results are compared
+// field by field (NULL apart from the empty text), and the window's grid
+// with the rows the first statement gives. Goals (median of the window):
+// the sales of a year under 5 s, of a month under 0.5 s, the point totals
+// of a year under 1 s. Server settings as sale_bench; the database
+// defaults to vdz_reportbench.
 #include "bench/sales/saledata.h"
 #include "bench/support/benchdb.h"
+#include "bench/support/benchrounds.h"
 #include "common/appstate.h"
 #include "controls/date/periodfield.h"
 #include "controls/spread/spreadgrid.h"
@@ -36,15 +39,14 @@
 #include <QPushButton>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
+#include <string>
 #include <vector>
 
 #include <mysql.h>
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
 using reports::PointGrouping;
 using reports::ReportFilter;
 
@@ -58,35 +60,15 @@ MYSQL *bare()
     return m;
 }
 
-template <typename Fn>
-double timed(Fn &&fn)
-{
-    const auto t0 = Clock::now();
-    fn();
-    return std::chrono::duration<double>(Clock::now() - t0).count();
-}
-
-struct Times {
-    std::vector<double> seconds;
-    void add(double s) { seconds.push_back(s); }
-    double at(double q) const
-    {
-        std::vector<double> v = seconds;
-        std::sort(v.begin(), v.end());
-        return v.empty() ? 0 : v[static_cast<std::size_t>(q * double(v.size() - 1) + 0.5)];
-    }
-    QByteArray text() const
-    {
-        return QByteArray::number(at(0) * 1e3, 'f', 1) + " / " + QByteArray::number(at(0.5) * 1e3, 'f', 1) + " / "
-               + QByteArray::number(at(1) * 1e3, 'f', 1) + " ms";
-    }
-};
+using benchrounds::timed;
 
 struct Measure {
+    Measure(const char *n, double goal) : name(n), goalSeconds(goal) {}
     const char *name;
     int rows = 0;
-    Times first, ours, window;
-    double goalSeconds = 0; // 0: none
+    benchrounds::Pair rounds; // bare: the first statement; ours: the window
+    std::vector<double> ours; // our statement through the C API
+    double goalSeconds;       // 0: none
     bool same = false;
 };
 
@@ -177,12 +159,11 @@ void measureSales(Measure &m, const QString &first, int rounds)
     report((QByteArray(m.name) + ": every row and column of both statements").constData(), sameStatement);
     report((QByteArray(m.name) + ": the window's grid and the first statement's rows").constData(), sameGrid);
 
+    int rows = 0;
     for (int i = 0; i < rounds; ++i) {
         std::fprintf(stderr, "%s: round %d\n", m.name, i + 1);
-        int rows = 0;
-        m.first.add(bareRun(part, &rows));
-        m.ours.add(bareRun(ours, &rows));
-        m.window.add(timed([&] { w.btnQuery()->click(); }));
+        m.rounds.round([&] { return bareRun(part, &rows); }, [&] { return timed([&] { w.btnQuery()->click(); }); });
+        m.ours.push_back(bareRun(ours, &rows));
     }
 }
 
@@ -218,11 +199,10 @@ void measurePointTotals(Measure &m, int rounds)
     // The window opens on "지사별": that is what is timed.
     const QString part = oracle::PointTotalSQL(f, PointGrouping::Branch);
     const QString ours = reports::PointTotalSQL(f, PointGrouping::Branch);
+    int rows = 0;
     for (int i = 0; i < rounds; ++i) {
-        int rows = 0;
-        m.first.add(bareRun(part, &rows));
-        m.ours.add(bareRun(ours, &rows));
-        m.window.add(timed([&] { w.btnQuery()->click(); }));
+        m.rounds.round([&] { return bareRun(part, &rows); }, [&] { return timed([&] { w.btnQuery()->click(); }); });
+        m.ours.push_back(bareRun(ours, &rows));
     }
 }
 
@@ -250,10 +230,9 @@ void measureOpening(Measure &m, int rounds)
     m.same = same;
     m.rows = 1;
     report("ledger opening balance of every store", same);
-    for (int i = 0; i < rounds; ++i) {
-        m.first.add(timed([&] { partOpening(salebench::kStore, firstDay); }));
-        m.ours.add(timed([&] { sales::ReadPointLedger(salebench::kStore, firstDay, firstDay); }));
-    }
+    for (int i = 0; i < rounds; ++i)
+        m.rounds.round([&] { return timed([&] { partOpening(salebench::kStore, firstDay); }); },
+                       [&] { return timed([&] { sales::ReadPointLedger(salebench::kStore, firstDay, firstDay); }); });
 }
 
 // Every store buys points every day of the year.
@@ -306,13 +285,10 @@ int main(int argc, char **argv)
         return 1;
     }
 
-    Measure points{"point totals, year"};
-    points.goalSeconds = 1.0;
-    Measure month{"sales, month"};
-    month.goalSeconds = 0.5;
-    Measure year{"sales, year"};
-    year.goalSeconds = 5.0;
-    Measure opening{"ledger opening, a year"};
+    Measure points("point totals, year", 1.0);
+    Measure month("sales, month", 0.5);
+    Measure year("sales, year", 5.0);
+    Measure opening("ledger opening, a year", 0);
 
     std::printf("sameness, with %d sales in %d stores (first statement against ours):\n", salebench::kSales,
                 salebench::kStores);
@@ -328,22 +304,27 @@ int main(int argc, char **argv)
     DBClose();
 
     std::printf("\nserver: %s\n", server.constData());
-    std::printf("times min / median / max; first and ours: the statement through the C API; window: 조회\n");
+    std::printf("min / median / max of the rounds; first: the first statement, our statement: ours through the C "
+                "API, both fetched and decoded; window: 조회 with the grid filled\n");
+    const auto ms = [](const std::vector<double> &v) {
+        const benchrounds::Spread s = benchrounds::spreadOf(v);
+        return QByteArray::number(s.min * 1e3, 'f', 1) + " / " + QByteArray::number(s.median * 1e3, 'f', 1) + " / "
+               + QByteArray::number(s.max * 1e3, 'f', 1) + " ms";
+    };
     bool allMet = true;
     for (const Measure *m : {&points, &opening, &month, &year}) {
-        std::printf("  %-22s %8d rows  first %s  ours %s", m->name, m->rows, m->first.text().constData(),
-                    m->ours.text().constData());
-        if (!m->window.seconds.empty())
-            std::printf("  window %s", m->window.text().constData());
-        std::printf("  %s\n", m->same ? "same rows" : "ROWS DIFFER");
+        const bool ledger = m == &opening;
+        std::printf("  %-22s %7d rows, %s; first %s, %s %s", m->name, m->rows, m->same ? "same rows" : "ROWS DIFFER",
+                    ms(m->rounds.bare).constData(), ledger ? "ours" : "window", ms(m->rounds.ours).constData());
+        if (!ledger)
+            std::printf(", our statement %s", ms(m->ours).constData());
+        std::printf("\n");
         allMet = allMet && m->same;
     }
-    std::printf("goals (window, median):\n");
+    std::printf("goals:\n");
     for (const Measure *m : {&points, &month, &year}) {
-        const bool met = m->window.at(0.5) < m->goalSeconds;
-        allMet = allMet && met;
-        std::printf("  %-22s < %6.1f s: %8.3f s  %s\n", m->name, m->goalSeconds, m->window.at(0.5),
-                    met ? "met" : "NOT MET");
+        const std::string label = std::string("  ") + m->name + ", window";
+        allMet = benchrounds::printTime(label.c_str(), m->rounds.ours, m->goalSeconds * 1e3) && allMet;
     }
     return allMet ? 0 : 2;
 }
