@@ -178,7 +178,12 @@ CREATE TABLE t_sale (
   addr2       VARCHAR(255) NOT NULL DEFAULT '',
   updatechk   VARCHAR(15)  NOT NULL DEFAULT '',
   PRIMARY KEY (code),
-  KEY idx_t_sale_office_date (c_office, mdate),
+  -- a store's sales of a period; the point totals and the ledger's opening
+  -- balance sum their points from it alone
+  KEY idx_t_sale_office_date_points (c_office, mdate, upoint, spoint, vpoint),
+  -- the sales report reads a period's sales from it alone, each day's in
+  -- the order they were taken (their lines then lie together)
+  KEY idx_t_sale_mdate_code (mdate, code, c_office, c_customer),
   -- the store's point account sums these over all of the store's sales
   KEY idx_t_sale_office_points (c_office, upoint, spoint, vpoint),
   KEY idx_t_sale_mdate (mdate),
@@ -198,7 +203,8 @@ CREATE TABLE t_saledetail (
   bigo       VARCHAR(200) NOT NULL DEFAULT '',
   updatechk  VARCHAR(15)  NOT NULL DEFAULT '',
   PRIMARY KEY (code),
-  KEY idx_t_saledetail_c_sale (c_sale),
+  -- an order's lines; the sales report reads them from it alone
+  KEY idx_t_saledetail_sale_lines (c_sale, c_product, qnt, mamount),
   KEY idx_t_saledetail_c_product (c_product)
 ) ENGINE=InnoDB DEFAULT CHARSET=euckr;
 

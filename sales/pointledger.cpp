@@ -54,10 +54,11 @@ std::optional<PointLedger> ReadPointLedger(int iOfficeCode, const QString &sFirs
     const QString within = QStringLiteral("BETWEEN ") + SQLText(sFirstDay) + QStringLiteral(" AND ") + SQLText(sLastDay);
     PointLedger ledger;
 
-    // The purchases as one sum, the sales a term each; added up here.
+    // The purchases and the sales each summed by the server, along the
+    // store's index: years of sales come back as one number.
     RecordsetPtr rs;
     if (OpenRecordset(rs, QStringLiteral("SELECT SUM(spoint) AS pt") + ledgerPurchases(office, before)
-                              + QStringLiteral(" UNION ALL SELECT upoint - (spoint + vpoint)")
+                              + QStringLiteral(" UNION ALL SELECT SUM(upoint - (spoint + vpoint))")
                               + ledgerSales(office, before))
         < 0)
         return std::nullopt;

@@ -94,21 +94,40 @@ QString PointTotalSQL(const ReportFilter &filter, PointGrouping grouping)
     const QString where = QStringLiteral(" WHERE lo.code <> 1 AND o.code <> 1")
                           + filterConditions(filter, QStringLiteral("lo.code"), QStringLiteral("o.code"));
 
-    const auto selection = [&](const QString &sums, const QString &movement, const QString &dateCondition) {
-        return QStringLiteral("SELECT ") + keys + sums + stores + movement + where + dateCondition + groupBy;
+    // Each movement table is summed per store first, along the store index
+    // and without a join; the stores then take their one row each. A
+    // period's sums name only the stores that moved in it, as a join that
+    // keeps a movement's date does.
+    const auto perStore = [&](const QString &sums, const QString &table, bool inPeriod) {
+        QStringList conditions;
+        if (inPeriod)
+            conditions << period(filter, QStringLiteral("mdate"));
+        if (filter.store)
+            conditions << QStringLiteral("c_office = ") + code(*filter.store);
+        const QString where =
+            conditions.isEmpty() ? QString() : QStringLiteral(" WHERE ") + conditions.join(QStringLiteral(" AND "));
+        return QStringLiteral("(SELECT c_office, ") + sums + QStringLiteral(" FROM ") + table + where
+               + QStringLiteral(" GROUP BY c_office) m");
     };
-    const QString points = QStringLiteral(" LEFT JOIN t_point p ON p.c_office = o.code");
-    const QString sales = QStringLiteral(" LEFT JOIN t_sale s ON s.c_office = o.code");
-    return selection(QStringLiteral("SUM(p.spoint) AS sp, 0 AS up, 0 AS cp, 0 AS vp, 0 AS np"), points,
-                     QStringLiteral(" AND ") + period(filter, QStringLiteral("p.mdate")))
+    const auto selection = [&](const QString &sums, const QString &join, const QString &movement) {
+        return QStringLiteral("SELECT ") + keys + sums + stores + join + movement
+               + QStringLiteral(" ON m.c_office = o.code") + where + groupBy;
+    };
+    const QString inner = QStringLiteral(" INNER JOIN ");
+    const QString left = QStringLiteral(" LEFT JOIN ");
+    return selection(QStringLiteral("SUM(m.sp) AS sp, 0 AS up, 0 AS cp, 0 AS vp, 0 AS np"), inner,
+                     perStore(QStringLiteral("SUM(spoint) AS sp"), QStringLiteral("t_point"), true))
            + QStringLiteral(" UNION ALL ")
-           + selection(QStringLiteral("0 AS sp, SUM(s.upoint) AS up, SUM(s.spoint) AS cp, SUM(s.vpoint) AS vp, 0 AS np"),
-                       sales, QStringLiteral(" AND ") + period(filter, QStringLiteral("s.mdate")))
+           + selection(QStringLiteral("0 AS sp, SUM(m.up) AS up, SUM(m.cp) AS cp, SUM(m.vp) AS vp, 0 AS np"), inner,
+                       perStore(QStringLiteral("SUM(upoint) AS up, SUM(spoint) AS cp, SUM(vpoint) AS vp"),
+                                QStringLiteral("t_sale"), true))
            + QStringLiteral(" UNION ALL ")
-           + selection(QStringLiteral("0 AS sp, 0 AS up, 0 AS cp, 0 AS vp, SUM(p.spoint) AS np"), points, QString())
+           + selection(QStringLiteral("0 AS sp, 0 AS up, 0 AS cp, 0 AS vp, SUM(m.np) AS np"), left,
+                       perStore(QStringLiteral("SUM(spoint) AS np"), QStringLiteral("t_point"), false))
            + QStringLiteral(" UNION ALL ")
-           + selection(QStringLiteral("0 AS sp, 0 AS up, 0 AS cp, 0 AS vp, SUM(s.upoint - s.spoint - s.vpoint) AS np"),
-                       sales, QString())
+           + selection(QStringLiteral("0 AS sp, 0 AS up, 0 AS cp, 0 AS vp, SUM(m.np) AS np"), left,
+                       perStore(QStringLiteral("SUM(upoint - spoint - vpoint) AS np"), QStringLiteral("t_sale"),
+                                false))
            + QStringLiteral(" ORDER BY lcode, ocode");
 }
 
@@ -145,19 +164,44 @@ std::vector<QStringList> MergePointTotals(const Recordset &rs, PointGrouping gro
 
 QString SaleReportSQL(const ReportFilter &filter)
 {
-    const QString groups = QStringLiteral("s.mdate, lo.mname, o.mname, c.mcode, c.name, p.mname, p.norm");
-    return QStringLiteral("SELECT s.mdate AS mdate, lo.mname AS lname, o.mname AS oname, c.mcode AS ccode, "
-                          "c.name AS cname, p.mname AS pname, p.norm AS norm, SUM(d.qnt) AS qnt, "
-                          "SUM(d.mamount) AS mamount "
-                          "FROM t_sale s INNER JOIN t_saledetail d ON d.c_sale = s.code "
-                          "INNER JOIN office o ON o.code = s.c_office "
-                          "INNER JOIN local_office lo ON lo.code = o.c_loffice "
-                          "INNER JOIN t_customer c ON c.code = s.c_customer "
-                          "INNER JOIN t_product p ON p.code = d.c_product "
-                          "WHERE s.code <> 1 AND ")
-           + period(filter, QStringLiteral("s.mdate"))
-           + filterConditions(filter, QStringLiteral("lo.code"), QStringLiteral("o.code"))
-           + QStringLiteral(" GROUP BY ") + groups + QStringLiteral(" ORDER BY ") + groups;
+    // Grouping and sorting a year of lines on seven texts makes the server
+    // write them to disk. Equal names share a rank instead (the same
+    // collation decides both), so the lines are grouped and sorted on the
+    // date and three numbers: the same groups in the same order.
+    const QString stores = QStringLiteral(
+        "(SELECT o.code, lo.code AS lcode, lo.mname AS lname, o.mname AS oname, "
+        "DENSE_RANK() OVER (ORDER BY lo.mname, o.mname) AS rk "
+        "FROM office o INNER JOIN local_office lo ON lo.code = o.c_loffice) so");
+    const QString products = QStringLiteral(
+        "(SELECT code, mname, norm, DENSE_RANK() OVER (ORDER BY mname, norm) AS rk FROM t_product) pr");
+    const QString customers =
+        QStringLiteral("(SELECT code, DENSE_RANK() OVER (ORDER BY mcode, name) AS rk FROM t_customer) cu");
+    QString where = QStringLiteral(" WHERE s.code <> 1 AND ") + period(filter, QStringLiteral("s.mdate"));
+    if (filter.branch)
+        where += QStringLiteral(" AND so.lcode = ") + code(*filter.branch);
+    if (filter.store)
+        where += QStringLiteral(" AND s.c_office = ") + code(*filter.store);
+    // The lines of the period, short: ranks, codes and numbers. The sales
+    // lead (the optimiser would start from the customers); the limit keeps
+    // the lines a table of their own, which the server sorts in one pass.
+    const QString lines =
+        QStringLiteral("SELECT STRAIGHT_JOIN s.mdate, so.rk AS srk, cu.rk AS crk, pr.rk AS prk, s.c_office, "
+                       "s.c_customer, d.c_product, d.qnt, d.mamount "
+                       "FROM t_sale s INNER JOIN t_saledetail d ON d.c_sale = s.code INNER JOIN ")
+        + stores + QStringLiteral(" ON so.code = s.c_office INNER JOIN ") + customers
+        + QStringLiteral(" ON cu.code = s.c_customer INNER JOIN ") + products + QStringLiteral(" ON pr.code = d.c_product")
+        + where + QStringLiteral(" LIMIT 18446744073709551615");
+    // The names are looked up along the sorted lines; a group's lines share
+    // one rank each, so MIN gives the group's name back.
+    const QString ranks = QStringLiteral("x.mdate, x.srk, x.crk, x.prk");
+    return QStringLiteral("SELECT SQL_BIG_RESULT STRAIGHT_JOIN x.mdate AS mdate, MIN(so.lname) AS lname, "
+                          "MIN(so.oname) AS oname, MIN(c.mcode) AS ccode, MIN(c.name) AS cname, "
+                          "MIN(pr.mname) AS pname, MIN(pr.norm) AS norm, SUM(x.qnt) AS qnt, "
+                          "SUM(x.mamount) AS mamount FROM (")
+           + lines + QStringLiteral(") x INNER JOIN ") + stores
+           + QStringLiteral(" ON so.code = x.c_office INNER JOIN t_customer c ON c.code = x.c_customer INNER JOIN ")
+           + products + QStringLiteral(" ON pr.code = x.c_product GROUP BY ") + ranks + QStringLiteral(" ORDER BY ")
+           + ranks;
 }
 
 std::vector<QStringList> SaleReportRows(const Recordset &rs)

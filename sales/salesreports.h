@@ -78,7 +78,9 @@ inline constexpr int kSaleShownCols = 9;
 // Sale lines of the period joined to their sale, store, branch, customer
 // and product (a missing one drops the line), sale code 1 left out, grouped
 // and ordered by date, branch name, store name, customer code, customer
-// name, product name and size; sums of quantity and amount.
+// name, product name and size; sums of quantity and amount. Names the
+// collation takes as equal ("abc", "ABC ") are one group, shown in one of
+// their spellings.
 QString SaleReportSQL(const ReportFilter &filter);
 
 // The rows of SaleReportSQL as grid rows of nine texts, the customer code

@@ -1,67 +1,58 @@
 // The point totals and sales reports over a year of 1,000,000 sales (the
-// data of sale_bench) against their bare SQL through the C API: the same
-// statement, its whole result fetched and every field decoded once.
+// data of sale_bench), and the store ledger's opening balance: the
+// statement as first written from the reports' description against ours.
+// Each round runs, turn about (first, window, window, first):
 //
-//   open   the window made and shown: lists, layout, the query of the load
-//          (this month up to today, 11 days here) and the grid filled
-//   year   조회 over the whole year
+//   first   the first statement through the C API, its whole result
+//           fetched and every field decoded once
+//   window  조회 in the report window (our statement and the grid filled),
+//           what the user waits for; the ledger has no window here, its
+//           read is timed instead
 //
-// Goal: each at most 1.5 times its bare SQL, the two timed turn about. Server settings as sale_bench;
-// the database defaults to vdz_reportbench.
+// and once our statement through the C API like the first, to tell the
+// server's part. Before timing, both statements' results are compared
+// field by field (NULL apart from the empty text), and the window's grid
+// with the rows the first statement gives. Goals (median of the window):
+// the sales of a year under 5 s, of a month under 0.5 s, the point totals
+// of a year under 1 s. Server settings as sale_bench; the database
+// defaults to vdz_reportbench.
 #include "bench/sales/saledata.h"
 #include "bench/support/benchdb.h"
+#include "bench/support/benchrounds.h"
 #include "common/appstate.h"
 #include "controls/date/periodfield.h"
 #include "controls/spread/spreadgrid.h"
 #include "controls/spread/spreadmodel.h"
 #include "database/modmysqlfunc.h"
+#include "database/recordset.h"
 #include "platform/clock.h"
 #include "platform/cp949.h"
+#include "sales/pointledger.h"
 #include "sales/salesreports.h"
 #include "sales/ui/frpoint_total.h"
 #include "sales/ui/frsale.h"
+#include "tests/sales/report_oracle.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QDateTime>
 #include <QPushButton>
 
-#include <benchmark/benchmark.h>
-
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
-#include <functional>
-#include <limits>
-#include <memory>
+#include <string>
+#include <vector>
 
 #include <mysql.h>
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using reports::PointGrouping;
+using reports::ReportFilter;
 
-const QString kMonthFirst = QStringLiteral("2009-03-01");
 const QString kToday = QStringLiteral("2009-03-11"); // the last day with sales
+const QString kMonthFirst = QStringLiteral("2009-02-12");
 const QString kYearFirst = QStringLiteral("2008-03-12");
-
-struct Best {
-    double seconds = std::numeric_limits<double>::max();
-    int rows = 0;
-    void add(double s, int r)
-    {
-        seconds = std::min(seconds, s);
-        rows = r;
-    }
-};
-
-struct Measure {
-    const char *name;
-    Best bare;
-    Best window;
-};
-
-Measure g_measures[] = {
-    {"point totals, open", {}, {}}, {"point totals, year", {}, {}}, {"sales, open", {}, {}}, {"sales, year", {}, {}}};
 
 MYSQL *bare()
 {
@@ -69,86 +60,180 @@ MYSQL *bare()
     return m;
 }
 
-template <typename Fn>
-double timed(Fn &&fn)
-{
-    const auto t0 = Clock::now();
-    fn();
-    return std::chrono::duration<double>(Clock::now() - t0).count();
-}
+using benchrounds::timed;
 
-double bareRun(const QByteArray &sql, int *rows)
+struct Measure {
+    Measure(const char *n, double goal) : name(n), goalSeconds(goal) {}
+    const char *name;
+    int rows = 0;
+    benchrounds::Pair rounds; // bare: the first statement; ours: the window
+    std::vector<double> ours; // our statement through the C API
+    double goalSeconds;       // 0: none
+    bool same = false;
+};
+
+double bareRun(const QString &sql, int *rows)
 {
+    const QByteArray bytes = platform::cp949::encode(sql);
     benchdb::DecodedRead read;
-    const double s = timed([&] { read = benchdb::readDecoded(bare(), sql); });
+    const double s = timed([&] { read = benchdb::readDecoded(bare(), bytes); });
     *rows = read.rows;
     return s;
 }
 
-// Bare SQL and window taken turn about, so that a busy machine slows both
-// alike.
-
-// The window made and shown: its load runs the report.
-template <typename Window>
-void measureOpen(benchmark::State &state, Measure &m, const QString &sql)
+oracle::RawRows raw(const QString &sql)
 {
-    const QByteArray bytes = platform::cp949::encode(sql);
-    for (auto _ : state) {
-        int rows = 0;
-        m.bare.add(bareRun(bytes, &rows), rows);
-        std::unique_ptr<Window> w;
-        const double s = timed([&] {
-            w = std::make_unique<Window>();
-            w->show();
-        });
-        m.window.add(s, w->spList()->sheet()->maxRows());
-        w.reset();
+    std::optional<oracle::RawRows> rows = oracle::fetchRaw(bare(), platform::cp949::encode(sql));
+    if (!rows) {
+        std::fprintf(stderr, "statement failed: %s\n", mysql_error(bare()));
+        return {};
     }
+    return *std::move(rows);
 }
 
-template <typename Window>
-void measureQuery(benchmark::State &state, Measure &m, const QString &sql, const QString &first)
+// The grid rows a result gives, built as the database layer builds its
+// tables from the server's fields.
+template <typename Convert>
+std::vector<QStringList> gridRows(const oracle::RawRows &rows, int columns, Convert convert)
 {
-    const QByteArray bytes = platform::cp949::encode(sql);
-    Window w;
+    Recordset rs;
+    for (int c = 0; c < columns; ++c)
+        rs.addColumn(QStringLiteral("c%1").arg(c));
+    for (const oracle::RawRow &r : rows)
+        for (const oracle::RawField &f : r)
+            rs.appendField(f.null ? nullptr : f.bytes.constData(), std::size_t(f.bytes.size()));
+    rs.finish();
+    return convert(rs);
+}
+
+std::vector<QStringList> shown(const spread::SpreadGrid *grid, int columns)
+{
+    std::vector<QStringList> rows;
+    const spread::SpreadModel *m = grid->sheet();
+    for (int r = 1; r <= m->maxRows(); ++r)
+        rows.push_back(m->rowTexts(r).mid(0, columns));
+    return rows;
+}
+
+// Point totals rows come in groups of one branch, or one store, in any
+// order within the group: same keys in the same order, and each group's
+// rows the same.
+bool samePointRows(oracle::RawRows a, oracle::RawRows b)
+{
+    const auto key = [](const oracle::RawRow &r) { return std::make_pair(r[1].bytes.toInt(), r[3].bytes.toInt()); };
+    if (a.size() != b.size())
+        return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (key(a[i]) != key(b[i]))
+            return false;
+    std::sort(a.begin(), a.end());
+    std::sort(b.begin(), b.end());
+    return a == b;
+}
+
+void report(const char *what, bool ok)
+{
+    std::printf("  %-58s %s\n", what, ok ? "same" : "DIFFERENT");
+}
+
+// --- sales report ---
+
+void measureSales(Measure &m, const QString &first, int rounds)
+{
+    const ReportFilter f{first, kToday, std::nullopt, std::nullopt};
+    const QString part = oracle::SaleReportSQL(f);
+    const QString ours = reports::SaleReportSQL(f);
+    fRSale w;
     w.show();
     w.htDate()->setPeriod(first, kToday);
-    for (auto _ : state) {
-        int rows = 0;
-        m.bare.add(bareRun(bytes, &rows), rows);
-        const double s = timed([&] { w.btnQuery()->click(); });
-        m.window.add(s, w.spList()->sheet()->maxRows());
+
+    std::fprintf(stderr, "%s: comparing...\n", m.name);
+    const oracle::RawRows partRows = raw(part);
+    const bool sameStatement = partRows == raw(ours);
+    w.btnQuery()->click();
+    const bool sameGrid =
+        gridRows(partRows, 9, [](const Recordset &rs) { return reports::SaleReportRows(rs); })
+        == shown(w.spList(), reports::kSaleShownCols);
+    m.same = sameStatement && sameGrid && !partRows.empty();
+    m.rows = int(partRows.size());
+    report((QByteArray(m.name) + ": every row and column of both statements").constData(), sameStatement);
+    report((QByteArray(m.name) + ": the window's grid and the first statement's rows").constData(), sameGrid);
+
+    int rows = 0;
+    for (int i = 0; i < rounds; ++i) {
+        std::fprintf(stderr, "%s: round %d\n", m.name, i + 1);
+        m.rounds.round([&] { return bareRun(part, &rows); }, [&] { return timed([&] { w.btnQuery()->click(); }); });
+        m.ours.push_back(bareRun(ours, &rows));
     }
 }
 
-reports::ReportFilter period(const QString &first)
+// --- point totals ---
+
+void comparePointTotals(fRPoint_Total &w, PointGrouping grouping, const QString &first)
 {
-    return {first, kToday, std::nullopt, std::nullopt};
+    const ReportFilter f{first, kToday, std::nullopt, std::nullopt};
+    const oracle::RawRows partRows = raw(oracle::PointTotalSQL(f, grouping));
+    const bool byBranch = grouping == PointGrouping::Branch;
+    const char *label = byBranch ? "point totals per branch" : "point totals per store";
+    report((QByteArray(label) + ": every row and column of both statements").constData(),
+           samePointRows(partRows, raw(reports::PointTotalSQL(f, grouping))));
+    w.cmbField(0)->setCurrentText(byBranch ? QStringLiteral("지사별") : QStringLiteral("가맹점별"));
+    w.btnQuery()->click();
+    report((QByteArray(label) + ": the window's grid and the first statement's rows").constData(),
+           gridRows(partRows, 9, [&](const Recordset &rs) { return reports::MergePointTotals(rs, grouping); })
+               == shown(w.spList(), reports::kPointTotalShownCols));
 }
 
-void BM_PointTotalsOpen(benchmark::State &s)
+void measurePointTotals(Measure &m, int rounds)
 {
-    measureOpen<fRPoint_Total>(s, g_measures[0],
-                               reports::PointTotalSQL(period(kMonthFirst), reports::PointGrouping::Branch));
-}
-void BM_PointTotalsYear(benchmark::State &s)
-{
-    measureQuery<fRPoint_Total>(s, g_measures[1],
-                                reports::PointTotalSQL(period(kYearFirst), reports::PointGrouping::Branch), kYearFirst);
-}
-void BM_SalesOpen(benchmark::State &s)
-{
-    measureOpen<fRSale>(s, g_measures[2], reports::SaleReportSQL(period(kMonthFirst)));
-}
-void BM_SalesYear(benchmark::State &s)
-{
-    measureQuery<fRSale>(s, g_measures[3], reports::SaleReportSQL(period(kYearFirst)), kYearFirst);
+    const ReportFilter f{kYearFirst, kToday, std::nullopt, std::nullopt};
+    fRPoint_Total w;
+    w.show();
+    w.htDate()->setPeriod(kYearFirst, kToday);
+    comparePointTotals(w, PointGrouping::Store, kYearFirst);
+    comparePointTotals(w, PointGrouping::Branch, kYearFirst);
+    const oracle::RawRows partRows = raw(oracle::PointTotalSQL(f, PointGrouping::Branch));
+    m.same = samePointRows(partRows, raw(reports::PointTotalSQL(f, PointGrouping::Branch)));
+    m.rows = w.spList()->sheet()->maxRows();
+
+    // The window opens on "지사별": that is what is timed.
+    const QString part = oracle::PointTotalSQL(f, PointGrouping::Branch);
+    const QString ours = reports::PointTotalSQL(f, PointGrouping::Branch);
+    int rows = 0;
+    for (int i = 0; i < rounds; ++i) {
+        m.rounds.round([&] { return bareRun(part, &rows); }, [&] { return timed([&] { w.btnQuery()->click(); }); });
+        m.ours.push_back(bareRun(ours, &rows));
+    }
 }
 
-BENCHMARK(BM_PointTotalsOpen)->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(BM_PointTotalsYear)->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(BM_SalesOpen)->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(BM_SalesYear)->Unit(benchmark::kMillisecond)->Iterations(3);
+// --- ledger's opening balance ---
+
+double partOpening(int office, const QString &firstDay)
+{
+    double sum = 0;
+    const std::optional<oracle::RawRows> rows =
+        oracle::fetchRaw(bare(), platform::cp949::encode(oracle::LedgerOpeningSQL(office, firstDay)));
+    for (const oracle::RawRow &r : rows.value_or(oracle::RawRows{}))
+        sum += r[0].bytes.toDouble();
+    return sum;
+}
+
+void measureOpening(Measure &m, int rounds)
+{
+    // Every sale of the store lies before the first day.
+    const QString firstDay = QStringLiteral("2009-03-12");
+    bool same = true;
+    for (int o = salebench::kStore; o < salebench::kStore + salebench::kStores; ++o) {
+        const std::optional<sales::PointLedger> ledger = sales::ReadPointLedger(o, firstDay, firstDay);
+        same = same && ledger && ledger->opening == partOpening(o, firstDay);
+    }
+    m.same = same;
+    m.rows = 1;
+    report("ledger opening balance of every store", same);
+    for (int i = 0; i < rounds; ++i)
+        m.rounds.round([&] { return timed([&] { partOpening(salebench::kStore, firstDay); }); },
+                       [&] { return timed([&] { sales::ReadPointLedger(salebench::kStore, firstDay, firstDay); }); });
+}
 
 // Every store buys points every day of the year.
 bool addPurchases()
@@ -165,6 +250,17 @@ bool addPurchases()
     return true;
 }
 
+QByteArray serverSettings()
+{
+    const std::optional<oracle::RawRows> rows = oracle::fetchRaw(
+        bare(), "SELECT @@innodb_buffer_pool_size >> 20, @@tmp_table_size >> 20, @@max_heap_table_size >> 20");
+    if (!rows || rows->empty())
+        return "unknown";
+    const oracle::RawRow &r = rows->front();
+    return "buffer pool " + r[0].bytes + " MB, tmp_table_size " + r[1].bytes + " MB, max_heap_table_size "
+           + r[2].bytes + " MB";
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -177,25 +273,58 @@ int main(int argc, char **argv)
     g_sLoginID = QStringLiteral("ADMIN");
     g_iLOfficeCode = 1;
     g_iOfficeCode = 1;
-    benchmark::Initialize(&argc, argv);
     std::fprintf(stderr, "preparing %d sales...\n", salebench::kSales);
-    if (!salebench::prepare() || !addPurchases()) {
+    // VDZ_BENCH_REUSE_DB: the data of an earlier run kept with VDZ_BENCH_KEEP_DB.
+    const benchdb::Settings &db = salebench::settings();
+    const bool ready = qEnvironmentVariableIsEmpty("VDZ_BENCH_REUSE_DB")
+                           ? salebench::prepare() && addPurchases()
+                           : DBInit(db.host, db.user, db.password, db.db, QString(), false, db.port);
+    if (!ready) {
         std::fprintf(stderr, "cannot prepare the benchmark database\n");
         DBClose();
         return 1;
     }
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+
+    Measure points("point totals, year", 1.0);
+    Measure month("sales, month", 0.5);
+    Measure year("sales, year", 5.0);
+    Measure opening("ledger opening, a year", 0);
+
+    std::printf("sameness, with %d sales in %d stores (first statement against ours):\n", salebench::kSales,
+                salebench::kStores);
+    measurePointTotals(points, 5);
+    measureOpening(opening, 5);
+    measureSales(month, kMonthFirst, 5);
+    measureSales(year, kYearFirst, 3);
+
+    const QByteArray server = serverSettings();
     mysql_close(bare());
     if (qEnvironmentVariableIsEmpty("VDZ_BENCH_KEEP_DB"))
         ExecSQL(QStringLiteral("DROP DATABASE `") + salebench::settings().db + QLatin1Char('`'));
     DBClose();
 
-    std::printf("\nwith %d sales in %d stores (best runs; goal: window at most 1.5 x bare SQL):\n", salebench::kSales,
-                salebench::kStores);
-    for (const Measure &m : g_measures) {
-        std::printf("  %-20s %7d rows  bare %9.1f ms  window %9.1f ms  ratio %.2f\n", m.name, m.window.rows,
-                    m.bare.seconds * 1e3, m.window.seconds * 1e3, m.window.seconds / m.bare.seconds);
+    std::printf("\nserver: %s\n", server.constData());
+    std::printf("min / median / max of the rounds; first: the first statement, our statement: ours through the C "
+                "API, both fetched and decoded; window: 조회 with the grid filled\n");
+    const auto ms = [](const std::vector<double> &v) {
+        const benchrounds::Spread s = benchrounds::spreadOf(v);
+        return QByteArray::number(s.min * 1e3, 'f', 1) + " / " + QByteArray::number(s.median * 1e3, 'f', 1) + " / "
+               + QByteArray::number(s.max * 1e3, 'f', 1) + " ms";
+    };
+    bool allMet = true;
+    for (const Measure *m : {&points, &opening, &month, &year}) {
+        const bool ledger = m == &opening;
+        std::printf("  %-22s %7d rows, %s; first %s, %s %s", m->name, m->rows, m->same ? "same rows" : "ROWS DIFFER",
+                    ms(m->rounds.bare).constData(), ledger ? "ours" : "window", ms(m->rounds.ours).constData());
+        if (!ledger)
+            std::printf(", our statement %s", ms(m->ours).constData());
+        std::printf("\n");
+        allMet = allMet && m->same;
     }
-    return 0;
+    std::printf("goals:\n");
+    for (const Measure *m : {&points, &month, &year}) {
+        const std::string label = std::string("  ") + m->name + ", window";
+        allMet = benchrounds::printTime(label.c_str(), m->rounds.ours, m->goalSeconds * 1e3) && allMet;
+    }
+    return allMet ? 0 : 2;
 }
