@@ -229,9 +229,10 @@ TEST_F(ReportSamenessTest, PointTotalsGiveTheRowsOfTheFirstStatement)
                     std::sort(expected.begin(), expected.end());
                     ASSERT_EQ(got, expected) << "got:\n" << dump(got) << "expected:\n" << dump(expected);
                     // And once a filter through the layer into grid rows.
-                    if (&p == &kPeriods[0])
+                    if (&p == &kPeriods[0]) {
                         EXPECT_EQ(merged(reports::PointTotalSQL(f, grouping), grouping),
                                   merged(oracle::PointTotalSQL(f, grouping), grouping));
+                    }
                 }
             }
         }
