@@ -20,8 +20,8 @@
 // admits vdzt_... names only) and drops at the end unless VDZ_BENCH_KEEP_DB
 // is set; with VDZ_BENCH_REUSE_DB set, a kept database with the full data
 // is used as it stands. VDZ_BENCH_ROUNDS sets the rounds (default 9).
-#include "bench/records/turnabout.h"
 #include "bench/support/benchdb.h"
+#include "bench/support/benchrounds.h"
 #include "common/appstate.h"
 #include "controls/spread/spreadgrid.h"
 #include "controls/spread/spreadmodel.h"
@@ -171,7 +171,7 @@ int main(int argc, char **argv)
     MYSQL *m = benchdb::connectBare(settings(), "euckr", settings().db);
     const QByteArray sql = platform::cp949::encode(CustomerTable::listQuery(kAll, QString()));
 
-    turnabout::Series bare, rows, window, rowsRatio, windowRatio;
+    std::vector<double> bare, rows, window, rowsRatio, windowRatio;
     int rowCount = 0;
     bool same = true;
     {
@@ -180,20 +180,20 @@ int main(int argc, char **argv)
         benchdb::readDecoded(m, sql);
         for (int round = 0; round < rounds; ++round) {
             benchdb::DecodedRead read;
-            const double b1 = turnabout::timed([&] { read = benchdb::readDecoded(m, sql); });
+            const double b1 = benchrounds::timed([&] { read = benchdb::readDecoded(m, sql); });
             // The rows are kept past the clock, as the window keeps them.
             std::vector<QStringList> listed;
-            const double r = turnabout::timed([&] { listed = CustomerTable::ListRows(kAll, QString()); });
-            const double b2 = turnabout::timed([&] { read = benchdb::readDecoded(m, sql); });
-            const double win = turnabout::timed([&] { w.btnQuery()->click(); });
+            const double r = benchrounds::timed([&] { listed = CustomerTable::ListRows(kAll, QString()); });
+            const double b2 = benchrounds::timed([&] { read = benchdb::readDecoded(m, sql); });
+            const double win = benchrounds::timed([&] { w.btnQuery()->click(); });
             rowCount = read.rows;
             same = same && static_cast<int>(listed.size()) == read.rows && w.spList()->sheet()->maxRows() == read.rows;
-            bare.add(b1);
-            bare.add(b2);
-            rows.add(r);
-            window.add(win);
-            rowsRatio.add(r / b1);
-            windowRatio.add(win / b2);
+            bare.push_back(b1);
+            bare.push_back(b2);
+            rows.push_back(r);
+            window.push_back(win);
+            rowsRatio.push_back(r / b1);
+            windowRatio.push_back(win / b2);
         }
         same = same && sameRows(bareRows(m, sql), *w.spList()->sheet());
         w.close();
@@ -205,11 +205,11 @@ int main(int argc, char **argv)
 
     std::printf("\ncustomer list, %d customers over %d sales, %d rounds turn about (min / median / max):\n", rowCount,
                 kSales, rounds);
-    turnabout::printMillis("bare SQL + decode", bare);
-    turnabout::printMillis("ListRows", rows);
-    turnabout::printMillis("window F5", window);
-    bool met = turnabout::printRatio("ListRows / bare", rowsRatio, 1.5);
-    met = turnabout::printRatio("window F5 / bare", windowRatio, 1.5) && met;
+    benchrounds::printMillis("bare SQL + decode", bare);
+    benchrounds::printMillis("ListRows", rows);
+    benchrounds::printMillis("window F5", window);
+    bool met = benchrounds::printRatios("ListRows / bare", rowsRatio, 1.5);
+    met = benchrounds::printRatios("window F5 / bare", windowRatio, 1.5) && met;
     std::printf("  same rows on both sides: %s\n", same ? "yes" : "NO");
     return met && same ? 0 : 1;
 }

@@ -15,8 +15,8 @@
 // 2. Server settings as the database bench (VDZ_BENCH_DB_HOST, _PORT,
 // _USER, _PASSWORD, _NAME); it works in its own database <name>_import,
 // made and dropped here. VDZ_BENCH_ROUNDS sets the rounds (default 5).
-#include "bench/records/turnabout.h"
 #include "bench/support/benchdb.h"
+#include "bench/support/benchrounds.h"
 #include "common/appstate.h"
 #include "common/entryrules.h"
 #include "database/modmysqlfunc.h"
@@ -190,7 +190,7 @@ int main(int argc, char **argv)
     platform::settings::set(g_sAppTitle, QStringLiteral("DataImp"), QStringLiteral("ExcelFilePath"), path);
     const std::vector<QByteArray> statements = bareStatements();
 
-    turnabout::Series bareTimes, importTimes, ratios;
+    std::vector<double> bareTimes, importTimes, ratios;
     bool same = true;
     {
         FrmTool_ImpData w;
@@ -199,16 +199,16 @@ int main(int argc, char **argv)
             same = same && w.cmbColumn(i)->currentIndex() == i + 1;
         for (int round = 0; round < rounds && same; ++round) {
             bool ok = makeTable(bare);
-            const double b = turnabout::timed([&] { ok = bareOnce(bare, statements) && ok; });
+            const double b = benchrounds::timed([&] { ok = bareOnce(bare, statements) && ok; });
             const QByteArray bareSum = value(bare, "CHECKSUM TABLE t_customer", 1);
             ok = makeTable(bare) && ok;
-            const double i = turnabout::timed([&] { w.btnImport()->click(); });
+            const double i = benchrounds::timed([&] { w.btnImport()->click(); });
             const QByteArray importSum = value(bare, "CHECKSUM TABLE t_customer", 1);
             same = ok && !bareSum.isEmpty() && bareSum == importSum
                    && value(bare, "SELECT COUNT(*) FROM t_customer").toInt() == kImportRows + 1;
-            bareTimes.add(b);
-            importTimes.add(i);
-            ratios.add(i / b);
+            bareTimes.push_back(b);
+            importTimes.push_back(i);
+            ratios.push_back(i / b);
         }
         w.close();
     }
@@ -223,9 +223,9 @@ int main(int argc, char **argv)
 
     std::printf("\ncustomer import, %d rows from .xls, %d rounds turn about (min / median / max):\n", kImportRows,
                 rounds);
-    turnabout::printMillis("INSERTs, commit every 200", bareTimes);
-    turnabout::printMillis("import click", importTimes);
-    const bool met = turnabout::printRatio("import / INSERTs", ratios, 2.0);
+    benchrounds::printMillis("INSERTs, commit every 200", bareTimes);
+    benchrounds::printMillis("import click", importTimes);
+    const bool met = benchrounds::printRatios("import / INSERTs", ratios, 2.0);
     std::printf("  same rows on both sides: %s\n", same ? "yes" : "NO");
     return met && same ? 0 : 1;
 }

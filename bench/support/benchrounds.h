@@ -104,6 +104,25 @@ inline bool printTime(const char *label, const std::vector<double> &seconds, dou
     return met;
 }
 
+// "  label   a / b / c ms" (min / median / max), for series printed in a
+// column under a heading; no goal.
+inline void printMillis(const char *label, const std::vector<double> &seconds)
+{
+    const Spread s = spreadOf(seconds);
+    std::printf("  %-28s %9.1f / %9.1f / %9.1f ms\n", label, s.min * 1e3, s.median * 1e3, s.max * 1e3);
+}
+
+// "  label   a / b / c    (goal: median <= goal: met)", for ratios taken
+// round by round, in the same column; true when met.
+inline bool printRatios(const char *label, const std::vector<double> &ratios, double goal)
+{
+    const Spread s = spreadOf(ratios);
+    const bool met = s.median <= goal;
+    std::printf("  %-28s %9.2f / %9.2f / %9.2f    (goal: median <= %.2f: %s)\n", label, s.min, s.median, s.max, goal,
+                verdict(met));
+    return met;
+}
+
 // Bytes the heap holds for the program, mapped blocks included: the
 // difference across a step is what the step left allocated, the
 // allocator's own bookkeeping per block counted.

@@ -113,6 +113,17 @@ struct ColumnLook {
     bool numberLooked = false;
     lxw_format *text = nullptr;
     lxw_format *number = nullptr;
+
+    lxw_format *workbookFormat(FormatCache &formats, bool forNumber)
+    {
+        bool &looked = forNumber ? numberLooked : textLooked;
+        lxw_format *&fmt = forNumber ? number : text;
+        if (!looked) {
+            fmt = formats.cell(format, forNumber);
+            looked = true;
+        }
+        return fmt;
+    }
 };
 
 } // namespace
@@ -212,16 +223,7 @@ SheetWorkbookResult WriteSheetWorkbook(const spread::SpreadModel &sheet, const S
             if (f.type == spread::CellType::Number) {
                 double value = 0;
                 if (sheet.numberValue(c, r, &value)) {
-                    lxw_format *fmt = nullptr;
-                    if (!look) {
-                        fmt = formats.cell(f, true);
-                    } else {
-                        if (!look->numberLooked) {
-                            look->number = formats.cell(f, true);
-                            look->numberLooked = true;
-                        }
-                        fmt = look->number;
-                    }
+                    lxw_format *fmt = look ? look->workbookFormat(formats, true) : formats.cell(f, true);
                     keep(worksheet_write_number(ws, static_cast<lxw_row_t>(xlRow), static_cast<lxw_col_t>(c - 1),
                                                 value, fmt));
                     continue;
@@ -230,16 +232,7 @@ SheetWorkbookResult WriteSheetWorkbook(const spread::SpreadModel &sheet, const S
             const QString text = f.type == spread::CellType::Button ? f.buttonText : sheet.text(c, r);
             if (text.isEmpty())
                 continue;
-            lxw_format *fmt = nullptr;
-            if (!look) {
-                fmt = formats.cell(f, false);
-            } else {
-                if (!look->textLooked) {
-                    look->text = formats.cell(f, false);
-                    look->textLooked = true;
-                }
-                fmt = look->text;
-            }
+            lxw_format *fmt = look ? look->workbookFormat(formats, false) : formats.cell(f, false);
             keep(strings.write(xlRow, c - 1, text, fmt));
         }
     }

@@ -11,6 +11,7 @@
 //            (피자), 남의치킨 of another store filed under my 치킨
 //   customers 김민준 member, 박지훈 non-member with phone 0101234567
 #include "platform/userpaths.h"
+#include "records/install.h"
 #include "salesdb_fixture.h"
 #include "support/qtext.h"
 
@@ -74,4 +75,33 @@ protected:
     {
         exec("INSERT INTO t_point (mdate, c_office, spoint) VALUES ('2009-03-01', " + n(office) + ", " + n(points) + ")");
     }
+};
+
+// The order screen as GANGNAM at 강남점 opens it: the records' forms
+// installed and the user's files in a folder of the test's own.
+class OrderScreenDbTest : public OrderDbTest {
+protected:
+    void SetUp() override
+    {
+        OrderDbTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        m_previousData = platform::paths::userDataFolder();
+        platform::paths::setUserDataFolder(m_data.path());
+        g_sLOfficeMCode = QStringLiteral("000001");
+        g_sOfficeMCode = QStringLiteral("010001");
+        g_sLoginID = QStringLiteral("GANGNAM");
+        records::install();
+    }
+    void TearDown() override
+    {
+        if (!m_previousData.isNull())
+            platform::paths::setUserDataFolder(m_previousData);
+        OrderDbTest::TearDown();
+    }
+
+    QStringList boxTexts() { return boxes->texts(); }
+
+    QTemporaryDir m_data;
+    QString m_previousData;
 };

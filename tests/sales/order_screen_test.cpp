@@ -7,7 +7,6 @@
 #include "controls/spread/spreadgrid.h"
 #include "grid/formini.h"
 #include "grid/inputbox.h"
-#include "records/install.h"
 #include "sales/install.h"
 #include "shell/searchorregister.h"
 #include "shell/ui/frmmain.h"
@@ -61,19 +60,13 @@ private:
     QWidget *m_frm = nullptr;
 };
 
-class OrderScreenTest : public OrderDbTest {
+class OrderScreenTest : public OrderScreenDbTest {
 protected:
     void SetUp() override
     {
-        OrderDbTest::SetUp();
+        OrderScreenDbTest::SetUp();
         if (HasFatalFailure())
             return;
-        m_previousData = platform::paths::userDataFolder();
-        platform::paths::setUserDataFolder(m_data.path());
-        g_sLOfficeMCode = QStringLiteral("000001");
-        g_sOfficeMCode = QStringLiteral("010001");
-        g_sLoginID = QStringLiteral("GANGNAM");
-        records::install();
         fSSale::setPaymentFactory([this] { return std::make_unique<RecordingPayment>(&m_payments); });
         m_frm = std::make_unique<fSSale>();
     }
@@ -82,9 +75,7 @@ protected:
         m_frm.reset();
         fSSale::setPaymentFactory({});
         SetInputBoxAnswerer({});
-        if (!m_previousData.isNull())
-            platform::paths::setUserDataFolder(m_previousData);
-        OrderDbTest::TearDown();
+        OrderScreenDbTest::TearDown();
     }
 
     fSSale &load()
@@ -94,20 +85,6 @@ protected:
     }
     spread::SpreadModel *list() { return m_frm->spList()->sheet(); }
     spread::SpreadModel *lines() { return m_frm->spListD()->sheet(); }
-    QStringList boxTexts()
-    {
-        QStringList out;
-        for (const auto &b : boxes->shown)
-            out << b.text;
-        return out;
-    }
-    QStringList notices()
-    {
-        QStringList out;
-        for (const auto &start : launcher->started)
-            out << SplitNoticeArgument(start.arguments.value(0)).text;
-        return out;
-    }
     void search(const QString &text)
     {
         m_frm->htField(0)->setText(text);
@@ -116,8 +93,6 @@ protected:
 
     std::vector<PaymentCall> m_payments;
     std::unique_ptr<fSSale> m_frm;
-    QTemporaryDir m_data;
-    QString m_previousData;
 };
 
 TEST_F(OrderScreenTest, LoadShowsTheDaysSalesWithTheNewestSelected)

@@ -11,7 +11,6 @@
 #include "grid/inputbox.h"
 #include "platform/portmap.h"
 #include "platform/settingsstore.h"
-#include "records/install.h"
 #include "sales/payment.h"
 #include "sales/points.h"
 #include "sales/receipt.h"
@@ -30,19 +29,13 @@
 
 namespace {
 
-class OrderTills : public OrderDbTest {
+class OrderTills : public OrderScreenDbTest {
 protected:
     void SetUp() override
     {
-        OrderDbTest::SetUp();
+        OrderScreenDbTest::SetUp();
         if (HasFatalFailure())
             return;
-        m_previousData = platform::paths::userDataFolder();
-        platform::paths::setUserDataFolder(m_data.path());
-        g_sLOfficeMCode = QStringLiteral("000001");
-        g_sOfficeMCode = QStringLiteral("010001");
-        g_sLoginID = QStringLiteral("GANGNAM");
-        records::install();
         fSSale::setPaymentFactory({}); // the real payment window
         // The receipt printer is off: a stored payment says it was not printed.
         platform::settings::set(platform::ports::kSettingsApp, platform::ports::kSettingsSection,
@@ -54,9 +47,7 @@ protected:
     {
         m_frm.reset();
         SetInputBoxAnswerer({});
-        if (!m_previousData.isNull())
-            platform::paths::setUserDataFolder(m_previousData);
-        OrderDbTest::TearDown();
+        OrderScreenDbTest::TearDown();
     }
 
     fSSale &load()
@@ -69,13 +60,6 @@ protected:
     QList<QByteArray> payment(int sale)
     {
         return db.rows("SELECT mcash, upoint, spoint FROM t_sale WHERE code = " + n(sale)).value(0);
-    }
-    QStringList boxTexts()
-    {
-        QStringList out;
-        for (const auto &b : boxes->shown)
-            out << b.text;
-        return out;
     }
     static bool stored(const QStringList &texts)
     {
@@ -112,8 +96,6 @@ protected:
     }
 
     std::unique_ptr<fSSale> m_frm;
-    QTemporaryDir m_data;
-    QString m_previousData;
 };
 
 const QByteArray kStoreRow = "SELECT code FROM office WHERE code = 2 FOR UPDATE";

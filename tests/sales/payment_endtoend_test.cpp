@@ -9,11 +9,9 @@
 #include "controls/spread/spreadmodel.h"
 #include "platform/portmap.h"
 #include "platform/settingsstore.h"
-#include "records/install.h"
 #include "sales/points.h"
 #include "sales/serialprint.h"
 #include "sales/ui/fssale.h"
-#include "support/noticetexts.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -22,19 +20,13 @@
 
 namespace {
 
-class OrderEndToEnd : public OrderDbTest {
+class OrderEndToEnd : public OrderScreenDbTest {
 protected:
     void SetUp() override
     {
-        OrderDbTest::SetUp();
+        OrderScreenDbTest::SetUp();
         if (HasFatalFailure())
             return;
-        m_previousData = platform::paths::userDataFolder();
-        platform::paths::setUserDataFolder(m_data.path());
-        g_sLOfficeMCode = QStringLiteral("000001");
-        g_sOfficeMCode = QStringLiteral("010001");
-        g_sLoginID = QStringLiteral("GANGNAM");
-        records::install();
         fSSale::setPaymentFactory({}); // the real payment window
         // Kim's 1,500 points were entered outside the program; the store
         // bought 100,000.
@@ -46,19 +38,14 @@ protected:
     }
     void TearDown() override
     {
-        if (!m_previousData.isNull())
-            platform::paths::setUserDataFolder(m_previousData);
-        OrderDbTest::TearDown();
+        OrderScreenDbTest::TearDown();
     }
-    QStringList notices() { return startedNoticeTexts(*launcher); }
     static QByteArray row(const QString &text, bool wide = false)
     {
         return PrnLineBytes(3, text, wide, false) + "\r\n";
     }
 
     PtyPair m_pty;
-    QTemporaryDir m_data;
-    QString m_previousData;
 };
 
 } // namespace

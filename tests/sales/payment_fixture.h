@@ -79,3 +79,15 @@ protected:
     int branch = 0;
     int store = 0;
 };
+
+// The store has bought points enough to grant on every sale.
+class PaymentDbTestWithPoints : public PaymentDbTest {
+protected:
+    void SetUp() override
+    {
+        PaymentDbTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        addPurchase(store, 1000000);
+    }
+};

@@ -6,17 +6,7 @@
 #include "sales/payment.h"
 #include "sales/points.h"
 
-// The store has points enough to grant on every sale below.
-class PaymentLogic : public PaymentDbTest {
-protected:
-    void SetUp() override
-    {
-        PaymentDbTest::SetUp();
-        if (HasFatalFailure())
-            return;
-        addPurchase(store, 1000000);
-    }
-};
+class PaymentLogic : public PaymentDbTestWithPoints {};
 
 namespace {
 

@@ -37,14 +37,13 @@ private:
     fSReceipt *m_payment;
 };
 
-class PaymentWindow : public PaymentDbTest {
+class PaymentWindow : public PaymentDbTestWithPoints {
 protected:
     void SetUp() override
     {
-        PaymentDbTest::SetUp();
+        PaymentDbTestWithPoints::SetUp();
         if (HasFatalFailure())
             return;
-        addPurchase(store, 1000000);
         // Kim: a member with 5,350 points, an order of 12,000 in two lines.
         kim = addCustomer("김민준", true, "20090312000100020003", 5350);
         addLog(kim, 5350, 0, 1);
