@@ -14,18 +14,46 @@ namespace {
 
 class SalesKeys : public KeySweepTest {
 protected:
-    // Key presses that carry Hangul (QTest's own carry ASCII only).
-    static void typeKorean(QWidget *control, const QString &text)
-    {
-        for (const QChar ch : text)
-            QTest::sendKeyEvent(QTest::Click, control, Qt::Key_unknown, QString(ch), Qt::NoModifier);
-    }
     static void wholeYear(PeriodField *period)
     {
         const QDate today = platform::clock::now().date();
         period->setPeriod(today.addDays(-365), today);
     }
     static void quietYear(PeriodField *period) { period->setPeriod(QDate(2001, 1, 1), QDate(2001, 1, 2)); }
+
+    // The two ways a person gets from a field to the button beside it that
+    // searches with the field's text: the mouse, or Tab and Space. Either
+    // moves the focus out of the field first.
+    struct ButtonReach {
+        const char *name;
+        std::function<void(QWidget *field, QAbstractButton *button)> press;
+    };
+    static std::vector<ButtonReach> buttonReaches()
+    {
+        return {
+            {"the search button clicked",
+             [](QWidget *, QAbstractButton *button) { QTest::mouseClick(button, Qt::LeftButton); }},
+            {"Tab to the search button, then Space",
+             [](QWidget *field, QAbstractButton *button) {
+                 QTest::keyClick(field, Qt::Key_Tab);
+                 ASSERT_TRUE(button->hasFocus());
+                 QTest::keyClick(button, Qt::Key_Space);
+             }},
+        };
+    }
+    // One row for each way to the button, the field typed into first.
+    static void addButtonRows(std::vector<KeyRow> &rows, const std::string &what, QLineEdit *field,
+                              QAbstractButton *button, const std::function<void()> &type,
+                              const std::function<void()> &check)
+    {
+        for (const ButtonReach &reach : buttonReaches()) {
+            rows.push_back({.name = reach.name + (" with " + what),
+                            .at = [field] { return field; },
+                            .act = [reach, field, button] { reach.press(field, button); },
+                            .arrange = type,
+                            .check = check});
+        }
+    }
 
     // The keys of a report (point totals, sales): F5, F7 and F8 from the
     // grid and the date fields, and the Excel button.
@@ -41,7 +69,6 @@ protected:
             clickButton(*window, q("조회 F5"));
             ASSERT_GT(list()->sheet()->maxRows(), 0) << "the demo's business is listed";
         };
-        const auto exported = [this] { EXPECT_EQ(opener->files.size(), 1); };
         return {
             {.name = "F5 in the first date field, a period without business: told once",
              .at = [period] { return period()->firstField(); },
@@ -58,41 +85,14 @@ protected:
                      else
                          EXPECT_GT(list()->sheet()->maxRows(), 0);
                  }},
-            {.name = "F8 in the grid: asked once, exported once",
-             .at = list,
-             .key = Qt::Key_F8,
-             .visits = {yes()},
-             .opened = {kExcelQuestion},
-             .arrange = query,
-             .check = exported},
-            {.name = "F8 in the first date field: asked once, exported once",
-             .at = [period] { return period()->firstField(); },
-             .key = Qt::Key_F8,
-             .visits = {yes()},
-             .opened = {kExcelQuestion},
-             .check = exported},
-            {.name = "F8 in the last date field: asked once, exported once",
-             .at = [period] { return period()->lastField(); },
-             .key = Qt::Key_F8,
-             .visits = {yes()},
-             .opened = {kExcelQuestion},
-             .check = exported},
-            {.name = "the Excel button clicked from a date field: asked once, exported once",
-             .at = [period] { return period()->firstField(); },
-             .act = [window] { clickButton(*window, q("엑셀 F8")); },
-             .visits = {yes()},
-             .opened = {kExcelQuestion},
-             .check = exported},
-            {.name = "F7 in the grid: the preview, printed, gone",
-             .at = list,
-             .key = Qt::Key_F7,
-             .visits = {printFromPreview(printFile()), printNow()},
-             .opened = {kPreview, kPrintDialog},
-             .check =
-                 [this] {
-                     EXPECT_TRUE(takePrintout());
-                     EXPECT_EQ(FrmSPPrint_Preview::instance(), nullptr);
-                 }},
+            exportedRow("F8 in the grid: asked once, exported once", list, {}, query),
+            exportedRow("F8 in the first date field: asked once, exported once",
+                        [period] { return period()->firstField(); }),
+            exportedRow("F8 in the last date field: asked once, exported once",
+                        [period] { return period()->lastField(); }),
+            exportedRow("the Excel button clicked from a date field: asked once, exported once",
+                        [period] { return period()->firstField(); }, [window] { clickButton(*window, q("엑셀 F8")); }),
+            printedRow("F7 in the grid: the preview, printed, gone", list),
             {.name = "F7 in a date field: the preview, closed with Esc, gone",
              .at = [period] { return period()->lastField(); },
              .key = Qt::Key_F7,
@@ -142,7 +142,7 @@ TEST_F(SalesKeys, OrderScreen)
     };
     ASSERT_EQ(saleCodes(), (QList<int>{10, 11, 12}));
     const int customers = count("SELECT COUNT(*) FROM t_customer");
-    runRows({
+    std::vector<KeyRow> rows{
         {.name = "F4 on the middle sale answered No: nothing deleted",
          .at = [w] { return w->spList(); },
          .key = Qt::Key_F4,
@@ -191,52 +191,31 @@ TEST_F(SalesKeys, OrderScreen)
                  EXPECT_EQ(w->htField(0)->text(), q("정우진"));
                  EXPECT_GT(w->chosenCustomer(), 1);
              }},
-        {.name = "the search button clicked with a phone number typed: that customer, no window",
-         .at = [w] { return w->htField(0); },
-         .act = [w] { QTest::mouseClick(w->btnCharge(0), Qt::LeftButton); },
-         .arrange =
-             [w] {
-                 w->btnRecAdd_Click();
-                 w->htField(0)->setFocus();
-                 QTest::keyClicks(w->htField(0), QStringLiteral("010-9876-5432"));
-             },
-         .check =
-             [w] {
-                 EXPECT_EQ(w->htField(0)->text(), q("일반고객"));
-                 EXPECT_EQ(w->chosenCustomer(), 8);
-             }},
-        {.name = "Tab to the search button, then Space, with a phone number typed: that customer",
-         .at = [w] { return w->htField(0); },
-         .act =
-             [w] {
-                 QTest::keyClick(w->htField(0), Qt::Key_Tab);
-                 ASSERT_TRUE(w->btnCharge(0)->hasFocus());
-                 QTest::keyClick(w->btnCharge(0), Qt::Key_Space);
-             },
-         .arrange =
-             [w] {
-                 w->btnRecAdd_Click();
-                 w->htField(0)->setFocus();
-                 QTest::keyClicks(w->htField(0), QStringLiteral("010-9876-5432"));
-             },
-         .check =
-             [w] {
-                 EXPECT_EQ(w->htField(0)->text(), q("일반고객"));
-                 EXPECT_EQ(w->chosenCustomer(), 8);
-             }},
-        {.name = "F12 in the grid: the number asked once, registered once",
-         .at = [w] { return w->spList(); },
-         .key = Qt::Key_F12,
-         .visits = {{modal::type(QStringLiteral("01055556666")), modal::key(Qt::Key_Return)}},
-         .opened = {QStringLiteral("QInputDialog: ")},
-         .check =
-             [&] {
-                 EXPECT_EQ(count("SELECT COUNT(*) FROM t_customer"), customers + 1);
-                 EXPECT_EQ(count("SELECT COUNT(*) FROM t_customer WHERE hp = '010-5555-6666' OR tel1 = '010-5555-6666'"),
-                           1);
-                 EXPECT_EQ(w->orderPhone(), QStringLiteral("010-5555-6666"));
-             }},
-    });
+    };
+    addButtonRows(
+        rows, "a phone number typed: that customer, no window", w->htField(0), w->btnCharge(0),
+        [w] {
+            w->btnRecAdd_Click();
+            w->htField(0)->setFocus();
+            QTest::keyClicks(w->htField(0), QStringLiteral("010-9876-5432"));
+        },
+        [w] {
+            EXPECT_EQ(w->htField(0)->text(), q("일반고객"));
+            EXPECT_EQ(w->chosenCustomer(), 8);
+        });
+    rows.push_back({.name = "F12 in the grid: the number asked once, registered once",
+                    .at = [w] { return w->spList(); },
+                    .key = Qt::Key_F12,
+                    .visits = {{modal::type(QStringLiteral("01055556666")), modal::key(Qt::Key_Return)}},
+                    .opened = {QStringLiteral("QInputDialog: ")},
+                    .check =
+                        [&] {
+                            EXPECT_EQ(count("SELECT COUNT(*) FROM t_customer"), customers + 1);
+                            EXPECT_EQ(count("SELECT COUNT(*) FROM t_customer WHERE hp = '010-5555-6666' OR tel1 = '010-5555-6666'"),
+                                      1);
+                            EXPECT_EQ(w->orderPhone(), QStringLiteral("010-5555-6666"));
+                        }});
+    runRows(rows);
 }
 
 TEST_F(SalesKeys, PointPurchases)
@@ -288,17 +267,7 @@ TEST_F(SalesKeys, PointPurchases)
          .key = Qt::Key_F5,
          .arrange = [w] { w->htField()->setText(QStringLiteral("zzzz")); },
          .check = [this] { EXPECT_EQ(notices(), QStringList{kNothingFound}); }},
-        {.name = "F7 in the grid: the preview, printed, gone",
-         .at = [w] { return w->spList(); },
-         .key = Qt::Key_F7,
-         .visits = {printFromPreview(printFile()), printNow()},
-         .opened = {kPreview, kPrintDialog},
-         .arrange = listToday,
-         .check =
-             [this] {
-                 EXPECT_TRUE(takePrintout());
-                 EXPECT_EQ(FrmSPPrint_Preview::instance(), nullptr);
-             }},
+        printedRow("F7 in the grid: the preview, printed, gone", [w] { return w->spList(); }, listToday),
         {.name = "a store name several stores share typed in the entry row, the query button clicked: "
                  "the picker once, the purchase stored once, the list queried",
          .at = [w] { return w->spList(); },
@@ -325,12 +294,7 @@ TEST_F(SalesKeys, PointPurchases)
                                  "AND code > " + QByteArray::number(second)), 1);
                  EXPECT_EQ(notices(), QStringList{kNothingFound});
              }},
-        {.name = "F8 in a date field: asked once, exported once",
-         .at = [w] { return w->htDate()->firstField(); },
-         .key = Qt::Key_F8,
-         .visits = {yes()},
-         .opened = {kExcelQuestion},
-         .check = [this] { EXPECT_EQ(opener->files.size(), 1); }},
+        exportedRow("F8 in a date field: asked once, exported once", [w] { return w->htDate()->firstField(); }),
     });
 }
 
@@ -351,8 +315,9 @@ TEST_F(SalesKeys, StorePointLedger)
         QTest::mouseClick(w->btnQuery(), Qt::LeftButton);
         ASSERT_GT(w->spList()->sheet()->maxRows(), 0);
     };
-    const auto exported = [this] { EXPECT_EQ(opener->files.size(), 1); };
-    runRows({
+    // The first row chooses a store; then the typed name reaches the search
+    // however the button is reached.
+    std::vector<KeyRow> rows{
         {.name = "Enter in the store field with a name several stores share: the picker once, picked",
          .at = [w] { return w->htField(1); },
          .key = Qt::Key_Return,
@@ -364,55 +329,32 @@ TEST_F(SalesKeys, StorePointLedger)
                  EXPECT_FALSE(w->htField(1)->text().isEmpty());
                  EXPECT_GT(w->storeTag().toInt(), 1);
              }},
-        {.name = "the search button clicked with a name typed: that store, no window",
-         .at = [w] { return w->htField(1); },
-         .act = [w] { QTest::mouseClick(w->btnCharge(1), Qt::LeftButton); },
-         .arrange =
-             [w] {
-                 w->htField(1)->clear();
-                 w->htField(1)->setFocus();
-                 typeKorean(w->htField(1), q("마포"));
-             },
-         .check =
-             [w] {
-                 EXPECT_EQ(w->htField(1)->text(), q("마포점"));
-                 EXPECT_EQ(w->storeTag(), QStringLiteral("3"));
-             }},
+    };
+    addButtonRows(
+        rows, "a name typed: that store, no window", w->htField(1), w->btnCharge(1),
+        [w] {
+            w->htField(1)->clear();
+            w->htField(1)->setFocus();
+            typeKorean(w->htField(1), q("마포"));
+        },
+        [w] {
+            EXPECT_EQ(w->htField(1)->text(), q("마포점"));
+            EXPECT_EQ(w->storeTag(), QStringLiteral("3"));
+        });
+    rows.insert(rows.end(), {
         {.name = "F5 in the store field, a period without movements: told once",
          .at = [w] { return w->htField(1); },
          .key = Qt::Key_F5,
          .arrange = [w] { quietYear(w->htDate()); },
          .check = [this] { EXPECT_EQ(notices(), QStringList{kNothingFound}); }},
-        {.name = "F8 in the grid: asked once, exported once",
-         .at = [w] { return w->spList(); },
-         .key = Qt::Key_F8,
-         .visits = {yes()},
-         .opened = {kExcelQuestion},
-         .arrange = listYear,
-         .check = exported},
-        {.name = "F8 in a date field: asked once, exported once",
-         .at = [w] { return w->htDate()->lastField(); },
-         .key = Qt::Key_F8,
-         .visits = {yes()},
-         .opened = {kExcelQuestion},
-         .check = exported},
-        {.name = "the Excel button clicked from a date field: asked once, exported once",
-         .at = [w] { return w->htDate()->firstField(); },
-         .act = [w] { QTest::mouseClick(w->btnExcel(), Qt::LeftButton); },
-         .visits = {yes()},
-         .opened = {kExcelQuestion},
-         .check = exported},
-        {.name = "F7 in the grid: the preview, printed, gone",
-         .at = [w] { return w->spList(); },
-         .key = Qt::Key_F7,
-         .visits = {printFromPreview(printFile()), printNow()},
-         .opened = {kPreview, kPrintDialog},
-         .check =
-             [this] {
-                 EXPECT_TRUE(takePrintout());
-                 EXPECT_EQ(FrmSPPrint_Preview::instance(), nullptr);
-             }},
+        exportedRow("F8 in the grid: asked once, exported once", [w] { return w->spList(); }, {}, listYear),
+        exportedRow("F8 in a date field: asked once, exported once", [w] { return w->htDate()->lastField(); }),
+        exportedRow("the Excel button clicked from a date field: asked once, exported once",
+                    [w] { return w->htDate()->firstField(); },
+                    [w] { QTest::mouseClick(w->btnExcel(), Qt::LeftButton); }),
+        printedRow("F7 in the grid: the preview, printed, gone", [w] { return w->spList(); }),
     });
+    runRows(rows);
 }
 
 } // namespace

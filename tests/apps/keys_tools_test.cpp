@@ -26,14 +26,7 @@ modal::Step pressOnSearchBox(int key)
     });
 }
 
-class ToolKeys : public KeySweepTest {
-protected:
-    static void typeKorean(QWidget *control, const QString &text)
-    {
-        for (const QChar ch : text)
-            QTest::sendKeyEvent(QTest::Click, control, Qt::Key_unknown, QString(ch), Qt::NoModifier);
-    }
-};
+class ToolKeys : public KeySweepTest {};
 
 TEST_F(ToolKeys, MainWindow)
 {
@@ -179,44 +172,64 @@ TEST_F(ToolKeys, SpecialZipAreas)
     });
 }
 
-// The customer dialog's zip button and Enter in its zip field search with
-// the zip typed there; the zip window's own keys.
+// Every record dialog's zip button, clicked with the mouse from its zip
+// field, searches with the zip typed there; Enter in the customer's zip
+// field does too; the zip window's own keys.
 TEST_F(ToolKeys, ZipLookup)
 {
     if (!m_haveZipFile)
         GTEST_SKIP() << "no zip-code file in the fixtures";
-    auto *list = qobject_cast<RecordListBase *>(open("fBCust_Admin"));
-    ASSERT_NE(list, nullptr);
-    const auto zipTyped = [](QWidget *dialog) {
-        auto *zip = dialog->findChild<QLineEdit *>(QStringLiteral("htField_9"));
-        return zip->text();
+    struct ZipPair {
+        const char *list;
+        QString dialog;
+        const char *zip;
+        const char *button;
+        const char *address;
     };
-    QString picked;
-    runRows({
-        {.name = "the zip button clicked with a zip typed: the zip window once, F5 and Enter there, the address taken",
-         .act = [list] { QTest::mouseClick(list->btnRecAdd(), Qt::LeftButton); },
-         .visits =
-             {
-                 {typeInto("htField_9", QStringLiteral("791941")), clickOn("btnCharge_9"),
-                  modal::run([&](QWidget *dialog) {
-                      picked = zipTyped(dialog);
-                      EXPECT_EQ(picked, QStringLiteral("791-941"));
-                      EXPECT_FALSE(dialog->findChild<QLineEdit *>(QStringLiteral("htField_10"))->text().isEmpty());
-                  }),
-                  modal::key(Qt::Key_Escape)},
-                 {pressOnSearchBox(Qt::Key_F5), pressOn("spList", Qt::Key_Return)},
-             },
-         .opened = {q("fBCust_Save: 고객관리 등록 - 『신규등록』"), q("frmZipcode: 우편번호 검색")}},
+    const ZipPair pairs[] = {
+        {"fBCust_Admin", q("fBCust_Save: 고객관리 등록"), "htField_9", "btnCharge_9", "htField_10"},
+        {"fBCust_Admin", q("fBCust_Save: 고객관리 등록"), "htField_14", "btnCharge_14", "htField_15"},
+        {"fBOffice_Admin", q("fBOffice_Save: 지사등록"), "htField_7", "btnCharge", "htField_8"},
+        {"fBOffice2_Admin", q("fBOffice2_Save: 가맹점등록"), "htField_10", "btnCharge", "htField_11"},
+    };
+    const auto addFrom = [this](const char *kind) {
+        return [this, kind] {
+            auto *list = qobject_cast<RecordListBase *>(open(kind));
+            ASSERT_NE(list, nullptr);
+            QTest::mouseClick(list->btnRecAdd(), Qt::LeftButton);
+        };
+    };
+    std::vector<KeyRow> rows;
+    for (const ZipPair &pair : pairs) {
+        rows.push_back(
+            {.name = std::string("the zip button ") + pair.button + " clicked with a zip typed in " + pair.zip +
+                     ": the zip window once, F5 and Enter there, the address taken",
+             .act = addFrom(pair.list),
+             .visits =
+                 {
+                     {typeInto(pair.zip, QStringLiteral("791941")), clickOn(pair.button),
+                      modal::run([pair](QWidget *dialog) {
+                          EXPECT_EQ(dialog->findChild<QLineEdit *>(QString::fromLatin1(pair.zip))->text(),
+                                    QStringLiteral("791-941"));
+                          EXPECT_FALSE(
+                              dialog->findChild<QLineEdit *>(QString::fromLatin1(pair.address))->text().isEmpty());
+                      }),
+                      modal::key(Qt::Key_Escape)},
+                     {pressOnSearchBox(Qt::Key_F5), pressOn("spList", Qt::Key_Return)},
+                 },
+             .opened = {pair.dialog + q(" - 『신규등록』"), q("frmZipcode: 우편번호 검색")}});
+    }
+    rows.push_back(
         {.name = "Enter in the zip field with a zip typed: the zip window once, Esc there",
-         .act = [list] { QTest::mouseClick(list->btnRecAdd(), Qt::LeftButton); },
+         .act = addFrom("fBCust_Admin"),
          .visits =
              {
                  {typeInto("htField_9", QStringLiteral("791941")), pressOn("htField_9", Qt::Key_Return),
                   modal::key(Qt::Key_Escape)},
                  {modal::releaseKey(Qt::Key_Return), modal::key(Qt::Key_Escape)},
              },
-         .opened = {q("fBCust_Save: 고객관리 등록 - 『신규등록』"), q("frmZipcode: 우편번호 검색")}},
-    });
+         .opened = {q("fBCust_Save: 고객관리 등록 - 『신규등록』"), q("frmZipcode: 우편번호 검색")}});
+    runRows(rows);
 }
 
 TEST_F(ToolKeys, SmallDialogs)

@@ -34,6 +34,7 @@
 #include "shell/ui/frmmain.h"
 #include "shell/ui/recorddialogbase.h"
 #include "shell/ui/recordlistbase.h"
+#include "support/keyrows.h"
 #include "support/modalscript.h"
 #include "support/noticetexts.h"
 #include "support/qtprint.h"
@@ -64,13 +65,6 @@
 
 namespace keysweep {
 
-constexpr int kWaitMs = 20000;
-
-inline QString q(const char *utf8)
-{
-    return QString::fromUtf8(utf8);
-}
-
 // The questions and notices the rows meet.
 inline const QString kDeleteQuestion = q("box: 선택된 자료를 정말로 삭제 하시겠습니까?");
 inline const QString kExcelQuestion = q("box: 엑셀로 자료를 내보내기 하시겠습니까?");
@@ -79,128 +73,40 @@ inline const QString kPrintDialog = q("FrmSPPrint_PrintDlg: Print");
 inline const QString kNothingFound = q("검색된 결과가 없습니다.");
 inline const QString kDeletedNote = q("자료를 삭제하였습니다.");
 
-// What a person does in one window that opened.
-using Visit = std::vector<modal::Step>;
+// The buttons of the preview's tool row, by their column.
+constexpr int kPreviewPrint = 7;
+constexpr int kPreviewSetup = 9;
 
-// One key (or click) of one window.
-struct KeyRow {
-    std::string name{};
-    // The control the person is in; the row gives it the focus first.
-    std::function<QWidget *()> at{};
-    // The key pressed there; 0: act() instead (a click, say).
-    int key = 0;
-    Qt::KeyboardModifiers modifiers = Qt::NoModifier;
-    std::function<void()> act{};
-    // Each window that opens, in order; the key's release reaches the first
-    // one before its steps run.
-    std::vector<Visit> visits{};
-    // Exactly the windows that open, in order (each a prefix of what
-    // modal::describe() says).
-    QStringList opened{};
-    // Set up before the press.
-    std::function<void()> arrange{};
-    // The effect, after the press.
-    std::function<void()> check{};
-};
-
-// Steps of the visits that recur.
-inline Visit answer(const char *caption)
+// A click on a button of the preview's tool row.
+inline modal::Step previewTool(int column)
 {
-    return {modal::click(q(caption))};
-}
-inline Visit yes()
-{
-    return answer("예(&Y)");
-}
-inline Visit no()
-{
-    return answer("아니요(&N)");
-}
-inline Visit ok()
-{
-    return answer("확인");
-}
-inline Visit esc()
-{
-    return {modal::key(Qt::Key_Escape)};
+    return modal::run([column](QWidget *w) {
+        auto *preview = qobject_cast<FrmSPPrint_Preview *>(w);
+        ASSERT_NE(preview, nullptr);
+        spread::SpreadGrid *tools = preview->fpSpread1;
+        const QRect cell = tools->visualRect(tools->sheet()->index(0, column));
+        QTest::mouseClick(tools->viewport(), Qt::LeftButton, Qt::NoModifier, cell.center());
+    });
 }
 
+// The file stands for the printer (none is installed here).
+inline modal::Step printToFile(const QString &pdf)
+{
+    return modal::run([pdf](QWidget *) {
+        printing::JobPrinter().setOutputFormat(QPrinter::PdfFormat);
+        printing::JobPrinter().setOutputFileName(pdf);
+    });
+}
 
 // The print job as a person runs it from the preview: the Print button of
 // its tool row, then "인쇄" in the print dialog.
-// The file stands for the printer (none is installed here).
 inline Visit printFromPreview(const QString &pdf)
 {
-    return {modal::run([pdf](QWidget *w) {
-        auto *preview = qobject_cast<FrmSPPrint_Preview *>(w);
-        ASSERT_NE(preview, nullptr);
-        printing::JobPrinter().setOutputFormat(QPrinter::PdfFormat);
-        printing::JobPrinter().setOutputFileName(pdf);
-        spread::SpreadGrid *tools = preview->fpSpread1;
-        const QRect cell = tools->visualRect(tools->sheet()->index(0, 7));
-        QTest::mouseClick(tools->viewport(), Qt::LeftButton, Qt::NoModifier, cell.center());
-    })};
+    return {printToFile(pdf), previewTool(kPreviewPrint)};
 }
 inline Visit printNow()
 {
     return answer("인쇄");
-}
-
-// Text typed into a control of the window (by its object name) after a
-// click into it, as a person types it (ASCII only; QTest types no other).
-inline modal::Step typeInto(const char *name, const QString &text)
-{
-    return modal::run([name, text](QWidget *w) {
-        auto *field = w->findChild<QWidget *>(QString::fromLatin1(name));
-        ASSERT_NE(field, nullptr) << name;
-        QTest::mouseClick(field, Qt::LeftButton);
-        QTest::keyClicks(field, text);
-    });
-}
-// Gives the control the focus; a grid whose cell editor is open hands it
-// on to the editor, which is then where the keys go.
-inline QWidget *giveFocus(QWidget *control)
-{
-    // As the desktop does when a box over the window closes (offscreen
-    // nothing does it).
-    QWidget *window = control->window();
-    if (QApplication::activeWindow() != window) {
-        window->activateWindow();
-        QApplication::setActiveWindow(window);
-    }
-    control->setFocus(Qt::OtherFocusReason);
-    const auto there = [control] {
-        QWidget *f = QApplication::focusWidget();
-        return f && (f == control || control->isAncestorOf(f));
-    };
-    EXPECT_TRUE(QTest::qWaitFor(there, kWaitMs))
-        << control->objectName().toStdString() << " in " << modal::describe(control->window()).toStdString()
-        << "; the focus is in "
-        << (QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className() : "nothing")
-        << ", the active window "
-        << (QApplication::activeWindow() ? modal::describe(QApplication::activeWindow()).toStdString() : "none");
-    return there() ? QApplication::focusWidget() : control;
-}
-
-// A key pressed as a person presses it on a control of the window (by its
-// object name; the window itself for ""), after the focus went there.
-inline modal::Step pressOn(const char *name, int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
-{
-    return modal::run([name, key, modifiers](QWidget *w) {
-        QWidget *control = *name ? w->findChild<QWidget *>(QString::fromLatin1(name)) : w;
-        ASSERT_NE(control, nullptr) << name;
-        modal::press(giveFocus(control), key, modifiers);
-    });
-}
-
-// A mouse click on a control of the window by its object name.
-inline modal::Step clickOn(const char *name)
-{
-    return modal::run([name](QWidget *w) {
-        auto *control = w->findChild<QWidget *>(QString::fromLatin1(name));
-        ASSERT_NE(control, nullptr) << name;
-        QTest::mouseClick(control, Qt::LeftButton);
-    });
 }
 
 // A list's entry chosen (by a click into the list, then the keyboard's
@@ -313,54 +219,13 @@ protected:
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 
-    // The control where the keys then go (a grid's open cell editor).
-    static QWidget *focusOn(QWidget *control) { return giveFocus(control); }
-
     // Runs the rows in order, each on the window as the row before left it.
     void runRows(const std::vector<KeyRow> &rows)
     {
-        for (const KeyRow &row : rows) {
-            SCOPED_TRACE(row.name);
-            runRow(row);
-            if (HasFatalFailure())
-                return;
-        }
-    }
-
-    void runRow(const KeyRow &row)
-    {
-        if (row.arrange)
-            row.arrange();
-        QWidget *control = row.at ? row.at() : nullptr;
-        if (control)
-            control = focusOn(control);
-        if (HasFatalFailure())
-            return;
-        launcher->started.clear();
-        opener->files.clear();
-        modal::Script script;
-        for (size_t i = 0; i < row.visits.size(); ++i) {
-            Visit visit = row.visits[i];
-            if (i == 0 && row.key)
-                visit.insert(visit.begin(), modal::releaseKey(row.key));
-            script.then(std::move(visit));
-        }
-        if (row.key)
-            modal::press(control, row.key, row.modifiers);
-        else if (row.act)
-            row.act();
-        expectOpened(script.opened(), row.opened);
-        EXPECT_EQ(script.unused(), 0) << "windows that did not open";
-        if (row.check)
-            row.check();
-    }
-
-    static void expectOpened(const QStringList &actual, const QStringList &expected)
-    {
-        EXPECT_EQ(actual.size(), expected.size()) << "opened: " << actual.join(" | ").toStdString();
-        for (qsizetype i = 0; i < qMin(actual.size(), expected.size()); ++i)
-            EXPECT_TRUE(actual.at(i).startsWith(expected.at(i)))
-                << actual.at(i).toStdString() << " is not " << expected.at(i).toStdString();
+        runKeyRows(rows, [this] {
+            launcher->started.clear();
+            opener->files.clear();
+        });
     }
 
     // The floating notices shown since the row began.
@@ -410,6 +275,37 @@ protected:
         modal::click(caption)(w);
     }
 
+
+    // F7 from the control: the preview, printed from it, gone.
+    KeyRow printedRow(std::string name, std::function<QWidget *()> at, std::function<void()> arrange = {})
+    {
+        return {.name = std::move(name),
+                .at = std::move(at),
+                .key = Qt::Key_F7,
+                .visits = {printFromPreview(printFile()), printNow()},
+                .opened = {kPreview, kPrintDialog},
+                .arrange = std::move(arrange),
+                .check =
+                    [this] {
+                        EXPECT_TRUE(takePrintout());
+                        EXPECT_EQ(FrmSPPrint_Preview::instance(), nullptr);
+                    }};
+    }
+
+    // F8 from the control, or click() with the focus there: asked once,
+    // answered Yes, exported once.
+    KeyRow exportedRow(std::string name, std::function<QWidget *()> at, std::function<void()> click = {},
+                       std::function<void()> arrange = {})
+    {
+        return {.name = std::move(name),
+                .at = std::move(at),
+                .key = click ? 0 : int(Qt::Key_F8),
+                .act = std::move(click),
+                .visits = {yes()},
+                .opened = {kExcelQuestion},
+                .arrange = std::move(arrange),
+                .check = [this] { EXPECT_EQ(opener->files.size(), 1); }};
+    }
 
     // The keys of a record list (customers, products, branches, stores,
     // users), each from where a person presses it.
@@ -500,22 +396,8 @@ protected:
                          EXPECT_NE(w()->GetSelCode(r), *deletable);
                      EXPECT_EQ(notices(), QStringList{kDeletedNote});
                  }},
-            {.name = "F7 in the grid: the preview, printed, gone",
-             .at = [w] { return w()->spList(); },
-             .key = Qt::Key_F7,
-             .visits = {printFromPreview(printFile()), printNow()},
-             .opened = {kPreview, kPrintDialog},
-             .check =
-                 [this] {
-                     EXPECT_TRUE(takePrintout());
-                     EXPECT_EQ(FrmSPPrint_Preview::instance(), nullptr);
-                 }},
-            {.name = "F8 in the grid: asked once, exported once",
-             .at = [w] { return w()->spList(); },
-             .key = Qt::Key_F8,
-             .visits = {yes()},
-             .opened = {kExcelQuestion},
-             .check = [this] { EXPECT_EQ(opener->files.size(), 1); }},
+            printedRow("F7 in the grid: the preview, printed, gone", [w] { return w()->spList(); }),
+            exportedRow("F8 in the grid: asked once, exported once", [w] { return w()->spList(); }),
             {.name = "the Excel button clicked from the search field: asked once",
              .at = [w] { return w()->htField(); },
              .act = [w] { QTest::mouseClick(w()->btnExcel(), Qt::LeftButton); },
