@@ -106,9 +106,9 @@ protected:
     }
     Rows sales(const ReportFilter &f)
     {
-        RecordsetPtr rs;
-        EXPECT_GE(OpenRecordset(rs, reports::SaleReportSQL(f)), 0) << boxes->lastText().toStdString();
-        return rs ? reports::SaleReportRows(*rs) : Rows{};
+        const std::optional<Rows> rows = reports::ReadSaleReport(f);
+        EXPECT_TRUE(rows) << boxes->lastText().toStdString();
+        return rows.value_or(Rows{});
     }
 };
 

@@ -5,7 +5,8 @@
 // stores without sales, lines without their product, sales without their
 // store, customer or lines, the placeholders, and every branch and store
 // choice the logins can make, over periods that end on a movement's day.
-// Every row and every column is compared as the server sends it.
+// Every row and every column is compared: as the server sends it where the
+// report is one statement, as the window shows it where it is grouped here.
 #include "database/modmysqlfunc.h"
 #include "database/recordset.h"
 #include "report_fixture.h"
@@ -165,15 +166,20 @@ protected:
 
 TEST_F(ReportSamenessTest, SalesReportGivesTheRowsOfTheFirstStatement)
 {
+    // The report is grouped in the client: its grid rows against the first
+    // statement's rows as the window would show them, every row and column.
     int nonEmpty = 0;
     for (const Period &p : kPeriods) {
         for (const std::optional<int> &branch : kBranches) {
             for (const std::optional<int> &store : kStores) {
                 const ReportFilter f{QString::fromLatin1(p.first), QString::fromLatin1(p.last), branch, store};
                 SCOPED_TRACE(filterName(p, f));
-                const RawRows expected = rows(oracle::SaleReportSQL(f));
-                const RawRows got = rows(reports::SaleReportSQL(f));
-                ASSERT_EQ(got, expected) << "got:\n" << dump(got) << "expected:\n" << dump(expected);
+                RecordsetPtr rs;
+                ASSERT_GE(OpenRecordset(rs, oracle::SaleReportSQL(f)), 0) << boxes->lastText().toStdString();
+                const std::vector<QStringList> expected = reports::SaleReportRows(*rs);
+                const std::optional<std::vector<QStringList>> got = reports::ReadSaleReport(f);
+                ASSERT_TRUE(got) << boxes->lastText().toStdString();
+                ASSERT_EQ(*got, expected) << "got:\n" << dump(*got) << "expected:\n" << dump(expected);
                 nonEmpty += expected.empty() ? 0 : 1;
             }
         }
