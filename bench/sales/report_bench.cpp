@@ -30,6 +30,7 @@
 #include "platform/clock.h"
 #include "platform/cp949.h"
 #include "sales/pointledger.h"
+#include "sales/salereport.h"
 #include "sales/salesreports.h"
 #include "sales/ui/frpoint_total.h"
 #include "sales/ui/frsale.h"

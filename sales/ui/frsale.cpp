@@ -5,6 +5,7 @@
 #include "controls/spread/spreadmodel.h"
 #include "database/modmysqlfunc.h"
 #include "grid/spreadhelpers.h"
+#include "sales/salereport.h"
 
 namespace {
 

@@ -1,5 +1,6 @@
 #include "database/modmysqlfunc.h"
 #include "database/recordset.h"
+#include "sales/salereport.h"
 #include "sales/salesreports.h"
 #include "shell/fillcombo.h"
 #include "report_fixture.h"
