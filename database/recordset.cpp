@@ -275,6 +275,20 @@ QString Recordset::Value(int row, int column) const
     return decode(static_cast<std::size_t>(row), static_cast<std::size_t>(column));
 }
 
+std::string_view Recordset::Bytes(int row, int column) const
+{
+    requireOpen("Value");
+    checkedColumn(column);
+    if (row < 0 || row >= RecordCount())
+        throw DbError(3021, QStringLiteral("Value"),
+                      QStringLiteral("Either BOF or EOF is True, or the current record has been deleted. "
+                                     "Requested operation requires a current record."));
+    const std::size_t cell = static_cast<std::size_t>(row) * m_columns.size() + static_cast<std::size_t>(column);
+    const std::uint32_t begin = column == 0 ? 0 : fieldEnd(cell - 1);
+    const std::uint32_t end = fieldEnd(cell);
+    return {m_bytes.get() + m_rowStarts[static_cast<std::size_t>(row)] + begin, end - begin};
+}
+
 QString Recordset::Fields(int index) const
 {
     return Value(m_row, index);

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string_view>
 #include <vector>
 
 // A query result held in memory, detached from the server: columns, rows
@@ -55,6 +56,9 @@ public:
     int FieldIndex(const QString &name) const;
     // Any row, for windows that fill a grid from the whole table.
     QString Value(int row, int column) const;
+    // The same field's bytes as they arrived (trimmed), undecoded: for
+    // reading numbers and keys of large results without a text each.
+    std::string_view Bytes(int row, int column) const;
     int CurrentRow() const { return m_row; }
 
     // Bytes the table holds, for the benchmark and for curiosity; the

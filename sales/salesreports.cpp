@@ -162,48 +162,6 @@ std::vector<QStringList> MergePointTotals(const Recordset &rs, PointGrouping gro
     return rows;
 }
 
-QString SaleReportSQL(const ReportFilter &filter)
-{
-    // Grouping and sorting a year of lines on seven texts makes the server
-    // write them to disk. Equal names share a rank instead (the same
-    // collation decides both), so the lines are grouped and sorted on the
-    // date and three numbers: the same groups in the same order.
-    const QString stores = QStringLiteral(
-        "(SELECT o.code, lo.code AS lcode, lo.mname AS lname, o.mname AS oname, "
-        "DENSE_RANK() OVER (ORDER BY lo.mname, o.mname) AS rk "
-        "FROM office o INNER JOIN local_office lo ON lo.code = o.c_loffice) so");
-    const QString products = QStringLiteral(
-        "(SELECT code, mname, norm, DENSE_RANK() OVER (ORDER BY mname, norm) AS rk FROM t_product) pr");
-    const QString customers =
-        QStringLiteral("(SELECT code, DENSE_RANK() OVER (ORDER BY mcode, name) AS rk FROM t_customer) cu");
-    QString where = QStringLiteral(" WHERE s.code <> 1 AND ") + period(filter, QStringLiteral("s.mdate"));
-    if (filter.branch)
-        where += QStringLiteral(" AND so.lcode = ") + code(*filter.branch);
-    if (filter.store)
-        where += QStringLiteral(" AND s.c_office = ") + code(*filter.store);
-    // The lines of the period, short: ranks, codes and numbers. The sales
-    // lead (the optimiser would start from the customers); the limit keeps
-    // the lines a table of their own, which the server sorts in one pass.
-    const QString lines =
-        QStringLiteral("SELECT STRAIGHT_JOIN s.mdate, so.rk AS srk, cu.rk AS crk, pr.rk AS prk, s.c_office, "
-                       "s.c_customer, d.c_product, d.qnt, d.mamount "
-                       "FROM t_sale s INNER JOIN t_saledetail d ON d.c_sale = s.code INNER JOIN ")
-        + stores + QStringLiteral(" ON so.code = s.c_office INNER JOIN ") + customers
-        + QStringLiteral(" ON cu.code = s.c_customer INNER JOIN ") + products + QStringLiteral(" ON pr.code = d.c_product")
-        + where + QStringLiteral(" LIMIT 18446744073709551615");
-    // The names are looked up along the sorted lines; a group's lines share
-    // one rank each, so MIN gives the group's name back.
-    const QString ranks = QStringLiteral("x.mdate, x.srk, x.crk, x.prk");
-    return QStringLiteral("SELECT SQL_BIG_RESULT STRAIGHT_JOIN x.mdate AS mdate, MIN(so.lname) AS lname, "
-                          "MIN(so.oname) AS oname, MIN(c.mcode) AS ccode, MIN(c.name) AS cname, "
-                          "MIN(pr.mname) AS pname, MIN(pr.norm) AS norm, SUM(x.qnt) AS qnt, "
-                          "SUM(x.mamount) AS mamount FROM (")
-           + lines + QStringLiteral(") x INNER JOIN ") + stores
-           + QStringLiteral(" ON so.code = x.c_office INNER JOIN t_customer c ON c.code = x.c_customer INNER JOIN ")
-           + products + QStringLiteral(" ON pr.code = x.c_product GROUP BY ") + ranks + QStringLiteral(" ORDER BY ")
-           + ranks;
-}
-
 std::vector<QStringList> SaleReportRows(const Recordset &rs)
 {
     enum { CustomerCode = 3 };

@@ -75,16 +75,9 @@ std::vector<QStringList> MergePointTotals(const Recordset &rs, PointGrouping gro
 inline constexpr int kSaleCols = 12;
 inline constexpr int kSaleShownCols = 9;
 
-// Sale lines of the period joined to their sale, store, branch, customer
-// and product (a missing one drops the line), sale code 1 left out, grouped
-// and ordered by date, branch name, store name, customer code, customer
-// name, product name and size; sums of quantity and amount. Names the
-// collation takes as equal ("abc", "ABC ") are one group, shown in one of
-// their spellings.
-QString SaleReportSQL(const ReportFilter &filter);
-
-// The rows of SaleReportSQL as grid rows of nine texts, the customer code
-// in its display form.
+// The rows of a result of the report's nine columns (date, branch, store,
+// customer code and name, product name and size, quantity, amount) as grid
+// rows of nine texts, the customer code in its display form.
 std::vector<QStringList> SaleReportRows(const Recordset &rs);
 
 } // namespace reports

@@ -9,10 +9,12 @@
 //           what the user waits for; the ledger has no window here, its
 //           read is timed instead
 //
-// and once our statement through the C API like the first, to tell the
+// and once our statement through the C API like the first (for the sales
+// report: its reads and grouping without the window), to tell the
 // server's part. Before timing, both statements' results are compared
 // field by field (NULL apart from the empty text), and the window's grid
-// with the rows the first statement gives. Goals (median of the window):
+// with the rows the first statement gives (the sales report, grouped in
+// the client, as grid rows). Goals (median of the window):
 // the sales of a year under 5 s, of a month under 0.5 s, the point totals
 // of a year under 1 s. Server settings as sale_bench; the database
 // defaults to vdz_reportbench.
@@ -28,6 +30,7 @@
 #include "platform/clock.h"
 #include "platform/cp949.h"
 #include "sales/pointledger.h"
+#include "sales/salereport.h"
 #include "sales/salesreports.h"
 #include "sales/ui/frpoint_total.h"
 #include "sales/ui/frsale.h"
@@ -138,32 +141,41 @@ void report(const char *what, bool ok)
 
 // --- sales report ---
 
+// Our side of the sales report without the window: the five reads and the
+// grouping, as ReadSaleReport does them.
+double oursRun(const ReportFilter &f, int *rows)
+{
+    std::optional<std::vector<QStringList>> got;
+    const double s = timed([&] { got = reports::ReadSaleReport(f); });
+    *rows = got ? int(got->size()) : -1;
+    return s;
+}
+
 void measureSales(Measure &m, const QString &first, int rounds)
 {
     const ReportFilter f{first, kToday, std::nullopt, std::nullopt};
     const QString part = oracle::SaleReportSQL(f);
-    const QString ours = reports::SaleReportSQL(f);
     fRSale w;
     w.show();
     w.htDate()->setPeriod(first, kToday);
 
     std::fprintf(stderr, "%s: comparing...\n", m.name);
     const oracle::RawRows partRows = raw(part);
-    const bool sameStatement = partRows == raw(ours);
+    const std::vector<QStringList> partGrid =
+        gridRows(partRows, 9, [](const Recordset &rs) { return reports::SaleReportRows(rs); });
+    const bool sameReport = reports::ReadSaleReport(f) == std::optional(partGrid);
     w.btnQuery()->click();
-    const bool sameGrid =
-        gridRows(partRows, 9, [](const Recordset &rs) { return reports::SaleReportRows(rs); })
-        == shown(w.spList(), reports::kSaleShownCols);
-    m.same = sameStatement && sameGrid && !partRows.empty();
+    const bool sameGrid = partGrid == shown(w.spList(), reports::kSaleShownCols);
+    m.same = sameReport && sameGrid && !partRows.empty();
     m.rows = int(partRows.size());
-    report((QByteArray(m.name) + ": every row and column of both statements").constData(), sameStatement);
+    report((QByteArray(m.name) + ": every row and column, first statement and ours").constData(), sameReport);
     report((QByteArray(m.name) + ": the window's grid and the first statement's rows").constData(), sameGrid);
 
     int rows = 0;
     for (int i = 0; i < rounds; ++i) {
         std::fprintf(stderr, "%s: round %d\n", m.name, i + 1);
         m.rounds.round([&] { return bareRun(part, &rows); }, [&] { return timed([&] { w.btnQuery()->click(); }); });
-        m.ours.push_back(bareRun(ours, &rows));
+        m.ours.push_back(oursRun(f, &rows));
     }
 }
 
@@ -305,7 +317,7 @@ int main(int argc, char **argv)
 
     std::printf("\nserver: %s\n", server.constData());
     std::printf("min / median / max of the rounds; first: the first statement, our statement: ours through the C "
-                "API, both fetched and decoded; window: 조회 with the grid filled\n");
+                "API, both fetched and decoded (sales: our reads and grouping); window: 조회 with the grid filled\n");
     const auto ms = [](const std::vector<double> &v) {
         const benchrounds::Spread s = benchrounds::spreadOf(v);
         return QByteArray::number(s.min * 1e3, 'f', 1) + " / " + QByteArray::number(s.median * 1e3, 'f', 1) + " / "

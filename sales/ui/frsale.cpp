@@ -5,6 +5,7 @@
 #include "controls/spread/spreadmodel.h"
 #include "database/modmysqlfunc.h"
 #include "grid/spreadhelpers.h"
+#include "sales/salereport.h"
 
 namespace {
 
@@ -66,16 +67,13 @@ void fRSale::ShowSale()
     for (int c : {RsQty, RsAmount})
         spSum()->sheet()->setText(c, 1, QString());
 
-    RecordsetPtr rs;
-    const int found = OpenRecordset(rs, reports::SaleReportSQL(CurrentFilter()));
-    if (found > 0) {
-        std::vector<QStringList> rows = reports::SaleReportRows(*rs);
-        m->setMaxRows(static_cast<int>(rows.size()));
-        m->setRows(1, std::move(rows));
-    } else if (found == 0 && NoteWhenEmpty()) {
+    std::optional<std::vector<QStringList>> rows = reports::ReadSaleReport(CurrentFilter());
+    if (rows && !rows->empty()) {
+        m->setMaxRows(static_cast<int>(rows->size()));
+        m->setRows(1, std::move(*rows));
+    } else if (rows && NoteWhenEmpty()) {
         ShowPopupNote(QStringLiteral("검색된 결과가 없습니다."), 500);
     }
-    CloseRS(rs);
     SetSumFormula();
     EndFill();
 }

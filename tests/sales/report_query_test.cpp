@@ -1,5 +1,6 @@
 #include "database/modmysqlfunc.h"
 #include "database/recordset.h"
+#include "sales/salereport.h"
 #include "sales/salesreports.h"
 #include "shell/fillcombo.h"
 #include "report_fixture.h"
@@ -106,9 +107,9 @@ protected:
     }
     Rows sales(const ReportFilter &f)
     {
-        RecordsetPtr rs;
-        EXPECT_GE(OpenRecordset(rs, reports::SaleReportSQL(f)), 0) << boxes->lastText().toStdString();
-        return rs ? reports::SaleReportRows(*rs) : Rows{};
+        const std::optional<Rows> rows = reports::ReadSaleReport(f);
+        EXPECT_TRUE(rows) << boxes->lastText().toStdString();
+        return rows.value_or(Rows{});
     }
 };
 
@@ -234,6 +235,38 @@ TEST_F(SaleReportQueryTest, GroupsOrdersAndFilters)
         SCOPED_TRACE(c.name);
         const Rows got = sales(c.filter);
         EXPECT_EQ(got, c.expected) << dump(got);
+    }
+}
+
+TEST_F(SaleReportQueryTest, NamesTheCollationTakesAsEqualShowTheLowestCodesSpelling)
+{
+    // One customer and one product under two spellings each; the later code
+    // comes first in the lines, so the first line met does not decide.
+    exec("INSERT INTO t_customer (code, mcode, name) VALUES (51, '20090312000100020005', 'LEE'), "
+         "(50, '20090312000100020005', 'lee')");
+    exec("INSERT INTO t_product (code, mcode, c_office, mname, norm) VALUES (51, '000051', 2, 'Cola', '1l'), "
+         "(50, '000050', 2, 'COLA', '1L')");
+    exec("INSERT INTO t_sale (code, mdate, c_office, c_customer) VALUES (30, '2009-03-07', 2, 51), "
+         "(31, '2009-03-07', 2, 50)");
+    exec("INSERT INTO t_saledetail (c_sale, c_product, qnt, mamount) VALUES (30, 51, 1, 1500), (30, 50, 2, 3000), "
+         "(31, 51, 4, 6000)");
+    const Rows got = sales({QStringLiteral("2009-03-07"), QStringLiteral("2009-03-07"), {}, {}});
+    EXPECT_EQ(got, Rows{row({"2009-03-07", "서울지사", "강남점", "0912-0002-0301-0005", "lee", "COLA", "1L", "7",
+                             "10500"})})
+        << dump(got);
+}
+
+TEST_F(SaleReportQueryTest, SumsReadAsTheServerWritesThem)
+{
+    // Summed here, the numbers must read as the server's SUM of a double
+    // would: plain or with an exponent, and to the last digit.
+    const double values[] = {0,       15000,    -12345.25, 0.1 + 0.2, 1e14,   1e15,   1.23e15, 1234567890123456.8,
+                             1234567890123456, 123456789012345678.0, -1.5e15, 1e-5, 1.5e-7, 1e-15, 1.5e-15,
+                             1e-16,   1e-300,   5e-324,    2.5e300};
+    for (const double v : values) {
+        const QString literal = QString::number(v, 'e', 17);
+        SCOPED_TRACE(literal.toStdString());
+        EXPECT_EQ(reports::ServerDoubleText(v), GetSQLValue("SELECT SUM(v) FROM (SELECT " + literal + " AS v) t"));
     }
 }
 

@@ -5,16 +5,20 @@
 // stores without sales, lines without their product, sales without their
 // store, customer or lines, the placeholders, and every branch and store
 // choice the logins can make, over periods that end on a movement's day.
-// Every row and every column is compared as the server sends it.
+// Every row and every column is compared: as the server sends it where the
+// report is one statement, as the window shows it where it is grouped here.
 #include "database/modmysqlfunc.h"
 #include "database/recordset.h"
 #include "report_fixture.h"
 #include "report_oracle.h"
+#include "sales/salereport.h"
 #include "sales/salesreports.h"
 
 #include <QStringList>
 
 #include <algorithm>
+#include <climits>
+#include <utility>
 
 using oracle::RawRows;
 using reports::PointGrouping;
@@ -148,6 +152,21 @@ protected:
         return r.value_or(RawRows{});
     }
 
+    // The sales report built from its parts, the lines read by linesSQL.
+    std::vector<QStringList> buildWithLines(const ReportFilter &f, const QString &linesSQL)
+    {
+        RecordsetPtr sales, lines, stores, customers, products;
+        for (auto [rs, sql] : {std::pair{&sales, reports::SaleReportSalesSQL(f)}, std::pair{&lines, linesSQL},
+                               std::pair{&stores, reports::SaleReportStoresSQL(f)},
+                               std::pair{&customers, reports::SaleReportCustomersSQL(f)},
+                               std::pair{&products, reports::SaleReportProductsSQL()}}) {
+            EXPECT_GE(OpenRecordset(*rs, sql), 0) << boxes->lastText().toStdString();
+            if (!*rs)
+                return {};
+        }
+        return reports::BuildSaleReport({*sales, *lines, *stores, *customers, *products});
+    }
+
     // The merged grid rows of a point totals result, read as the layer reads.
     std::vector<QStringList> merged(const QString &sql, PointGrouping grouping)
     {
@@ -165,15 +184,33 @@ protected:
 
 TEST_F(ReportSamenessTest, SalesReportGivesTheRowsOfTheFirstStatement)
 {
+    // The report is grouped in the client: its grid rows against the first
+    // statement's rows as the window would show them, every row and column.
     int nonEmpty = 0;
     for (const Period &p : kPeriods) {
         for (const std::optional<int> &branch : kBranches) {
             for (const std::optional<int> &store : kStores) {
                 const ReportFilter f{QString::fromLatin1(p.first), QString::fromLatin1(p.last), branch, store};
                 SCOPED_TRACE(filterName(p, f));
-                const RawRows expected = rows(oracle::SaleReportSQL(f));
-                const RawRows got = rows(reports::SaleReportSQL(f));
-                ASSERT_EQ(got, expected) << "got:\n" << dump(got) << "expected:\n" << dump(expected);
+                RecordsetPtr rs;
+                ASSERT_GE(OpenRecordset(rs, oracle::SaleReportSQL(f)), 0) << boxes->lastText().toStdString();
+                const std::vector<QStringList> expected = reports::SaleReportRows(*rs);
+                const std::optional<std::vector<QStringList>> got = reports::ReadSaleReport(f);
+                ASSERT_TRUE(got) << boxes->lastText().toStdString();
+                ASSERT_EQ(*got, expected) << "got:\n" << dump(*got) << "expected:\n" << dump(expected);
+                // The lines read either way the report may read them: along
+                // the codes (here every line, most of them not the filter's)
+                // or through the filter's sales.
+                const struct {
+                    const char *name;
+                    QString sql;
+                } lineReads[] = {{"every line by code", reports::SaleReportLinesSQL(0, INT_MAX)},
+                                 {"the lines of the filter's sales", reports::SaleReportLinesSQL(f)}};
+                for (const auto &read : lineReads) {
+                    SCOPED_TRACE(read.name);
+                    const std::vector<QStringList> built = buildWithLines(f, read.sql);
+                    ASSERT_EQ(built, expected) << "got:\n" << dump(built) << "expected:\n" << dump(expected);
+                }
                 nonEmpty += expected.empty() ? 0 : 1;
             }
         }

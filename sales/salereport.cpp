@@ -1,0 +1,375 @@
+#include "sales/salereport.h"
+
+#include "database/dbtransaction.h"
+#include "database/modmysqlfunc.h"
+#include "database/recordset.h"
+#include "platform/cp949.h"
+#include "sales/points.h"
+
+
+#include <algorithm>
+#include <charconv>
+#include <climits>
+#include <cmath>
+#include <cstdint>
+#include <numeric>
+#include <string>
+#include <string_view>
+#include <tuple>
+#include <unordered_map>
+
+namespace reports {
+
+namespace {
+
+QString code(int value)
+{
+    return QString::number(value);
+}
+
+QString period(const ReportFilter &f, const QString &dateCol)
+{
+    return dateCol + QStringLiteral(" BETWEEN ") + SQLText(f.firstDay) + QStringLiteral(" AND ")
+           + SQLText(f.lastDay);
+}
+
+// The sales a report counts: the period's, sale 1 left out, of the chosen
+// branch and store.
+QString saleConditions(const ReportFilter &filter, const QString &prefix)
+{
+    const QString office = prefix + QStringLiteral("c_office");
+    QString where = prefix + QStringLiteral("code <> 1 AND ") + period(filter, prefix + QStringLiteral("mdate"));
+    if (filter.branch)
+        where += QStringLiteral(" AND ") + office + QStringLiteral(" IN (SELECT code FROM office WHERE c_loffice = ")
+                 + code(*filter.branch) + QLatin1Char(')');
+    if (filter.store)
+        where += QStringLiteral(" AND ") + office + QStringLiteral(" = ") + code(*filter.store);
+    return where;
+}
+
+} // namespace
+
+QString SaleReportSalesSQL(const ReportFilter &filter)
+{
+    return QStringLiteral("SELECT code, mdate, c_office, c_customer FROM t_sale WHERE ")
+           + saleConditions(filter, QString());
+}
+
+QString SaleReportLinesSQL(int firstSale, int lastSale)
+{
+    return QStringLiteral("SELECT c_sale, c_product, qnt, mamount FROM t_saledetail WHERE c_sale BETWEEN ")
+           + code(firstSale) + QStringLiteral(" AND ") + code(lastSale);
+}
+
+QString SaleReportLinesSQL(const ReportFilter &filter)
+{
+    return QStringLiteral("SELECT d.c_sale, d.c_product, d.qnt, d.mamount FROM t_sale s "
+                          "INNER JOIN t_saledetail d ON d.c_sale = s.code WHERE ")
+           + saleConditions(filter, QStringLiteral("s."));
+}
+
+QString SaleReportStoresSQL(const ReportFilter &filter)
+{
+    return QStringLiteral("SELECT o.code, lo.mname, o.mname, DENSE_RANK() OVER (ORDER BY lo.mname, o.mname) "
+                          "FROM office o INNER JOIN local_office lo ON lo.code = o.c_loffice WHERE 1 = 1")
+           + (filter.branch ? QStringLiteral(" AND lo.code = ") + code(*filter.branch) : QString())
+           + (filter.store ? QStringLiteral(" AND o.code = ") + code(*filter.store) : QString());
+}
+
+QString SaleReportCustomersSQL()
+{
+    return QStringLiteral("SELECT code, mcode, name, DENSE_RANK() OVER (ORDER BY mcode, name) FROM t_customer");
+}
+
+QString SaleReportCustomersSQL(const ReportFilter &filter)
+{
+    return SaleReportCustomersSQL() + QStringLiteral(" WHERE code IN (SELECT s.c_customer FROM t_sale s WHERE ")
+           + saleConditions(filter, QStringLiteral("s.")) + QLatin1Char(')');
+}
+
+QString SaleReportProductsSQL()
+{
+    return QStringLiteral("SELECT code, mname, norm, DENSE_RANK() OVER (ORDER BY mname, norm) FROM t_product");
+}
+
+namespace {
+
+int toInt(std::string_view text)
+{
+    int v = 0;
+    std::from_chars(text.data(), text.data() + text.size(), v);
+    return v;
+}
+
+double toDouble(std::string_view text)
+{
+    double v = 0;
+    std::from_chars(text.data(), text.data() + text.size(), v);
+    return v;
+}
+
+// Rows of a result found by the code in their first column: a table by
+// code when the codes lie close together (they are drawn in turn), else a
+// sorted list.
+class CodeIndex {
+public:
+    explicit CodeIndex(const Recordset &rs)
+    {
+        const int n = rs.RecordCount();
+        std::vector<std::pair<int, int>> pairs;
+        pairs.reserve(static_cast<std::size_t>(n));
+        for (int r = 0; r < n; ++r)
+            pairs.emplace_back(toInt(rs.Bytes(r, 0)), r);
+        if (pairs.empty())
+            return;
+        const auto [lo, hi] = std::minmax_element(pairs.begin(), pairs.end());
+        const std::int64_t span = std::int64_t(hi->first) - lo->first + 1;
+        if (span <= 4 * std::int64_t(n) + 1024) {
+            m_first = lo->first;
+            m_table.assign(static_cast<std::size_t>(span), -1);
+            for (const auto &[c, r] : pairs)
+                m_table[static_cast<std::size_t>(c - m_first)] = r;
+        } else {
+            std::sort(pairs.begin(), pairs.end());
+            m_sorted = std::move(pairs);
+        }
+    }
+
+    // The row of a code, -1 when none has it.
+    int row(int code) const
+    {
+        if (!m_table.empty()) {
+            const std::int64_t i = std::int64_t(code) - m_first;
+            return i < 0 || i >= std::int64_t(m_table.size()) ? -1 : m_table[static_cast<std::size_t>(i)];
+        }
+        const auto it = std::lower_bound(m_sorted.begin(), m_sorted.end(), std::make_pair(code, INT_MIN));
+        return it != m_sorted.end() && it->first == code ? it->second : -1;
+    }
+
+private:
+    int m_first = 0;
+    std::vector<int> m_table;
+    std::vector<std::pair<int, int>> m_sorted;
+};
+
+// FormatSerialNo, without its byte-wise slicing for the usual code of 20
+// plain digits, where bytes and characters are one.
+QString serialNo(const QString &code)
+{
+    const bool plain =
+        code.size() == 20 && std::all_of(code.begin(), code.end(), [](QChar c) { return c.unicode() < 0x80; });
+    if (!plain)
+        return FormatSerialNo(code);
+    // Byte positions (from 1) and lengths; 0 stands for a dash.
+    static constexpr int kPieces[][2] = {{3, 2}, {7, 2}, {0, 0}, {13, 4}, {0, 0}, {5, 2}, {11, 2}, {0, 0}, {17, 4}};
+    QString out;
+    out.reserve(19);
+    for (const auto &[start, n] : kPieces) {
+        if (start == 0)
+            out.append(QLatin1Char('-'));
+        else
+            out.append(QStringView(code).mid(start - 1, n));
+    }
+    return out;
+}
+
+// A rank list (code, two names, rank): each code's rank, and for each rank
+// the row whose names are shown, the lowest code's.
+struct Ranks {
+    explicit Ranks(const Recordset &rs) : index(rs), rows(rs)
+    {
+        const int n = rs.RecordCount();
+        rank.resize(static_cast<std::size_t>(n));
+        int top = 0;
+        for (int r = 0; r < n; ++r)
+            top = std::max(top, rank[static_cast<std::size_t>(r)] = toInt(rs.Bytes(r, 3)));
+        shownRow.assign(static_cast<std::size_t>(top) + 1, -1);
+        for (int r = 0; r < n; ++r) {
+            int &shown = shownRow[static_cast<std::size_t>(rank[static_cast<std::size_t>(r)])];
+            if (shown < 0 || toInt(rs.Bytes(r, 0)) < toInt(rs.Bytes(shown, 0)))
+                shown = r;
+        }
+        names[0].resize(shownRow.size());
+        names[1].resize(shownRow.size());
+    }
+    // The rank of a code, 0 when there is no such record.
+    int of(int code) const
+    {
+        const int r = index.row(code);
+        return r < 0 ? 0 : rank[static_cast<std::size_t>(r)];
+    }
+    // The shown name in column 1 or 2 of a rank, decoded once.
+    const QString &name(int rk, int column) const
+    {
+        QString &text = names[column - 1][static_cast<std::size_t>(rk)];
+        if (text.isNull())
+            text = rows.Value(shownRow[static_cast<std::size_t>(rk)], column);
+        return text;
+    }
+
+    CodeIndex index;
+    const Recordset &rows;
+    std::vector<int> rank;
+    std::vector<int> shownRow;
+    mutable std::vector<QString> names[2];
+};
+
+} // namespace
+
+QString ServerDoubleText(double value)
+{
+    if (value == 0 || !std::isfinite(value))
+        return QStringLiteral("0");
+    // Whole amounts, the usual case, need no digits worked out.
+    if (std::abs(value) < 1e15 && value == std::trunc(value))
+        return QString::number(static_cast<qint64>(value));
+    // The shortest digits that read back the same, and the exponent.
+    char buf[64];
+    const auto res = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::scientific);
+    const std::string_view sci(buf, static_cast<std::size_t>(res.ptr - buf));
+    const std::size_t e = sci.find('e');
+    const bool negative = sci.front() == '-';
+    std::string digits;
+    for (char ch : sci.substr(negative ? 1 : 0, e - (negative ? 1 : 0)))
+        if (ch != '.')
+            digits += ch;
+    const int exponent = toInt(sci.substr(e + 1 + (sci[e + 1] == '+' ? 1 : 0)));
+    const int point = exponent + 1; // digits before the decimal point
+    const int len = static_cast<int>(digits.size());
+    std::string out = negative ? "-" : "";
+    if (point < -14 || (point > 15 && len <= point)) {
+        out += digits.substr(0, 1);
+        if (len > 1)
+            out += '.' + digits.substr(1);
+        out += 'e' + std::to_string(exponent);
+    } else if (point <= 0) {
+        out += "0." + std::string(static_cast<std::size_t>(-point), '0') + digits;
+    } else if (point >= len) {
+        out += digits + std::string(static_cast<std::size_t>(point - len), '0');
+    } else {
+        out += digits.substr(0, static_cast<std::size_t>(point)) + '.' + digits.substr(static_cast<std::size_t>(point));
+    }
+    return QString::fromLatin1(out.data(), static_cast<qsizetype>(out.size()));
+}
+
+std::vector<QStringList> BuildSaleReport(const SaleReportParts &parts)
+{
+    enum { Code, Date, Office, Customer };        // sales
+    enum { Sale, Product, Qnt, Amount };          // lines
+    enum { Name1 = 1, Name2 = 2 };                // rank lists
+    const Ranks stores(parts.stores), customers(parts.customers), products(parts.products);
+    const CodeIndex sales(parts.sales);
+
+    // The dates in their order; the period's few hundred texts.
+    const int saleCount = parts.sales.RecordCount();
+    std::unordered_map<std::string_view, int> dateOf;
+    std::vector<int> saleDate(static_cast<std::size_t>(saleCount));
+    std::vector<std::string_view> dates;
+    for (int r = 0; r < saleCount; ++r) {
+        const auto [it, added] = dateOf.emplace(parts.sales.Bytes(r, Date), static_cast<int>(dates.size()));
+        if (added)
+            dates.push_back(it->first);
+        saleDate[static_cast<std::size_t>(r)] = it->second;
+    }
+    // Met order to date order.
+    std::vector<int> order(dates.size()), rankOf(dates.size());
+    std::iota(order.begin(), order.end(), 0);
+    std::sort(order.begin(), order.end(), [&](int a, int b) { return dates[a] < dates[b]; });
+    for (std::size_t i = 0; i < order.size(); ++i)
+        rankOf[static_cast<std::size_t>(order[i])] = static_cast<int>(i);
+    for (int &d : saleDate)
+        d = rankOf[static_cast<std::size_t>(d)];
+    std::sort(dates.begin(), dates.end());
+
+    // Every line that meets its sale, store, customer and product, keyed on
+    // the ranks; its position keeps the sums in the order the lines came.
+    struct Entry {
+        int date, store, customer, product, line;
+        auto key() const { return std::tie(date, store, customer, product, line); }
+    };
+    std::vector<Entry> entries;
+    const int lineCount = parts.lines.RecordCount();
+    entries.reserve(static_cast<std::size_t>(lineCount));
+    for (int l = 0; l < lineCount; ++l) {
+        const int s = sales.row(toInt(parts.lines.Bytes(l, Sale)));
+        if (s < 0)
+            continue;
+        const int srk = stores.of(toInt(parts.sales.Bytes(s, Office)));
+        const int crk = customers.of(toInt(parts.sales.Bytes(s, Customer)));
+        const int prk = products.of(toInt(parts.lines.Bytes(l, Product)));
+        if (srk == 0 || crk == 0 || prk == 0)
+            continue;
+        entries.push_back({saleDate[static_cast<std::size_t>(s)], srk, crk, prk, l});
+    }
+    std::sort(entries.begin(), entries.end(), [](const Entry &a, const Entry &b) { return a.key() < b.key(); });
+
+    std::vector<QStringList> rows;
+    rows.reserve(entries.size());
+    std::vector<QString> dateText(dates.size());
+    std::vector<QString> customerCode(customers.shownRow.size());
+    const auto sameGroup = [](const Entry &a, const Entry &b) {
+        return a.date == b.date && a.store == b.store && a.customer == b.customer && a.product == b.product;
+    };
+    for (std::size_t i = 0; i < entries.size();) {
+        const Entry &first = entries[i];
+        double qnt = 0, amount = 0;
+        for (; i < entries.size() && sameGroup(first, entries[i]); ++i) {
+            qnt += toDouble(parts.lines.Bytes(entries[i].line, Qnt));
+            amount += toDouble(parts.lines.Bytes(entries[i].line, Amount));
+        }
+        QString &date = dateText[static_cast<std::size_t>(first.date)];
+        if (date.isNull()) {
+            const std::string_view d = dates[static_cast<std::size_t>(first.date)];
+            date = platform::cp949::decode(d.data(), static_cast<qsizetype>(d.size()));
+        }
+        QString &ccode = customerCode[static_cast<std::size_t>(first.customer)];
+        if (ccode.isNull())
+            ccode = serialNo(customers.name(first.customer, Name1));
+        rows.push_back({date, stores.name(first.store, Name1), stores.name(first.store, Name2), ccode,
+                        customers.name(first.customer, Name2), products.name(first.product, Name1),
+                        products.name(first.product, Name2), ServerDoubleText(qnt), ServerDoubleText(amount)});
+    }
+    return rows;
+}
+
+std::optional<std::vector<QStringList>> ReadSaleReport(const ReportFilter &filter)
+{
+    // One snapshot for the reads, as one statement would see; nothing
+    // is written, the scope rolls back.
+    DbTransaction snapshot;
+    const auto open = [](RecordsetPtr &rs, const QString &sql) { return OpenRecordset(rs, sql) >= 0 && rs; };
+    RecordsetPtr sales;
+    if (!open(sales, SaleReportSalesSQL(filter)))
+        return std::nullopt;
+    if (sales->RecordCount() == 0)
+        return std::vector<QStringList>{};
+    int first = INT_MAX, last = INT_MIN;
+    for (int r = 0; r < sales->RecordCount(); ++r) {
+        const int c = toInt(sales->Bytes(r, 0));
+        first = std::min(first, c);
+        last = std::max(last, c);
+    }
+    RecordsetPtr lines, stores, customers, products;
+    // Codes are drawn in turn, so a period's sales mostly lie close
+    // together: their lines are read along the sale index alone, the
+    // cheaper way for many sales. Sales spread over the codes are looked up
+    // one by one instead.
+    const bool close = std::int64_t(last) - first < 2 * std::int64_t(sales->RecordCount()) + 1024;
+    const QString linesSQL = close ? SaleReportLinesSQL(first, last) : SaleReportLinesSQL(filter);
+    // Ranking the buyers alone means going over the sales once more; it
+    // pays when they are fewer than the customers, whom the server would
+    // sort otherwise (its estimate of them is enough).
+    RecordsetPtr estimate;
+    if (!open(estimate, QStringLiteral("SELECT TABLE_ROWS FROM information_schema.TABLES "
+                                       "WHERE TABLE_SCHEMA = DATABASE() AND TABLE_NAME = 't_customer'")))
+        return std::nullopt;
+    const double customerCount = estimate->RecordCount() > 0 ? toDouble(estimate->Bytes(0, 0)) : 0;
+    const QString customersSQL =
+        sales->RecordCount() < customerCount ? SaleReportCustomersSQL(filter) : SaleReportCustomersSQL();
+    if (!open(lines, linesSQL) || !open(stores, SaleReportStoresSQL(filter)) || !open(customers, customersSQL)
+        || !open(products, SaleReportProductsSQL()))
+        return std::nullopt;
+    return BuildSaleReport({*sales, *lines, *stores, *customers, *products});
+}
+
+} // namespace reports

@@ -1,0 +1,63 @@
+#pragma once
+
+#include "sales/salesreports.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+#include <vector>
+
+class Recordset;
+
+namespace reports {
+
+// The sales report: the sale lines of the period joined to their sale,
+// store, branch, customer and product (a missing one drops the line), sale
+// code 1 left out, grouped and ordered by date, branch name, store name,
+// customer code, customer name, product name and size, with the sums of
+// quantity and amount. The server sends the sales and lines short and the
+// stores, customers and products each with a rank (names the collation
+// takes as equal, "abc" and "ABC ", share one); the lines are grouped here.
+//
+// The period's sales: code, mdate, c_office, c_customer.
+QString SaleReportSalesSQL(const ReportFilter &filter);
+// Lines: c_sale, c_product, qnt, mamount. Of the sales coded firstSale to
+// lastSale (those of the filter among them), or of the filter's sales.
+QString SaleReportLinesSQL(int firstSale, int lastSale);
+QString SaleReportLinesSQL(const ReportFilter &filter);
+// The stores of the filter with their branch: code, lname, oname, rank of
+// (branch name, store name).
+QString SaleReportStoresSQL(const ReportFilter &filter);
+// Every customer, or those of the filter's sales: code, mcode, name, rank
+// of (mcode, name). Ranks among the buyers keep their equality and order.
+QString SaleReportCustomersSQL();
+QString SaleReportCustomersSQL(const ReportFilter &filter);
+// Every product: code, mname, norm, rank of (mname, norm).
+QString SaleReportProductsSQL();
+
+// The five results above, read in one snapshot.
+struct SaleReportParts {
+    const Recordset &sales;
+    const Recordset &lines;
+    const Recordset &stores;
+    const Recordset &customers;
+    const Recordset &products;
+};
+
+// The report's grid rows of nine texts (the customer code in its display
+// form) from the parts. Dates are grouped and ordered by their text; a
+// group of equal names shows the spelling of the lowest code among them.
+// Sums read as the server writes a double.
+std::vector<QStringList> BuildSaleReport(const SaleReportParts &parts);
+
+// Reads the parts and builds the rows; nothing when a statement failed
+// (its box has been shown).
+std::optional<std::vector<QStringList>> ReadSaleReport(const ReportFilter &filter);
+
+// A double as the server writes it in a result: the shortest digits that
+// read back the same, in plain notation unless the number is below 1e-15
+// or an integer of more than 15 digits ending in zeros ("1e16", "1.5e-16").
+QString ServerDoubleText(double value);
+
+} // namespace reports
