@@ -186,8 +186,9 @@ TEST_F(CustomerListTest, ListsOnDatabasesWhoseSaleIndexesHaveOtherNames)
             changes << "DROP INDEX " + row.value(0);
         if (!c.indexes.isEmpty())
             changes << c.indexes;
-        if (!changes.isEmpty())
+        if (!changes.isEmpty()) {
             ASSERT_TRUE(db.exec("ALTER TABLE t_sale " + changes.join(", "))) << db.error().toStdString();
+        }
         boxes->shown.clear();
         const std::vector<QStringList> all = CustomerTable::ListRows(q("전체"), QString());
         ASSERT_EQ(all.size(), 3u);
