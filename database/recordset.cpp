@@ -250,31 +250,6 @@ int Recordset::checkedColumn(int index) const
     return index;
 }
 
-QString Recordset::decode(std::size_t row, std::size_t column) const
-{
-    const std::size_t cell = row * m_columns.size() + column;
-    const std::uint32_t begin = column == 0 ? 0 : fieldEnd(cell - 1);
-    const std::uint32_t end = fieldEnd(cell);
-    if (end == begin)
-        return {};
-    const char *p = m_bytes.get() + m_rowStarts[row] + begin;
-    const qsizetype n = static_cast<qsizetype>(end - begin);
-    if (m_encoding == TextEncoding::Utf8)
-        return QString::fromUtf8(p, n);
-    return platform::cp949::decode(p, n);
-}
-
-QString Recordset::Value(int row, int column) const
-{
-    requireOpen("Value");
-    checkedColumn(column);
-    if (row < 0 || row >= RecordCount())
-        throw DbError(3021, QStringLiteral("Value"),
-                      QStringLiteral("Either BOF or EOF is True, or the current record has been deleted. "
-                                     "Requested operation requires a current record."));
-    return decode(static_cast<std::size_t>(row), static_cast<std::size_t>(column));
-}
-
 std::string_view Recordset::Bytes(int row, int column) const
 {
     requireOpen("Value");
@@ -283,10 +258,22 @@ std::string_view Recordset::Bytes(int row, int column) const
         throw DbError(3021, QStringLiteral("Value"),
                       QStringLiteral("Either BOF or EOF is True, or the current record has been deleted. "
                                      "Requested operation requires a current record."));
-    const std::size_t cell = static_cast<std::size_t>(row) * m_columns.size() + static_cast<std::size_t>(column);
+    const std::size_t r = static_cast<std::size_t>(row);
+    const std::size_t cell = r * m_columns.size() + static_cast<std::size_t>(column);
     const std::uint32_t begin = column == 0 ? 0 : fieldEnd(cell - 1);
     const std::uint32_t end = fieldEnd(cell);
-    return {m_bytes.get() + m_rowStarts[static_cast<std::size_t>(row)] + begin, end - begin};
+    return {m_bytes.get() + m_rowStarts[r] + begin, end - begin};
+}
+
+QString Recordset::Value(int row, int column) const
+{
+    const std::string_view b = Bytes(row, column);
+    if (b.empty())
+        return {};
+    const qsizetype n = static_cast<qsizetype>(b.size());
+    if (m_encoding == TextEncoding::Utf8)
+        return QString::fromUtf8(b.data(), n);
+    return platform::cp949::decode(b.data(), n);
 }
 
 QString Recordset::Fields(int index) const

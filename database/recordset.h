@@ -71,7 +71,6 @@ private:
         QString name;
         int size;
     };
-    QString decode(std::size_t row, std::size_t column) const;
     std::uint32_t fieldEnd(std::size_t field) const;
     void widenEnds(unsigned width);
     void startRow();
