@@ -45,3 +45,13 @@ function(vdz_add_gtest name)
   endif()
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60 PROPERTIES ${props})
 endfunction()
+
+# Runs the tests of a DB test program that match FILTER (a gtest filter,
+# "Suite.*:Other.*") once more against the second test server, which writes
+# a statement-based binary log (fixture vdz_db_binlog): InnoDB keeps
+# REPEATABLE READ there and locks differently. They show as "binlog:Suite.Case".
+function(vdz_gtest_on_binlog_server name filter)
+  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60 TEST_PREFIX "binlog:"
+                       TEST_FILTER "${filter}" TEST_LIST ${name}_BINLOG_TESTS
+                       PROPERTIES ENVIRONMENT "VDZ_TEST_SERVER=binlog" FIXTURES_REQUIRED vdz_db_binlog)
+endfunction()

@@ -74,7 +74,12 @@ QString PointsGoneText(double dBalance, double dPointsUsed)
 {
     return QStringLiteral("고객의 잔여포인트(") + FieldText(dBalance) + QStringLiteral(")가 사용포인트(")
            + FieldText(dPointsUsed) + QStringLiteral(")보다 적어 결제하지 않았습니다.\r\n"
-                                           "다른 계산대에서 포인트를 사용했을 수 있습니다. 주문확인을 다시 하십시오.");
+                                           "주문확인을 다시 하면 남은 포인트로 계산합니다.");
+}
+
+QString CustomerGoneText()
+{
+    return QStringLiteral("고객정보가 삭제되어 결제하지 않았습니다.");
 }
 
 bool SaveReceipt(int iSaleCode, int iCustCode, const PaymentFigures &figures, PaymentSaveResult *result)
@@ -84,17 +89,24 @@ bool SaveReceipt(int iSaleCode, int iCustCode, const PaymentFigures &figures, Pa
     r = PaymentSaveResult();
     const QString failed = QStringLiteral("수정된 내용이 없거나, 자료저장을 실패하였습니다.");
     std::optional<DbTransaction> tx;
-    // Nothing is kept; one box says why.
+    // Nothing is kept; one box says why, once the scope has let go of its
+    // rows: every other till of the store waits on them while a box is open.
     auto stop = [&](PaymentSaveResult::Status status, const QString &text) {
-        if (tx && tx->lockConflict()) {
-            status = PaymentSaveResult::Refused;
-            MsgInfo(LockConflictText(), kApplicationTitle);
-        } else if (!text.isEmpty()) {
-            MsgInfo(text, kApplicationTitle);
-        }
+        const bool conflict = tx && tx->lockConflict();
         tx.reset();
-        r.status = status;
+        r.status = conflict ? PaymentSaveResult::Refused : status;
+        if (conflict)
+            MsgInfo(LockConflictText(), kApplicationTitle);
+        else if (!text.isEmpty())
+            MsgInfo(text, kApplicationTitle);
         return false;
+    };
+    // Refused under the locks: the stored balance, which the next proposal
+    // and the customer card read, is made right first (rows entered outside
+    // the program leave it behind the sums).
+    auto refuse = [&](const QString &text) {
+        const bool kept = UpdateCustActualPoint(iCustCode) && tx->commit();
+        return stop(PaymentSaveResult::Refused, kept ? text : QString());
     };
     try {
         // The sale's store never changes: read before the scope, whose first
@@ -105,7 +117,8 @@ bool SaveReceipt(int iSaleCode, int iCustCode, const PaymentFigures &figures, Pa
         if (office > 0)
             LockStoreRow(office);
         bool member = false;
-        LockCustomerRow(iCustCode, &member);
+        if (!LockCustomerRow(iCustCode, &member))
+            return stop(PaymentSaveResult::NotStored, CustomerGoneText());
         const LockedSale sale = LockSaleRow(iSaleCode);
         if (!sale.found || sale.customer != iCustCode)
             return stop(PaymentSaveResult::NotStored, failed);
@@ -119,14 +132,14 @@ bool SaveReceipt(int iSaleCode, int iCustCode, const PaymentFigures &figures, Pa
         if (extra > 0) {
             const double balance = GetCustPointBalance(iCustCode, -1);
             if (extra - balance > 1e-9 * std::max(1.0, std::fabs(extra)))
-                return stop(PaymentSaveResult::Refused, PointsGoneText(balance, extra));
+                return refuse(PointsGoneText(balance, extra));
         }
 
         const double account = GetStorePointAccount(office);
         r.storePointsKnown = true;
         r.storePoints = account;
         if (!StorePointsCoverSale(member, f.cash + f.pointsUsed, account, g_dCRate, g_dORate))
-            return stop(PaymentSaveResult::Refused, QStringLiteral("여분의 포인트가 없어 결제처리 할수 없습니다."));
+            return refuse(QStringLiteral("여분의 포인트가 없어 결제처리 할수 없습니다."));
 
         const int changed = ExecSQL(
             QStringLiteral("UPDATE t_sale SET c_customer = ") + QString::number(iCustCode) + QStringLiteral(", mcash = ")

@@ -40,8 +40,9 @@ struct PaymentSaveResult {
     enum Status {
         Stored,    // the payment is kept
         NotStored, // nothing kept: the sale gone or unchanged, or a step failed
-        Refused,   // nothing kept: another till got there first (the points,
-                   // the store's account or a lock); confirming again may pay
+        Refused,   // the payment not kept: the points, the store's account or
+                   // a lock (another till's work) refused it; confirming again
+                   // may pay
     };
     Status status = NotStored;
     PaymentFigures written; // Stored: the figures the sale row now holds
@@ -75,12 +76,16 @@ double PointsGranted(const PaymentOrder &order, double dCash, double dPointsUsed
 PaymentFigures Compute(const PaymentOrder &order, double dPointsUsed, double dCRate, double dNCRate, double dORate);
 
 // The box of a payment refused because the customer's balance, read again
-// under his row's lock, no longer covers the extra points it uses.
+// under his row's lock, does not cover the extra points it uses (another
+// till spent them, rows entered outside lowered it, or more were typed).
 QString PointsGoneText(double dBalance, double dPointsUsed);
+// The box of a payment whose customer's row is gone.
+QString CustomerGoneText();
 
 // Writes the payment in one transaction that locks, in this order, the
 // sale's store (office row), the customer and the sale, and decides on what
 // it reads under those locks:
+// - a customer whose row is gone gets nothing: CustomerGoneText;
 // - points used beyond what the sale used before must be covered by the
 //   customer's balance (sums of his rows), else the box PointsGoneText;
 // - the store's account (GetStorePointAccount) must cover a member's sale
@@ -90,11 +95,14 @@ QString PointsGoneText(double dBalance, double dPointsUsed);
 //   the figures written say so.
 // Then the sale row (c_customer, mcash, upoint, spoint, vpoint, updatechk),
 // the customer's actualpoint from the sums, and the sale's mirror row. True
-// when all of it is kept. False, with nothing kept, when the sale row did
-// not change (gone, another customer's, or the same values again within
-// the stamp's second: "수정된 내용이 없거나, 자료저장을 실패하였습니다."
-// shown), when a step failed (its box shown), when a test above refused,
-// or on a lock wait time-out or deadlock (one box, LockConflictText).
+// when all of it is kept. False, with the payment not kept, when the sale
+// row did not change (gone, another customer's, or the same values again
+// within the stamp's second: "수정된 내용이 없거나, 자료저장을 실패하였습니다."
+// shown), when a step failed (its box shown), when a test above refused
+// (the customer's actualpoint is then brought up to his sums all the same,
+// so confirming again proposes what he has), or on a lock wait time-out or
+// deadlock (one box, LockConflictText). Every box comes after the scope has
+// ended, never while it holds its rows.
 bool SaveReceipt(int iSaleCode, int iCustCode, const PaymentFigures &figures, PaymentSaveResult *result = nullptr);
 
 // A number as the payment window's fields show it: thousands separators,

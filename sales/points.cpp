@@ -33,6 +33,13 @@ QString custBalanceExpr(const QString &sCust, int iExceptSale)
            + sCust + QStringLiteral(" AND t_pointlog.msection < 100)");
 }
 
+// A balance as the server summed it, to the last bit (SQLNumber keeps ten
+// decimals only).
+QString exactNumber(double dValue)
+{
+    return std::isfinite(dValue) ? QString::number(dValue, 'g', 17) : QStringLiteral("0");
+}
+
 // ExecSQL gives 0 both for no row changed and for a refused statement.
 bool writeSucceeded(int iChanged)
 {
@@ -50,9 +57,12 @@ double GetCustPointBalance(int iCustCode, int iExceptSale)
 
 bool UpdateCustActualPoint(int iCustCode)
 {
-    return writeSucceeded(ExecSQL(QStringLiteral("UPDATE t_customer SET actualpoint = ")
-                                  + custBalanceExpr(QStringLiteral("t_customer.code"), -1)
-                                  + QStringLiteral(" WHERE t_customer.code = ") + QString::number(iCustCode)));
+    // A plain read and a number: an UPDATE that reads the sums itself locks
+    // the log's index gaps on a statement-logged server (and is logged as
+    // unsafe there), which two tills' mirror-row inserts then deadlock on.
+    const double balance = GetCustPointBalance(iCustCode, -1);
+    return writeSucceeded(ExecSQL(QStringLiteral("UPDATE t_customer SET actualpoint = ") + exactNumber(balance)
+                                  + QStringLiteral(" WHERE code = ") + QString::number(iCustCode)));
 }
 
 bool UpdateCustActualPoints(const std::vector<int> &custCodes)
@@ -63,10 +73,22 @@ bool UpdateCustActualPoints(const std::vector<int> &custCodes)
     codes.reserve(qsizetype(custCodes.size()));
     for (int code : custCodes)
         codes << QString::number(code);
-    return writeSucceeded(ExecSQL(QStringLiteral("UPDATE t_customer SET actualpoint = ")
-                                  + custBalanceExpr(QStringLiteral("t_customer.code"), -1)
-                                  + QStringLiteral(" WHERE t_customer.code IN (") + codes.join(QLatin1Char(','))
-                                  + QLatin1Char(')')));
+    const QString in = QStringLiteral(" IN (") + codes.join(QLatin1Char(',')) + QLatin1Char(')');
+    RecordsetPtr rs;
+    if (OpenRecordset(rs, QStringLiteral("SELECT t_customer.code, ")
+                              + custBalanceExpr(QStringLiteral("t_customer.code"), -1)
+                              + QStringLiteral(" FROM t_customer WHERE t_customer.code") + in)
+        < 0)
+        return false; // its box shown
+    QString cases;
+    for (; rs && !rs->Eof(); rs->MoveNext())
+        cases += QStringLiteral(" WHEN ") + QString::number(rs->Fields(0).toInt()) + QStringLiteral(" THEN ")
+                 + exactNumber(rs->Fields(1).toDouble());
+    CloseRS(rs);
+    if (cases.isEmpty())
+        return true; // none of them is left
+    return writeSucceeded(ExecSQL(QStringLiteral("UPDATE t_customer SET actualpoint = CASE code") + cases
+                                  + QStringLiteral(" END WHERE code") + in));
 }
 
 bool SaveSalePointLog(int iSaleCode)
@@ -183,7 +205,7 @@ LockedSale PeekSaleOwners(int iSaleCode)
 
 QString LockConflictText()
 {
-    return QStringLiteral("다른 계산대에서 같은 고객이나 가맹점의 포인트를 처리하고 있어 아무것도 저장하지 않았습니다.\r\n"
+    return QStringLiteral("다른 계산대의 작업과 겹쳐 아무것도 저장하지 않았습니다.\r\n"
                           "잠시 후 다시 하십시오.");
 }
 

@@ -19,16 +19,18 @@
 double GetCustPointBalance(int iCustCode, int iExceptSale = -1);
 
 // Recomputes the balance and writes it into t_customer.actualpoint (no
-// change stamp), in one statement from the sums, so a till that wrote its
-// own sale meanwhile is never overwritten with a balance that misses it.
-// False when the write was refused (its box shown; inside a DbTransaction
-// the scope fails with it); an unchanged value is no failure.
+// change stamp) as a number. Called under the customer's row lock (see
+// LockCustomerRow), which every scope that changes his points holds, so the
+// sums read are the ones that stay. A failed read raises (see above); false
+// when the write was refused (its box shown; inside a DbTransaction the
+// scope fails with it); an unchanged value is no failure.
 bool UpdateCustActualPoint(int iCustCode);
 
-// The same balance for many customers in one UPDATE, so a change that
-// touches the points of a whole chain (the point reclaim) refreshes them
-// without a statement per customer. False when the write was refused (its
-// box shown); an empty list writes nothing and is no failure.
+// The same balance for many customers, read in one query and written in
+// one UPDATE, so a change that touches the points of a whole chain (the
+// point reclaim) refreshes them without a statement per customer; under
+// their row locks as above. False when the read or the write was refused
+// (its box shown); an empty list writes nothing and is no failure.
 bool UpdateCustActualPoints(const std::vector<int> &custCodes);
 
 // Writes the sale's mirror row into t_pointlog (msection 110, the store's
@@ -88,9 +90,9 @@ LockedSale LockSaleRow(int iSaleCode);
 // till that held them before (under any isolation level).
 LockedSale PeekSaleOwners(int iSaleCode);
 
-// The box of a scope that a lock wait time-out or a deadlock ended:
-// another till (or the reclaim) was changing the same points, nothing was
-// written, and the user may simply try again.
+// The box of a scope that a lock wait time-out or a deadlock ended: the
+// work met another till's (which rows, the server does not say), nothing
+// was written, and the user may simply try again.
 QString LockConflictText();
 
 // Whether the store's usable points dStorePoints cover what a confirmed

@@ -245,10 +245,6 @@ bool SaleTable::copyDeliveryAddress(int saleCode, bool *lockConflict)
 {
     if (lockConflict)
         *lockConflict = false;
-    // Two statements in one unit: a multi-table UPDATE does not promise the
-    // order of its assignments, so emptying the second address in the same
-    // statement could empty it before the sale has read it.
-    const QString second = QStringLiteral("(c.zipcode2 <> '' OR c.addr21 <> '' OR c.addr22 <> '')");
     const int customer = PeekSaleOwners(saleCode).customer;
     DbTransaction tx(DbTransaction::Contended);
     bool done = false;
@@ -257,18 +253,35 @@ bool SaleTable::copyDeliveryAddress(int saleCode, bool *lockConflict)
         if (customer > 0)
             LockCustomerRow(customer);
         LockSaleRow(saleCode);
-        const int copied = ExecSQL(QStringLiteral("UPDATE t_sale s INNER JOIN t_customer c ON c.code = s.c_customer "
-                                                  "SET s.zipcode = IF(%1, c.zipcode2, c.zipcode), "
-                                                  "s.addr1 = IF(%1, c.addr21, c.addr1), "
-                                                  "s.addr2 = IF(%1, c.addr22, c.addr2) "
-                                                  "WHERE s.code = %2 AND s.zipcode = '' AND s.addr1 = '' AND s.addr2 = ''")
-                                       .arg(second)
-                                       .arg(saleCode));
-        // Nothing copied: the sale had an address, or the customer none at all.
-        if (copied > 0)
-            ExecSQL(QStringLiteral("UPDATE t_customer c INNER JOIN t_sale s ON s.c_customer = c.code "
-                                   "SET c.zipcode2 = '', c.addr21 = '', c.addr22 = '' WHERE s.code = %1")
-                        .arg(saleCode));
+        // Read under the locks and written as values: an UPDATE over both
+        // tables is logged as unsafe by a server that logs statements.
+        RecordsetPtr rs;
+        const int rows = OpenRecordset(rs, QStringLiteral("SELECT c.code, c.zipcode, c.addr1, c.addr2, c.zipcode2, "
+                                                          "c.addr21, c.addr22 FROM t_sale s INNER JOIN t_customer c ON "
+                                                          "c.code = s.c_customer WHERE s.code = %1 AND s.zipcode = '' "
+                                                          "AND s.addr1 = '' AND s.addr2 = ''")
+                                               .arg(saleCode));
+        if (rows < 0)
+            throw DbError(DbError::ObjectNotSet, QStringLiteral("copyDeliveryAddress"), QString());
+        // No row: the sale has an address already (or no customer).
+        if (rows > 0) {
+            const QString owner = rs->Fields(0);
+            QString address[6];
+            for (int i = 0; i < 6; ++i)
+                address[i] = rs->Fields(i + 1);
+            CloseRS(rs);
+            const bool second = !address[3].isEmpty() || !address[4].isEmpty() || !address[5].isEmpty();
+            const int from = second ? 3 : 0;
+            const int copied = ExecSQL(QStringLiteral("UPDATE t_sale SET zipcode = %1, addr1 = %2, addr2 = %3 "
+                                                      "WHERE code = %4")
+                                           .arg(SQLText(address[from]), SQLText(address[from + 1]),
+                                                SQLText(address[from + 2]))
+                                           .arg(saleCode));
+            // The second address is used up by the sale it went to.
+            if (copied > 0 && second)
+                ExecSQL(QStringLiteral("UPDATE t_customer SET zipcode2 = '', addr21 = '', addr22 = '' WHERE code = ")
+                        + owner);
+        }
         done = tx.commit();
     } catch (const DbError &) {
         // The failed read has shown its box (or the lock conflict is told below).

@@ -283,8 +283,11 @@ void fSSale::btnReceipt_Click(int index)
     }
     SetFocusEx(m_spList, false);
     if (paid.refused) {
-        // Another till got there first and the box said so: the order
-        // stays on the screen, and confirming again proposes anew.
+        // Refused, and the box said why: the order stays on the screen, the
+        // card shows the balance the refusal stored, and confirming again
+        // proposes anew.
+        if (m_cardCustomer > 1)
+            DispRec(m_cardCustomer);
         showStorePoints();
         return;
     }

@@ -1,6 +1,11 @@
 #!/usr/bin/env bash
 # Starts a throwaway MariaDB on loopback for the test suite.
-# usage: start-server.sh DIR PORT USER PASSWORD
+# usage: start-server.sh DIR PORT USER PASSWORD [--statement-binlog]
+#
+# --statement-binlog: the server writes a statement-based binary log, as a
+# chain's server that feeds a replica may (InnoDB then keeps REPEATABLE READ
+# for the writes, and takes the locks that log needs). Functions and
+# triggers stay creatable by the tests' account, which has no SUPER.
 #
 # The server's administrator is the operating-system user running this
 # script, admitted over the socket only: no password exists. The tests'
@@ -13,6 +18,10 @@ set -eu
 # The server lives in /usr/sbin, which is not on an ordinary user's PATH.
 export PATH="$PATH:/usr/sbin:/sbin"
 D=$1; PORT=$2; USER=$3; PASS=$4
+BINLOG=(--skip-log-bin)
+if [ "${5:-}" = "--statement-binlog" ]; then
+  BINLOG=(--log-bin="$D/data/binlog" --binlog-format=STATEMENT --log-bin-trust-function-creators=1 --server-id=1)
+fi
 SOCK=$D/mysqld.sock
 ME=$(id -un)
 admin() { mariadb-admin --no-defaults -u"$ME" --socket="$SOCK" "$@"; }
@@ -33,7 +42,7 @@ mariadbd --no-defaults --user="$ME" --datadir="$D/data" --socket="$SOCK" --port=
   --bind-address=127.0.0.1 --skip-name-resolve --pid-file="$D/mysqld.pid" \
   --log-error="$D/mysqld.err" --secure-file-priv="$D/files" \
   --innodb-buffer-pool-size=64M --max-connections=500 \
-  --innodb-flush-log-at-trx-commit=0 --sync-binlog=0 --skip-log-bin \
+  --innodb-flush-log-at-trx-commit=0 --sync-binlog=0 "${BINLOG[@]}" \
   </dev/null >/dev/null 2>&1 &
 i=0
 until admin ping >/dev/null 2>&1; do

@@ -334,3 +334,32 @@ TEST_F(OrderTills, NoDatabaseErrorLeavesTheScreen)
                        false, TestDatabase::port()));
     EXPECT_EQ(db.value(snapshot), before) << "nothing written";
 }
+
+TEST_F(OrderTills, ARefusalOnAStaleBalanceShowsWhatIsLeftAndConfirmingAgainPaysWithIt)
+{
+    // Kim's stored 1,000 points; the log entered outside the program says 500.
+    exec("DELETE FROM t_pointlog");
+    exec("INSERT INTO t_pointlog (c_customer, savepoint, usepoint, msection) VALUES (2, 1000, 0, 1), (2, 0, 500, 2)");
+    exec("UPDATE t_customer SET actualpoint = 1000 WHERE code = 2");
+    exec("UPDATE local_office SET pointunit = 100 WHERE code = 1");
+    addPurchase(100000);
+    const int sale = addSale(kMember);
+    addLine(sale, kPepperoni, 1000);
+    fSSale &w = load();
+    ASSERT_EQ(w.openSale(), sale);
+    EXPECT_EQ(w.pnlInfo(9)->text(), QStringLiteral("1,000"));
+
+    boxes->shown.clear();
+    click(w.btnReceipt(1));
+    EXPECT_EQ(boxTexts(), QStringList{payment::PointsGoneText(500, 1000)});
+    EXPECT_FALSE(boxes->lastText().contains(q("다른 계산대"))) << "no other till was involved";
+    EXPECT_EQ(payment(sale), (QList<QByteArray>{"0", "0", "0"}));
+    EXPECT_EQ(w.openSale(), sale) << "the order stays on the screen";
+    EXPECT_EQ(w.pnlInfo(9)->text(), QStringLiteral("500")) << "the card shows what the member has";
+
+    boxes->shown.clear();
+    click(w.btnReceipt(1));
+    EXPECT_TRUE(stored(boxTexts())) << boxTexts().join('|').toStdString();
+    EXPECT_EQ(payment(sale), (QList<QByteArray>{"500", "500", "50"}));
+    EXPECT_DOUBLE_EQ(num("SELECT actualpoint FROM t_customer WHERE code = 2"), 50);
+}

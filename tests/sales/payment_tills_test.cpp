@@ -11,6 +11,7 @@
 
 #include "sales/payment.h"
 #include "sales/points.h"
+#include "support/modalscript.h"
 #include "support/qtext.h"
 
 #include <QElapsedTimer>
@@ -24,7 +25,8 @@ namespace {
 
 class Till {
 public:
-    Till(const QString &dbName, const QStringList &args, int lockWaitSeconds = 0)
+    // office 0: the user's store g_iOfficeCode.
+    Till(const QString &dbName, const QStringList &args, int lockWaitSeconds = 0, int office = 0)
     {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("VDZ_TILL_HOST"), TestDatabase::host());
@@ -32,7 +34,7 @@ public:
         env.insert(QStringLiteral("VDZ_TILL_USER"), TestDatabase::user());
         env.insert(QStringLiteral("VDZ_TILL_PASSWORD"), TestDatabase::password());
         env.insert(QStringLiteral("VDZ_TILL_DB"), dbName);
-        env.insert(QStringLiteral("VDZ_TILL_OFFICE"), QString::number(g_iOfficeCode));
+        env.insert(QStringLiteral("VDZ_TILL_OFFICE"), QString::number(office ? office : g_iOfficeCode));
         env.insert(QStringLiteral("VDZ_TILL_LOFFICE"), QString::number(g_iLOfficeCode));
         env.insert(QStringLiteral("VDZ_TILL_RATES"), QStringLiteral("%1,%2,%3")
                                                          .arg(g_dORate * 100)
@@ -50,7 +52,11 @@ public:
             m_process.waitForFinished(10000);
         }
     }
-    bool running() const { return m_process.state() != QProcess::NotRunning; }
+    bool running()
+    {
+        m_process.waitForFinished(0); // no event loop runs here to notice the end
+        return m_process.state() != QProcess::NotRunning;
+    }
     // What the till printed, once it has ended (within a generous limit).
     QStringList lines()
     {
@@ -342,4 +348,193 @@ TEST_F(PaymentTills, ALockWaitTimeOutWritesNothingAndSaysSoOnce)
         EXPECT_EQ(db.value(balances), balancesBefore);
     }
     EXPECT_EQ(db.value("SELECT COUNT(*) FROM t_pointlog WHERE msection = 110"), QByteArray("0"));
+}
+
+TEST_F(PaymentTills, ARefusalStoresTheBalanceSoTheNextConfirmationPaysWithWhatIsLeft)
+{
+    // 1,000 stored, but the log entered outside the program says 500.
+    ASSERT_TRUE(db.exec("UPDATE local_office SET pointunit = 100 WHERE code = " + n(branch)));
+    addPurchase(store, 100000);
+    const int kim = addCustomer("김민준", true, "20090312000100020003", 1000);
+    addLog(kim, 1000, 0, 1);
+    addLog(kim, 0, 500, 2);
+    const int sale = addSale(kim, store);
+    addLine(sale, 1000);
+
+    auto confirm = [&](PaymentFigures *proposed) {
+        PaymentOrder order;
+        payment::ReadOrder(sale, &order);
+        *proposed = payment::Compute(order, payment::ProposedPointsUsed(order, true), g_dCRate, g_dNCRate, g_dORate);
+        boxes->shown.clear();
+        PaymentSaveResult result;
+        payment::SaveReceipt(sale, kim, *proposed, &result);
+        return result.status;
+    };
+    PaymentFigures proposed;
+    EXPECT_EQ(confirm(&proposed), PaymentSaveResult::Refused);
+    EXPECT_DOUBLE_EQ(proposed.pointsUsed, 1000) << "proposed from the stored copy";
+    ASSERT_EQ(boxes->shown.size(), 1);
+    EXPECT_EQ(boxes->lastText(), payment::PointsGoneText(500, 1000));
+    EXPECT_FALSE(boxes->lastText().contains(q("다른 계산대"))) << "no other till was involved";
+    EXPECT_DOUBLE_EQ(num("SELECT actualpoint FROM t_customer WHERE code = " + n(kim)), 500);
+    EXPECT_EQ(payment(sale), (QList<QByteArray>{"0", "0", "0", "0"}));
+
+    EXPECT_EQ(confirm(&proposed), PaymentSaveResult::Stored) << boxes->lastText().toStdString();
+    EXPECT_DOUBLE_EQ(proposed.pointsUsed, 500);
+    EXPECT_DOUBLE_EQ(proposed.cash, 500);
+    EXPECT_TRUE(boxes->shown.isEmpty()) << boxes->lastText().toStdString();
+    EXPECT_EQ(payment(sale), (QList<QByteArray>{"500", "500", "40", "0"}));
+    EXPECT_DOUBLE_EQ(num("SELECT actualpoint FROM t_customer WHERE code = " + n(kim)), 40);
+    expectConsistent();
+}
+
+TEST_F(PaymentTills, WhileTheBoxIsOpenAnotherTillLocksTheStoreAndTheCustomer)
+{
+    ExecSQL(QStringLiteral("SET SESSION innodb_lock_wait_timeout = 1"));
+    ASSERT_TRUE(db.exec("SET SESSION innodb_lock_wait_timeout = 1"));
+    addPurchase(store, 100);
+    // What another till's scope locks first, within the second its server waits.
+    auto othersLock = [&](int customer) {
+        const bool began = db.exec("START TRANSACTION");
+        const bool locked = began && !db.rows("SELECT code FROM office WHERE code = " + n(store) + " FOR UPDATE").isEmpty()
+                            && !db.rows("SELECT code FROM t_customer WHERE code = " + n(customer) + " FOR UPDATE")
+                                    .isEmpty();
+        db.exec("ROLLBACK");
+        return locked;
+    };
+    const struct {
+        const char *name;
+        bool member;
+        double amount;
+        double pointsUsed;
+        bool otherCustomer; // the sale is paid for someone else
+        bool customerHeld;  // the other till holds the customer's row until the box
+        QString box;
+    } cases[] = {
+        {"the store's points refuse", true, 10000, 0, false, false, q("여분의 포인트가 없어 결제처리 할수 없습니다.")},
+        {"the customer's points refuse", false, 1000, 1000, false, false, payment::PointsGoneText(0, 1000)},
+        {"the sale is not the customer's", false, 1000, 0, true, false,
+         q("수정된 내용이 없거나, 자료저장을 실패하였습니다.")},
+        {"the customer's row was held too long", false, 1000, 0, false, true, LockConflictText()},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const int buyer = addCustomer("김민준", c.member);
+        const int payer = c.otherCustomer ? addCustomer("이서연", false) : buyer;
+        const int sale = addSale(buyer, store);
+        addLine(sale, c.amount);
+        PaymentFigures f;
+        f.pointsUsed = c.pointsUsed;
+        f.cash = c.amount - c.pointsUsed;
+        if (c.customerHeld) {
+            ASSERT_TRUE(db.exec("START TRANSACTION"));
+            ASSERT_FALSE(db.rows("SELECT code FROM t_customer WHERE code = " + n(payer) + " FOR UPDATE").isEmpty());
+        }
+
+        modal::ScopedRealMessageBoxes real;
+        modal::Script script;
+        bool lockedMeanwhile = false;
+        script.then({modal::run([&](QWidget *) {
+                         if (c.customerHeld)
+                             db.exec("COMMIT");
+                         lockedMeanwhile = othersLock(payer);
+                     }),
+                     modal::key(Qt::Key_Return)});
+        EXPECT_FALSE(payment::SaveReceipt(sale, payer, f));
+        EXPECT_EQ(script.opened(), QStringList{QStringLiteral("box: ") + c.box});
+        EXPECT_TRUE(lockedMeanwhile) << "the box opened while the scope still held the rows";
+        EXPECT_EQ(payment(sale), (QList<QByteArray>{"0", "0", "0", "0"}));
+    }
+}
+
+TEST_F(PaymentTills, APaymentWhoseCustomerIsDeletedMeanwhileStoresNothingAndSaysSo)
+{
+    addPurchase(store, 100000);
+    const int kim = addCustomer("김민준", true, "20090312000100020003");
+    const int sale = addSale(kim, store);
+    addLine(sale, 1000);
+
+    hold("SELECT code FROM office WHERE code = " + n(store) + " FOR UPDATE");
+    Till till(db.name(), {"pay", QString::number(sale)});
+    const bool waits = waiting(1, kStoreLock, {&till});
+    if (waits) {
+        EXPECT_TRUE(db.exec("DELETE FROM t_customer WHERE code = " + n(kim)));
+    }
+    release();
+    ASSERT_TRUE(waits) << till.lines().join('|').toStdString();
+
+    EXPECT_EQ(till.saved(), "not-stored") << till.lines().join('|').toStdString();
+    EXPECT_EQ(till.boxes(), QStringList{payment::CustomerGoneText()});
+    EXPECT_EQ(payment(sale), (QList<QByteArray>{"0", "0", "0", "0"}));
+    EXPECT_EQ(db.value("SELECT COUNT(*) FROM t_pointlog"), QByteArray("0"));
+    EXPECT_DOUBLE_EQ(GetStorePointAccount(store), 100000);
+}
+
+TEST_F(PaymentTills, FirstPaymentsOfTwoMembersAtTwoStoresMeetAtTheLogAndBothStore)
+{
+    const int other = addStore(branch, "서초점", 6, 4, 2);
+    addPurchase(store, 100000);
+    addPurchase(other, 100000);
+    const int kim = addCustomer("김민준", true, "20090312000100020003");
+    const int lee = addCustomer("이서연", true, "20090312000100020005");
+    const int kims = addSale(kim, store);
+    addLine(kims, 1000);
+    const int lees = addSale(lee, other);
+    addLine(lees, 2000);
+
+    // Every insert into the log waits on this gap lock: both tills have read
+    // and written all else of their payment before either inserts its
+    // mirror row.
+    ASSERT_TRUE(db.exec("START TRANSACTION"));
+    ASSERT_TRUE(db.exec("SELECT code FROM t_pointlog WHERE c_customer >= 0 FOR UPDATE"));
+    Till a(db.name(), {"pay", QString::number(kims)}, 0, store);
+    Till b(db.name(), {"pay", QString::number(lees)}, 0, other);
+    const bool bothWait = waiting(2, "INSERT INTO t_pointlog%", {&a, &b});
+    release();
+    ASSERT_TRUE(bothWait) << a.lines().join('|').toStdString() << "\n" << b.lines().join('|').toStdString();
+
+    for (Till *till : {&a, &b}) {
+        EXPECT_EQ(till->saved(), "stored") << till->lines().join('|').toStdString();
+        EXPECT_TRUE(till->boxes().isEmpty()) << till->lines().join('|').toStdString();
+    }
+    EXPECT_EQ(payment(kims), (QList<QByteArray>{"1000", "0", "40", "0"}));
+    EXPECT_EQ(payment(lees), (QList<QByteArray>{"2000", "0", "80", "0"}));
+    EXPECT_EQ(db.value("SELECT COUNT(*) FROM t_pointlog WHERE msection = 110"), QByteArray("2"));
+    expectConsistent();
+}
+
+TEST_F(PaymentTills, ThreeStoresTillsAtRandomMeetNoDeadlock)
+{
+    const int stores[] = {store, addStore(branch, "서초점", 6, 4, 2), addStore(branch, "송파점", 6, 4, 2)};
+    QStringList customers;
+    for (int i = 0; i < 4; ++i) {
+        const bool member = i % 2 == 0;
+        const int code = addCustomer(member ? "김민준" : "박지훈", member, "20090312000100020003", 500);
+        addLog(code, 500, 0, 1);
+        // Old points of a non-member, for the reclaim.
+        if (!member)
+            addLine(addSale(code, stores[i % 3], {.mcash = 1000, .spoint = 20, .vpoint = 60}, "2000-01-01"), 1000);
+        customers << QString::number(code);
+    }
+    ASSERT_TRUE(db.exec("UPDATE t_customer SET actualpoint = actualpoint + 20 WHERE hid = '' AND code > 1"));
+    for (int office : stores)
+        addPurchase(office, 1000000);
+
+    std::vector<std::unique_ptr<Till>> tills;
+    for (int i = 0; i < 3; ++i)
+        tills.push_back(std::make_unique<Till>(db.name(), QStringList{"soak", QString::number(7 + i), "20"} + customers,
+                                               0, stores[i]));
+    const QString conflict = boxLine(LockConflictText());
+    for (size_t i = 0; i < tills.size(); ++i) {
+        SCOPED_TRACE("till " + std::to_string(i));
+        const QStringList lines = tills[i]->lines();
+        EXPECT_FALSE(lines.isEmpty());
+        for (const QString &line : lines) {
+            EXPECT_FALSE(line.contains(QLatin1String("lock-conflict")) || line.contains(conflict)
+                         || line.startsWith(QLatin1String("raised")) || line.startsWith(QLatin1String("exit"))
+                         || line == QLatin1String("still running"))
+                << line.toStdString();
+        }
+    }
+    expectConsistent();
 }

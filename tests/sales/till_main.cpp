@@ -7,6 +7,12 @@
 //                                  ProposedPointsUsed, Compute and SaveReceipt
 //   sales_till delete SALE         SaleTable::deleteSale as RecDelete calls it
 //   sales_till reclaim DAYS        ReclaimNonMemberPoints
+//   sales_till soak SEED COUNT [CUSTOMER...]
+//                                  COUNT steps drawn from SEED among the
+//                                  customers given: open a sale of 1,000 with
+//                                  a line, confirm one of the store's sales
+//                                  (delivery address, then pay, points or
+//                                  cash), delete one, or reclaim
 //
 // The database comes from VDZ_TILL_HOST, _PORT, _USER, _PASSWORD and _DB;
 // the user's store, branch and rates from VDZ_TILL_OFFICE, _LOFFICE and
@@ -23,6 +29,7 @@
 #include "sales/saletable.h"
 
 #include <QCoreApplication>
+#include <QRandomGenerator>
 #include <QStringList>
 
 #include <cstdio>
@@ -77,6 +84,51 @@ int pay(int sale, bool pointsFirst)
     return 0;
 }
 
+// One of the store's sales with lines, drawn at random; 0 when none.
+int someSale(QRandomGenerator &random)
+{
+    const QString codes = GetSQLValue(QStringLiteral("SELECT GROUP_CONCAT(code) FROM t_sale WHERE c_office = ")
+                                      + QString::number(g_iOfficeCode)
+                                      + QStringLiteral(" AND code IN (SELECT c_sale FROM t_saledetail)"));
+    const QStringList list = codes.split(QLatin1Char(','), Qt::SkipEmptyParts);
+    return list.isEmpty() ? 0 : list[random.bounded(int(list.size()))].toInt();
+}
+
+int soak(quint32 seed, int count, const QStringList &customers)
+{
+    QRandomGenerator random(seed);
+    const SaleTable table(g_iOfficeCode);
+    for (int i = 0; i < count; ++i) {
+        const int pick = random.bounded(10);
+        if (pick < 3) {
+            const int customer = customers[random.bounded(int(customers.size()))].toInt();
+            const int sale = table.insertHead(customer, QString());
+            ExecSQL(QStringLiteral("INSERT INTO t_saledetail (mtime, c_sale, c_product, sprice, qnt, mamount) "
+                                   "VALUES ('10:00:00', %1, 1, 1000, 1, 1000)")
+                        .arg(sale));
+            say(QStringLiteral("opened %1").arg(sale));
+        } else if (pick < 8) {
+            const int sale = someSale(random);
+            if (sale == 0)
+                continue;
+            bool conflict = false;
+            SaleTable::copyDeliveryAddress(sale, &conflict);
+            if (conflict)
+                say(QStringLiteral("address lock-conflict"));
+            pay(sale, random.bounded(2) == 1);
+        } else if (pick < 9) {
+            const int sale = someSale(random);
+            bool conflict = false;
+            const int deleted = sale ? SaleTable::deleteSale(sale, &conflict) : 0;
+            say(QStringLiteral("deleted %1%2").arg(deleted).arg(conflict ? QStringLiteral(" lock-conflict") : QString()));
+        } else {
+            const sales::ReclaimOutcome outcome = sales::ReclaimNonMemberPoints(90);
+            say(QStringLiteral("reclaimed %1 %2").arg(outcome.done ? outcome.sales : -1).arg(outcome.error));
+        }
+    }
+    return 0;
+}
+
 } // namespace
 
 // Sanitizer builds: Qt keeps caches until exit.
@@ -90,7 +142,8 @@ int main(int argc, char **argv)
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments().mid(1);
     if (args.size() < 2) {
-        std::fprintf(stderr, "usage: sales_till pay SALE [points] | delete SALE | reclaim DAYS\n");
+        std::fprintf(stderr, "usage: sales_till pay SALE [points] | delete SALE | reclaim DAYS | soak SEED COUNT "
+                             "CUSTOMER...\n");
         return 2;
     }
     platform::ScopedMessageRecorder boxes;
@@ -121,6 +174,8 @@ int main(int argc, char **argv)
         } else if (args[0] == QLatin1String("reclaim")) {
             const sales::ReclaimOutcome outcome = sales::ReclaimNonMemberPoints(arg);
             say(QStringLiteral("reclaimed %1 %2").arg(outcome.done ? outcome.sales : -1).arg(outcome.error));
+        } else if (args[0] == QLatin1String("soak") && args.size() > 3) {
+            rc = soak(quint32(arg), args[2].toInt(), args.mid(3));
         } else {
             rc = 2;
         }

@@ -27,6 +27,16 @@ MYSQL *connectServer(QString *error, const char *db = nullptr, unsigned long fla
 
 } // namespace
 
+bool TestDatabase::statementBinlogServer()
+{
+    return qEnvironmentVariable("VDZ_TEST_SERVER") == QLatin1String("binlog");
+}
+
+int TestDatabase::port()
+{
+    return statementBinlogServer() ? VDZ_TEST_BINLOG_DB_PORT : VDZ_TEST_DB_PORT;
+}
+
 TestDatabase::TestDatabase(Content content)
 {
     static QAtomicInt counter;

@@ -20,7 +20,10 @@ public:
     QString error() const { return m_error; }
 
     static QString host() { return QStringLiteral("127.0.0.1"); }
-    static int port() { return VDZ_TEST_DB_PORT; }
+    // The suite's server, or with VDZ_TEST_SERVER=binlog in the environment
+    // the second one, which writes a statement-based binary log.
+    static int port();
+    static bool statementBinlogServer();
     static QString user() { return QStringLiteral(VDZ_TEST_DB_USER); }
     static QString password() { return QStringLiteral(VDZ_TEST_DB_PASSWORD); }
     QString name() const { return m_name; }
