@@ -525,10 +525,11 @@ TEST_F(PaymentTills, ThreeStoresTillsAtRandomMeetNoDeadlock)
         tills.push_back(std::make_unique<Till>(db.name(), QStringList{"soak", QString::number(7 + i), "20"} + customers,
                                                0, stores[i]));
     const QString conflict = boxLine(LockConflictText());
+    int stored = 0;
     for (size_t i = 0; i < tills.size(); ++i) {
         SCOPED_TRACE("till " + std::to_string(i));
         const QStringList lines = tills[i]->lines();
-        EXPECT_FALSE(lines.isEmpty());
+        stored += int(lines.count(QStringLiteral("saved stored")));
         for (const QString &line : lines) {
             EXPECT_FALSE(line.contains(QLatin1String("lock-conflict")) || line.contains(conflict)
                          || line.startsWith(QLatin1String("raised")) || line.startsWith(QLatin1String("exit"))
@@ -536,5 +537,7 @@ TEST_F(PaymentTills, ThreeStoresTillsAtRandomMeetNoDeadlock)
                 << line.toStdString();
         }
     }
+    EXPECT_GE(stored, 10) << "the tills paid";
+    EXPECT_GT(num("SELECT COUNT(*) FROM t_sale WHERE upoint > 0"), 0) << "with points too";
     expectConsistent();
 }
