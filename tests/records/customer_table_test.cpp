@@ -118,8 +118,10 @@ TEST_F(CustomerTableTest, ReferencesCountSalesAndPointLogRows)
     EXPECT_EQ(CustomerTable::referenceCount(sold), 2);
     EXPECT_EQ(CustomerTable::referenceCount(logged), 1);
     EXPECT_EQ(CustomerTable::referenceCount(free), 0);
-    EXPECT_EQ(CustomerTable::remove(free), 1);
-    EXPECT_EQ(CustomerTable::remove(free), 0);
+    EXPECT_EQ(CustomerTable::remove(sold), DeleteOutcome::InUse);
+    EXPECT_EQ(CustomerTable::remove(logged), DeleteOutcome::InUse);
+    EXPECT_EQ(CustomerTable::remove(free), DeleteOutcome::Deleted);
+    EXPECT_EQ(CustomerTable::remove(free), DeleteOutcome::NotDeleted);
 
     ASSERT_TRUE(db.exec("DROP TABLE t_pointlog"));
     EXPECT_THROW(CustomerTable::referenceCount(logged), DbError);
