@@ -381,4 +381,28 @@ TEST_F(GuardedDeleteTest, ACustomerDeleteAndAPaymentMeetAtTheCustomersRow)
     }
 }
 
+// Another workstation keeps the record's row locked past the server's
+// wait: nothing is deleted, and one box says the work met another.
+TEST_F(GuardedDeleteTest, ARowHeldPastTheWaitDeletesNothingWithOneBox)
+{
+    for (const Kind &kind : kinds()) {
+        SCOPED_TRACE(kind.name);
+        Session other(db.name());
+        ASSERT_TRUE(other.exec("START TRANSACTION"));
+        ASSERT_EQ(other.rows("SELECT code FROM " + kind.table + " WHERE code = " + QByteArray::number(kind.code)
+                             + " FOR UPDATE"),
+                  1);
+        g_oMySQL[0]->query(QStringLiteral("SET SESSION innodb_lock_wait_timeout = 1"));
+        spread::SpreadGrid *grid = openOn(kind);
+        ASSERT_NE(grid, nullptr);
+        modal::Script script;
+        script.then({modal::releaseKey(Qt::Key_F4), modal::click(q("예(&Y)"))}).then({modal::click(q("확인"))});
+        modal::press(grid, Qt::Key_F4);
+        ASSERT_TRUE(other.exec("ROLLBACK"));
+        EXPECT_EQ(script.opened(), QStringList({"box: " + kQuestion, "box: " + DeleteConflictText()}));
+        EXPECT_EQ(stored(kind), QByteArray("1"));
+        window.reset();
+    }
+}
+
 } // namespace
