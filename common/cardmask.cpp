@@ -108,6 +108,11 @@ QString MaskCardNumberIn(const QString &sText, const QString &sCardNo)
 
 namespace {
 
+bool isWordCharacter(QChar c)
+{
+    return c.isLetterOrNumber() || c == QLatin1Char('_') || c == QLatin1Char('$');
+}
+
 struct SqlToken {
     enum Kind { Word, Text, Number, Symbol } kind;
     int begin; // a text's first character inside its quotes
@@ -115,7 +120,7 @@ struct SqlToken {
 };
 
 // Words, quoted texts (doubled quotes and backslash escapes inside),
-// numbers and single symbols; blanks and comments dropped.
+// numbers and single symbols; blanks dropped.
 std::vector<SqlToken> sqlTokens(const QString &sql)
 {
     std::vector<SqlToken> tokens;
@@ -150,7 +155,7 @@ std::vector<SqlToken> sqlTokens(const QString &sql)
             ++i;
         } else if (c.isLetter() || c == QLatin1Char('_')) {
             const int begin = i;
-            while (i < n && (sql.at(i).isLetterOrNumber() || sql.at(i) == QLatin1Char('_') || sql.at(i) == QLatin1Char('$')))
+            while (i < n && isWordCharacter(sql.at(i)))
                 ++i;
             tokens.push_back({SqlToken::Word, begin, i});
         } else if (c.isDigit()) {

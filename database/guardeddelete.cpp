@@ -17,8 +17,8 @@ int CountReferences(const QList<RowReference> &tables, int iCode)
 DeleteOutcome DeleteUnlessReferenced(const QString &table, const QString &codeColumn, int iCode,
                                      const QList<RowReference> &references)
 {
-    const QString row = QStringLiteral(" FROM ") + table + QStringLiteral(" WHERE ") + codeColumn + QStringLiteral(" = ")
-                        + QString::number(iCode);
+    const QString row = QStringLiteral(" FROM ") + table + QStringLiteral(" WHERE ") + codeColumn
+                        + QStringLiteral(" = ") + QString::number(iCode);
     DeleteOutcome outcome = DeleteOutcome::NotDeleted;
     std::optional<DbError> failure;
     {

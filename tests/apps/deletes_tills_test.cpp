@@ -347,7 +347,8 @@ TEST_F(GuardedDeleteTest, ACustomerDeleteAndAPaymentMeetAtTheCustomersRow)
                         customerRowsForPayment = payment.rows("SELECT hid FROM t_customer WHERE code = 3 FOR UPDATE");
                         payment.exec("ROLLBACK");
                     });
-                    sawPaymentWait = sessionRuns(watcher, db.name(), "SELECT hid FROM t_customer WHERE code = 3 FOR UPDATE");
+                    sawPaymentWait =
+                        sessionRuns(watcher, db.name(), "SELECT hid FROM t_customer WHERE code = 3 FOR UPDATE");
                     holder.exec("UNLOCK TABLES");
                 });
             }

@@ -234,8 +234,8 @@ TEST_F(CashCardFieldsTest, TheCardIsMaskedWhereverATextHoldsIt)
              + fullWidth("1111"),
          fullWidth("4111") + QChar(0x3000) + fullWidth("11**") + QChar(0x3000) + fullWidth("****") + QChar(0x3000)
              + fullWidth("1111")},
-        {"full-width and plain digits mixed", "4518902367145283", fullWidth("4518") + "9023" + fullWidth("6714") + "5283",
-         fullWidth("4518") + "90**" + fullWidth("****") + "5283"},
+        {"full-width and plain digits mixed", "4518902367145283",
+         fullWidth("4518") + "9023" + fullWidth("6714") + "5283", fullWidth("4518") + "90**" + fullWidth("****") + "5283"},
         {"a full-width piece cut", "4518902367145283", fullWidth("[902367]"), fullWidth("[90****]")},
     };
     for (const Case &c : cases) {
