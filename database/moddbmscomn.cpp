@@ -4,6 +4,11 @@
 #include "database/modmysqlfunc.h"
 #include "common/msgbox.h"
 
+QString DataInUseText(const QString &sPlace)
+{
+    return QStringLiteral("해당 데이터가 「") + sPlace + QStringLiteral("」에서 사용중이기 때문에 삭제할 수 없습니다.");
+}
+
 bool IsDataInUse(const QString &sTable, const QString &sField, const QString &sValue, bool bQuote,
                  const QString &sPlace, bool bMsg, const QString &sWhere)
 {
@@ -23,6 +28,6 @@ bool IsDataInUse(const QString &sTable, const QString &sField, const QString &sV
     if (RecCount(sTable, condition) <= 0)
         return false;
     if (bMsg)
-        MsgInfo(QStringLiteral("해당 데이터가 「") + sPlace + QStringLiteral("」에서 사용중이기 때문에 삭제할 수 없습니다."));
+        MsgInfo(DataInUseText(sPlace));
     return true;
 }

@@ -3,6 +3,7 @@
 #include "database/dberror.h"
 #include "platform/clock.h"
 #include "platform/userpaths.h"
+#include "common/cardmask.h"
 #include "common/encodings.h"
 
 #include <QDir>
@@ -19,7 +20,8 @@ QString filePath(const QDate &day)
 
 QString lineFor(const QDateTime &moment, const QString &sql)
 {
-    return StrToHexUni(moment.toString(QStringLiteral("yyMMddHHmmss")) + QLatin1Char('\t') + sql
+    // Card numbers go in masked, as in the cash-card log.
+    return StrToHexUni(moment.toString(QStringLiteral("yyMMddHHmmss")) + QLatin1Char('\t') + MaskCardNumbersInSql(sql)
                        + QLatin1Char(';'));
 }
 

@@ -6,7 +6,8 @@
 
 // The SQL log: one file a day, "SQLLog_yymmdd.dat", in the per-user data
 // folder (the program's folder is read-only here). Each line is the
-// UTF-16 hex form of "yymmddHHMMSS", a tab, the statement and ";". The
+// UTF-16 hex form of "yymmddHHMMSS", a tab, the statement (card numbers
+// masked) and ";". The
 // files are the owner's only (0600), as is the folder.
 namespace sqllog {
 

@@ -1,17 +1,16 @@
 #include "organisation/officereferences.h"
 
-#include "database/modmysqlfunc.h"
 
 namespace organisation {
 
-QList<ReferringTable> BranchReferences()
+QList<RowReference> BranchReferences()
 {
     return {{QStringLiteral("office"), QStringLiteral("c_loffice")},
             {QStringLiteral("local_user"), QStringLiteral("c_loffice")},
             {QStringLiteral("specialzip"), QStringLiteral("c_loffice")}};
 }
 
-QList<ReferringTable> StoreReferences()
+QList<RowReference> StoreReferences()
 {
     return {{QStringLiteral("local_user"), QStringLiteral("c_office")},
             {QStringLiteral("t_prodclass"), QStringLiteral("c_office")},
@@ -19,17 +18,14 @@ QList<ReferringTable> StoreReferences()
             {QStringLiteral("t_point"), QStringLiteral("c_office")}};
 }
 
-int CountReferences(const QList<ReferringTable> &tables, int iCode)
+DeleteOutcome DeleteBranch(int iCode)
 {
-    int sum = 0;
-    for (const ReferringTable &t : tables)
-        sum += RecCount(t.table, t.column + QStringLiteral(" = ") + QString::number(iCode));
-    return sum;
+    return DeleteUnlessReferenced(QStringLiteral("local_office"), QStringLiteral("code"), iCode, BranchReferences());
 }
 
-int DeleteRecordRow(const QString &sTable, int iCode)
+DeleteOutcome DeleteStore(int iCode)
 {
-    return ExecSQL(QStringLiteral("DELETE FROM ") + sTable + QStringLiteral(" WHERE code = ") + QString::number(iCode));
+    return DeleteUnlessReferenced(QStringLiteral("office"), QStringLiteral("code"), iCode, StoreReferences());
 }
 
 } // namespace organisation

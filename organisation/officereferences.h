@@ -1,5 +1,7 @@
 #pragma once
 
+#include "database/guardeddelete.h"
+
 #include <QList>
 #include <QString>
 
@@ -7,22 +9,16 @@
 // that still refer to it, and the delete itself.
 namespace organisation {
 
-// A table that refers to a record, and its column holding the record's code.
-struct ReferringTable {
-    QString table;
-    QString column;
-};
 // Branches: office, local_user, specialzip (c_loffice).
-QList<ReferringTable> BranchReferences();
+QList<RowReference> BranchReferences();
 // Stores: local_user, t_prodclass, t_product, t_point (c_office).
-QList<ReferringTable> StoreReferences();
+QList<RowReference> StoreReferences();
 
-// The rows of the tables that refer to the record with this code. Raises
-// DbError when a count fails, so a record whose references could not be
-// counted is never taken for free.
-int CountReferences(const QList<ReferringTable> &tables, int iCode);
+using ::CountReferences;
 
-// Deletes the row of table whose code is iCode; the rows deleted.
-int DeleteRecordRow(const QString &sTable, int iCode);
+// Deletes the branch (the store) unless a row of BranchReferences()
+// (StoreReferences()) refers to it, counted again with its row locked.
+DeleteOutcome DeleteBranch(int iCode);
+DeleteOutcome DeleteStore(int iCode);
 
 } // namespace organisation

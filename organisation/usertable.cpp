@@ -205,19 +205,24 @@ bool UserTable::tableExists(const QString &table)
            > 0;
 }
 
-int UserTable::referenceCount(int code)
+QList<RowReference> UserTable::references()
 {
-    QList<organisation::ReferringTable> present;
+    QList<RowReference> present;
     for (const QString &table : userReferenceTables()) {
         if (tableExists(table))
             present.append({table, QStringLiteral("c_client")});
     }
-    return organisation::CountReferences(present, code);
+    return present;
 }
 
-bool UserTable::remove(int code)
+int UserTable::referenceCount(int code)
 {
-    return organisation::DeleteRecordRow(QStringLiteral("local_user"), code) > 0;
+    return CountReferences(references(), code);
+}
+
+DeleteOutcome UserTable::remove(int code)
+{
+    return DeleteUnlessReferenced(QStringLiteral("local_user"), QStringLiteral("code"), code, references());
 }
 
 void UserTable::fillBranchCombo(QComboBox *cmb) const

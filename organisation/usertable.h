@@ -1,5 +1,8 @@
 #pragma once
 
+#include "database/guardeddelete.h"
+
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -82,8 +85,9 @@ public:
     // Rows of the tables that refer to the account; a table the database
     // lacks counts none. Raises DbError when a count fails.
     static int referenceCount(int code);
-    // True when the row was deleted.
-    static bool remove(int code);
+    // Deletes the account unless a reference appeared since the count,
+    // counted again with its row locked. Raises DbError when a count fails.
+    static DeleteOutcome remove(int code);
 
     // The branch list: every branch but the placeholder for the
     // administrator, the login's own branch for anyone else.
@@ -100,6 +104,8 @@ public:
 
 private:
     static bool tableExists(const QString &table);
+    // The referring tables the database has.
+    static QList<RowReference> references();
 
     UserLoginScope m_scope;
 };

@@ -226,14 +226,23 @@ bool CustomerTable::update(const CustomerRecord &rec)
            > 0;
 }
 
-int CustomerTable::referenceCount(int code)
+namespace {
+
+const QList<RowReference> &customerReferences()
 {
-    const QString where = QStringLiteral("c_customer = ") + QString::number(code);
-    const int sales = RecCount(QStringLiteral("t_sale"), where);
-    return sales + RecCount(QStringLiteral("t_pointlog"), where);
+    static const QList<RowReference> tables{{QStringLiteral("t_sale"), QStringLiteral("c_customer")},
+                                            {QStringLiteral("t_pointlog"), QStringLiteral("c_customer")}};
+    return tables;
 }
 
-int CustomerTable::remove(int code)
+} // namespace
+
+int CustomerTable::referenceCount(int code)
 {
-    return ExecSQL(QStringLiteral("DELETE FROM t_customer WHERE code = ") + QString::number(code));
+    return CountReferences(customerReferences(), code);
+}
+
+DeleteOutcome CustomerTable::remove(int code)
+{
+    return DeleteUnlessReferenced(QStringLiteral("t_customer"), QStringLiteral("code"), code, customerReferences());
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "database/guardeddelete.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -71,8 +73,10 @@ public:
     // Sales plus point-log rows that refer to the customer, counted in that
     // order. Raises DbError when a count fails: a delete must not go on.
     static int referenceCount(int code);
-    // The rows deleted (0 or 1).
-    static int remove(int code);
+    // Deletes the customer unless a sale or point-log row appeared since
+    // the count: counted again with the customer's row locked, the lock a
+    // payment takes too. Raises DbError when a count fails.
+    static DeleteOutcome remove(int code);
 
 private:
     static QString assignments(const CustomerRecord &rec, const QString &stamp);

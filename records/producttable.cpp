@@ -137,14 +137,24 @@ bool ProductTable::update(const ProductRecord &rec)
     return ExecSQL(sql) > 0;
 }
 
-int ProductTable::saleLineCount(int code)
+namespace {
+
+const QList<RowReference> &productReferences()
 {
-    return RecCount(QStringLiteral("t_saledetail"), QStringLiteral("c_product = ") + QString::number(code));
+    static const QList<RowReference> tables{{QStringLiteral("t_saledetail"), QStringLiteral("c_product")}};
+    return tables;
 }
 
-bool ProductTable::remove(int code)
+} // namespace
+
+int ProductTable::saleLineCount(int code)
 {
-    return ExecSQL(QStringLiteral("DELETE FROM t_product WHERE code = ") + QString::number(code)) > 0;
+    return CountReferences(productReferences(), code);
+}
+
+DeleteOutcome ProductTable::remove(int code)
+{
+    return DeleteUnlessReferenced(QStringLiteral("t_product"), QStringLiteral("code"), code, productReferences());
 }
 
 void ProductTable::fillOfficeCombo(QComboBox *cmb) const

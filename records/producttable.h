@@ -1,5 +1,7 @@
 #pragma once
 
+#include "database/guardeddelete.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -59,8 +61,10 @@ public:
     // Sale lines that refer to the product. Raises DbError when the count
     // fails: a delete must then not go on.
     static int saleLineCount(int code);
-    // True when the row was deleted.
-    static bool remove(int code);
+    // Deletes the product unless a sale line appeared since the count,
+    // counted again with the product's row locked. Raises DbError when the
+    // count fails.
+    static DeleteOutcome remove(int code);
 
     // The store selector holds this store alone; the class selector this
     // store's classes (placeholder class left out). Nothing selected after.

@@ -84,11 +84,6 @@ QString escapedForLog(const QString &text)
     return out;
 }
 
-bool isCardSeparator(QChar c)
-{
-    return c == QLatin1Char('-') || c == QLatin1Char(' ');
-}
-
 } // namespace
 
 void ClearCashCardRec()
@@ -243,75 +238,6 @@ bool SetCashCardApproval(const QString &sApprovalNo, const QDate &approvalDate)
 void SetCashCardTime()
 {
     gCashReq.dateTime = platform::clock::now().toString(QStringLiteral("yyyyMMddHHmmss"));
-}
-
-QString MaskCardNumber(const QString &sCardNo)
-{
-    const int n = static_cast<int>(sCardNo.size());
-    const int head = n >= 13 ? 6 : 0;
-    const int tail = n >= 8 ? 4 : 0;
-    QString masked = sCardNo;
-    for (int i = head; i < n - tail; ++i)
-        masked[i] = QLatin1Char('*');
-    return masked;
-}
-
-QString MaskCardNumberIn(const QString &sText, const QString &sCardNo)
-{
-    QString card;
-    for (const QChar c : sCardNo)
-        if (c.isDigit() && c.unicode() < 0x80)
-            card += c;
-    const int n = static_cast<int>(card.size());
-    if (n == 0)
-        return sText;
-    // The positions MaskCardNumber hides.
-    const QString mask = MaskCardNumber(card);
-    const int least = std::min(6, n);
-
-    // Runs of digits that dashes or blanks may split: the places a card can
-    // stand in, each digit with its index in the text.
-    std::vector<std::vector<int>> runs(1);
-    for (int i = 0; i < sText.size(); ++i) {
-        const QChar c = sText.at(i);
-        if (c.isDigit() && c.unicode() < 0x80)
-            runs.back().push_back(i);
-        else if (!isCardSeparator(c) && !runs.back().empty())
-            runs.emplace_back();
-    }
-
-    // From each place on, the longest pieces of the card that stand there
-    // are masked and passed over. A card that repeats itself (12341234...)
-    // can fit in more than one way: every such fit is masked.
-    QString out = sText;
-    for (const std::vector<int> &run : runs) {
-        const int m = static_cast<int>(run.size());
-        int start = 0;
-        while (start < m) {
-            const auto fit = [&](int from) {
-                int length = 0;
-                while (start + length < m && from + length < n && sText.at(run[start + length]) == card.at(from + length))
-                    ++length;
-                return length;
-            };
-            int longest = 0;
-            for (int from = 0; from < n; ++from)
-                longest = std::max(longest, fit(from));
-            if (longest < least) {
-                ++start;
-                continue;
-            }
-            for (int from = 0; from < n; ++from) {
-                if (fit(from) != longest)
-                    continue;
-                for (int k = 0; k < longest; ++k)
-                    if (mask.at(from + k) == QLatin1Char('*'))
-                        out[run[start + k]] = QLatin1Char('*');
-            }
-            start += longest;
-        }
-    }
-    return out;
 }
 
 QString CashCardServerHost()

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/cardmask.h"
+
 #include <QString>
 
 #include <cstdint>
@@ -87,15 +89,8 @@ bool SetCashCardApproval(const QString &sApprovalNo, const QDate &approvalDate);
 // The request's date and time: now.
 void SetCashCardTime();
 
-// The card field as the log may show it: only the first six and the last
-// four digits of a number of 13 or more, only the last four of 8 to 12,
-// none of a shorter one; the others become '*'.
-QString MaskCardNumber(const QString &sCardNo);
-// The text with every appearance of the card's digits masked as
-// MaskCardNumber masks the card: also with dashes or blanks between the
-// digits, and a cut piece of six digits or more (of a shorter card, the
-// whole) where it holds a digit the mask hides.
-QString MaskCardNumberIn(const QString &sText, const QString &sCardNo);
+// The log masks the card with MaskCardNumber and MaskCardNumberIn
+// (common/cardmask.h).
 
 // The approval server and the time limit of a wait, from the settings
 // (g_sAppTitle / "Config": "CashCardHost", "CashCardPort" and

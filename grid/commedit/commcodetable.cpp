@@ -1,7 +1,6 @@
 #include "grid/commedit/commcodetable.h"
 
 #include "database/closers.h"
-#include "database/moddbmscomn.h"
 #include "database/modmysqlfunc.h"
 
 #include <QRegularExpression>
@@ -79,20 +78,13 @@ int CommCodeTable::insert(const QString &name, int officeCode) const
     return GetInsertID();
 }
 
-bool CommCodeTable::isInUse(int code) const
-{
-    // Product classes are what products point at; other tables have no users.
-    if (m_table.compare(QStringLiteral("t_prodclass"), Qt::CaseInsensitive) != 0)
-        return false;
-    return IsDataInUse(QStringLiteral("t_product"), QStringLiteral("c_prodclass"), QString::number(code), false,
-                       QStringLiteral("상품관리"), true);
-}
-
-bool CommCodeTable::remove(int code) const
+DeleteOutcome CommCodeTable::remove(int code) const
 {
     if (!isSet())
-        return false;
-    const QString sql = QStringLiteral("DELETE FROM %1 WHERE %2 = %3")
-                            .arg(quoted(m_table), quoted(m_codeField), QString::number(code));
-    return ExecSQL(sql) > 0;
+        return DeleteOutcome::NotDeleted;
+    // Product classes are what products point at; other tables have no users.
+    QList<RowReference> references;
+    if (m_table.compare(QStringLiteral("t_prodclass"), Qt::CaseInsensitive) == 0)
+        references.append({QStringLiteral("t_product"), QStringLiteral("c_prodclass")});
+    return DeleteUnlessReferenced(quoted(m_table), quoted(m_codeField), code, references);
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "database/guardeddelete.h"
+
 #include <QList>
 #include <QString>
 
@@ -27,10 +29,12 @@ public:
     bool rename(int code, const QString &name, int officeCode) const;
     // Adds a row for the store; its new code, 0 when nothing was added.
     int insert(const QString &name, int officeCode) const;
-    // Whether something refers to the code; the user has been told so.
-    bool isInUse(int code) const;
-    // True when a row was deleted.
-    bool remove(int code) const;
+    // Deletes the row unless something refers to it (products to a product
+    // class), counted with the row locked, after the question. Tells
+    // nothing: the scope has ended when it returns, and the caller tells.
+    DeleteOutcome remove(int code) const;
+    // Where the rows that refer to a record are kept, for the in-use box.
+    static QString UsePlace() { return QStringLiteral("상품관리"); }
 
     static bool IsPlainIdentifier(const QString &name);
 

@@ -1,6 +1,7 @@
 #include "grid/commedit/frmcommspredit.h"
 
 #include "database/dberror.h"
+#include "database/moddbmscomn.h"
 #include "grid/export/modexcel_sp.h"
 #include "grid/print/cfppreview.h"
 #include "grid/spreadhelpers.h"
@@ -270,18 +271,29 @@ void frmCommSprEdit::btnRecDel_Click()
 
 bool frmCommSprEdit::DeleteRecord(int code)
 {
+    // Counted and deleted in one scope with the row locked; every box
+    // below comes after it has ended.
+    DeleteOutcome outcome = DeleteOutcome::NotDeleted;
     try {
-        if (m_table.isInUse(code))
-            return false;
-        if (!m_table.remove(code)) {
-            MsgWarning(kCannotDelete);
-            return false;
-        }
-        return true;
+        outcome = m_table.remove(code);
     } catch (const DbError &err) {
         MsgError(kCannotDelete, err.number(), err.description());
         return false;
     }
+    switch (outcome) {
+    case DeleteOutcome::Deleted:
+        return true;
+    case DeleteOutcome::InUse:
+        MsgInfo(DataInUseText(CommCodeTable::UsePlace()));
+        break;
+    case DeleteOutcome::LockConflict:
+        MsgWarning(DeleteConflictText());
+        break;
+    case DeleteOutcome::NotDeleted:
+        MsgWarning(kCannotDelete);
+        break;
+    }
+    return false;
 }
 
 void frmCommSprEdit::btnPrint_Click()

@@ -58,9 +58,9 @@ int fBOffice2_Admin::ReferenceCount(int iCode)
     return CountReferences(StoreReferences(), iCode);
 }
 
-int fBOffice2_Admin::DeleteRecord(int iCode)
+DeleteOutcome fBOffice2_Admin::DeleteRecord(int iCode)
 {
-    return DeleteRecordRow(QStringLiteral("office"), iCode);
+    return DeleteStore(iCode);
 }
 
 void fBOffice2_Admin::SyncUpdateOffice2(int eUpdateMode)

@@ -22,5 +22,5 @@ protected:
     QStringList SearchItems() const override;
     std::vector<QStringList> QueryRows(const QString &searchField, const QString &text) override;
     int ReferenceCount(int iCode) override;
-    int DeleteRecord(int iCode) override;
+    DeleteOutcome DeleteRecord(int iCode) override;
 };

@@ -48,9 +48,9 @@ int fBOffice_Admin::ReferenceCount(int iCode)
     return CountReferences(BranchReferences(), iCode);
 }
 
-int fBOffice_Admin::DeleteRecord(int iCode)
+DeleteOutcome fBOffice_Admin::DeleteRecord(int iCode)
 {
-    return DeleteRecordRow(QStringLiteral("local_office"), iCode);
+    return DeleteBranch(iCode);
 }
 
 void fBOffice_Admin::SyncUpdateOffice(int eUpdateMode)

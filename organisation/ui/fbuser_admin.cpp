@@ -60,9 +60,9 @@ int fBUser_Admin::ReferenceCount(int iCode)
     return UserTable::referenceCount(iCode);
 }
 
-int fBUser_Admin::DeleteRecord(int iCode)
+DeleteOutcome fBUser_Admin::DeleteRecord(int iCode)
 {
-    return UserTable::remove(iCode) ? 1 : 0;
+    return UserTable::remove(iCode);
 }
 
 void fBUser_Admin::SyncUpdateUser(int eUpdateMode)

@@ -73,7 +73,7 @@ int fBCust_Admin::ReferenceCount(int iCode)
     return CustomerTable::referenceCount(iCode);
 }
 
-int fBCust_Admin::DeleteRecord(int iCode)
+DeleteOutcome fBCust_Admin::DeleteRecord(int iCode)
 {
     return CustomerTable::remove(iCode);
 }

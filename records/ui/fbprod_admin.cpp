@@ -77,9 +77,9 @@ int fBProd_Admin::ReferenceCount(int iCode)
     return ProductTable::saleLineCount(iCode);
 }
 
-int fBProd_Admin::DeleteRecord(int iCode)
+DeleteOutcome fBProd_Admin::DeleteRecord(int iCode)
 {
-    return ProductTable::remove(iCode) ? 1 : 0;
+    return ProductTable::remove(iCode);
 }
 
 void fBProd_Admin::SyncUpdateProd(int eUpdateMode)

@@ -193,16 +193,29 @@ void RecordListBase::RecDelete()
         SetFocusEx(m_spList, false);
         return;
     }
-    int affected = 0;
+    // Another workstation may have used the record while the question was
+    // open: the delete counts again under the row's lock. Its scope has
+    // ended before any box below.
+    DeleteOutcome outcome = DeleteOutcome::NotDeleted;
     try {
-        affected = DeleteRecord(code);
+        outcome = DeleteRecord(code);
     } catch (const DbError &err) {
         ShowTrappedError({err.number(), err.description()}, QStringLiteral("RecDelete"), where);
     }
-    if (affected > 0)
+    switch (outcome) {
+    case DeleteOutcome::Deleted:
         DeleteSpreadRow(m_spList, int(kActiveCell), true, true);
-    else
+        break;
+    case DeleteOutcome::InUse:
+        MsgInfo(QStringLiteral("해당자료가 다른곳에 사용되고 있어 삭제할 수 없습니다."));
+        break;
+    case DeleteOutcome::LockConflict:
+        MsgWarning(DeleteConflictText());
+        break;
+    case DeleteOutcome::NotDeleted:
         MsgWarning(QStringLiteral("코드[") + QString::number(code) + QStringLiteral("]에 해당하는 자료를 삭제할 수 없습니다."));
+        break;
+    }
     m_spList->refresh();
     SetFocusEx(m_spList, false);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "database/guardeddelete.h"
 #include "shell/ui/workwindowframe.h"
 
 #include <QString>
@@ -82,8 +83,10 @@ protected:
     virtual std::vector<QStringList> QueryRows(const QString &searchField, const QString &text) = 0;
     // Rows elsewhere that refer to the record; may raise DbError.
     virtual int ReferenceCount(int iCode) = 0;
-    // Deletes the record; the rows affected. May raise DbError.
-    virtual int DeleteRecord(int iCode) = 0;
+    // Deletes the record unless a reference appeared since the question:
+    // counted again with the record's row locked, in a scope that has ended
+    // when this returns. May raise DbError.
+    virtual DeleteOutcome DeleteRecord(int iCode) = 0;
     // Print orientation default: 1 portrait, 2 landscape.
     virtual int PrintOrientation() const { return 1; }
 

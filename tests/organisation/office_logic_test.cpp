@@ -365,8 +365,10 @@ TEST_F(OfficeScopeTest, ReferenceCountsBeforeADelete)
         SCOPED_TRACE(c.name);
         EXPECT_EQ(CountReferences(c.store ? StoreReferences() : BranchReferences(), c.code) > 0, c.inUse);
     }
-    EXPECT_EQ(DeleteRecordRow(q("office"), 12), 1);
-    EXPECT_EQ(DeleteRecordRow(q("office"), 12), 0);
+    EXPECT_EQ(DeleteStore(12), DeleteOutcome::Deleted);
+    EXPECT_EQ(DeleteStore(12), DeleteOutcome::NotDeleted);
+    EXPECT_EQ(DeleteStore(10), DeleteOutcome::InUse);
+    EXPECT_EQ(DeleteBranch(10), DeleteOutcome::InUse);
 
     // A count that fails is never taken for "no references".
     ASSERT_TRUE(db.exec("DROP TABLE specialzip"));

@@ -320,7 +320,7 @@ TEST_F(UserTableTest, CountThatFailsRaises)
 
 TEST_F(UserTableTest, RemoveDeletesOneRow)
 {
-    EXPECT_TRUE(UserTable::remove(5));
-    EXPECT_FALSE(UserTable::remove(5));
+    EXPECT_EQ(UserTable::remove(5), DeleteOutcome::Deleted);
+    EXPECT_EQ(UserTable::remove(5), DeleteOutcome::NotDeleted);
     EXPECT_EQ(db.value("SELECT COUNT(*) FROM local_user WHERE code = 5"), "0");
 }

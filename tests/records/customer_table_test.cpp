@@ -1,6 +1,8 @@
 #include "records/customertable.h"
 
+#include "common/encodings.h"
 #include "database/dberror.h"
+#include "database/sqllog.h"
 #include "records/customercode.h"
 
 #include "customertestsupport.h"
@@ -118,11 +120,42 @@ TEST_F(CustomerTableTest, ReferencesCountSalesAndPointLogRows)
     EXPECT_EQ(CustomerTable::referenceCount(sold), 2);
     EXPECT_EQ(CustomerTable::referenceCount(logged), 1);
     EXPECT_EQ(CustomerTable::referenceCount(free), 0);
-    EXPECT_EQ(CustomerTable::remove(free), 1);
-    EXPECT_EQ(CustomerTable::remove(free), 0);
+    EXPECT_EQ(CustomerTable::remove(sold), DeleteOutcome::InUse);
+    EXPECT_EQ(CustomerTable::remove(logged), DeleteOutcome::InUse);
+    EXPECT_EQ(CustomerTable::remove(free), DeleteOutcome::Deleted);
+    EXPECT_EQ(CustomerTable::remove(free), DeleteOutcome::NotDeleted);
 
     ASSERT_TRUE(db.exec("DROP TABLE t_pointlog"));
     EXPECT_THROW(CustomerTable::referenceCount(logged), DbError);
+}
+
+// Card numbers go into the SQL log masked; the table gets them whole.
+TEST_F(CustomerTableTest, TheSqlLogHoldsTheCardMasked)
+{
+    g_bSQLLog = true;
+    QFile::remove(sqllog::filePath(QDate(2009, 3, 12)));
+    CustomerRecord rec = filledRecord(QStringLiteral("x"));
+    rec.cardid = QStringLiteral("4518902367145283");
+    ASSERT_TRUE(CustomerTable::insert(&rec, false));
+    rec.cardid = QStringLiteral("1234567812345678");
+    ASSERT_TRUE(CustomerTable::update(rec));
+    g_bSQLLog = false;
+    EXPECT_EQ(column(rec.code, "cardid"), QByteArray("1234567812345678"));
+
+    QFile log(sqllog::filePath(QDate(2009, 3, 12)));
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    QStringList lines;
+    for (const QByteArray &line : log.readAll().split('\n'))
+        if (!line.trimmed().isEmpty())
+            lines << HexUniToStr(QString::fromLatin1(line.trimmed()));
+    ASSERT_EQ(lines.size(), 2);
+    EXPECT_TRUE(lines[0].contains(QStringLiteral("cardid = '451890******5283'"))) << lines[0].toStdString();
+    EXPECT_TRUE(lines[1].contains(QStringLiteral("cardid = '123456******5678'"))) << lines[1].toStdString();
+    for (const QString &line : lines) {
+        EXPECT_FALSE(line.contains(QStringLiteral("4518902367145283")));
+        EXPECT_FALSE(line.contains(QStringLiteral("1234567812345678")));
+        EXPECT_TRUE(line.contains(QStringLiteral("name = 'x'")));
+    }
 }
 
 class CustomerListTest : public CustomerDbTest {

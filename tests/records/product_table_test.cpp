@@ -200,7 +200,7 @@ TEST_F(ProductTableTest, ReadAndUpdateOfAMissingRowReportNothingDone)
     EXPECT_EQ(rec.mname, q("그대로"));
     rec.code = 999;
     EXPECT_FALSE(ProductTable::update(rec));
-    EXPECT_FALSE(ProductTable::remove(999));
+    EXPECT_EQ(ProductTable::remove(999), DeleteOutcome::NotDeleted);
 }
 
 TEST_F(ProductTableTest, SaleLinesCountAndAFailedCountRaises)
@@ -209,7 +209,8 @@ TEST_F(ProductTableTest, SaleLinesCountAndAFailedCountRaises)
     sql("INSERT INTO t_saledetail (c_sale, c_product, qnt) VALUES (1, 2, 1), (2, 2, 3)");
     EXPECT_EQ(ProductTable::saleLineCount(2), 2);
     EXPECT_EQ(ProductTable::saleLineCount(3), 0);
-    EXPECT_TRUE(ProductTable::remove(3));
+    EXPECT_EQ(ProductTable::remove(2), DeleteOutcome::InUse);
+    EXPECT_EQ(ProductTable::remove(3), DeleteOutcome::Deleted);
     EXPECT_EQ(m_db.value("SELECT COUNT(*) FROM t_product WHERE code = 3"), "0");
 
     ASSERT_TRUE(m_db.exec("RENAME TABLE t_saledetail TO t_saledetail_gone"));

@@ -1,6 +1,7 @@
 #include "sales/cashcard.h"
 
 #include "platform/clock.h"
+#include "platform/cp949.h"
 #include "platform/messagebox.h"
 #include "sales/ui/form1.h"
 #include "cashcard_fixture.h"
@@ -257,6 +258,42 @@ TEST_F(CashCardExchangeTest, AReplyThatEchoesTheCardCutAndBreaksLinesStaysOneMas
     EXPECT_TRUE(lines[1].endsWith(QStringLiteral("00") + QStringLiteral("1234-56**-****-5")
                                   + QStringLiteral("\\r\\n2009 IN:xy\\x1B[2J")))
         << lines[1].toStdString();
+}
+
+TEST_F(CashCardExchangeTest, ACardEchoedWithOtherSeparatorsOrFullWidthIsLoggedMasked)
+{
+    // The echo takes the reply's first 32 bytes (fields not used); the
+    // result code stays "00".
+    struct Case {
+        const char *name;
+        QByteArray echo;
+        QString logged; // as the log line writes it
+    } cases[] = {
+        {"dots", "1234.5678.1234.5678", QStringLiteral("1234.56**.****.5678")},
+        {"slashes", "1234/5678/1234/5678", QStringLiteral("1234/56**/****/5678")},
+        {"NUL between the digits", QByteArray("1\0" "2\0" "3\0" "4\0" "5\0" "6\0" "7\0" "8\0" "1\0" "2\0" "3\0"
+                                              "4\0" "5\0" "6\0" "7\0" "8", 31),
+         QStringLiteral("1\\x002\\x003\\x004\\x005\\x006\\x00*\\x00*\\x00*\\x00*\\x00*\\x00*\\x005\\x006\\x007\\x008")},
+        {"CP949 full-width digits",
+         "\xA3\xB1\xA3\xB2\xA3\xB3\xA3\xB4\xA3\xB5\xA3\xB6\xA3\xB7\xA3\xB8"
+         "\xA3\xB1\xA3\xB2\xA3\xB3\xA3\xB4\xA3\xB5\xA3\xB6\xA3\xB7\xA3\xB8",
+         platform::cp949::decode(QByteArray("\xA3\xB1\xA3\xB2\xA3\xB3\xA3\xB4\xA3\xB5\xA3\xB6\xA3\xAA\xA3\xAA"
+                                            "\xA3\xAA\xA3\xAA\xA3\xAA\xA3\xAA\xA3\xB5\xA3\xB6\xA3\xB7\xA3\xB8"))},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QByteArray rest = CashCardReplyBytes("11112222", "00012000", "00").mid(32);
+        const QByteArray reply = c.echo.leftJustified(32, ' ') + rest;
+        ASSERT_EQ(reply.size(), kCashCardReplyBytes);
+        LoopbackLineServer server({reply}, false);
+        CashCardScope::pointAt(server.host(), server.port(), kLongLimitSeconds);
+        fill(15000);
+        ASSERT_TRUE(CashCardRequest(CashCardApproval));
+        const QString out = link.logLines().constLast();
+        const int at = static_cast<int>(out.indexOf(QStringLiteral(" OUT:")));
+        ASSERT_GE(at, 0);
+        EXPECT_TRUE(out.mid(at + 5).startsWith(c.logged)) << out.toStdString();
+    }
 }
 
 TEST_F(CashCardExchangeTest, ConnectTriesAgainAfterARefusedConnection)

@@ -1,6 +1,7 @@
 #include "sales/cashcard.h"
 
 #include "platform/clock.h"
+#include "platform/cp949.h"
 #include "platform/messagebox.h"
 #include "cashcard_fixture.h"
 #include "support/qtext.h"
@@ -161,13 +162,39 @@ TEST_F(CashCardFieldsTest, TheLogShowsAtMostTheFirstSixAndLastFourDigits)
     }
 }
 
+// Digits as a CP949 reply carries them full-width (A3 B0..A3 B9), with
+// the full-width dash (A3 AD) for '-' and '*' for the full-width '*' a
+// masked one becomes; any other character as it is.
+QString fullWidth(const char *ascii)
+{
+    QByteArray bytes;
+    for (const char *p = ascii; *p; ++p) {
+        if (*p >= '0' && *p <= '9')
+            bytes += QByteArray("\xA3") + char(0xB0 + (*p - '0'));
+        else if (*p == '-')
+            bytes += "\xA3\xAD";
+        else if (*p == '*')
+            bytes += "\xA3\xAA";
+        else
+            bytes += *p;
+    }
+    return platform::cp949::decode(bytes);
+}
+
+// The text with a NUL where it has '|'.
+QString withNuls(const char *ascii)
+{
+    return QString::fromLatin1(ascii).replace(QLatin1Char('|'), QChar(u'\0'));
+}
+
 TEST_F(CashCardFieldsTest, TheCardIsMaskedWhereverATextHoldsIt)
 {
+    const char *visa = "4111111111111111";
     struct Case {
         const char *name;
         const char *card;
-        const char *text;
-        const char *shown;
+        QString text;
+        QString shown;
     } cases[] = {
         {"whole", "4518902367145283", "ab4518902367145283cd", "ab451890******5283cd"},
         {"with dashes", "4518902367145283", "4518-9023-6714-5283", "4518-90**-****-5283"},
@@ -187,11 +214,33 @@ TEST_F(CashCardFieldsTest, TheCardIsMaskedWhereverATextHoldsIt)
         {"other numbers", "4518902367145283", "20090113140510 00012000", "20090113140510 00012000"},
         {"the server's own mask", "4518902367145283", "4518-90**-****-5283", "4518-90**-****-5283"},
         {"no card", "", "1234567812345678", "1234567812345678"},
+        // Whatever single character a server puts between the digits.
+        {"dots", visa, "4111.1111.1111.1111", "4111.11**.****.1111"},
+        {"slashes", visa, "4111/1111/1111/1111", "4111/11**/****/1111"},
+        {"a NUL between any two digits", visa, withNuls("4|1|1|1|1|1|1|1|1|1|1|1|1|1|1|1"),
+         withNuls("4|1|1|1|1|1|*|*|*|*|*|*|1|1|1|1")},
+        {"a stray byte between the groups", "4518902367145283",
+         platform::cp949::decode(QByteArray("4518\xff" "9023\xff" "6714\xff" "5283")),
+         platform::cp949::decode(QByteArray("4518\xff" "90**\xff" "****\xff" "5283"))},
+        {"a dot and a blank", "4518902367145283", "4518. 9023. 6714. 5283", "4518. 90**. ****. 5283"},
+        {"two dots part two numbers", "4518902367145283", "4518..9023..6714..5283", "4518..9023..6714..5283"},
+        // CP949 full-width digits, alone or among other separators.
+        {"full-width", visa, fullWidth("4111111111111111"), fullWidth("411111******1111")},
+        {"full-width with dashes", "4518902367145283", fullWidth("4518-9023-6714-5283"),
+         fullWidth("4518-90**-****-5283")},
+        {"full-width with dots", visa, fullWidth("4111.1111.1111.1111"), fullWidth("4111.11**.****.1111")},
+        {"full-width with full-width blanks", visa,
+         fullWidth("4111") + QChar(0x3000) + fullWidth("1111") + QChar(0x3000) + fullWidth("1111") + QChar(0x3000)
+             + fullWidth("1111"),
+         fullWidth("4111") + QChar(0x3000) + fullWidth("11**") + QChar(0x3000) + fullWidth("****") + QChar(0x3000)
+             + fullWidth("1111")},
+        {"full-width and plain digits mixed", "4518902367145283",
+         fullWidth("4518") + "9023" + fullWidth("6714") + "5283", fullWidth("4518") + "90**" + fullWidth("****") + "5283"},
+        {"a full-width piece cut", "4518902367145283", fullWidth("[902367]"), fullWidth("[90****]")},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(MaskCardNumberIn(QString::fromLatin1(c.text), QString::fromLatin1(c.card)),
-                  QString::fromLatin1(c.shown));
+        EXPECT_EQ(MaskCardNumberIn(c.text, QString::fromLatin1(c.card)), c.shown);
     }
 }
 

@@ -134,9 +134,10 @@ int WidgetList::ReferenceCount(int iCode)
     return RecCount(referenceTable, QStringLiteral("c_widget = ") + QString::number(iCode));
 }
 
-int WidgetList::DeleteRecord(int iCode)
+DeleteOutcome WidgetList::DeleteRecord(int iCode)
 {
-    return ExecSQL(QStringLiteral("DELETE FROM t_widget WHERE code = ") + QString::number(iCode));
+    return DeleteUnlessReferenced(QStringLiteral("t_widget"), QStringLiteral("code"), iCode,
+                                  {{referenceTable, QStringLiteral("c_widget")}});
 }
 
 WidgetPicker::WidgetPicker(QWidget *parent)

@@ -1,0 +1,262 @@
+#include "common/cardmask.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace {
+
+// The digit a character stands for, ASCII or full-width; -1 for none.
+int digitOf(QChar c)
+{
+    const char16_t u = c.unicode();
+    if (u >= u'0' && u <= u'9')
+        return u - u'0';
+    if (u >= 0xFF10 && u <= 0xFF19)
+        return u - 0xFF10;
+    return -1;
+}
+
+// What may stand between digits, as many as there are: the usual grouping.
+bool isGroupSeparator(QChar c)
+{
+    const char16_t u = c.unicode();
+    return u == u'-' || u == u' ' || u == 0x3000 || u == 0xFF0D;
+}
+
+} // namespace
+
+QString MaskCardNumber(const QString &sCardNo)
+{
+    const int n = static_cast<int>(sCardNo.size());
+    const int head = n >= 13 ? 6 : 0;
+    const int tail = n >= 8 ? 4 : 0;
+    QString masked = sCardNo;
+    for (int i = head; i < n - tail; ++i)
+        masked[i] = QLatin1Char('*');
+    return masked;
+}
+
+QString MaskCardNumberIn(const QString &sText, const QString &sCardNo)
+{
+    std::vector<int> card;
+    for (const QChar c : sCardNo)
+        if (digitOf(c) >= 0)
+            card.push_back(digitOf(c));
+    const int n = static_cast<int>(card.size());
+    if (n == 0)
+        return sText;
+    // The positions MaskCardNumber hides.
+    const QString mask = MaskCardNumber(QString(n, QLatin1Char('0')));
+    const int least = std::min(6, n);
+
+    // Runs of digits, each digit with its index in the text: the places a
+    // card can stand in. Dashes and blanks may group them; one other
+    // character between two digits is taken for a separator too, as a
+    // server may write one (a dot, a slash, a NUL, a stray byte). Two such
+    // end a run.
+    std::vector<std::vector<int>> runs(1);
+    int others = 0;
+    for (int i = 0; i < sText.size(); ++i) {
+        const QChar c = sText.at(i);
+        if (digitOf(c) >= 0) {
+            if (!runs.back().empty() && others > 1)
+                runs.emplace_back();
+            runs.back().push_back(i);
+            others = 0;
+        } else if (!isGroupSeparator(c)) {
+            ++others;
+        }
+    }
+
+    // From each place on, the longest pieces of the card that stand there
+    // are masked and passed over. A card that repeats itself (12341234...)
+    // can fit in more than one way: every such fit is masked.
+    QString out = sText;
+    for (const std::vector<int> &run : runs) {
+        const int m = static_cast<int>(run.size());
+        int start = 0;
+        while (start < m) {
+            const auto fit = [&](int from) {
+                int length = 0;
+                while (start + length < m && from + length < n
+                       && digitOf(sText.at(run[start + length])) == card[from + length])
+                    ++length;
+                return length;
+            };
+            int longest = 0;
+            for (int from = 0; from < n; ++from)
+                longest = std::max(longest, fit(from));
+            if (longest < least) {
+                ++start;
+                continue;
+            }
+            for (int from = 0; from < n; ++from) {
+                if (fit(from) != longest)
+                    continue;
+                for (int k = 0; k < longest; ++k) {
+                    if (mask.at(from + k) != QLatin1Char('*'))
+                        continue;
+                    const int at = run[start + k];
+                    out[at] = sText.at(at).unicode() >= 0xFF10 ? QChar(0xFF0A) : QChar(u'*');
+                }
+            }
+            start += longest;
+        }
+    }
+    return out;
+}
+
+namespace {
+
+bool isWordCharacter(QChar c)
+{
+    return c.isLetterOrNumber() || c == QLatin1Char('_') || c == QLatin1Char('$');
+}
+
+struct SqlToken {
+    enum Kind { Word, Text, Number, Symbol } kind;
+    int begin; // a text's first character inside its quotes
+    int end;   // one past its last
+};
+
+// Words, quoted texts (doubled quotes and backslash escapes inside),
+// numbers and single symbols; blanks dropped.
+std::vector<SqlToken> sqlTokens(const QString &sql)
+{
+    std::vector<SqlToken> tokens;
+    const int n = static_cast<int>(sql.size());
+    int i = 0;
+    while (i < n) {
+        const QChar c = sql.at(i);
+        if (c.isSpace()) {
+            ++i;
+        } else if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
+            const int begin = ++i;
+            while (i < n) {
+                if (sql.at(i) == QLatin1Char('\\') && i + 1 < n) {
+                    i += 2;
+                } else if (sql.at(i) == c) {
+                    if (i + 1 < n && sql.at(i + 1) == c) {
+                        i += 2;
+                    } else {
+                        break;
+                    }
+                } else {
+                    ++i;
+                }
+            }
+            tokens.push_back({SqlToken::Text, begin, i});
+            ++i;
+        } else if (c == QLatin1Char('`')) {
+            const int begin = ++i;
+            while (i < n && sql.at(i) != QLatin1Char('`'))
+                ++i;
+            tokens.push_back({SqlToken::Word, begin, i});
+            ++i;
+        } else if (c.isLetter() || c == QLatin1Char('_')) {
+            const int begin = i;
+            while (i < n && isWordCharacter(sql.at(i)))
+                ++i;
+            tokens.push_back({SqlToken::Word, begin, i});
+        } else if (c.isDigit()) {
+            const int begin = i;
+            while (i < n && (sql.at(i).isLetterOrNumber() || sql.at(i) == QLatin1Char('.')))
+                ++i;
+            tokens.push_back({SqlToken::Number, begin, i});
+        } else {
+            tokens.push_back({SqlToken::Symbol, i, i + 1});
+            ++i;
+        }
+    }
+    return tokens;
+}
+
+} // namespace
+
+QString MaskCardNumbersInSql(const QString &sql)
+{
+    const std::vector<SqlToken> tokens = sqlTokens(sql);
+    const int count = static_cast<int>(tokens.size());
+    const auto text = [&](int t) { return QStringView(sql).mid(tokens[t].begin, tokens[t].end - tokens[t].begin); };
+    const auto isWord = [&](int t, QLatin1StringView word) {
+        return t < count && tokens[t].kind == SqlToken::Word && text(t).compare(word, Qt::CaseInsensitive) == 0;
+    };
+    const auto isSymbol = [&](int t, char symbol) {
+        return t < count && tokens[t].kind == SqlToken::Symbol && sql.at(tokens[t].begin) == QLatin1Char(symbol);
+    };
+    const auto isValue = [&](int t) {
+        return t < count && (tokens[t].kind == SqlToken::Text || tokens[t].kind == SqlToken::Number);
+    };
+    const QLatin1StringView column("cardid");
+
+    std::vector<int> values;
+    for (int t = 0; t < count; ++t) {
+        // cardid = '...', cardid LIKE '...', cardid IN ('...', ...)
+        if (!isWord(t, column))
+            continue;
+        int v = t + 1;
+        if (isSymbol(v, '<') && isSymbol(v + 1, '=') && isSymbol(v + 2, '>'))
+            v += 3;
+        else if ((isSymbol(v, '!') || isSymbol(v, '<')) && (isSymbol(v + 1, '=') || isSymbol(v + 1, '>')))
+            v += 2;
+        else if (isSymbol(v, '=') || isWord(v, QLatin1StringView("LIKE")))
+            v += 1;
+        else if (isWord(v, QLatin1StringView("NOT")) && isWord(v + 1, QLatin1StringView("LIKE")))
+            v += 2;
+        else if (isWord(v, QLatin1StringView("IN")) && isSymbol(v + 1, '(')) {
+            for (v += 2; v < count && !isSymbol(v, ')'); ++v)
+                if (isValue(v))
+                    values.push_back(v);
+            continue;
+        } else
+            continue;
+        if (isValue(v))
+            values.push_back(v);
+    }
+
+    // INSERT [IGNORE] INTO table (columns) VALUES (row), (row)...
+    for (int t = 0; t < count; ++t) {
+        if (!(isWord(t, QLatin1StringView("INSERT")) || isWord(t, QLatin1StringView("REPLACE"))))
+            continue;
+        int c = t + 1;
+        while (c < count && !isSymbol(c, '(') && !isWord(c, QLatin1StringView("VALUES"))
+               && !isWord(c, QLatin1StringView("SET")))
+            ++c;
+        if (!isSymbol(c, '('))
+            continue;
+        int position = -1;
+        int index = 0;
+        for (++c; c < count && !isSymbol(c, ')'); ++c) {
+            if (isSymbol(c, ','))
+                ++index;
+            else if (isWord(c, column) && !isSymbol(c + 1, '.'))
+                position = index;
+        }
+        if (position < 0 || !(isWord(c + 1, QLatin1StringView("VALUES")) || isWord(c + 1, QLatin1StringView("VALUE"))))
+            continue;
+        int depth = 0;
+        index = 0;
+        for (int v = c + 2; v < count; ++v) {
+            if (isSymbol(v, '(')) {
+                if (++depth == 1)
+                    index = 0;
+            } else if (isSymbol(v, ')')) {
+                --depth;
+            } else if (depth == 0 && !isSymbol(v, ',')) {
+                break; // ON DUPLICATE KEY ... and the like: no more rows
+            } else if (depth == 1 && isSymbol(v, ',')) {
+                ++index;
+            } else if (depth == 1 && index == position && isValue(v)) {
+                values.push_back(v);
+            }
+        }
+    }
+
+    QString out = sql;
+    for (const int v : values) {
+        const SqlToken &token = tokens[v];
+        const QString value = sql.mid(token.begin, token.end - token.begin);
+        out.replace(token.begin, token.end - token.begin, MaskCardNumberIn(value, value));
+    }
+    return out;
+}

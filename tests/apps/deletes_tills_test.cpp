@@ -1,0 +1,409 @@
+// A delete guarded by a reference count meets another workstation: while
+// its question is open (a real box), a second session writes a row that
+// refers to the record, or a till pays the customer at the very moment of
+// the delete. Whatever the order, no record is deleted that something
+// refers to, and every box comes after the delete's lock is gone.
+#include "common/appstate.h"
+#include "common/popupnote.h"
+#include "controls/spread/spreadgrid.h"
+#include "controls/spread/spreadmodel.h"
+#include "database/guardeddelete.h"
+#include "database/moddbmscomn.h"
+#include "database/modmysqlfunc.h"
+#include "grid/commedit/frmcommspredit.h"
+#include "organisation/ui/fboffice2_admin.h"
+#include "organisation/ui/fboffice_admin.h"
+#include "organisation/ui/fbuser_admin.h"
+#include "platform/messagebox.h"
+#include "platform/processlauncher.h"
+#include "records/ui/fbcust_admin.h"
+#include "records/ui/fbprod_admin.h"
+#include "support/modalscript.h"
+#include "support/noticetexts.h"
+#include "support/qtext.h"
+#include "support/settingsfolder.h"
+#include "support/testdb.h"
+
+#include <QElapsedTimer>
+#include <QTest>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <ostream>
+#include <thread>
+
+inline void PrintTo(const QString &s, std::ostream *os)
+{
+    *os << '"' << s.toStdString() << '"';
+}
+
+namespace {
+
+// A session of its own on the test database, as another workstation's.
+class Session {
+public:
+    explicit Session(const QString &dbName)
+    {
+        m_mysql = mysql_init(nullptr);
+        const QByteArray user = TestDatabase::user().toUtf8();
+        const QByteArray pw = TestDatabase::password().toUtf8();
+        const QByteArray db = dbName.toUtf8();
+        if (!mysql_real_connect(m_mysql, "127.0.0.1", user.constData(), pw.constData(), db.constData(),
+                                static_cast<unsigned>(TestDatabase::port()), nullptr, 0)) {
+            m_error = mysql_error(m_mysql);
+            mysql_close(m_mysql);
+            m_mysql = nullptr;
+        }
+    }
+    ~Session()
+    {
+        if (m_mysql)
+            mysql_close(m_mysql);
+    }
+    Session(const Session &) = delete;
+    Session &operator=(const Session &) = delete;
+
+    bool ok() const { return m_mysql != nullptr; }
+    const std::string &error() const { return m_error; }
+    bool exec(const QByteArray &sql) { return query(sql, nullptr); }
+    // The number of rows the statement gave, -1 when it failed.
+    int rows(const QByteArray &sql)
+    {
+        int n = -1;
+        return query(sql, &n) ? n : -1;
+    }
+    QByteArray value(const QByteArray &sql)
+    {
+        QByteArray out;
+        if (!m_mysql || mysql_real_query(m_mysql, sql.constData(), static_cast<unsigned long>(sql.size())))
+            return out;
+        if (MYSQL_RES *r = mysql_store_result(m_mysql)) {
+            if (MYSQL_ROW row = mysql_fetch_row(r); row && row[0])
+                out = row[0];
+            mysql_free_result(r);
+        }
+        return out;
+    }
+    qulonglong id() const { return m_mysql ? mysql_thread_id(m_mysql) : 0; }
+
+private:
+    bool query(const QByteArray &sql, int *rowCount)
+    {
+        if (!m_mysql || mysql_real_query(m_mysql, sql.constData(), static_cast<unsigned long>(sql.size()))) {
+            m_error = m_mysql ? mysql_error(m_mysql) : "no session";
+            return false;
+        }
+        MYSQL_RES *r = mysql_store_result(m_mysql);
+        if (rowCount)
+            *rowCount = r ? static_cast<int>(mysql_num_rows(r)) : 0;
+        if (r)
+            mysql_free_result(r);
+        return mysql_errno(m_mysql) == 0;
+    }
+
+    MYSQL *m_mysql = nullptr;
+    std::string m_error;
+};
+
+// Until the server shows another session of the database running a
+// statement that matches pattern (it waits there); false after a minute.
+bool sessionRuns(Session &watcher, const QString &dbName, const QByteArray &pattern)
+{
+    const QByteArray sql = "SELECT COUNT(*) FROM information_schema.PROCESSLIST WHERE DB = '" + dbName.toUtf8()
+                           + "' AND ID <> CONNECTION_ID() AND COMMAND = 'Query' AND INFO LIKE '" + pattern + "'";
+    QElapsedTimer t;
+    t.start();
+    while (watcher.value(sql).toInt() < 1) {
+        if (t.elapsed() > 60000)
+            return false;
+        QThread::msleep(5);
+    }
+    return true;
+}
+
+// The record kinds' windows as the main window opens them.
+struct Kind {
+    const char *name;
+    std::function<QWidget *()> open;
+    QByteArray table;
+    int code;
+    QByteArray reference; // the row another workstation writes meanwhile
+    QString inUse;        // the box that refuses
+};
+
+class GuardedDeleteTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        VDZ_REQUIRE_DB(db);
+        g_sAppTitle = QStringLiteral("FennaroVadidezu");
+        g_iCodeLen = 6;
+        // The head office's administrator: every list shows its rows and
+        // allows deleting.
+        g_iUserCode = 1;
+        g_iLOfficeCode = 1;
+        g_iOfficeCode = 1;
+        g_sLoginID = QStringLiteral("ADMIN");
+        ASSERT_TRUE(DBInit(TestDatabase::host(), TestDatabase::user(), TestDatabase::password(), db.name(),
+                           QString(), false, TestDatabase::port()));
+        ResetPopupNoteState();
+        launches->present.insert(NoticeProgramPath());
+        fill();
+    }
+    void TearDown() override
+    {
+        window.reset();
+        DBClose();
+        ResetPopupNoteState();
+    }
+
+    void exec(const QByteArray &sql) { ASSERT_TRUE(db.exec(sql)) << sql.constData() << db.error().toStdString(); }
+
+    // Branch 2 with store 2; the records to delete (code 3 of each kind)
+    // are free of references.
+    void fill()
+    {
+        exec("INSERT INTO local_office (code, mcode, mname) VALUES (2, '000002', 'main'), (3, '000003', 'spare')");
+        exec("INSERT INTO office (code, mcode, c_loffice, mname) VALUES (2, '020001', 2, 'shop'), "
+             "(3, '020002', 2, 'spare')");
+        exec("INSERT INTO local_user (code, mcode, branch, c_office, c_loffice, loginid, loginpwd, local_name) "
+             "VALUES (3, '000003', 0, 1, 2, 'spare', '', 'spare')");
+        exec("INSERT INTO t_customer (code, mcode, name) VALUES (3, '000003', 'spare')");
+        exec("INSERT INTO t_prodclass (code, mname, c_office) VALUES (2, 'used', 1), (3, 'spare', 1)");
+        exec("INSERT INTO t_product (code, mcode, c_office, c_prodclass, mname) VALUES (2, '000002', 2, 2, 'used'), "
+             "(3, '000003', 2, 2, 'spare')");
+    }
+
+    static std::vector<Kind> kinds()
+    {
+        const QString inUse = q("해당자료가 다른곳에 사용되고 있어 삭제할 수 없습니다.");
+        return {
+            {"customer, a paid sale", [] { return new fBCust_Admin; }, "t_customer", 3,
+             "INSERT INTO t_sale (c_office, c_customer, mcash) VALUES (2, 3, 10000)", inUse},
+            {"product, a sale line", [] { return new fBProd_Admin; }, "t_product", 3,
+             "INSERT INTO t_saledetail (c_sale, c_product, qnt) VALUES (1, 3, 1)", inUse},
+            {"branch, a store", [] { return new fBOffice_Admin; }, "local_office", 3,
+             "INSERT INTO office (code, mcode, c_loffice, mname) VALUES (9, '030001', 3, 'new')", inUse},
+            {"store, a point purchase", [] { return new fBOffice2_Admin; }, "office", 3,
+             "INSERT INTO t_point (mdate, mtime, c_office, spoint) VALUES ('2009-03-12', '10:00:00', 3, 100)", inUse},
+            {"user, a repair", [] { return new fBUser_Admin; }, "local_user", 3,
+             "INSERT INTO tbl_repair (c_client) VALUES (3)", inUse},
+            {"product class, a product",
+             [] {
+                 auto *w = new frmCommSprEdit;
+                 w->SetFormMode(q("상품분류 관리"), QStringLiteral("t_prodclass"), QStringLiteral("code"),
+                                QStringLiteral("mname"), QStringLiteral("code > 1 AND c_office = 1"));
+                 return w;
+             },
+             "t_prodclass", 3,
+             "INSERT INTO t_product (code, mcode, c_office, c_prodclass, mname) VALUES (9, '000009', 2, 3, 'new')",
+             DataInUseText(q("상품관리"))},
+        };
+    }
+
+    // Opens the kind's window and makes the record's row the active one.
+    spread::SpreadGrid *openOn(const Kind &kind)
+    {
+        window.reset(kind.open());
+        window->show();
+        auto *grid = window->findChild<spread::SpreadGrid *>(QStringLiteral("spList"));
+        if (!grid)
+            return nullptr;
+        spread::SpreadModel *m = grid->sheet();
+        // The code/name editor loads when it becomes active.
+        if (!QTest::qWaitFor([m] { return m->maxRows() > 0; }, 20000))
+            return nullptr;
+        for (int r = 1; r <= m->maxRows(); ++r) {
+            if (m->text(m->maxCols(), r).toInt() == kind.code) {
+                grid->setActiveCell(1, r);
+                grid->setFocus();
+                return grid;
+            }
+        }
+        return nullptr;
+    }
+
+    QByteArray stored(const Kind &kind)
+    {
+        return db.value("SELECT COUNT(*) FROM " + kind.table + " WHERE code = " + QByteArray::number(kind.code));
+    }
+
+    // Whether another session takes the record's row at once: a box shown
+    // while the delete's scope held it would leave it locked.
+    bool rowFree(const Kind &kind)
+    {
+        Session other(db.name());
+        return other.exec("SET SESSION innodb_lock_wait_timeout = 1") && other.exec("START TRANSACTION")
+               && other.rows("SELECT code FROM " + kind.table + " WHERE code = " + QByteArray::number(kind.code)
+                             + " FOR UPDATE")
+                      >= 0
+               && other.exec("ROLLBACK");
+    }
+
+    TestDatabase db{TestDatabase::SchemaOnly};
+    platform::ScopedMessageRecorder recorder;
+    modal::ScopedRealMessageBoxes boxes;
+    platform::ScopedLaunchRecorder launches;
+    ScopedSettingsFolder settings;
+    std::unique_ptr<QWidget> window;
+};
+
+const QString kQuestion = q("선택된 자료를 정말로 삭제 하시겠습니까?");
+
+TEST_F(GuardedDeleteTest, AReferenceWrittenWhileTheQuestionIsOpenKeepsTheRecord)
+{
+    for (const Kind &kind : kinds()) {
+        SCOPED_TRACE(kind.name);
+        // First another workstation writes a reference while the question
+        // is open; then, that reference gone again, nothing does.
+        for (const bool referred : {true, false}) {
+            SCOPED_TRACE(referred ? "a reference appears" : "nothing appears");
+            spread::SpreadGrid *grid = openOn(kind);
+            ASSERT_NE(grid, nullptr);
+            const int rows = grid->sheet()->maxRows();
+            bool freeUnderTheBox = false;
+            modal::Script script;
+            script.then({modal::releaseKey(Qt::Key_F4), modal::run([&](QWidget *) {
+                             if (referred)
+                                 exec(kind.reference);
+                         }),
+                         modal::click(q("예(&Y)"))});
+            if (referred)
+                script.then({modal::run([&](QWidget *) { freeUnderTheBox = rowFree(kind); }), modal::click(q("확인"))});
+            launches->started.clear();
+            modal::press(grid, Qt::Key_F4);
+
+            EXPECT_EQ(script.unused(), 0);
+            if (referred) {
+                EXPECT_EQ(script.opened(), QStringList({"box: " + kQuestion, "box: " + kind.inUse}));
+                EXPECT_TRUE(freeUnderTheBox) << "the box waits with the record's row unlocked";
+                EXPECT_EQ(stored(kind), QByteArray("1"));
+                EXPECT_EQ(grid->sheet()->maxRows(), rows);
+                EXPECT_TRUE(startedNoticeTexts(*launches).isEmpty());
+            } else {
+                EXPECT_EQ(script.opened(), QStringList({"box: " + kQuestion}));
+                EXPECT_EQ(stored(kind), QByteArray("0"));
+                EXPECT_EQ(startedNoticeTexts(*launches), QStringList{q("자료를 삭제하였습니다.")});
+            }
+            window.reset();
+            for (const char *sql : {"DELETE FROM t_sale WHERE code > 1", "DELETE FROM t_saledetail",
+                                    "DELETE FROM office WHERE code > 3", "DELETE FROM t_point",
+                                    "DELETE FROM tbl_repair", "DELETE FROM t_product WHERE code > 3"})
+                exec(sql);
+        }
+    }
+}
+
+// A till's payment locks the store, then the customer, then writes the
+// sale; the delete locks the customer. Whichever takes the customer's row
+// first, the other waits on it: a payment that got there first is counted
+// and keeps the customer; one that waited finds no customer and stores
+// nothing (the payment's own refusal is the till's to show).
+TEST_F(GuardedDeleteTest, ACustomerDeleteAndAPaymentMeetAtTheCustomersRow)
+{
+    const Kind customer = kinds().front();
+    struct Case {
+        const char *name;
+        bool paymentFirst;
+    } cases[] = {{"the payment holds the customer when Yes is pressed", true},
+                 {"the payment asks for the customer while the delete holds it", false}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        Session payment(db.name());
+        Session holder(db.name());
+        Session watcher(db.name());
+        ASSERT_TRUE(payment.ok() && holder.ok() && watcher.ok()) << payment.error();
+        spread::SpreadGrid *grid = openOn(customer);
+        ASSERT_NE(grid, nullptr);
+
+        bool sawDeleteWait = false;
+        bool sawPaymentWait = false;
+        int customerRowsForPayment = -2;
+        std::thread orchestra;
+        std::thread till;
+        const auto startMeeting = [&] {
+            ASSERT_TRUE(payment.exec("START TRANSACTION"));
+            ASSERT_EQ(payment.rows("SELECT code FROM office WHERE code = 2 FOR UPDATE"), 1);
+            if (c.paymentFirst) {
+                ASSERT_EQ(payment.rows("SELECT hid FROM t_customer WHERE code = 3 FOR UPDATE"), 1);
+                // Once the delete waits on the customer, the payment writes
+                // its sale and commits.
+                orchestra = std::thread([&] {
+                    sawDeleteWait = sessionRuns(watcher, db.name(), "%FROM t_customer WHERE code = 3 FOR UPDATE");
+                    payment.exec("INSERT INTO t_sale (c_office, c_customer, mcash) VALUES (2, 3, 10000)");
+                    payment.exec("COMMIT");
+                });
+            } else {
+                // The delete is held after it took the customer (its second
+                // count waits on the table), until the payment waits on the
+                // customer's row.
+                ASSERT_TRUE(holder.exec("LOCK TABLES t_pointlog WRITE"));
+                orchestra = std::thread([&] {
+                    sawDeleteWait = sessionRuns(watcher, db.name(), "%FROM t_pointlog WHERE c_customer = 3");
+                    till = std::thread([&] {
+                        customerRowsForPayment = payment.rows("SELECT hid FROM t_customer WHERE code = 3 FOR UPDATE");
+                        payment.exec("ROLLBACK");
+                    });
+                    sawPaymentWait =
+                        sessionRuns(watcher, db.name(), "SELECT hid FROM t_customer WHERE code = 3 FOR UPDATE");
+                    holder.exec("UNLOCK TABLES");
+                });
+            }
+        };
+        modal::Script script;
+        script.then({modal::releaseKey(Qt::Key_F4), modal::run([&](QWidget *) { startMeeting(); }),
+                     modal::click(q("예(&Y)"))});
+        if (c.paymentFirst)
+            script.then({modal::click(q("확인"))});
+        modal::press(grid, Qt::Key_F4);
+        if (orchestra.joinable())
+            orchestra.join();
+        if (till.joinable())
+            till.join();
+
+        EXPECT_TRUE(sawDeleteWait);
+        EXPECT_EQ(script.unused(), 0);
+        if (c.paymentFirst) {
+            EXPECT_EQ(script.opened(), QStringList({"box: " + kQuestion, "box: " + customer.inUse}));
+            EXPECT_EQ(stored(customer), QByteArray("1"));
+            EXPECT_EQ(db.value("SELECT COUNT(*) FROM t_sale WHERE c_customer = 3"), QByteArray("1"));
+        } else {
+            EXPECT_TRUE(sawPaymentWait) << "the payment waited on the delete's lock";
+            EXPECT_EQ(customerRowsForPayment, 0) << "and then found no customer";
+            EXPECT_EQ(script.opened(), QStringList({"box: " + kQuestion}));
+            EXPECT_EQ(stored(customer), QByteArray("0"));
+        }
+        window.reset();
+        exec("DELETE FROM t_sale WHERE code > 1");
+        exec("INSERT IGNORE INTO t_customer (code, mcode, name) VALUES (3, '000003', 'spare')");
+    }
+}
+
+// Another workstation keeps the record's row locked past the server's
+// wait: nothing is deleted, and one box says the work met another.
+TEST_F(GuardedDeleteTest, ARowHeldPastTheWaitDeletesNothingWithOneBox)
+{
+    for (const Kind &kind : kinds()) {
+        SCOPED_TRACE(kind.name);
+        Session other(db.name());
+        ASSERT_TRUE(other.exec("START TRANSACTION"));
+        ASSERT_EQ(other.rows("SELECT code FROM " + kind.table + " WHERE code = " + QByteArray::number(kind.code)
+                             + " FOR UPDATE"),
+                  1);
+        g_oMySQL[0]->query(QStringLiteral("SET SESSION innodb_lock_wait_timeout = 1"));
+        spread::SpreadGrid *grid = openOn(kind);
+        ASSERT_NE(grid, nullptr);
+        modal::Script script;
+        script.then({modal::releaseKey(Qt::Key_F4), modal::click(q("예(&Y)"))}).then({modal::click(q("확인"))});
+        modal::press(grid, Qt::Key_F4);
+        ASSERT_TRUE(other.exec("ROLLBACK"));
+        EXPECT_EQ(script.opened(), QStringList({"box: " + kQuestion, "box: " + DeleteConflictText()}));
+        EXPECT_EQ(stored(kind), QByteArray("1"));
+        window.reset();
+    }
+}
+
+} // namespace
