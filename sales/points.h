@@ -44,7 +44,11 @@ bool SaveSalePointLog(int iSaleCode);
 QString FormatSerialNo(const QString &sCode);
 
 // The store's point account: spoint over its t_point rows plus
-// upoint - spoint - vpoint over all its t_sale rows, paid or not.
+// upoint - spoint - vpoint over all its t_sale rows, paid or not, each
+// point taken as a decimal of ten places and added exactly. Read from the
+// total the server keeps (office_point_account, one row whatever the
+// store's sales) where the database has it, else summed from the rows:
+// the same number either way.
 double GetStorePointAccount(int iOfficeCode);
 
 // The branch's point unit (local_office.pointunit), as stored; 0 when the
