@@ -64,7 +64,8 @@ double UsablePoints(double dBalance, double dUnit);
 
 // Row locks of the scopes that move points (payment, sale delete, point
 // reclaim), to be taken inside a DbTransaction::Contended in this order:
-// the store's office row, then the customer's row, then the sale's row.
+// the store's office row, then the customer's row, then the sale's row
+// (the server's triggers then take the store's kept account row, last).
 // Every such scope locking in the same order, two tills wait for each other
 // and never deadlock. Each raises DbError when its read failed (its box
 // shown, or quietly on a lock conflict: DbTransaction::lockConflict()).
