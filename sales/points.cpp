@@ -132,12 +132,16 @@ bool storeAccountsKept()
         int session = -1;
         bool kept = false;
     };
-    static Probe probe;
+    // One per connection: a scope reads through connection 0, the screens
+    // through the second one when there is one.
+    static Probe probes[2];
     // The connection GetSQLValue reads through.
     const bool inScope = g_oMySQL[0] && g_oMySQL[0]->inTransaction();
-    const cMySQL *conn = g_oMySQL[g_iDBIdx == 1 && !inScope ? 1 : 0].get();
+    const int slot = g_iDBIdx == 1 && !inScope ? 1 : 0;
+    const cMySQL *conn = g_oMySQL[slot].get();
     if (!conn || !conn->isConnected())
         return false; // the read that follows shows why
+    Probe &probe = probes[slot];
     const int session = conn->thread_id();
     if (probe.conn != conn || probe.session != session) {
         const bool kept = GetSQLValue(QStringLiteral("SELECT COUNT(*) FROM information_schema.TABLES WHERE "

@@ -347,4 +347,5 @@ TEST_F(PaymentTills, ALockWaitTimeOutWritesNothingAndSaysSoOnce)
         EXPECT_EQ(db.value(balances), balancesBefore);
     }
     EXPECT_EQ(db.value("SELECT COUNT(*) FROM t_pointlog WHERE msection = 110"), QByteArray("0"));
+    pointaccount::ExpectKept(db);
 }
