@@ -8,11 +8,12 @@
 -- sums the rows.
 --
 -- A new database runs this file right after schema.sql; an existing one
--- runs it once with every program of the chain closed (it makes the table
--- and the triggers and fills in the totals from the rows). Running it again
--- recomputes every total. Needs the right to create triggers (and, on a
--- server that writes a binary log, log_bin_trust_function_creators or
--- SUPER).
+-- runs it once (it makes the table and the triggers and fills in the totals
+-- from the rows). The tables stay locked meanwhile, so the programs may go
+-- on working: their writes of sales and purchases wait until it is done.
+-- Running it again recomputes every total. Needs the rights to lock tables
+-- and to create triggers (and, on a server that writes a binary log,
+-- log_bin_trust_function_creators or SUPER).
 --
 -- Each point counts as a decimal of ten places, the form the program writes
 -- points in, and the totals add them exactly: the kept total and a sum of
@@ -29,6 +30,9 @@ CREATE TABLE IF NOT EXISTS office_point_account (
   points    DECIMAL(38,10) NOT NULL DEFAULT 0,
   PRIMARY KEY (c_office)
 ) ENGINE=InnoDB DEFAULT CHARSET=euckr;
+
+-- No sale or purchase changes between the triggers' start and the totals.
+LOCK TABLES t_sale WRITE, t_point WRITE, office_point_account WRITE;
 
 DROP TRIGGER IF EXISTS t_sale_point_account_insert;
 DROP TRIGGER IF EXISTS t_sale_point_account_update;
@@ -136,3 +140,5 @@ INSERT INTO office_point_account (c_office, points)
     SELECT c_office, SUM(CAST(upoint AS DECIMAL(38,10)) - CAST(spoint AS DECIMAL(38,10))
                          - CAST(vpoint AS DECIMAL(38,10))) FROM t_sale GROUP BY c_office
   ) AS moves GROUP BY c_office;
+
+UNLOCK TABLES;

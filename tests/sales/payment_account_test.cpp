@@ -311,6 +311,21 @@ TEST_F(StoreAccountKept, AnOlderDatabaseSumsTheRowsAndTheFileBringsItUpToDate)
         pointaccount::ExpectKept(older);
         EXPECT_EQ(readOlder(), paid) << "the kept accounts read as the sums did";
     }
+
+    // Run while another program writes sales of the store: what it wrote
+    // before, during or after, the totals hold it.
+    std::atomic<int> written{0};
+    std::thread other([&] {
+        OtherProgram program(older.name());
+        for (int i = 0; program.ok() && i < 200; ++i)
+            written += program.run("INSERT INTO t_sale (c_office, c_customer, upoint, spoint) VALUES (51, 2, 1.25, "
+                                   "0.5)");
+    });
+    ASSERT_TRUE(older.runFile(TestDatabase::sourceDir() + QStringLiteral("/db/pointaccount.sql")))
+        << older.error().toStdString();
+    other.join();
+    EXPECT_EQ(written, 200);
+    pointaccount::ExpectKept(older);
     ASSERT_TRUE(older.exec("UPDATE t_sale SET spoint = 0 WHERE code = " + n(sale)));
     pointaccount::ExpectKept(older);
 }
