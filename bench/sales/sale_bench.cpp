@@ -234,9 +234,7 @@ int main(int argc, char **argv)
 
     Series spread;
     bool ok = measure(spread);
-    if (qEnvironmentVariableIsEmpty("VDZ_BENCH_KEEP_DB"))
-        ExecSQL(QStringLiteral("DROP DATABASE `") + settings().db + QLatin1Char('`'));
-    DBClose();
+    DBClose(); // the one store's database replaces it
 
     const int sizes[] = {10000, 100000, 1000000};
     std::vector<Series> oneStore(std::size(sizes));
@@ -247,7 +245,10 @@ int main(int argc, char **argv)
     for (std::size_t k = 0; ok && k < std::size(sizes); ++k) {
         std::fprintf(stderr, "growing the store to %d sales...\n", sizes[k]);
         // The bench's own orders of the size before took the codes after it.
-        ExecSQL(QStringLiteral("DELETE FROM t_sale WHERE code > %1").arg(k == 0 ? 1 : sizes[k - 1] + 1));
+        const int last = k == 0 ? 1 : sizes[k - 1] + 1;
+        for (const char *sql : {"DELETE FROM t_sale WHERE code > %1", "DELETE FROM t_saledetail WHERE c_sale > %1",
+                                "DELETE FROM t_pointlog WHERE c_sale > %1"})
+            ExecSQL(QString::fromLatin1(sql).arg(last));
         ok = addOneStoreSales(k == 0 ? 0 : sizes[k - 1], sizes[k]) && measure(oneStore[k]);
     }
     if (qEnvironmentVariableIsEmpty("VDZ_BENCH_KEEP_DB"))

@@ -8,8 +8,8 @@
 #include "platform/cp949.h"
 
 #include <QByteArray>
-#include <QFile>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QString>
 
@@ -94,11 +94,10 @@ inline bool runFile(MYSQL *m, const QString &file)
 
 // The bench's database dropped and made afresh (euckr) with the schema from
 // schemaFile and, as every new database gets them, the stores' kept point
-// accounts (pointaccount.sql beside it; none when keptAccounts is false, a
-// database made before them); the connection to it, which runs
+// accounts (pointaccount.sql beside it); the connection to it, which runs
 // multi-statement texts, or nullptr (the error printed) when any step
 // failed.
-inline MYSQL *freshDatabase(const Settings &s, const QString &schemaFile, bool keptAccounts = true)
+inline MYSQL *freshDatabase(const Settings &s, const QString &schemaFile)
 {
     MYSQL *admin = connectBare(s, "utf8mb4", QString());
     const QByteArray db = s.db.toUtf8();
@@ -109,7 +108,7 @@ inline MYSQL *freshDatabase(const Settings &s, const QString &schemaFile, bool k
         return nullptr;
     MYSQL *m = connectBare(s, "utf8mb4", s.db, CLIENT_MULTI_STATEMENTS);
     if (!runFile(m, schemaFile)
-        || (keptAccounts && !runFile(m, QFileInfo(schemaFile).dir().filePath(QStringLiteral("pointaccount.sql"))))) {
+        || !runFile(m, QFileInfo(schemaFile).dir().filePath(QStringLiteral("pointaccount.sql")))) {
         mysql_close(m);
         return nullptr;
     }
