@@ -138,19 +138,36 @@ ReclaimOutcome ReclaimNonMemberPoints(int iDays)
             return outcome;
         }
 
-        // Whose points go, read without a lock; then their rows are locked
-        // before any of their sales, as every scope that moves points locks
-        // (the customer before the sale), so a till paying for one of them
-        // waits instead of deadlocking. The statements below keep to the
-        // customers locked (a sale that turns old and paid meanwhile waits
-        // for the next reclaim), and they and the balances' refresh read the
-        // rows as committed, whatever the isolation. No store is locked: a
-        // reclaim only raises their accounts.
+        // Whose points go and in which stores, read without a lock; then
+        // the stores' rows and the customers' rows are locked before any of
+        // their sales, as every scope that moves points locks (store,
+        // customer, sale, and last the store's kept account, which the
+        // server moves with each sale), so a till paying in one of those
+        // stores or for one of those customers waits instead of
+        // deadlocking. The statements below keep to the customers locked
+        // (a sale that turns old and paid meanwhile waits for the next
+        // reclaim), and they and the balances' refresh read the rows as
+        // committed, whatever the isolation.
         RecordsetPtr rs;
+        if (OpenRecordset(rs, QStringLiteral("SELECT DISTINCT t_sale.c_office FROM") + kReclaimJoin
+                                  + reclaimWhere(cutoff) + QStringLiteral(" ORDER BY t_sale.c_office"))
+            < 0)
+            return outcome; // the failed read has shown its box
+        QStringList stores;
+        for (; rs && !rs->Eof(); rs->MoveNext())
+            stores << QString::number(rs->Fields(0).toInt());
+        CloseRS(rs);
+        if (!stores.isEmpty()
+            && OpenRecordset(rs, QStringLiteral("SELECT code FROM office WHERE code IN (") + stores.join(QLatin1Char(','))
+                                     + QStringLiteral(") ORDER BY code FOR UPDATE"))
+                   < 0)
+            throw DbError(DbError::ObjectNotSet, QStringLiteral("ReclaimNonMemberPoints"), QString());
+        CloseRS(rs);
+
         if (OpenRecordset(rs, QStringLiteral("SELECT DISTINCT t_sale.c_customer FROM") + kReclaimJoin
                                   + reclaimWhere(cutoff) + QStringLiteral(" ORDER BY t_sale.c_customer"))
             < 0)
-            return outcome; // the failed read has shown its box
+            throw DbError(DbError::ObjectNotSet, QStringLiteral("ReclaimNonMemberPoints"), QString());
         QStringList candidates;
         for (; rs && !rs->Eof(); rs->MoveNext())
             candidates << QString::number(rs->Fields(0).toInt());

@@ -135,12 +135,60 @@ QString FormatSerialNo(const QString &sCode)
            + MidH(p, 11, 2) + QLatin1Char('-') + MidH(p, 17, 4);
 }
 
+namespace {
+
+// Each point as a decimal of ten places (the form SQLNumber writes), so
+// the kept account and the sum of the rows are one exact number.
+QString decimalPoints(const QString &sColumn)
+{
+    return QStringLiteral("CAST(") + sColumn + QStringLiteral(" AS DECIMAL(38,10))");
+}
+
+// Whether the database keeps the stores' accounts (db/pointaccount.sql),
+// asked once per session of the connection that reads: a database made
+// before them has no table and its accounts are summed from the rows.
+bool storeAccountsKept()
+{
+    struct Probe {
+        const cMySQL *conn = nullptr;
+        int session = -1;
+        bool kept = false;
+    };
+    // One per connection: a scope reads through connection 0, the screens
+    // through the second one when there is one.
+    static Probe probes[2];
+    // The connection GetSQLValue reads through.
+    const bool inScope = g_oMySQL[0] && g_oMySQL[0]->inTransaction();
+    const int slot = g_iDBIdx == 1 && !inScope ? 1 : 0;
+    const cMySQL *conn = g_oMySQL[slot].get();
+    if (!conn || !conn->isConnected())
+        return false; // the read that follows shows why
+    Probe &probe = probes[slot];
+    const int session = conn->thread_id();
+    if (probe.conn != conn || probe.session != session) {
+        const bool kept = GetSQLValue(QStringLiteral("SELECT COUNT(*) FROM information_schema.TABLES WHERE "
+                                                     "TABLE_SCHEMA = DATABASE() AND TABLE_NAME = "
+                                                     "'office_point_account'"))
+                              .toInt()
+                          > 0;
+        probe = Probe{conn, conn->thread_id(), kept};
+    }
+    return probe.kept;
+}
+
+} // namespace
+
 double GetStorePointAccount(int iOfficeCode)
 {
     const QString office = QString::number(iOfficeCode);
-    return pointsSumValue(QStringLiteral("SELECT (SELECT IFNULL(SUM(spoint), 0) FROM t_point WHERE c_office = ") + office
-                          + QStringLiteral(") + (SELECT IFNULL(SUM(upoint - spoint - vpoint), 0) FROM t_sale WHERE "
-                                           "c_office = ")
+    if (storeAccountsKept())
+        return pointsSumValue(QStringLiteral("SELECT IFNULL((SELECT points FROM office_point_account WHERE c_office = ")
+                              + office + QStringLiteral("), 0)"));
+    return pointsSumValue(QStringLiteral("SELECT (SELECT IFNULL(SUM(") + decimalPoints(QStringLiteral("spoint"))
+                          + QStringLiteral("), 0) FROM t_point WHERE c_office = ") + office
+                          + QStringLiteral(") + (SELECT IFNULL(SUM(") + decimalPoints(QStringLiteral("upoint"))
+                          + QStringLiteral(" - ") + decimalPoints(QStringLiteral("spoint")) + QStringLiteral(" - ")
+                          + decimalPoints(QStringLiteral("vpoint")) + QStringLiteral("), 0) FROM t_sale WHERE c_office = ")
                           + office + QStringLiteral(")"));
 }
 

@@ -46,7 +46,11 @@ bool SaveSalePointLog(int iSaleCode);
 QString FormatSerialNo(const QString &sCode);
 
 // The store's point account: spoint over its t_point rows plus
-// upoint - spoint - vpoint over all its t_sale rows, paid or not.
+// upoint - spoint - vpoint over all its t_sale rows, paid or not, each
+// point taken as a decimal of ten places and added exactly. Read from the
+// total the server keeps (office_point_account, one row whatever the
+// store's sales) where the database has it, else summed from the rows:
+// the same number either way.
 double GetStorePointAccount(int iOfficeCode);
 
 // The branch's point unit (local_office.pointunit), as stored; 0 when the
@@ -62,7 +66,8 @@ double UsablePoints(double dBalance, double dUnit);
 
 // Row locks of the scopes that move points (payment, sale delete, point
 // reclaim), to be taken inside a DbTransaction::Contended in this order:
-// the store's office row, then the customer's row, then the sale's row.
+// the store's office row, then the customer's row, then the sale's row
+// (the server's triggers then take the store's kept account row, last).
 // Every such scope locking in the same order, two tills wait for each other
 // and never deadlock. Each raises DbError when its read failed (its box
 // shown, or quietly on a lock conflict: DbTransaction::lockConflict()).

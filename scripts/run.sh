@@ -170,7 +170,7 @@ SQL
 has_tables=$(sql -N -e "SELECT COUNT(*) FROM information_schema.TABLES WHERE TABLE_SCHEMA = '$DB_NAME'")
 if [ "$has_tables" = "0" ]; then
   echo "== loading the schema and the demo data =="
-  if ! cat "$ROOT/db/schema.sql" "$ROOT/db/demo.sql" | sql --default-character-set=utf8mb4 "$DB_NAME"; then
+  if ! cat "$ROOT/db/schema.sql" "$ROOT/db/pointaccount.sql" "$ROOT/db/demo.sql" | sql --default-character-set=utf8mb4 "$DB_NAME"; then
     # Leave no half-filled database behind, so the next run loads it afresh.
     sql -e "DROP DATABASE \`$DB_NAME\`; CREATE DATABASE \`$DB_NAME\` DEFAULT CHARACTER SET euckr COLLATE euckr_korean_ci;"
     echo "loading the database failed" >&2

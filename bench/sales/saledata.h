@@ -8,6 +8,8 @@
 
 #include <QDate>
 
+#include <algorithm>
+
 #include <cstdio>
 
 #include <mysql.h>
@@ -33,15 +35,10 @@ inline QByteArray num(long long v)
     return QByteArray::number(v);
 }
 
-// The schema, a branch, the stores with a class and four products each,
-// the customers (every other one a member) and the sales of the past year
-// with one line each, paid in cash and points.
-inline bool prepare()
+// A branch, the stores with a class and four products each and the
+// customers (every other one a member).
+inline bool addMasters(MYSQL *m)
 {
-    const benchdb::Settings &s = settings();
-    MYSQL *m = benchdb::freshDatabase(s, QStringLiteral(VDZ_SOURCE_DIR "/db/schema.sql"));
-    if (!m)
-        return false;
     bool ok = run(m, "INSERT INTO local_office (code, mcode, mname, pointunit, repoint) VALUES (2, '000001', '서울지사', 100, 90)");
     for (int o = kStore; ok && o < kStore + kStores; ++o) {
         const QByteArray c = num(o);
@@ -61,6 +58,18 @@ inline bool prepare()
                    + num(i).rightJustified(8, '2').insert(4, '-') + "')";
         ok = run(m, sql);
     }
+    return ok;
+}
+
+// The schema, the masters and the sales of the past year with one line
+// each, paid in cash and points.
+inline bool prepare()
+{
+    const benchdb::Settings &s = settings();
+    MYSQL *m = benchdb::freshDatabase(s, QStringLiteral(VDZ_SOURCE_DIR "/db/schema.sql"));
+    if (!m)
+        return false;
+    bool ok = addMasters(m);
     for (int start = 0; ok && start < kSales; start += 2000) {
         QByteArray sales = "INSERT INTO t_sale (code, mdate, mtime, c_office, c_customer, mcash, upoint, spoint, vpoint) VALUES ";
         QByteArray lines = "INSERT INTO t_saledetail (mtime, c_sale, c_product, sprice, qnt, mamount) VALUES ";
@@ -80,6 +89,51 @@ inline bool prepare()
         ok = run(m, sales) && run(m, lines);
     }
     ok = ok && run(m, "ANALYZE TABLE t_customer, t_sale, t_saledetail");
+    mysql_close(m);
+    return ok && DBInit(s.host, s.user, s.password, s.db, QString(), false, s.port);
+}
+
+// All sales in kStore, as many a day as each store has above (the day's
+// list on the last day as long), going back day by day from 2009-03-11: a
+// busy store after some years. The sales from-th to to-th (from 0, sale
+// codes from + 2 on), then the tables analysed; connection 0 is not
+// touched.
+inline constexpr int kOneStorePerDay = kSales / kStores / 365;
+inline bool addOneStoreSales(int from, int to)
+{
+    MYSQL *m = benchdb::connectBare(settings(), "utf8mb4", settings().db);
+    bool ok = true;
+    const QDate last(2009, 3, 11);
+    for (int start = from; ok && start < to; start += 2000) {
+        QByteArray sales = "INSERT INTO t_sale (code, mdate, mtime, c_office, c_customer, mcash, upoint, spoint, vpoint) VALUES ";
+        QByteArray lines = "INSERT INTO t_saledetail (mtime, c_sale, c_product, sprice, qnt, mamount) VALUES ";
+        for (int i = start; i < std::min(start + 2000, to); ++i) {
+            const QByteArray code = num(i + 2);
+            const QByteArray date = last.addDays(-i / kOneStorePerDay).toString(Qt::ISODate).toLatin1();
+            const int customer = 2 + (i * 7919) % kCustomers;
+            const int amount = 15000 + 1000 * (i % 4);
+            const int used = i % 5 ? 0 : 1000;
+            sales += (i > start ? ",(" : "(") + code + ",'" + date + "','12:00:00'," + num(kStore) + ","
+                     + num(customer) + "," + num(amount - used) + "," + num(used) + "," + num(amount * 4 / 100) + ","
+                     + num((amount - used) * 6 / 100) + ")";
+            lines += (i > start ? ",('12:00:00'," : "('12:00:00',") + code + "," + num(2 + i % 4) + ","
+                     + num(amount) + ",1," + num(amount) + ")";
+        }
+        ok = run(m, sales) && run(m, lines);
+    }
+    ok = ok && run(m, "ANALYZE TABLE t_customer, t_sale, t_saledetail");
+    mysql_close(m);
+    return ok;
+}
+
+// The schema and the masters, no sales yet, then connection 0 opened on it.
+inline bool prepareOneStore()
+{
+    const benchdb::Settings &s = settings();
+    MYSQL *m = benchdb::freshDatabase(s, QStringLiteral(VDZ_SOURCE_DIR "/db/schema.sql"));
+    if (!m)
+        return false;
+    const bool ok = addMasters(m);
     mysql_close(m);
     return ok && DBInit(s.host, s.user, s.password, s.db, QString(), false, s.port);
 }

@@ -4,10 +4,13 @@
 // bare client connections. Header only, so the bench folders need nothing
 // more in their CMake.
 #include "bench/support/benchapp.h"
+#include "database/sqlscript.h"
 #include "platform/cp949.h"
 
 #include <QByteArray>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QString>
 
 #include <mysql.h>
@@ -76,9 +79,24 @@ inline bool run(MYSQL *m, const QByteArray &sql)
     return mysql_errno(m) == 0;
 }
 
+// Runs a file of the mariadb client's statements (DELIMITER lines and
+// trigger bodies included) on a connection that runs multi-statement
+// texts; false (the error printed) when it failed.
+inline bool runFile(MYSQL *m, const QString &file)
+{
+    QFile f(file);
+    if (!f.open(QIODevice::ReadOnly)) {
+        std::fprintf(stderr, "cannot read %s\n", file.toUtf8().constData());
+        return false;
+    }
+    return run(m, sqlscript::ServerBatch(f.readAll()));
+}
+
 // The bench's database dropped and made afresh (euckr) with the schema from
-// schemaFile; the connection to it, which runs multi-statement texts, or
-// nullptr (the error printed) when any step failed.
+// schemaFile and, as every new database gets them, the stores' kept point
+// accounts (pointaccount.sql beside it); the connection to it, which runs
+// multi-statement texts, or nullptr (the error printed) when any step
+// failed.
 inline MYSQL *freshDatabase(const Settings &s, const QString &schemaFile)
 {
     MYSQL *admin = connectBare(s, "utf8mb4", QString());
@@ -88,13 +106,9 @@ inline MYSQL *freshDatabase(const Settings &s, const QString &schemaFile)
     mysql_close(admin);
     if (!made)
         return nullptr;
-    QFile schema(schemaFile);
-    if (!schema.open(QIODevice::ReadOnly)) {
-        std::fprintf(stderr, "cannot read %s\n", schemaFile.toUtf8().constData());
-        return nullptr;
-    }
     MYSQL *m = connectBare(s, "utf8mb4", s.db, CLIENT_MULTI_STATEMENTS);
-    if (!run(m, schema.readAll())) {
+    if (!runFile(m, schemaFile)
+        || !runFile(m, QFileInfo(schemaFile).dir().filePath(QStringLiteral("pointaccount.sql")))) {
         mysql_close(m);
         return nullptr;
     }

@@ -321,8 +321,8 @@ void fSSale::ClearEntry()
 
 void fSSale::ShowStorePoint()
 {
-    // A per-store sum over every sale: one reading serves the whole action
-    // (a new order alone asks for it three times).
+    // One reading serves the whole action (a new order alone asks for it
+    // three times): where the database keeps no total it sums every sale.
     if (m_actionDepth == 0 || !m_storePointsFresh) {
         m_storePointsFresh = true;
         try {

@@ -5,6 +5,7 @@
 // payment locks first, and a thread does its work once our session waits
 // on that row (seen in the process list), then lets ours go on.
 #include "order_fixture.h"
+#include "pointaccount_check.h"
 
 #include "common/msgbox.h"
 #include "controls/spread/spreadgrid.h"
@@ -161,6 +162,7 @@ TEST_F(OrderTills, AnotherTillFirstRefusesThePaymentAndTheScreenKeepsTheOrder)
         EXPECT_DOUBLE_EQ(num("SELECT actualpoint FROM t_customer WHERE code = 2"),
                          num("SELECT SUM(spoint - upoint) FROM t_sale WHERE c_customer = 2") + 1500);
         EXPECT_DOUBLE_EQ(w.storePoints(), GetStorePointAccount(kStore));
+        pointaccount::ExpectKept(db);
     }
 }
 
@@ -218,12 +220,15 @@ TEST_F(OrderTills, ALockHeldTooLongEndsTheStepWithOneBoxAndNothingWritten)
     click(w.btnReceipt(1));
     EXPECT_TRUE(stored(boxTexts())) << boxTexts().join('|').toStdString();
     EXPECT_EQ(payment(sale), (QList<QByteArray>{"8500", "1500", "500"}));
+    pointaccount::ExpectKept(db);
 }
 
 TEST_F(OrderTills, TheStoresAccountIsReadOncePerUserAction)
 {
     // Every reading of the account sums the store's one purchase row through
-    // a view that counts the rows it gives.
+    // a view that counts the rows it gives: a database without the kept
+    // accounts, whose screen sums the rows.
+    pointaccount::DropKept(db);
     addPurchase(100000);
     exec("CREATE TABLE account_reads (n INT NOT NULL) ENGINE=InnoDB");
     exec("INSERT INTO account_reads VALUES (0)");

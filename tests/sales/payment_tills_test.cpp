@@ -8,6 +8,7 @@
 // from the sales and the log, no store's account below 0, no sale holding
 // both granted and reclaimed points.
 #include "payment_fixture.h"
+#include "pointaccount_check.h"
 
 #include "sales/payment.h"
 #include "sales/points.h"
@@ -144,6 +145,7 @@ protected:
             EXPECT_GE(GetStorePointAccount(row[0].toInt()), -1e-9);
         }
         EXPECT_EQ(db.value("SELECT COUNT(*) FROM t_sale WHERE spoint > 0 AND rpoint > 0"), QByteArray("0"));
+        pointaccount::ExpectKept(db);
     }
     QList<QByteArray> payment(int sale)
     {
@@ -153,6 +155,8 @@ protected:
 
 const QByteArray kStoreLock = "%FROM office WHERE code = % FOR UPDATE";
 const QByteArray kCustomerLock = "%FROM t_customer WHERE % FOR UPDATE";
+// One store's row (a payment) or the rows of the stores whose points go (the reclaim).
+const QByteArray kStoresLock = "%FROM office WHERE code % FOR UPDATE";
 
 } // namespace
 
@@ -255,7 +259,8 @@ TEST_F(PaymentTills, ReclaimedPointsAreNotGivenBackByAConfirmationAgain)
             bothWait = waiting(1, kCustomerLock, {pay.get()});
             reclaim = std::make_unique<Till>(db.name(), QStringList{"reclaim", "90"});
         }
-        bothWait = bothWait && waiting(2, kCustomerLock, {pay.get(), reclaim.get()});
+        // Both lock the store first: the one that came second waits on it.
+        bothWait = bothWait && waiting(1, kStoresLock, {pay.get(), reclaim.get()});
         release();
         ASSERT_TRUE(bothWait) << pay->lines().join('|').toStdString() << "\n"
                               << reclaim->lines().join('|').toStdString();
@@ -348,6 +353,7 @@ TEST_F(PaymentTills, ALockWaitTimeOutWritesNothingAndSaysSoOnce)
         EXPECT_EQ(db.value(balances), balancesBefore);
     }
     EXPECT_EQ(db.value("SELECT COUNT(*) FROM t_pointlog WHERE msection = 110"), QByteArray("0"));
+    pointaccount::ExpectKept(db);
 }
 
 TEST_F(PaymentTills, ARefusalStoresTheBalanceSoTheNextConfirmationPaysWithWhatIsLeft)

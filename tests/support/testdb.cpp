@@ -1,5 +1,7 @@
 #include "testdb.h"
 
+#include "database/sqlscript.h"
+
 #include <QAtomicInt>
 #include <QFile>
 #include <QRandomGenerator>
@@ -61,6 +63,8 @@ TestDatabase::TestDatabase(Content content)
     m_ok = true;
     if (content != Empty)
         m_ok = runFile(sourceDir() + QStringLiteral("/db/schema.sql"));
+    if (m_ok && content != Empty && content != OlderSchema)
+        m_ok = runFile(sourceDir() + QStringLiteral("/db/pointaccount.sql"));
     if (m_ok && content == WithDemoData)
         m_ok = runFile(sourceDir() + QStringLiteral("/db/demo.sql"));
 }
@@ -127,7 +131,7 @@ bool TestDatabase::runFile(const QString &path)
     }
     // The files are kept in UTF-8; the connection speaks euckr, so convert
     // through the server: tell it this batch is utf8.
-    const QByteArray sql = f.readAll();
+    const QByteArray sql = sqlscript::ServerBatch(f.readAll());
     mysql_set_character_set(m_conn, "utf8mb4");
     const bool ok = exec(sql);
     mysql_set_character_set(m_conn, "euckr");

@@ -6,11 +6,13 @@
 
 #include <mysql.h>
 
-// A fresh database on the suite's throwaway MariaDB, with the schema loaded
-// (and the demo data when asked); dropped again when the object goes.
+// A fresh database on the suite's throwaway MariaDB, with the schema and
+// the stores' kept point accounts loaded (and the demo data when asked);
+// dropped again when the object goes. OlderSchema is the schema of a
+// database made before the kept accounts (db/schema.sql alone).
 class TestDatabase {
 public:
-    enum Content { SchemaOnly, WithDemoData, Empty };
+    enum Content { SchemaOnly, WithDemoData, Empty, OlderSchema };
     explicit TestDatabase(Content content = SchemaOnly);
     ~TestDatabase();
     TestDatabase(const TestDatabase &) = delete;
@@ -36,7 +38,8 @@ public:
     QByteArray value(const QByteArray &sql);
     QList<QList<QByteArray>> rows(const QByteArray &sql);
 
-    // Runs a file of statements (the schema, the demo data).
+    // Runs a file of the mariadb client's statements (the schema, the demo
+    // data), DELIMITER lines and trigger bodies included.
     bool runFile(const QString &path);
 
     static QString sourceDir() { return QStringLiteral(VDZ_SOURCE_DIR); }

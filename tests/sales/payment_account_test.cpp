@@ -1,0 +1,361 @@
+// The stores' point accounts kept by the server (db/pointaccount.sql):
+// every writer moves them, whoever it is and whatever runs beside it; a
+// database made before them sums the rows and decides alike; the read is
+// one row however many sales the store has.
+#include "payment_fixture.h"
+#include "pointaccount_check.h"
+
+#include "sales/payment.h"
+#include "sales/pointledger.h"
+#include "sales/pointpurchase.h"
+#include "sales/points.h"
+#include "sales/saletable.h"
+
+#include <atomic>
+#include <cstdio>
+#include <random>
+#include <thread>
+#include <vector>
+
+namespace {
+
+class StoreAccountKept : public PaymentDbTest {
+protected:
+    void SetUp() override
+    {
+        PaymentDbTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        stores = {store, addStore(branch, "역삼점", 6, 4, 2), addStore(branch, "서초점", 5, 3, 1)};
+        for (int i = 0; i < 6; ++i)
+            customers.push_back(addCustomer(i % 2 ? "회원" : "비회원", i % 2, "20090312000100020003"));
+    }
+
+    // The session's handler reads of index rows and of rows by key so far.
+    static long long rowsRead()
+    {
+        return GetSQLValue(QStringLiteral("SELECT SUM(VARIABLE_VALUE) FROM information_schema.SESSION_STATUS WHERE "
+                                          "VARIABLE_NAME IN ('HANDLER_READ_KEY', 'HANDLER_READ_NEXT', "
+                                          "'HANDLER_READ_PREV', 'HANDLER_READ_FIRST')"))
+            .toLongLong();
+    }
+
+    std::vector<int> stores;
+    std::vector<int> customers;
+};
+
+// A connection of another program: statements as typed, errors kept.
+class OtherProgram {
+public:
+    explicit OtherProgram(const QString &dbName)
+    {
+        m_conn = mysql_init(nullptr);
+        const QByteArray user = TestDatabase::user().toUtf8(), pw = TestDatabase::password().toUtf8(),
+                         db = dbName.toUtf8();
+        m_ok = mysql_real_connect(m_conn, "127.0.0.1", user.constData(), pw.constData(), db.constData(),
+                                  unsigned(TestDatabase::port()), nullptr, 0)
+               && run("SET SESSION innodb_lock_wait_timeout = 10");
+    }
+    ~OtherProgram() { mysql_close(m_conn); }
+    bool ok() const { return m_ok; }
+    // False when the server refused it; a lock conflict (1205, 1213) has
+    // rolled the transaction back.
+    bool run(const QByteArray &sql)
+    {
+        if (mysql_real_query(m_conn, sql.constData(), static_cast<unsigned long>(sql.size())) != 0) {
+            m_lastError = mysql_errno(m_conn);
+            return false;
+        }
+        if (MYSQL_RES *r = mysql_store_result(m_conn))
+            mysql_free_result(r);
+        return true;
+    }
+    unsigned lastError() const { return m_lastError; }
+
+private:
+    MYSQL *m_conn = nullptr;
+    bool m_ok = false;
+    unsigned m_lastError = 0;
+};
+
+// A point value with a fraction that binary doubles do not hold exactly.
+QByteArray points(std::mt19937 &rnd)
+{
+    return QByteArray::number(double(rnd() % 300000) / 7.0, 'f', 10);
+}
+
+} // namespace
+
+TEST_F(StoreAccountKept, EveryKindOfWriteMovesTheAccountsItTouches)
+{
+    addPurchase(store, 1000);
+    const int sale = addSale(customers[1], store, {.mcash = 10000, .spoint = 400.1, .vpoint = 600.2});
+    const int other = stores[1];
+    const struct {
+        const char *name;
+        QList<QByteArray> sql;
+    } cases[] = {
+        {"a sale inserted paid", {"INSERT INTO t_sale (c_office, c_customer, upoint, spoint, vpoint) VALUES (" + n(store)
+                                  + ", 2, 1500.5, 0.07, 0.3333333333)"}},
+        {"its points changed", {"UPDATE t_sale SET upoint = 10, spoint = 1.1, vpoint = 2.2 WHERE code = " + n(sale)}},
+        {"a change that moves nothing", {"UPDATE t_sale SET zipcode = '1', spoint = spoint WHERE code = " + n(sale)}},
+        {"moved to another store", {"UPDATE t_sale SET c_office = " + n(other) + " WHERE code = " + n(sale)}},
+        {"moved back, points changed too",
+         {"UPDATE t_sale SET c_office = " + n(store) + ", spoint = 3 WHERE code = " + n(sale)}},
+        {"a store without an office row", {"UPDATE t_sale SET c_office = 777 WHERE code = " + n(sale)}},
+        {"every sale at once", {"UPDATE t_sale SET vpoint = vpoint + 0.1, c_office = " + n(other)}},
+        {"a set-based reclaim", {"UPDATE t_sale SET rpoint = spoint WHERE spoint <> 0", "UPDATE t_sale SET spoint = 0"}},
+        {"a purchase changed and moved", {"UPDATE t_point SET spoint = 0.3, c_office = " + n(other)}},
+        {"a purchase deleted", {"DELETE FROM t_point"}},
+        {"a rolled back change", {"START TRANSACTION", "UPDATE t_sale SET upoint = 99999", "ROLLBACK"}},
+        {"the sales deleted", {"DELETE FROM t_sale"}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const QByteArray &sql : c.sql)
+            exec(sql);
+        pointaccount::ExpectKept(db);
+        for (int s : stores) {
+            SCOPED_TRACE("store " + std::to_string(s));
+            EXPECT_EQ(QByteArray::number(GetStorePointAccount(s), 'g', 17),
+                      QByteArray::number(db.value("SELECT IFNULL((SELECT points FROM office_point_account WHERE "
+                                                  "c_office = " + n(s) + "), 0)")
+                                             .toDouble(),
+                                         'g', 17));
+        }
+    }
+    EXPECT_EQ(db.value("SELECT COUNT(*) FROM office_point_account WHERE points <> 0"), QByteArray("0"));
+}
+
+// A few thousand writes over several connections: the program's payments,
+// confirmations again, deletes, reclaims and purchase edits on connection 0
+// while other programs write sales and purchases by hand, some of them in
+// transactions they roll back. Lock conflicts may refuse some of the
+// writes; whatever was kept, every store's account is its rows' sum.
+TEST_F(StoreAccountKept, ARandomWalkOfTillsAndOtherProgramsKeepsEveryAccount)
+{
+    for (int s : stores)
+        addPurchase(s, 1000000);
+    for (int i = 0; i < 40; ++i) {
+        const int sale = addSale(customers[std::size_t(i) % customers.size()], stores[std::size_t(i) % 3], {},
+                                 i % 2 ? "2009-03-12" : "2008-01-01");
+        addLine(sale, 1000 + 100 * i);
+    }
+    const QList<QByteArray> codes = {n(stores[0]), n(stores[1]), n(stores[2]), "777"};
+    constexpr int kPrograms = 3;
+    constexpr int kSteps = 700;
+    std::atomic<int> kept{0}, refused{0};
+    std::vector<std::thread> programs;
+    for (int p = 0; p < kPrograms; ++p) {
+        programs.emplace_back([&, p] {
+            OtherProgram other(db.name());
+            if (!other.ok()) {
+                refused += kSteps;
+                return;
+            }
+            std::mt19937 rnd(1000u + unsigned(p));
+            for (int step = 0; step < kSteps; ++step) {
+                const QByteArray office = codes[int(rnd() % 4)];
+                const QByteArray sale = n(int(2 + rnd() % 60));
+                const QByteArray customer = n(customers[rnd() % customers.size()]);
+                QList<QByteArray> sqls;
+                switch (rnd() % 9) {
+                case 0:
+                    sqls << "INSERT INTO t_sale (mdate, c_office, c_customer, mcash, upoint, spoint, vpoint) VALUES ("
+                                "'2008-01-01', " + office + ", " + customer + ", 1000, " + points(rnd) + ", "
+                                + points(rnd) + ", " + points(rnd) + ")";
+                    break;
+                case 1:
+                    sqls << "UPDATE t_sale SET upoint = " + points(rnd) + ", spoint = " + points(rnd)
+                                + " WHERE code = " + sale;
+                    break;
+                case 2: sqls << "UPDATE t_sale SET c_office = " + office + " WHERE code = " + sale; break;
+                case 3: sqls << "DELETE FROM t_sale WHERE code = " + sale; break;
+                case 4:
+                    sqls << "INSERT INTO t_point (mdate, c_office, spoint) VALUES ('2009-03-12', " + office + ", "
+                                + points(rnd) + ")";
+                    break;
+                case 5:
+                    sqls << "UPDATE t_point SET spoint = " + points(rnd) + ", c_office = " + office
+                                + " WHERE code = (SELECT MAX(code) FROM (SELECT code FROM t_point) AS p)";
+                    break;
+                case 6: sqls << "UPDATE t_sale SET vpoint = vpoint + 0.01 WHERE c_customer = " + customer; break;
+                default:
+                    // Several rows in one transaction, kept or rolled back.
+                    sqls << "START TRANSACTION"
+                         << "UPDATE t_sale SET spoint = " + points(rnd) + " WHERE code = " + sale
+                         << "UPDATE t_point SET spoint = spoint + 1 WHERE c_office = " + office
+                         << (rnd() % 2 ? "COMMIT" : "ROLLBACK");
+                    break;
+                }
+                bool ok = true;
+                for (const QByteArray &sql : sqls)
+                    ok = ok && other.run(sql);
+                if (!ok)
+                    other.run("ROLLBACK");
+                (ok ? kept : refused) += 1;
+            }
+        });
+    }
+
+    // The program's own writes on connection 0 meanwhile.
+    std::mt19937 rnd(7);
+    for (int step = 0; step < kSteps; ++step) {
+        const int sale = int(2 + rnd() % 60);
+        switch (rnd() % 6) {
+        case 0:
+        case 1: {
+            // A payment, or a paid sale confirmed again.
+            PaymentOrder order;
+            payment::ReadOrder(sale, &order);
+            if (!order.found)
+                break;
+            const double used = order.paid() ? order.upoint : double(rnd() % 3) * 100;
+            const PaymentFigures f = payment::Compute(order, used, g_dCRate, g_dNCRate, g_dORate);
+            payment::SaveReceipt(sale, order.customerCode, f);
+            break;
+        }
+        case 2: SaleTable::deleteSale(sale); break;
+        case 3: sales::ReclaimNonMemberPoints(90); break;
+        case 4: {
+            PointPurchase p;
+            p.mdate = QStringLiteral("2009-03-12");
+            p.mtime = QStringLiteral("10:00:00");
+            p.officeCode = stores[rnd() % 3];
+            p.spoint = double(rnd() % 100000) / 3.0;
+            PointPurchaseTable::Insert(p);
+            break;
+        }
+        default: {
+            const int code = GetSQLValue(QStringLiteral("SELECT MIN(code) FROM t_point")).toInt();
+            PointPurchase p;
+            p.officeCode = stores[rnd() % 3];
+            p.spoint = double(rnd() % 100000) / 9.0;
+            if (rnd() % 2)
+                PointPurchaseTable::Update(code, p);
+            else
+                PointPurchaseTable::Remove(code);
+            break;
+        }
+        }
+    }
+    for (std::thread &t : programs)
+        t.join();
+
+    EXPECT_GT(kept, kPrograms * kSteps / 2) << refused << " of the other programs' steps were refused";
+    std::printf("other programs: %d steps kept, %d refused\n", int(kept), int(refused));
+    EXPECT_GT(num("SELECT COUNT(*) FROM t_sale WHERE mcash + upoint > 0"), 0);
+    pointaccount::ExpectKept(db);
+}
+
+// The same rows, awkward fractions and all, in a database without the kept
+// accounts and in one with them: the account reads alike to the last bit,
+// so the confirmation and the payment decide alike. The file then brings
+// the older database up to date, and again changes nothing.
+TEST_F(StoreAccountKept, AnOlderDatabaseSumsTheRowsAndTheFileBringsItUpToDate)
+{
+    const QList<QByteArray> rows = {
+        "INSERT INTO t_point (c_office, spoint) VALUES (%1, 0.1), (%1, 0.2), (%1, 700.0000000000001), (%2, 5)",
+        "INSERT INTO t_sale (c_office, c_customer, mcash, upoint, spoint, vpoint) VALUES (%1, 2, 10000, 0.7, 400.3, "
+        "0.1428571429), (%1, 3, 0, 1e-11, 0, 0), (%2, 2, 100, 0, 1.5, 0.25)",
+    };
+    TestDatabase older(TestDatabase::OlderSchema);
+    VDZ_REQUIRE_DB(older);
+    for (TestDatabase *d : {&db, &older}) {
+        for (const char *sql : {"INSERT INTO local_office (code) VALUES (40)",
+                                "INSERT INTO office (code, c_loffice) VALUES (50, 40), (51, 40)"})
+            ASSERT_TRUE(d->exec(sql)) << d->error().toStdString();
+        for (const QByteArray &sql : rows)
+            ASSERT_TRUE(d->exec(QString::fromLatin1(sql).arg(50).arg(51).toLatin1())) << d->error().toStdString();
+    }
+    std::vector<double> kept;
+    for (int s : {50, 51})
+        kept.push_back(GetStorePointAccount(s));
+    EXPECT_NEAR(kept[0], 0.3 + 700 + 0.7 - 400.3 - 0.1428571429, 1e-9);
+    EXPECT_DOUBLE_EQ(kept[1], 5 - 1.5 - 0.25);
+
+    auto readOlder = [&] {
+        DBClose();
+        EXPECT_TRUE(DBInit(TestDatabase::host(), TestDatabase::user(), TestDatabase::password(), older.name(),
+                           QString(), false, TestDatabase::port()));
+        std::vector<double> read;
+        for (int s : {50, 51})
+            read.push_back(GetStorePointAccount(s));
+        return read;
+    };
+    const std::vector<double> summed = readOlder();
+    for (std::size_t i = 0; i < kept.size(); ++i)
+        EXPECT_EQ(QByteArray::number(summed[i], 'g', 17), QByteArray::number(kept[i], 'g', 17)) << "store " << i;
+    EXPECT_EQ(StorePointsCoverSale(true, kept[0] / 0.1, summed[0], 0.04, 0.06),
+              StorePointsCoverSale(true, kept[0] / 0.1, kept[0], 0.04, 0.06));
+
+    // A payment in the older database tests its store's account as ever.
+    g_iOfficeCode = 50;
+    ASSERT_TRUE(older.exec("INSERT INTO t_customer (hid, name) VALUES ('H1', 'kim')"));
+    const int kim = older.value("SELECT MAX(code) FROM t_customer").toInt();
+    ASSERT_TRUE(older.exec("INSERT INTO t_sale (c_office, c_customer) VALUES (50, " + n(kim) + ")"));
+    const int sale = older.value("SELECT MAX(code) FROM t_sale").toInt();
+    ASSERT_TRUE(older.exec("INSERT INTO t_saledetail (c_sale, mamount) VALUES (" + n(sale) + ", 1000)"));
+    PaymentOrder order;
+    payment::ReadOrder(sale, &order);
+    PaymentSaveResult result;
+    EXPECT_TRUE(payment::SaveReceipt(sale, kim, payment::Compute(order, 0, 0.04, 0.02, 0.06), &result));
+    EXPECT_DOUBLE_EQ(result.storePoints, summed[0] - 40 - 60);
+    EXPECT_DOUBLE_EQ(GetStorePointAccount(50), summed[0] - 40 - 60);
+
+    const std::vector<double> paid = readOlder();
+    for (int run = 0; run < 2; ++run) {
+        SCOPED_TRACE(run == 0 ? "brought up to date" : "run again");
+        ASSERT_TRUE(older.runFile(TestDatabase::sourceDir() + QStringLiteral("/db/pointaccount.sql")))
+            << older.error().toStdString();
+        pointaccount::ExpectKept(older);
+        EXPECT_EQ(readOlder(), paid) << "the kept accounts read as the sums did";
+    }
+
+    // Run while another program writes sales of the store: what it wrote
+    // before, during or after, the totals hold it.
+    std::atomic<int> written{0};
+    std::thread other([&] {
+        OtherProgram program(older.name());
+        for (int i = 0; program.ok() && i < 200; ++i)
+            written += program.run("INSERT INTO t_sale (c_office, c_customer, upoint, spoint) VALUES (51, 2, 1.25, "
+                                   "0.5)");
+    });
+    ASSERT_TRUE(older.runFile(TestDatabase::sourceDir() + QStringLiteral("/db/pointaccount.sql")))
+        << older.error().toStdString();
+    other.join();
+    EXPECT_EQ(written, 200);
+    pointaccount::ExpectKept(older);
+    ASSERT_TRUE(older.exec("UPDATE t_sale SET spoint = 0 WHERE code = " + n(sale)));
+    pointaccount::ExpectKept(older);
+}
+
+// The account is one row however many sales the store has, and the
+// payment's scope, which holds the store's row, reads no more of them.
+TEST_F(StoreAccountKept, TheReadAndThePaymentReadNoneOfTheStoresOtherSales)
+{
+    addPurchase(store, 1000000);
+    exec("INSERT INTO t_sale (mdate, c_office, c_customer, mcash, spoint, vpoint) SELECT '2009-03-01', " + n(store)
+         + ", " + n(customers[0]) + ", 1000, 20, 60 FROM seq_1_to_3000");
+    const int sale = addSale(customers[1], store);
+    addLine(sale, 5000);
+
+    // Every statement on connection 0, so its session counts them all.
+    const short reads = g_iDBIdx;
+    g_iDBIdx = 0;
+    GetStorePointAccount(store); // the session asks once whether the accounts are kept
+    long long before = rowsRead();
+    const long long idle = rowsRead() - before; // what the counting itself reads
+    before = rowsRead();
+    const double account = GetStorePointAccount(store);
+    EXPECT_LT(rowsRead() - before - idle, 10) << "rows read for the account";
+    EXPECT_DOUBLE_EQ(account, 1000000 - 3000 * 80);
+
+    PaymentOrder order;
+    payment::ReadOrder(sale, &order);
+    before = rowsRead();
+    EXPECT_TRUE(payment::SaveReceipt(sale, customers[1], payment::Compute(order, 0, g_dCRate, g_dNCRate, g_dORate)));
+    EXPECT_LT(rowsRead() - before - idle, 100) << "rows read by the payment with 3,000 sales of the store";
+    g_iDBIdx = reads;
+    pointaccount::ExpectKept(db);
+}
