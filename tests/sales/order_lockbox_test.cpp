@@ -1,10 +1,13 @@
 // The order screen's steps that lock rows, when another till holds one of
 // them past our wait: the box that says so opens once our scope is over,
 // so while it is up every other till gets the rows our scope had locked.
+// The payment's save, whose refusals are told from inside its scope, has
+// its box held back the same way.
 #include "order_fixture.h"
 
 #include "controls/spread/spreadgrid.h"
 #include "database/modmysqlfunc.h"
+#include "sales/payment.h"
 #include "sales/points.h"
 #include "sales/ui/fssale.h"
 #include "support/lockprobe.h"
@@ -72,4 +75,35 @@ TEST_F(OrderLockBoxes, TheLockConflictBoxOpensWithOurRowsFree)
         EXPECT_EQ(db.value("SELECT COUNT(*) FROM t_sale WHERE code = " + n(sale)), QByteArray("1"));
         EXPECT_EQ(w.openSale(), sale) << "the screen stays on the order";
     }
+}
+
+TEST_F(OrderLockBoxes, ThePaymentsBoxOpensWithOurRowsFree)
+{
+    addPurchase(100000);
+    const int sale = addSale(kMember);
+    addLine(sale, kPepperoni, 10000);
+    TestDatabase third(db, TestDatabase::Session{});
+    ASSERT_TRUE(third.ok()) << third.error().toStdString();
+    ExecSQL(QStringLiteral("SET SESSION innodb_lock_wait_timeout = 1"));
+    PaymentOrder order;
+    payment::ReadOrder(sale, &order);
+    ASSERT_TRUE(order.found);
+    const PaymentFigures cash = payment::Compute(order, 0, g_dCRate, g_dNCRate, g_dORate);
+
+    modal::ScopedRealMessageBoxes real;
+    modal::Script script;
+    bool probed = false;
+    script.then({modal::run([&](QWidget *) {
+                     EXPECT_TRUE(locksAtOnce(third, "SELECT code FROM office WHERE code = 2 FOR UPDATE"));
+                     EXPECT_TRUE(locksAtOnce(third, "SELECT code FROM t_customer WHERE code = 2 FOR UPDATE"));
+                     probed = true;
+                 }),
+                 modal::click(QStringLiteral("확인"))});
+    ASSERT_TRUE(db.exec("START TRANSACTION"));
+    ASSERT_FALSE(db.rows("SELECT code FROM t_sale WHERE code = " + n(sale) + " FOR UPDATE").isEmpty());
+    EXPECT_FALSE(payment::SaveReceipt(sale, kMember, cash));
+    ASSERT_TRUE(db.exec("ROLLBACK"));
+    EXPECT_EQ(script.opened(), QStringList{QStringLiteral("box: ") + LockConflictText()});
+    EXPECT_TRUE(probed);
+    EXPECT_EQ(db.value("SELECT mcash FROM t_sale WHERE code = " + n(sale)), QByteArray("0")) << "nothing written";
 }
