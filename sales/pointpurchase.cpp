@@ -37,8 +37,9 @@ int purchaseStore(int code, const QString &lock = QString())
 }
 
 // Runs write (which gives the rows it changed, or the new key) in a
-// Contended scope that locks the stores first: newStore and, for a stored
-// purchase (code > 0), the store it counts for now, then its row. The
+// Contended scope that locks the stores first: newStore (none when below
+// 0) and, for a stored purchase (code > 0), the store it counts for now,
+// then its row. The
 // purchase's store is read before the scope and again under the locks; if
 // another workstation moved it meanwhile, the scope starts again with the
 // stores it has now. Returns what write gave when it was committed, else 0.
@@ -54,7 +55,9 @@ int underStoreLocks(int code, int newStore, Write write, bool *lockConflict)
         return 0; // its box has been shown
     }
     for (int attempt = 0; attempt < 3; ++attempt) {
-        std::vector<int> stores{newStore};
+        std::vector<int> stores;
+        if (newStore >= 0)
+            stores.push_back(newStore);
         if (oldStore >= 0)
             stores.push_back(oldStore);
         std::sort(stores.begin(), stores.end());
@@ -183,12 +186,7 @@ bool PointPurchaseTable::Update(int code, const PointPurchase &p, bool *lockConf
 
 bool PointPurchaseTable::Remove(int code, bool *lockConflict)
 {
-    if (lockConflict)
-        *lockConflict = false;
-    const int store = purchaseStore(code);
-    if (store < 0)
-        return false; // gone already
-    return underStoreLocks(code, store, [&] {
+    return underStoreLocks(code, -1, [&] {
         return ExecSQL(QStringLiteral("DELETE FROM t_point WHERE code = ") + QString::number(code));
     }, lockConflict) > 0;
 }

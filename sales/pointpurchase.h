@@ -70,8 +70,7 @@ public:
     static int Insert(const PointPurchase &p, bool *lockConflict = nullptr);
     // True when the statement changed the row (false too when it is gone).
     static bool Update(int code, const PointPurchase &p, bool *lockConflict = nullptr);
-    // True when the row was deleted. Raises DbError when the purchase could
-    // not be read before the scope (its box shown).
+    // True when the row was deleted.
     static bool Remove(int code, bool *lockConflict = nullptr);
 
     // The branch of a store (two reads); the placeholder branch for a store
