@@ -3,6 +3,7 @@
 #include "database/dbtransaction.h"
 #include "database/modmysqlfunc.h"
 #include "platform/messagebox.h"
+#include "common/msgbox.h"
 
 #include <optional>
 
@@ -14,48 +15,60 @@ QString lockName(const QString &sTable)
     return QStringLiteral("CONCAT(DATABASE(), '.code.") + SQLEscape(sTable) + QStringLiteral("')");
 }
 
-// Named locks outlive a rollback, so the release runs on every way out.
+// Named locks outlive a rollback, so the release runs on every way out,
+// after the scope has ended (a failed scope sends no further statement),
+// and on the session that took the lock: connection 0, never the read
+// connection the helpers go to once the scope is over.
 class LockRelease {
 public:
-    explicit LockRelease(QString name) : m_name(std::move(name)) {}
+    LockRelease(cMySQL *conn, QString name) : m_conn(conn), m_name(std::move(name)) {}
     ~LockRelease()
     {
-        try {
-            GetSQLValue(QStringLiteral("SELECT RELEASE_LOCK(") + m_name + QLatin1Char(')'));
-        } catch (...) {
-            // The session is gone, and its lock with it.
-        }
+        // DBClose ended the session, and its lock with it.
+        if (g_oMySQL[0].get() == m_conn)
+            m_conn->query(QStringLiteral("SELECT RELEASE_LOCK(") + m_name + QLatin1Char(')'));
     }
     LockRelease(const LockRelease &) = delete;
     LockRelease &operator=(const LockRelease &) = delete;
 
 private:
+    cMySQL *m_conn;
     QString m_name;
 };
 
-} // namespace
+enum class Drawn { Stored, Failed, Busy };
 
-int InsertWithDrawnCode(const QString &sTable, const std::function<QString()> &draw,
-                        const std::function<int(const QString &sCode)> &insert)
+Drawn drawAndInsert(const QString &name, const std::function<QString()> &draw,
+                    const std::function<int(const QString &sCode)> &insert, int *rows)
 {
-    const QString name = lockName(sTable);
-    // Released after the scope has ended (committed or rolled back): a
-    // failed scope sends no further statement.
     std::optional<LockRelease> release;
     // Taken inside the scope: the scope keeps connection 0 from being
     // silently replaced, which would drop the lock.
     DbTransaction tx;
     const QString got = GetSQLValue(QStringLiteral("SELECT GET_LOCK(") + name + QStringLiteral(", ")
                                     + QString::number(kCodeLockWaitSeconds) + QLatin1Char(')'));
-    if (got != QLatin1String("1")) {
-        if (tx.ok())
-            MsgPlain(QStringLiteral("다른 자리에서 자동코드를 만드는 중입니다. 잠시 후 다시 저장하세요."),
-                     platform::MsgIcon::Information);
-        return 0;
+    if (got != QLatin1String("1"))
+        return tx.ok() ? Drawn::Busy : Drawn::Failed;
+    release.emplace(g_oMySQL[0].get(), name);
+    *rows = insert(draw());
+    return *rows > 0 && tx.commit() ? Drawn::Stored : Drawn::Failed;
+}
+
+} // namespace
+
+int InsertWithDrawnCode(const QString &sTable, const std::function<QString()> &draw,
+                        const std::function<int(const QString &sCode)> &insert)
+{
+    Drawn drawn = Drawn::Failed;
+    int rows = 0;
+    {
+        // The named lock keeps other workstations waiting too: the boxes
+        // of the draw wait until it is released.
+        platform::MessageBoxHold boxes;
+        drawn = drawAndInsert(lockName(sTable), draw, insert, &rows);
     }
-    release.emplace(name);
-    const int rows = insert(draw());
-    if (rows <= 0 || !tx.commit())
-        return 0;
-    return rows;
+    if (drawn == Drawn::Busy)
+        MsgPlain(QStringLiteral("다른 자리에서 자동코드를 만드는 중입니다. 잠시 후 다시 저장하세요."),
+                 platform::MsgIcon::Information);
+    return drawn == Drawn::Stored ? rows : 0;
 }

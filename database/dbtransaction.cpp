@@ -13,6 +13,7 @@ DbTransaction::DbTransaction(Mode mode)
         throw DbError(DbError::InvalidCall, QStringLiteral("DbTransaction"),
                       QStringLiteral("A transaction is open on this connection already"));
     m_conn = c;
+    m_boxes.emplace();
     m_conn->beginTransaction(mode == Contended, mode == Contended);
 }
 
@@ -53,6 +54,8 @@ void DbTransaction::end()
     if (cMySQL *c = live())
         m_lockConflict = c->lockConflict();
     m_ended = true;
+    // The server has let go of the scope's locks: what waited shows now.
+    m_boxes.reset();
 }
 
 bool DbTransaction::lockConflict() const

@@ -1,5 +1,9 @@
 #pragma once
 
+#include "platform/messagebox.h"
+
+#include <optional>
+
 class cMySQL;
 
 // One unit of writes on connection 0 of g_oMySQL: all of them stay or none
@@ -26,6 +30,13 @@ class cMySQL;
 // own. Such a scope locks the rows it decides on first (SELECT ... FOR
 // UPDATE; store, then customer, then sale, everywhere) and reads after
 // them, so that what it reads is right at either level.
+//
+// No box opens while a scope is open: its locks would keep every other
+// till waiting for as long as the box stays up. A box with only OK waits
+// and shows right after the scope ends (commit, rollback or leaving it),
+// in order; a question inside a scope is a fault of its caller (see
+// platform::MessageBoxHold). So a scope that needs an answer asks before
+// it opens, and one that refuses ends first, then tells.
 class DbTransaction {
 public:
     enum Mode {
@@ -58,6 +69,7 @@ private:
     void end();
 
     cMySQL *m_conn = nullptr;
+    std::optional<platform::MessageBoxHold> m_boxes;
     bool m_ended = false;
     bool m_lockConflict = false;
 };

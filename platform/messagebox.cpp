@@ -3,11 +3,54 @@
 #include <QApplication>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QtGlobal>
 
 namespace platform {
 namespace {
 
 using Boxes = ServiceHandle<MessageBoxService, QtMessageBoxService>;
+
+int g_holds = 0;
+std::deque<MessageBoxRequest> g_waiting;
+
+HeldModalFault &heldModalFault()
+{
+    static HeldModalFault fault = [](const QString &what) {
+        qCritical("A modal window opened while a database scope held its locks: %s", qUtf8Printable(what));
+    };
+    return fault;
+}
+
+void showWaiting()
+{
+    // One at a time: a box's own loop may open and end another hold.
+    while (g_holds == 0 && !g_waiting.empty()) {
+        const MessageBoxRequest request = g_waiting.front();
+        g_waiting.pop_front();
+        try {
+            Boxes::get().show(request);
+        } catch (...) {
+            // Shown from a scope's end, perhaps while an error unwinds: never further.
+        }
+    }
+}
+
+// What every caller shows through: the installed service, unless a hold
+// makes the box wait.
+class HeldFront : public MessageBoxService {
+public:
+    int show(const MessageBoxRequest &request) override
+    {
+        if (g_holds > 0) {
+            if (request.buttons == MsgButtons::Ok) {
+                g_waiting.push_back(request);
+                return IdOk;
+            }
+            reportHeldModal(QStringLiteral("box: ") + request.text);
+        }
+        return Boxes::get().show(request);
+    }
+};
 
 QList<int> resultsOf(MsgButtons buttons)
 {
@@ -114,12 +157,45 @@ QStringList RecordingMessageBoxService::texts() const
 
 MessageBoxService &messageBoxes()
 {
-    return Boxes::get();
+    static HeldFront front;
+    return front;
 }
 
 std::unique_ptr<MessageBoxService> setMessageBoxes(std::unique_ptr<MessageBoxService> service)
 {
     return Boxes::swap(std::move(service));
+}
+
+MessageBoxHold::MessageBoxHold()
+{
+    ++g_holds;
+}
+
+void MessageBoxHold::release()
+{
+    if (!m_held)
+        return;
+    m_held = false;
+    --g_holds;
+    showWaiting();
+}
+
+bool messageBoxesHeld()
+{
+    return g_holds > 0;
+}
+
+HeldModalFault setHeldModalFault(HeldModalFault fault)
+{
+    HeldModalFault previous = std::move(heldModalFault());
+    heldModalFault() = std::move(fault);
+    return previous;
+}
+
+void reportHeldModal(const QString &what)
+{
+    if (heldModalFault())
+        heldModalFault()(what);
 }
 
 } // namespace platform

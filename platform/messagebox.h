@@ -6,6 +6,7 @@
 #include <QString>
 
 #include <deque>
+#include <functional>
 #include <memory>
 
 class QWidget;
@@ -58,11 +59,42 @@ private:
 // The result Enter gives for a request: its default button.
 int defaultResult(const MessageBoxRequest &request);
 
+// The service the programs show their boxes through: the installed one,
+// behind the hold below.
 MessageBoxService &messageBoxes();
 // Installs a service; the previous one is returned so a test can restore it.
 std::unique_ptr<MessageBoxService> setMessageBoxes(std::unique_ptr<MessageBoxService> service);
 
 // Convenience: install a recorder for the lifetime of this object.
 using ScopedMessageRecorder = ScopedRecorder<RecordingMessageBoxService, &setMessageBoxes>;
+
+// While a hold lives (a database scope that may hold row locks other
+// workstations wait for), no box opens: one with only OK waits, answered
+// OK at once, and every waiting box shows in order when the last hold
+// ends. A box that needs an answer cannot wait; asking one under a hold is
+// a fault of the caller (it must end its scope first): the fault is
+// reported and the box shown all the same, so the user can still answer.
+// Holds nest.
+class MessageBoxHold {
+public:
+    MessageBoxHold();
+    ~MessageBoxHold() { release(); }
+    MessageBoxHold(const MessageBoxHold &) = delete;
+    MessageBoxHold &operator=(const MessageBoxHold &) = delete;
+
+    // Ends this hold early; the last one to end shows what waited.
+    void release();
+
+private:
+    bool m_held = true;
+};
+
+bool messageBoxesHeld();
+
+// Told of a box that needs an answer, or of another modal window, opened
+// under a hold. The default writes a critical log line; tests fail.
+using HeldModalFault = std::function<void(const QString &what)>;
+HeldModalFault setHeldModalFault(HeldModalFault fault);
+void reportHeldModal(const QString &what);
 
 } // namespace platform

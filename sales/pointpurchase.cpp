@@ -2,7 +2,12 @@
 
 #include "common/values.h"
 #include "database/closers.h"
+#include "database/dberror.h"
+#include "database/dbtransaction.h"
 #include "database/modmysqlfunc.h"
+#include "sales/points.h"
+
+#include <algorithm>
 
 namespace {
 
@@ -20,6 +25,70 @@ QString valuesOf(const PointPurchase &p)
     return QStringList{SQLText(p.mdate), SQLText(p.mtime), QString::number(p.officeCode), SQLNumber(p.spoint),
                        SQLText(p.bigo)}
         .join(QStringLiteral(", "));
+}
+
+// The store a stored purchase counts for; -1 when there is no such row.
+// Raises DbError when the read failed.
+int purchaseStore(int code, const QString &lock = QString())
+{
+    const QString store =
+        GetSQLValue(QStringLiteral("SELECT c_office FROM t_point WHERE code = ") + QString::number(code) + lock);
+    return store.isEmpty() ? -1 : store.toInt();
+}
+
+// Runs write (which gives the rows it changed, or the new key) in a
+// Contended scope that locks the stores first: newStore (none when below
+// 0) and, for a stored purchase (code > 0), the store it counts for now,
+// then its row. The
+// purchase's store is read before the scope and again under the locks; if
+// another workstation moved it meanwhile, the scope starts again with the
+// stores it has now. Returns what write gave when it was committed, else 0.
+template <class Write>
+int underStoreLocks(int code, int newStore, Write write, bool *lockConflict)
+{
+    if (lockConflict)
+        *lockConflict = false;
+    int oldStore = -1;
+    try {
+        oldStore = code > 0 ? purchaseStore(code) : -1;
+    } catch (const DbError &) {
+        return 0; // its box has been shown
+    }
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        std::vector<int> stores;
+        if (newStore >= 0)
+            stores.push_back(newStore);
+        if (oldStore >= 0)
+            stores.push_back(oldStore);
+        std::sort(stores.begin(), stores.end());
+        stores.erase(std::unique(stores.begin(), stores.end()), stores.end());
+
+        DbTransaction tx(DbTransaction::Contended);
+        int result = 0;
+        bool moved = false;
+        try {
+            for (int store : stores)
+                LockStoreRow(store);
+            const int locked = code > 0 ? purchaseStore(code, QStringLiteral(" FOR UPDATE")) : -1;
+            moved = locked >= 0 && !std::binary_search(stores.begin(), stores.end(), locked);
+            if (moved) {
+                oldStore = locked;
+            } else {
+                result = write();
+                if (result > 0 && !tx.commit())
+                    result = 0;
+            }
+        } catch (const DbError &) {
+            // The failed read's box shows once the scope is over, or the
+            // lock conflict is told by the caller.
+        }
+        tx.rollback();
+        if (lockConflict)
+            *lockConflict = tx.lockConflict();
+        if (!moved)
+            return result;
+    }
+    return 0;
 }
 
 } // namespace
@@ -100,21 +169,26 @@ QString PointPurchaseTable::UpdateStatement(int code, const PointPurchase &p, co
            + QString::number(code);
 }
 
-int PointPurchaseTable::Insert(const PointPurchase &p)
+int PointPurchaseTable::Insert(const PointPurchase &p, bool *lockConflict)
 {
-    if (ExecSQL(InsertStatement(p, GetNowStamp())) <= 0)
-        return 0;
-    return GetInsertID();
+    return underStoreLocks(0, p.officeCode, [&] {
+        // The key before the commit, which resets it.
+        return ExecSQL(InsertStatement(p, GetNowStamp())) > 0 ? GetInsertID() : 0;
+    }, lockConflict);
 }
 
-bool PointPurchaseTable::Update(int code, const PointPurchase &p)
+bool PointPurchaseTable::Update(int code, const PointPurchase &p, bool *lockConflict)
 {
-    return ExecSQL(UpdateStatement(code, p, GetNowStamp())) > 0;
+    return underStoreLocks(code, p.officeCode, [&] { return ExecSQL(UpdateStatement(code, p, GetNowStamp())); },
+                           lockConflict)
+           > 0;
 }
 
-bool PointPurchaseTable::Remove(int code)
+bool PointPurchaseTable::Remove(int code, bool *lockConflict)
 {
-    return ExecSQL(QStringLiteral("DELETE FROM t_point WHERE code = ") + QString::number(code)) > 0;
+    return underStoreLocks(code, -1, [&] {
+        return ExecSQL(QStringLiteral("DELETE FROM t_point WHERE code = ") + QString::number(code));
+    }, lockConflict) > 0;
 }
 
 StoreBranch PointPurchaseTable::BranchOfStore(int officeCode)

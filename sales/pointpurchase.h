@@ -56,12 +56,22 @@ public:
 
     static QString InsertStatement(const PointPurchase &p, const QString &stamp);
     static QString UpdateStatement(int code, const PointPurchase &p, const QString &stamp);
+
+    // A purchase moves its store's point account, which a payment decides
+    // on under the store's row lock: each change runs in a scope of its own
+    // that locks the stores whose accounts it moves first (in code order:
+    // the old and the new one of an update), then the purchase's row, as
+    // every scope locks a store before anything else. Boxes of a failed
+    // statement show once the scope is over. On a lock wait time-out or a
+    // deadlock nothing is written, no box is shown and *lockConflict is set:
+    // the caller says it once (LockConflictText).
+
     // The new key; 0 when no row was inserted.
-    static int Insert(const PointPurchase &p);
+    static int Insert(const PointPurchase &p, bool *lockConflict = nullptr);
     // True when the statement changed the row (false too when it is gone).
-    static bool Update(int code, const PointPurchase &p);
+    static bool Update(int code, const PointPurchase &p, bool *lockConflict = nullptr);
     // True when the row was deleted.
-    static bool Remove(int code);
+    static bool Remove(int code, bool *lockConflict = nullptr);
 
     // The branch of a store (two reads); the placeholder branch for a store
     // that has none. Raises DbError when a read fails.

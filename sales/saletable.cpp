@@ -313,8 +313,10 @@ int SaleTable::deleteSale(int saleCode, bool *lockConflict)
                 kept = deleted;
         }
     } catch (const DbError &) {
-        // The failed read has shown its box, or was a lock conflict; the
-        // caller's box (RecDelete's) follows for a real failure.
+        // The failed read has shown its box (once the scope is over), or
+        // was a lock conflict; the caller's box (RecDelete's) follows for a
+        // real failure, after the scope's locks are gone.
+        tx.rollback();
         if (!tx.lockConflict())
             throw;
     }

@@ -11,6 +11,7 @@
 #include "database/dberror.h"
 #include "grid/spreadhelpers.h"
 #include "sales/pointpurchase.h"
+#include "sales/points.h"
 #include "shell/searchorregister.h"
 
 #include <QPushButton>
@@ -145,17 +146,20 @@ bool fSpoint::SavePointRow(int &code, int lRow, int mode)
         PointPurchaseTable::FromCells(m->text(ColDate, lRow), m->text(ColTime, lRow), m->text(ColStoreCode, lRow),
                                       m->text(ColPoints, lRow), m->text(ColMemo, lRow));
     bool saved = false;
+    bool lockConflict = false;
     if (mode == 1) {
-        const int newCode = PointPurchaseTable::Insert(purchase);
+        const int newCode = PointPurchaseTable::Insert(purchase, &lockConflict);
         saved = newCode > 0;
         if (saved) {
             code = newCode;
             m->setText(ColCode, lRow, QString::number(code));
         }
     } else {
-        saved = PointPurchaseTable::Update(code, purchase);
+        saved = PointPurchaseTable::Update(code, purchase, &lockConflict);
     }
-    if (!saved)
+    if (lockConflict)
+        MsgInfo(LockConflictText());
+    else if (!saved)
         MsgInfo(QStringLiteral("수정된 내용이 없거나, 자료저장을 실패하였습니다."));
     SetSumFormula();
     SetFocusEx(m_spList, false);
@@ -203,11 +207,16 @@ void fSpoint::RecDelete()
 void fSpoint::DeletePurchase(int code)
 {
     bool deleted = false;
+    bool lockConflict = false;
     try {
-        deleted = PointPurchaseTable::Remove(code);
+        deleted = PointPurchaseTable::Remove(code, &lockConflict);
     } catch (const DbError &err) {
         ShowTrappedError({err.number(), err.description()}, QStringLiteral("RecDelete"),
                          QStringLiteral("Form ") + objectName());
+        return;
+    }
+    if (lockConflict) {
+        MsgInfo(LockConflictText());
         return;
     }
     if (!deleted) {

@@ -91,3 +91,23 @@ TEST_F(CodeDrawTest, ASecondWorkstationWaitsAndDrawsTheNextCode)
     EXPECT_EQ(db.rows("SELECT mcode FROM t ORDER BY code").size(), 2);
     EXPECT_EQ(db.value("SELECT MAX(mcode) FROM t"), QByteArray("000002"));
 }
+
+// With a second host for reads, the helpers read there once the scope is
+// over; the lock is connection 0's and must be released there, or every
+// other workstation's draw would wait for it in vain.
+TEST_F(CodeDrawTest, WithTwoHostsTheLockIsReleasedWhereItWasTaken)
+{
+    DBClose();
+    ASSERT_TRUE(DBInit(TestDatabase::host(), TestDatabase::user(), TestDatabase::password(), db.name(),
+                       QStringLiteral("::ffff:127.0.0.1"), false, TestDatabase::port()));
+    ASSERT_EQ(g_iDBIdx, 1);
+    for (int i = 0; i < 2; ++i)
+        EXPECT_EQ(InsertWithDrawnCode(QStringLiteral("t"), [&] { return nextCode(); },
+                                      [&](const QString &code) { return insertCode(code); }),
+                  1);
+    EXPECT_EQ(db.value("SELECT GROUP_CONCAT(mcode ORDER BY code) FROM t"), QByteArray("000001,000002"));
+    // Another workstation draws next.
+    EXPECT_EQ(db.value("SELECT GET_LOCK(CONCAT(DATABASE(), '.code.t'), 1)"), QByteArray("1"));
+    ASSERT_TRUE(db.exec("SELECT RELEASE_LOCK(CONCAT(DATABASE(), '.code.t'))"));
+    EXPECT_TRUE(rec->shown.isEmpty()) << rec->lastText().toStdString();
+}

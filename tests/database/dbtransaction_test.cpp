@@ -1,6 +1,16 @@
+#include "common/msgbox.h"
 #include "database/dberror.h"
 #include "database/dbtransaction.h"
 #include "dbtestsupport.h"
+#include "support/lockprobe.h"
+#include "support/modalscript.h"
+
+#include <QDialog>
+
+#include <functional>
+#include <optional>
+
+#include <gtest/gtest-spi.h>
 
 class TransactionTest : public ConnectedTest {
 protected:
@@ -87,16 +97,16 @@ TEST_F(TransactionTest, ConnectionLostInsideFailsTheScopeAndNothingRunsTwice)
         killSession();
         // No silent new session: it would hold neither the first row nor the lock.
         EXPECT_EQ(insert("000002"), 0);
-        ASSERT_EQ(rec->shown.size(), 1);
-        EXPECT_TRUE(rec->lastText().startsWith(QStringLiteral("Error 2013 (")) ||
-                    rec->lastText().startsWith(QStringLiteral("Error 2006 (")))
-            << rec->lastText().toStdString();
+        EXPECT_TRUE(rec->shown.isEmpty()) << "the box waits for the scope's end";
         EXPECT_FALSE(tx.ok());
         // Later statements of the scope are not sent and add no box.
         RecordsetPtr rs;
         EXPECT_EQ(OpenRecordset(rs, QStringLiteral("SELECT COUNT(*) FROM t")), -1);
         EXPECT_FALSE(tx.commit());
-        EXPECT_EQ(rec->shown.size(), 1) << rec->lastText().toStdString();
+        ASSERT_EQ(rec->shown.size(), 1);
+        EXPECT_TRUE(rec->lastText().startsWith(QStringLiteral("Error 2013 (")) ||
+                    rec->lastText().startsWith(QStringLiteral("Error 2006 (")))
+            << rec->lastText().toStdString();
     }
     EXPECT_EQ(committedRows(), QByteArray("0"));
     EXPECT_EQ(db.value("SELECT IS_FREE_LOCK('" + lockName() + "')"), QByteArray("1"));
@@ -171,11 +181,12 @@ TEST_F(TransactionTest, AContendedScopeReadsWhatIsCommittedAndLeavesLockConflict
             ASSERT_TRUE(db.exec("COMMIT"));
             EXPECT_FALSE(tx.ok());
             EXPECT_EQ(tx.lockConflict(), c.mode == DbTransaction::Contended);
+            EXPECT_TRUE(rec->shown.isEmpty()) << "a box waits for the scope's end";
+            EXPECT_FALSE(tx.commit());
             EXPECT_EQ(rec->shown.size(), c.boxesOnLockWait) << rec->lastText().toStdString();
             if (c.boxesOnLockWait) {
                 EXPECT_TRUE(rec->lastText().startsWith(QStringLiteral("Error 1205 (")));
             }
-            EXPECT_FALSE(tx.commit());
             EXPECT_EQ(tx.lockConflict(), c.mode == DbTransaction::Contended) << "still known after the end";
         }
         EXPECT_EQ(db.value("SELECT COUNT(*) FROM t WHERE mcode = 'mine'"), QByteArray("0")) << "nothing kept";
@@ -221,4 +232,85 @@ TEST_F(TransactionTest, ADeadlockTheServerBreaksEndsAContendedScopeQuietly)
         EXPECT_TRUE(rec->shown.isEmpty()) << rec->lastText().toStdString();
     }
     ASSERT_TRUE(db.exec("ROLLBACK"));
+}
+
+// A box asked for while a scope holds row locks would keep every other
+// workstation waiting on them for as long as it stays open: it waits, and
+// opens once the scope has ended, however it ends.
+TEST_F(TransactionTest, ABoxInsideAScopeOpensAfterItsEndWithTheRowsFree)
+{
+    ASSERT_TRUE(db.exec("INSERT INTO t (code, mcode) VALUES (1, 'one')"));
+    TestDatabase other(db, TestDatabase::Session{});
+    ASSERT_TRUE(other.ok()) << other.error().toStdString();
+    const QByteArray lockRow = "SELECT mcode FROM t WHERE code = 1 FOR UPDATE";
+    const struct {
+        const char *name;
+        void (*end)(std::optional<DbTransaction> &);
+    } cases[] = {
+        {"committed", [](std::optional<DbTransaction> &tx) { EXPECT_TRUE(tx->commit()); }},
+        {"rolled back", [](std::optional<DbTransaction> &tx) { tx->rollback(); }},
+        {"left", [](std::optional<DbTransaction> &tx) { tx.reset(); }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        modal::ScopedRealMessageBoxes real;
+        modal::Script script;
+        bool lockedMeanwhile = false;
+        script.then({modal::run([&](QWidget *) {
+                         const auto locked = locksAtOnce(other, lockRow);
+                         EXPECT_TRUE(locked);
+                         lockedMeanwhile = locked;
+                     }),
+                     modal::click(QStringLiteral("확인"))})
+            .then({modal::click(QStringLiteral("확인"))});
+        std::optional<DbTransaction> tx(std::in_place, DbTransaction::Contended);
+        EXPECT_EQ(GetSQLValue(QString::fromLatin1(lockRow)), QStringLiteral("one"));
+        EXPECT_EQ(ExecSQL(QStringLiteral("UPDATE t SET mcode = 'mine' WHERE code = 1")), 1);
+        MsgInfo(QStringLiteral("first"));
+        MsgPlain(QStringLiteral("second"));
+        EXPECT_TRUE(script.opened().isEmpty()) << script.opened().join('|').toStdString();
+        c.end(tx);
+        EXPECT_EQ(script.opened(), (QStringList{QStringLiteral("box: first"), QStringLiteral("box: second")}));
+        EXPECT_TRUE(lockedMeanwhile);
+        ASSERT_TRUE(db.exec("UPDATE t SET mcode = 'one'"));
+    }
+}
+
+// What needs an answer cannot wait for the scope's end: asking it inside
+// is the caller's fault, and a test that does it fails.
+TEST_F(TransactionTest, AQuestionOrAModalWindowInsideAScopeFailsTheTest)
+{
+    const struct {
+        const char *name;
+        std::function<void()> ask;
+        const char *fault;
+    } cases[] = {
+        {"a question", [] { EXPECT_EQ(MsgQuestion(QStringLiteral("sure?")), vbYes); }, "box: sure?"},
+        {"a box with OK and Cancel",
+         [] { MsgPlain(QStringLiteral("go on?"), platform::MsgIcon::None, platform::MsgButtons::OkCancel); },
+         "box: go on?"},
+        {"a modal window",
+         [] {
+             modal::Script script;
+             QDialog picker;
+             picker.setWindowTitle(QStringLiteral("picker"));
+             picker.exec();
+         },
+         "QDialog: picker"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        ::testing::TestPartResultArray faults;
+        {
+            ::testing::ScopedFakeTestPartResultReporter intercept(
+                ::testing::ScopedFakeTestPartResultReporter::INTERCEPT_ONLY_CURRENT_THREAD, &faults);
+            DbTransaction tx;
+            c.ask();
+        }
+        ASSERT_EQ(faults.size(), 1);
+        EXPECT_NE(std::string(faults.GetTestPartResult(0).message()).find(c.fault), std::string::npos)
+            << faults.GetTestPartResult(0).message();
+    }
+    // Outside a scope the same question is no fault.
+    EXPECT_EQ(MsgQuestion(QStringLiteral("sure?")), vbYes);
 }

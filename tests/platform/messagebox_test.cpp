@@ -31,3 +31,30 @@ TEST(MessageBoxService, DefaultResultPerButtonSet)
         EXPECT_EQ(defaultResult(r), c.expected);
     }
 }
+
+// Holds nest (the code draw holds past its scope until its named lock is
+// gone): the boxes wait for the last one, in the order they were asked.
+TEST(MessageBoxHold, OkBoxesWaitForTheLastHoldInOrder)
+{
+    ScopedMessageRecorder rec;
+    const auto ok = [](const char *text) {
+        return messageBoxes().show({QStringLiteral("t"), QString::fromLatin1(text), MsgIcon::Information});
+    };
+    {
+        MessageBoxHold outer;
+        EXPECT_EQ(ok("a"), IdOk);
+        {
+            MessageBoxHold inner;
+            ok("b");
+        }
+        EXPECT_TRUE(messageBoxesHeld());
+        ok("c");
+        EXPECT_TRUE(rec->shown.isEmpty());
+        outer.release();
+        EXPECT_EQ(rec->texts(), (QStringList{"a", "b", "c"}));
+        EXPECT_FALSE(messageBoxesHeld());
+        ok("d"); // released early: shown at once
+        EXPECT_EQ(rec->shown.size(), 4);
+    }
+    EXPECT_EQ(rec->shown.size(), 4) << "a hold ends once";
+}

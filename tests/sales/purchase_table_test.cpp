@@ -1,9 +1,17 @@
 #include "sales/pointpurchase.h"
 
 #include "purchase_fixture.h"
+#include "sales/points.h"
 #include "support/qtext.h"
 
+#include <QElapsedTimer>
+#include <QThread>
+
 #include <gtest/gtest.h>
+
+#include <atomic>
+#include <functional>
+#include <thread>
 
 namespace {
 
@@ -134,6 +142,92 @@ TEST_F(PurchaseTableTest, AStoresBranchIsReadFromTheStore)
     const StoreBranch none = PointPurchaseTable::BranchOfStore(1);
     EXPECT_EQ(none.code, 1);
     EXPECT_EQ(none.name, q("본사"));
+}
+
+// A change of a purchase moves its store's account, which a payment decides
+// on under the store's row lock: while another till holds that row the
+// change waits (our session is seen on the store's locking read), and it
+// completes once the other till lets go.
+TEST_F(PurchaseTableTest, EachChangeWaitsForTheStoresItMoves)
+{
+    PointPurchase moved = PointPurchaseTable::FromCells("2009-03-12", "12:00:00", "4", "300", "a_b");
+    PointPurchase lowered = PointPurchaseTable::FromCells("2009-03-12", "12:00:00", "2", "100", "a_b");
+    const struct {
+        const char *name;
+        int heldStore;
+        std::function<int()> change; // the purchase changed; 0 when none was
+        QString after;
+    } cases[] = {
+        {"a new purchase", kGangnam, [&] { return PointPurchaseTable::Insert(lowered); }, q("2009-03-12 12:00:00 2 100 a_b")},
+        {"lowered", kGangnam, [&] { return PointPurchaseTable::Update(4, lowered) ? 4 : 0; },
+         q("2009-03-12 12:00:00 2 100 a_b")},
+        {"moved: the store it leaves", kGangnam, [&] { return PointPurchaseTable::Update(4, moved) ? 4 : 0; },
+         q("2009-03-12 12:00:00 4 300 a_b")},
+        {"moved: the store it goes to", kHaeundae, [&] { return PointPurchaseTable::Update(4, moved) ? 4 : 0; },
+         q("2009-03-12 12:00:00 4 300 a_b")},
+        {"deleted", kGangnam, [&] { return PointPurchaseTable::Remove(4) ? 4 : 0; }, q("(none)")},
+    };
+    const QByteArray ours = QByteArray::number(g_oMySQL[0]->thread_id());
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        exec("DELETE FROM t_point WHERE code > 5");
+        exec("REPLACE INTO t_point (code, mdate, mtime, c_office, spoint, bigo) VALUES (4, '2009-03-12', '12:00:00', 2, 300, 'a_b')");
+        const QByteArray storeRow = "SELECT code FROM office WHERE code = " + QByteArray::number(c.heldStore) + " FOR UPDATE";
+        ASSERT_TRUE(db.exec("START TRANSACTION"));
+        ASSERT_FALSE(db.rows(storeRow).isEmpty());
+        std::atomic<bool> sawUsWait{false};
+        std::atomic<bool> letGo{false};
+        std::atomic<bool> ended{false}; // ours: no use watching for it any longer
+        std::thread otherTill([&] {
+            QElapsedTimer t;
+            t.start();
+            const QByteArray waiting = "SELECT COUNT(*) FROM information_schema.PROCESSLIST WHERE ID = " + ours
+                                       + " AND INFO LIKE '%FROM office WHERE code = " + QByteArray::number(c.heldStore)
+                                       + " FOR UPDATE'";
+            while (!(sawUsWait = db.value(waiting) == "1") && !ended && t.elapsed() < 60000)
+                QThread::msleep(5);
+            letGo = true;
+            db.exec("COMMIT");
+        });
+        const int changed = c.change();
+        const bool afterLetGo = letGo;
+        ended = true;
+        otherTill.join();
+        EXPECT_TRUE(sawUsWait) << "the change never waited on the store's row";
+        EXPECT_TRUE(afterLetGo) << "the change ended while the other till held the store";
+        ASSERT_GT(changed, 0);
+        EXPECT_EQ(stored(changed), c.after);
+        EXPECT_TRUE(boxes->shown.isEmpty()) << boxes->lastText().toStdString();
+    }
+}
+
+// Held past our wait, the change writes nothing and shows no box of its
+// own: the caller says it once.
+TEST_F(PurchaseTableTest, AStoreHeldTooLongIsALockConflictAndNothingIsWritten)
+{
+    ExecSQL(QStringLiteral("SET SESSION innodb_lock_wait_timeout = 1"));
+    const PointPurchase p = PointPurchaseTable::FromCells("2009-03-12", "13:00:00", "2", "100", "x");
+    const struct {
+        const char *name;
+        std::function<bool(bool *)> change;
+    } cases[] = {
+        {"insert", [&](bool *conflict) { return PointPurchaseTable::Insert(p, conflict) > 0; }},
+        {"update", [&](bool *conflict) { return PointPurchaseTable::Update(4, p, conflict); }},
+        {"remove", [&](bool *conflict) { return PointPurchaseTable::Remove(4, conflict); }},
+    };
+    const QString before = stored(4);
+    ASSERT_TRUE(db.exec("START TRANSACTION"));
+    ASSERT_FALSE(db.rows("SELECT code FROM office WHERE code = 2 FOR UPDATE").isEmpty());
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        bool conflict = false;
+        EXPECT_FALSE(c.change(&conflict));
+        EXPECT_TRUE(conflict);
+        EXPECT_EQ(purchaseCount(), 5);
+        EXPECT_EQ(stored(4), before);
+        EXPECT_TRUE(boxes->shown.isEmpty()) << boxes->lastText().toStdString();
+    }
+    ASSERT_TRUE(db.exec("ROLLBACK"));
 }
 
 } // namespace

@@ -7,7 +7,11 @@
 #include "grid/print/frmspprint_preview.h"
 #include "platform/desktopopener.h"
 #include "purchase_fixture.h"
+#include "database/modmysqlfunc.h"
+#include "sales/points.h"
 #include "shell/searchorregister.h"
+#include "support/lockprobe.h"
+#include "support/modalscript.h"
 #include "support/qtext.h"
 
 #include <QComboBox>
@@ -22,6 +26,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
 namespace {
@@ -509,3 +514,51 @@ TEST_F(PurchaseWindowTest, ExportsAndKeepsItsLayout)
 }
 
 } // namespace
+
+// Another till holds the purchase's row past our wait: the change or the
+// delete writes nothing, and its one box opens once the scope that had
+// locked the store is over, so meanwhile every till gets the store's row.
+TEST_F(PurchaseWindowTest, APurchaseHeldElsewhereIsToldWithTheStoreFree)
+{
+    fSpoint &frm = open();
+    ASSERT_EQ(cell(fSpoint::ColCode, 2), "4");
+    TestDatabase third(db, TestDatabase::Session{});
+    ASSERT_TRUE(third.ok()) << third.error().toStdString();
+    ExecSQL(QStringLiteral("SET SESSION innodb_lock_wait_timeout = 1"));
+    const QString before = stored(4);
+    const QString conflict = QStringLiteral("box: ") + LockConflictText();
+    const struct {
+        const char *name;
+        std::function<void()> action;
+        QStringList opened;
+    } cases[] = {
+        {"a change", [&] { type(fSpoint::ColMemo, 2, q("다시")); }, {conflict}},
+        {"a delete",
+         [&] {
+             frm.spList()->setActiveCell(1, 2);
+             QTest::keyClick(frm.spList(), Qt::Key_F4);
+         },
+         {QStringLiteral("box: 선택된 자료를 정말로 삭제 하시겠습니까?"), conflict}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        modal::ScopedRealMessageBoxes real;
+        modal::Script script;
+        if (c.opened.size() > 1)
+            script.then({modal::click(QStringLiteral("예(&Y)"))});
+        bool probed = false;
+        script.then({modal::run([&](QWidget *) {
+                         EXPECT_TRUE(locksAtOnce(third, "SELECT code FROM office WHERE code = 2 FOR UPDATE"));
+                         probed = true;
+                     }),
+                     modal::click(QStringLiteral("확인"))});
+        ASSERT_TRUE(db.exec("START TRANSACTION"));
+        ASSERT_FALSE(db.rows("SELECT code FROM t_point WHERE code = 4 FOR UPDATE").isEmpty());
+        c.action();
+        ASSERT_TRUE(db.exec("ROLLBACK"));
+        EXPECT_EQ(script.opened(), c.opened);
+        EXPECT_TRUE(probed);
+        EXPECT_EQ(stored(4), before) << "nothing written";
+        EXPECT_EQ(cell(fSpoint::ColCode, 2), "4") << "the row stays listed";
+    }
+}

@@ -69,9 +69,18 @@ TestDatabase::TestDatabase(Content content)
         m_ok = runFile(sourceDir() + QStringLiteral("/db/demo.sql"));
 }
 
+TestDatabase::TestDatabase(const TestDatabase &owner, Session) : m_name(owner.m_name), m_owner(false)
+{
+    const QByteArray db = m_name.toUtf8();
+    m_conn = connectServer(&m_error, db.constData(), CLIENT_MULTI_STATEMENTS);
+    m_ok = m_conn != nullptr;
+}
+
 TestDatabase::~TestDatabase()
 {
-    if (m_conn) {
+    if (m_conn && !m_owner) {
+        mysql_close(m_conn);
+    } else if (m_conn) {
         const QByteArray drop = "DROP DATABASE IF EXISTS `" + m_name.toUtf8() + "`";
         mysql_query(m_conn, drop.constData());
         mysql_close(m_conn);

@@ -14,6 +14,10 @@ class TestDatabase {
 public:
     enum Content { SchemaOnly, WithDemoData, Empty, OlderSchema };
     explicit TestDatabase(Content content = SchemaOnly);
+    // Another session on the same database (a further workstation); it
+    // leaves the database to its owner.
+    struct Session {};
+    TestDatabase(const TestDatabase &owner, Session);
     ~TestDatabase();
     TestDatabase(const TestDatabase &) = delete;
     TestDatabase &operator=(const TestDatabase &) = delete;
@@ -50,6 +54,7 @@ private:
     QString m_name;
     QString m_error;
     bool m_ok = false;
+    bool m_owner = true;
 };
 
 // Use at the top of a test: fails it when the database could not be made.

@@ -1,11 +1,14 @@
 // Every test program runs inside a QApplication with its own temporary
 // settings store and data folders, so no test touches the user's files.
+#include "platform/messagebox.h"
 #include "platform/settingsstore.h"
 #include "platform/userpaths.h"
 
 #include <QApplication>
+#include <QEvent>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QWidget>
 
 #include <gtest/gtest.h>
 
@@ -21,6 +24,25 @@ extern "C" __attribute__((weak)) const char *__ubsan_default_options()
     return "print_stacktrace=1:halt_on_error=1";
 }
 
+namespace {
+
+// A modal window (a picker, a question) opened while a database scope
+// holds its locks fails the test that opened it.
+class HeldModalWatch : public QObject {
+protected:
+    bool eventFilter(QObject *watched, QEvent *e) override
+    {
+        if (e->type() == QEvent::Show && watched->isWidgetType() && platform::messageBoxesHeld()) {
+            const auto *w = static_cast<QWidget *>(watched);
+            if (w->isWindow() && w->isModal())
+                platform::reportHeldModal(w->metaObject()->className() + QStringLiteral(": ") + w->windowTitle());
+        }
+        return false;
+    }
+};
+
+} // namespace
+
 int main(int argc, char **argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
@@ -31,6 +53,11 @@ int main(int argc, char **argv)
     platform::settings::setRootFolder(scratch.filePath(QStringLiteral("settings")));
     platform::paths::setUserDataFolder(scratch.filePath(QStringLiteral("data")));
     platform::paths::setDocumentsFolder(scratch.filePath(QStringLiteral("documents")));
+    platform::setHeldModalFault([](const QString &what) {
+        ADD_FAILURE() << "a modal window opened inside a database scope: " << what.toStdString();
+    });
+    HeldModalWatch heldModals;
+    app.installEventFilter(&heldModals);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

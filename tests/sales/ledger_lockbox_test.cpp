@@ -1,0 +1,88 @@
+// The point reclaim when it cannot finish: its box opens once its scope is
+// over, so while the box is up every till gets the customers and sales the
+// reclaim had locked.
+#include "ledger_fixture.h"
+
+#include "sales/points.h"
+#include "sales/ui/frpoint_office.h"
+#include "support/lockprobe.h"
+#include "support/modalscript.h"
+
+#include <QApplication>
+#include <QPushButton>
+#include <QTest>
+
+#include <functional>
+
+TEST_F(LedgerDbTest, AReclaimThatCannotFinishTellsWithItsRowsFree)
+{
+    loginAs(kSeoulStaff);
+    fixServerNow("2009-06-30 10:00:00");
+    const QByteArray first = QByteArray::number(addSale(kGangnam, kGuest, "2009-01-05", 0, 30, 0));
+    const QByteArray second = QByteArray::number(addSale(kMapo, kOtherGuest, "2009-01-06", 0, 20, 0));
+    const QByteArray guestRow = "SELECT code FROM t_customer WHERE code = 3 FOR UPDATE";
+    const QByteArray guestSale = "SELECT code FROM t_sale WHERE code = " + first + " FOR UPDATE";
+    const QByteArray otherGuestSale = "SELECT code FROM t_sale WHERE code = " + second + " FOR UPDATE";
+    TestDatabase third(db, TestDatabase::Session{});
+    ASSERT_TRUE(third.ok()) << third.error().toStdString();
+    ExecSQL(QStringLiteral("SET SESSION innodb_lock_wait_timeout = 1"));
+    fRPoint_Office w;
+    w.show();
+    QApplication::setActiveWindow(&w);
+
+    const QString notDone = QStringLiteral("포인트를 회수하지 못했습니다. 바뀐 자료는 없습니다.");
+    const struct {
+        const char *name;
+        QByteArray heldByAnotherTill; // until the reclaim has ended
+        QByteArray spoil;             // undone afterwards
+        QByteArray unspoil;
+        QStringList boxesAfterTheQuestion;
+        QList<QByteArray> ourRows; // what the reclaim had locked
+    } cases[] = {
+        {"another till holds the second guest's sale", otherGuestSale, {}, {},
+         {QStringLiteral("box: ") + notDone + QStringLiteral("\r\n\r\n") + LockConflictText()},
+         {guestRow, guestSale}},
+        {"the balances' refresh fails", {}, "ALTER TABLE t_pointlog RENAME TO t_pointlog_gone",
+         "ALTER TABLE t_pointlog_gone RENAME TO t_pointlog", {}, {guestRow, guestSale, otherGuestSale}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        if (!c.spoil.isEmpty())
+            exec(c.spoil);
+        modal::ScopedRealMessageBoxes real;
+        modal::Script script;
+        int probes = 0;
+        const modal::Step probe = modal::run([&](QWidget *) {
+            for (const QByteArray &row : c.ourRows)
+                EXPECT_TRUE(locksAtOnce(third, row));
+            ++probes;
+        });
+        script.then({modal::click(QStringLiteral("예(&Y)"))})
+            .then({probe, modal::click(QStringLiteral("확인"))})
+            .then({probe, modal::click(QStringLiteral("확인"))});
+        if (!c.heldByAnotherTill.isEmpty()) {
+            ASSERT_TRUE(db.exec("START TRANSACTION"));
+            ASSERT_FALSE(db.rows(c.heldByAnotherTill).isEmpty());
+        }
+        QTest::mouseClick(w.btnRePoint(), Qt::LeftButton);
+        if (!c.heldByAnotherTill.isEmpty()) {
+            ASSERT_TRUE(db.exec("ROLLBACK"));
+        }
+        if (!c.unspoil.isEmpty())
+            exec(c.unspoil);
+
+        const QStringList opened = script.opened();
+        ASSERT_GE(opened.size(), 2) << opened.join('|').toStdString();
+        EXPECT_TRUE(opened[0].contains(QStringLiteral("90일"))) << "the question comes before the scope";
+        if (!c.boxesAfterTheQuestion.isEmpty()) {
+            EXPECT_EQ(opened.mid(1), c.boxesAfterTheQuestion);
+        } else {
+            // The failed statement's box, then the window's.
+            ASSERT_EQ(opened.size(), 3) << opened.join('|').toStdString();
+            EXPECT_TRUE(opened[1].contains(QStringLiteral("t_pointlog"))) << opened[1].toStdString();
+            EXPECT_EQ(opened[2], QStringLiteral("box: ") + notDone);
+        }
+        EXPECT_EQ(probes, opened.size() - 1) << "every box after the question found the rows free";
+        EXPECT_DOUBLE_EQ(num("SELECT SUM(spoint) FROM t_sale"), 50) << "nothing reclaimed";
+    }
+}

@@ -1,0 +1,87 @@
+// A payment decides on the store's points under the store's row lock; a
+// change of one of the store's point purchases takes the same lock first,
+// so it waits until the payment has committed. The payment runs in a till
+// of its own (sales_till) and is held after its store lock by this test's
+// raw connection, which holds the customer's row; our purchase change then
+// waits on the store (seen in the process list) and the customer is let go.
+#include "payment_fixture.h"
+
+#include "sales/pointpurchase.h"
+#include "till_process.h"
+
+#include <QElapsedTimer>
+#include <QThread>
+
+#include <atomic>
+#include <thread>
+
+namespace {
+
+class PaymentAndPurchase : public PaymentDbTest {
+protected:
+    // Until a session of this database other than ours and the raw one runs
+    // a statement matching pattern (it waits on a held row).
+    bool tillWaits(const QByteArray &pattern, TillProcess &till)
+    {
+        QElapsedTimer t;
+        t.start();
+        const QByteArray sql = "SELECT COUNT(*) FROM information_schema.PROCESSLIST WHERE DB = '" + db.name().toUtf8()
+                               + "' AND ID <> CONNECTION_ID() AND COMMAND = 'Query' AND INFO LIKE '" + pattern + "'";
+        while (db.value(sql).toInt() < 1) {
+            if (!till.running() || t.elapsed() > 60000)
+                return false;
+            QThread::msleep(5);
+        }
+        return true;
+    }
+};
+
+} // namespace
+
+TEST_F(PaymentAndPurchase, APurchaseChangeWaitsForAPaymentHoldingTheStore)
+{
+    ASSERT_TRUE(db.exec("UPDATE local_office SET pointunit = 1 WHERE code = " + n(branch)));
+    addPurchase(store, 1000);
+    const int purchase = lastCode("t_point");
+    const int kim = addCustomer("김민준", true, "20090312000100020003", 1000);
+    addLog(kim, 1000, 0, 1);
+    const int sale = addSale(kim, store);
+    addLine(sale, 1000);
+
+    ASSERT_TRUE(db.exec("START TRANSACTION"));
+    ASSERT_FALSE(db.rows("SELECT code FROM t_customer WHERE code = " + n(kim) + " FOR UPDATE").isEmpty());
+    TillProcess till(db.name(), {"pay", QString::number(sale), "points"});
+    const bool tillHoldsTheStore = tillWaits("%FROM t_customer WHERE % FOR UPDATE", till);
+    if (!tillHoldsTheStore)
+        db.exec("ROLLBACK");
+    ASSERT_TRUE(tillHoldsTheStore) << till.lines().join('|').toStdString();
+
+    const QByteArray ours = QByteArray::number(g_oMySQL[0]->thread_id());
+    std::atomic<bool> sawUsWait{false};
+    std::atomic<bool> letGo{false};
+    std::atomic<bool> ended{false}; // ours: no use watching for it any longer
+    std::thread customerHolder([&] {
+        QElapsedTimer t;
+        t.start();
+        const QByteArray waiting = "SELECT COUNT(*) FROM information_schema.PROCESSLIST WHERE ID = " + ours
+                                   + " AND INFO LIKE '%FROM office WHERE code = " + n(store) + " FOR UPDATE'";
+        while (!(sawUsWait = db.value(waiting) == "1") && !ended && t.elapsed() < 60000)
+            QThread::msleep(5);
+        letGo = true;
+        db.exec("COMMIT");
+    });
+    const PointPurchase lowered = PointPurchaseTable::FromCells("2009-03-01", "09:00:00", QString::number(store), "500", "");
+    const bool changed = PointPurchaseTable::Update(purchase, lowered);
+    const bool afterLetGo = letGo;
+    ended = true;
+    customerHolder.join();
+
+    EXPECT_TRUE(sawUsWait) << "our change never waited on the store the payment held";
+    EXPECT_TRUE(afterLetGo) << "our change ended while the payment held the store";
+    EXPECT_TRUE(changed);
+    EXPECT_EQ(till.saved(), "stored") << till.lines().join('|').toStdString();
+    EXPECT_TRUE(till.boxes().isEmpty()) << till.lines().join('|').toStdString();
+    EXPECT_DOUBLE_EQ(num("SELECT spoint FROM t_point WHERE code = " + n(purchase)), 500);
+    EXPECT_DOUBLE_EQ(num("SELECT upoint FROM t_sale WHERE code = " + n(sale)), 1000);
+    EXPECT_TRUE(boxes->shown.isEmpty()) << boxes->lastText().toStdString();
+}

@@ -1,0 +1,70 @@
+#pragma once
+
+// A further till of the multi-till tests: sales_till run as a process of
+// its own, with its own connection, the user's store, branch and rates of
+// this process, and what it printed read back once it has ended.
+#include "common/appstate.h"
+#include "support/testdb.h"
+
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QStringList>
+
+class TillProcess {
+public:
+    TillProcess(const QString &dbName, const QStringList &args, int lockWaitSeconds = 0)
+    {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("VDZ_TILL_HOST"), TestDatabase::host());
+        env.insert(QStringLiteral("VDZ_TILL_PORT"), QString::number(TestDatabase::port()));
+        env.insert(QStringLiteral("VDZ_TILL_USER"), TestDatabase::user());
+        env.insert(QStringLiteral("VDZ_TILL_PASSWORD"), TestDatabase::password());
+        env.insert(QStringLiteral("VDZ_TILL_DB"), dbName);
+        env.insert(QStringLiteral("VDZ_TILL_OFFICE"), QString::number(g_iOfficeCode));
+        env.insert(QStringLiteral("VDZ_TILL_LOFFICE"), QString::number(g_iLOfficeCode));
+        env.insert(QStringLiteral("VDZ_TILL_RATES"),
+                   QStringLiteral("%1,%2,%3").arg(g_dORate * 100).arg(g_dCRate * 100).arg(g_dNCRate * 100));
+        if (lockWaitSeconds > 0)
+            env.insert(QStringLiteral("VDZ_TILL_LOCK_WAIT"), QString::number(lockWaitSeconds));
+        m_process.setProcessEnvironment(env);
+        m_process.start(QStringLiteral(VDZ_SALES_TILL), args);
+    }
+    ~TillProcess()
+    {
+        if (m_process.state() != QProcess::NotRunning) {
+            m_process.kill();
+            m_process.waitForFinished(10000);
+        }
+    }
+    TillProcess(const TillProcess &) = delete;
+    TillProcess &operator=(const TillProcess &) = delete;
+
+    bool running() const { return m_process.state() != QProcess::NotRunning; }
+    // What the till printed, once it has ended (within a generous limit).
+    QStringList lines()
+    {
+        if (m_lines.isEmpty()) {
+            if (!m_process.waitForFinished(120000))
+                return {QStringLiteral("still running")};
+            m_lines = QString::fromUtf8(m_process.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+            if (m_process.exitCode() != 0)
+                m_lines << QStringLiteral("exit %1: ").arg(m_process.exitCode())
+                               + QString::fromUtf8(m_process.readAllStandardError());
+        }
+        return m_lines;
+    }
+    QStringList starting(const QString &prefix)
+    {
+        QStringList out;
+        for (const QString &l : lines())
+            if (l.startsWith(prefix))
+                out << l.mid(prefix.size());
+        return out;
+    }
+    QStringList boxes() { return starting(QStringLiteral("box ")); }
+    QString saved() { return starting(QStringLiteral("saved ")).value(0); }
+
+private:
+    QProcess m_process;
+    QStringList m_lines;
+};
