@@ -389,21 +389,44 @@ TEST_F(CustomerImportTest, ARefusedRowLosesOnlyItself)
 // is trapped: after the database layer's box comes the import's own,
 // naming ImportExl_Product, and the row is not written. Each box shows
 // once a row, as when each row stands alone, though the chunk failed first.
+namespace {
+
+// Notes, with each box, whether a transaction scope was open when it showed.
+class ScopeNotingBoxes : public platform::RecordingMessageBoxService {
+public:
+    int show(const platform::MessageBoxRequest &request) override
+    {
+        inScope << (g_oMySQL[0] && g_oMySQL[0]->inTransaction());
+        return RecordingMessageBoxService::show(request);
+    }
+    QList<bool> inScope;
+};
+
+} // namespace
+
 TEST_F(CustomerImportTest, AFailedDuplicateTestShowsTheImportsErrorBox)
 {
     load({{"성명", "핸드폰"}, {"A", "010-1111-2222"}, {"B", "010-3333-4444"}});
     ASSERT_TRUE(db.exec("ALTER TABLE t_customer CHANGE tel4 tel4_old VARCHAR(20) NOT NULL DEFAULT ''"));
-    EXPECT_EQ(run(), CustomerImport::Outcome::Done);
+    platform::ScopedRecorder<ScopeNotingBoxes, &platform::setMessageBoxes> noted;
+    noted->answerNext(platform::IdYes);
+    EXPECT_EQ(import.Run(), CustomerImport::Outcome::Done);
     // The server's own words after the column's name vary with its version.
     const QString unknown = QStringLiteral("Error 1054 (Unknown column 'tel4'");
     const QString trapped = QStringLiteral("Error 91 (Object variable or With block variable not set) "
                                            "in procedure ImportExl_Product of Form FrmTool_ImpData");
     QStringList shown;
-    for (const platform::MessageBoxRequest &b : boxes->shown) {
+    for (const platform::MessageBoxRequest &b : noted->shown) {
         shown << (b.text.startsWith(unknown) ? unknown : b.text);
         if (b.text == trapped) {
             EXPECT_EQ(b.title, QStringLiteral("Vadidezu"));
             EXPECT_EQ(b.buttons, platform::MsgButtons::Ok);
+        }
+    }
+    // The import's own boxes wait until the chunk's scope has ended.
+    for (int i = 0; i < shown.size(); ++i) {
+        if (shown[i] == trapped || shown[i] == kImpNotSaved) {
+            EXPECT_FALSE(noted->inScope.value(i)) << i;
         }
     }
     ASSERT_FALSE(shown.isEmpty());
