@@ -5,6 +5,7 @@
 #include "common/values.h"
 #include "controls/spread/spreadmodel.h"
 #include "database/codedraw.h"
+#include "database/cmysql.h"
 #include "database/dberror.h"
 #include "database/modmysqlfunc.h"
 #include "platform/clock.h"
@@ -294,56 +295,76 @@ struct CustomerImport::PendingRow {
 
 bool CustomerImport::ImportChunk(int from, int to)
 {
-    std::vector<PendingRow> rows(static_cast<std::size_t>(to - from + 1));
-    for (int k = 0; k < static_cast<int>(rows.size()); ++k) {
-        PendingRow &row = rows[k];
-        row.values = RowValues(from + k, &row.logLines);
-        row.phones = impPhones(row.values);
-    }
-    const qsizetype logBefore = m_log.size();
-    bool ran = false;
-    int committed = 0;
-    // The chunk goes in under the code lock and in one transaction: the
-    // lock and the commit are paid once a chunk, one statement tests every
-    // row's phones, and the codes are drawn once. Boxes wait until the lock
-    // is released.
-    try {
-        committed = InsertWithDrawnCode(QStringLiteral("t_customer"), [] { return QString(); },
-                                        [&](const QString &) {
-                                            ran = true;
-                                            WriteChunk(rows);
-                                            return 1; // commit whatever the rows gave
-                                        });
-    } catch (const DbError &e) {
-        // The scope or the lock could not be had; what ran is rolled back.
-        showImpTrapped(e);
-        return false;
-    }
-    if (!ran)
-        return false; // the lock was not had (its box is shown): the pass ends
-    if (committed <= 0 && from < to) {
-        // A failed statement took the chunk with it: the rows go again one
-        // by one, so only the failing one is lost and boxed, as when each
-        // row stands alone. The attempt's log lines go as well.
-        m_log.truncate(logBefore);
-        if (logChanged)
-            logChanged(m_log);
-        for (int r = from; r <= to; ++r)
-            if (!ImportChunk(r, r))
+    while (from <= to) {
+        std::vector<PendingRow> rows(static_cast<std::size_t>(to - from + 1));
+        for (int k = 0; k < static_cast<int>(rows.size()); ++k) {
+            PendingRow &row = rows[k];
+            row.values = RowValues(from + k, &row.logLines);
+            row.phones = impPhones(row.values);
+        }
+        const qsizetype logBefore = m_log.size();
+        bool ran = false;
+        int committed = 0;
+        int failedAt = -1;
+        // The chunk goes in under the code lock and in one transaction: the
+        // lock and the commit are paid once a chunk, one statement tests
+        // every row's phones, and the codes are drawn once. The import's own
+        // boxes wait until the scope has ended and the lock is released.
+        try {
+            committed = InsertWithDrawnCode(QStringLiteral("t_customer"), [] { return QString(); },
+                                            [&](const QString &) {
+                                                ran = true;
+                                                failedAt = WriteChunk(rows);
+                                                // Whatever the rows gave, unless a statement failed.
+                                                return failedAt < 0 ? 1 : 0;
+                                            });
+        } catch (const DbError &e) {
+            // The scope or the lock could not be had; what ran is rolled back.
+            showImpTrapped(e);
+            return false;
+        }
+        if (!ran)
+            return false; // the lock was not had (its box is shown): the pass ends
+        if (committed <= 0 && (failedAt >= 0 || from < to)) {
+            // The chunk is rolled back, its log lines with it. The rows
+            // before the one that failed go again, that row is lost with
+            // the box its statement showed and the import's own, and the
+            // rest go on as a chunk: each box shows once, as when each row
+            // stands alone. A failed commit names no row: one by one.
+            m_log.truncate(logBefore);
+            if (logChanged)
+                logChanged(m_log);
+            if (failedAt < 0) {
+                for (int r = from; r <= to; ++r)
+                    if (!ImportChunk(r, r))
+                        return false;
+                return true;
+            }
+            if (failedAt > 0 && !ImportChunk(from, from + failedAt - 1))
                 return false;
-        return true;
-    }
-    for (int k = 0; k < static_cast<int>(rows.size()); ++k) {
-        const PendingRow &row = rows[k];
-        if (row.result == RowResult::Written && committed > 0) {
-            m_sheet->setFontBold(-1, from + k, true);
-            ++m_count;
-        } else if (row.result != RowResult::Skipped) {
+            const PendingRow &row = rows[failedAt];
+            for (const QString &line : row.logLines)
+                AddLog(line);
             if (row.result == RowResult::Trapped)
                 ShowTrappedError(row.error, kImpErrorProcedure, kImpErrorWhere);
             MsgInfo(QStringLiteral("수정된 내용이 없거나, 자료저장을 실패하였습니다."));
+            Advance();
+            from += failedAt + 1;
+            continue;
         }
-        Advance();
+        for (int k = 0; k < static_cast<int>(rows.size()); ++k) {
+            const PendingRow &row = rows[k];
+            if (row.result == RowResult::Written && committed > 0) {
+                m_sheet->setFontBold(-1, from + k, true);
+                ++m_count;
+            } else if (row.result != RowResult::Skipped) {
+                if (row.result == RowResult::Trapped)
+                    ShowTrappedError(row.error, kImpErrorProcedure, kImpErrorWhere);
+                MsgInfo(QStringLiteral("수정된 내용이 없거나, 자료저장을 실패하였습니다."));
+            }
+            Advance();
+        }
+        return true;
     }
     return true;
 }
@@ -406,10 +427,62 @@ bool CustomerImport::MatchStoredPhones(std::vector<PendingRow> &rows) const
     return true;
 }
 
-void CustomerImport::WriteChunk(std::vector<PendingRow> &rows)
+void CustomerImport::LockChangedCustomers(const std::vector<PendingRow> &rows) const
+{
+    std::set<int> codes;
+    for (const PendingRow &row : rows) {
+        if (!row.stored.empty())
+            codes.insert(*std::min_element(row.stored.begin(), row.stored.end()));
+        if (row.unsure) {
+            const int found = FindByPhone(row.phones);
+            if (found > 0)
+                codes.insert(found);
+        }
+    }
+    if (codes.empty())
+        return;
+    QStringList list;
+    for (int code : codes)
+        list << QString::number(code);
+    RecordsetPtr rs;
+    if (OpenRecordset(rs, QStringLiteral("SELECT code FROM t_customer WHERE code IN (") + list.join(QLatin1Char(','))
+                              + QStringLiteral(") ORDER BY code FOR UPDATE"))
+        < 0)
+        throw DbError(DbError::ObjectNotSet, QStringLiteral("OpenRecordset"),
+                      QStringLiteral("Object variable or With block variable not set"));
+    CloseRS(rs);
+}
+
+int CustomerImport::WriteChunk(std::vector<PendingRow> &rows)
 {
     m_nextSerial = 0;
-    const bool matched = MatchStoredPhones(rows);
+    // A read over the whole chunk that fails is the failure of the first
+    // row that needs it.
+    bool ready = MatchStoredPhones(rows);
+    TrappedError chunkError{DbError::ObjectNotSet, QStringLiteral("Object variable or With block variable not set")};
+    if (ready && overwrite) {
+        // The customers the chunk overwrites are locked before any is
+        // changed, in code order, as every scope that locks several
+        // customers locks them (the reclaim, say): the two wait, they
+        // never deadlock.
+        try {
+            LockChangedCustomers(rows);
+        } catch (const DbError &e) {
+            ready = false;
+            chunkError = {e.number(), e.description()};
+        }
+    }
+    if (!ready) {
+        for (std::size_t k = 0; k < rows.size(); ++k) {
+            if (!rows[k].phones.isEmpty()) {
+                rows[k].result = RowResult::Trapped;
+                rows[k].error = chunkError;
+                return static_cast<int>(k);
+            }
+        }
+        return 0;
+    }
+    const auto statementFailed = [] { return g_oMySQL[0] && g_oMySQL[0]->transactionFailed(); };
 
     // What the chunk's own rows change, for the rows after them: the phone
     // values written (by loose key) and the customers overwritten. A row
@@ -417,15 +490,13 @@ void CustomerImport::WriteChunk(std::vector<PendingRow> &rows)
     // again, inside the transaction, as each row always did.
     QSet<QString> writtenPhones;
     std::set<int> overwritten;
-    for (PendingRow &row : rows) {
+    for (std::size_t k = 0; k < rows.size(); ++k) {
+        PendingRow &row = rows[k];
         for (const QString &line : row.logLines)
             AddLog(line);
         try {
             int found = 0;
             if (!row.phones.isEmpty()) {
-                if (!matched)
-                    throw DbError(DbError::ObjectNotSet, QStringLiteral("GetSQLValue"),
-                                  QStringLiteral("Object variable or With block variable not set"));
                 bool again = row.unsure;
                 for (const QString &p : row.phones)
                     again = again || writtenPhones.contains(impPhoneKey(p));
@@ -439,22 +510,26 @@ void CustomerImport::WriteChunk(std::vector<PendingRow> &rows)
             if (found > 0 && !overwrite) {
                 AddLog(QStringLiteral("존재하는 상품코드 입니다. 코드:") + QString::number(found));
                 row.result = RowResult::Skipped;
-                continue;
+            } else {
+                for (int i = kImpFirstPhone; i <= kImpLastPhone; ++i)
+                    if ((found == 0 || columns[i] > 0) && !row.values[i].isEmpty())
+                        writtenPhones.insert(impPhoneKey(row.values[i]));
+                if (found > 0)
+                    overwritten.insert(found);
+                if ((found > 0 ? Overwrite(found, row.values) : Insert(row.values)) > 0)
+                    row.result = RowResult::Written;
             }
-            // Noted before the statement: a failed one ends the chunk anyway.
-            for (int i = kImpFirstPhone; i <= kImpLastPhone; ++i)
-                if ((found == 0 || columns[i] > 0) && !row.values[i].isEmpty())
-                    writtenPhones.insert(impPhoneKey(row.values[i]));
-            if (found > 0)
-                overwritten.insert(found);
-            if ((found > 0 ? Overwrite(found, row.values) : Insert(row.values)) > 0)
-                row.result = RowResult::Written;
         } catch (const DbError &e) {
             // A failed read has shown its box; the row is not written.
             row.result = RowResult::Trapped;
             row.error = {e.number(), e.description()};
         }
+        // A failed statement fails the transaction: this row is where the
+        // chunk ends.
+        if (row.result == RowResult::Trapped || statementFailed())
+            return static_cast<int>(k);
     }
+    return -1;
 }
 
 int CustomerImport::FindByPhone(const QStringList &phones) const

@@ -88,8 +88,12 @@ private:
     // The import pass over rows from..to; false when the pass must end.
     bool ImportChunk(int from, int to);
     // The chunk's statements, inside its lock and transaction: each row's
-    // outcome, and its log lines written in row order.
-    void WriteChunk(std::vector<PendingRow> &rows);
+    // outcome, and its log lines written in row order. Gives the row whose
+    // statement failed (the chunk's writes are then lost), -1 for none.
+    int WriteChunk(std::vector<PendingRow> &rows);
+    // Overwriting: locks the stored customers the rows will change, in code
+    // order. Raises DbError when the lock or a read fails.
+    void LockChangedCustomers(const std::vector<PendingRow> &rows) const;
     // Each row's stored customers, from one statement over the chunk's
     // phone values; false when it failed (its box shown).
     bool MatchStoredPhones(std::vector<PendingRow> &rows) const;

@@ -232,7 +232,9 @@ void fRPoint_Office::btnRePoint_Click()
         MsgInfo(QStringLiteral("포인트 회수 되지 않는 지사입니다."));
         return;
     }
-    // It covers every store of the chain and cannot be undone: ask first.
+    // One click of any user takes points back in every store of the chain,
+    // by this branch's days whatever the others' own, and nothing in the
+    // program gives them back: ask first, No by default.
     const QString question = QStringLiteral("비회원 매출 중 ") + QString::number(days)
                              + QStringLiteral("일이 지난 매출의 적립 포인트를 회수합니다.\r\n"
                                               "모든 지사 가맹점의 매출이 대상이며, 회수한 포인트는 되돌릴 수 없습니다.\r\n\r\n"

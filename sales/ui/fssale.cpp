@@ -270,6 +270,7 @@ void fSSale::LoadSaleItems()
     m->setMaxRows(static_cast<int>(rows.size()));
     if (!rows.empty())
         m->setRows(1, std::move(rows));
+    m_linesSale = m_openSale;
     SetSumFormula();
     if (m->maxRows() > 0)
         m_spListD->setActiveCell(1, m->maxRows());
@@ -316,6 +317,7 @@ void fSSale::ClearEntry()
     m_htField[0]->clear();
     m_htField[1]->clear();
     m_spListD->sheet()->setMaxRows(0);
+    m_linesSale = 0;
     m_pnlInfo[10]->setText(QStringLiteral("0"));
 }
 
@@ -371,10 +373,11 @@ void fSSale::copyOrderTotal()
     if (d->maxRows() > 0 && !d->numberValue(DAmountSum, 1, &total))
         total = 0;
     m_pnlInfo[10]->setText(FormatNum(total, 0, true, true));
-    // Only the open sale's own row takes its lines' total: after a new
-    // order the active row is some other sale.
+    // Only the open sale's own row takes its lines' total, and only while
+    // the detail grid holds those lines: a new order empties the grid
+    // before the reload puts the cursor back on the open sale's row.
     const int row = m_spList->activeRow();
-    if (m_openSale != 0 && row >= 1 && GetSelCode(row) == m_openSale)
+    if (m_openSale != 0 && m_linesSale == m_openSale && row >= 1 && GetSelCode(row) == m_openSale)
         m_spList->sheet()->setText(LTotal, row, fssale::numberText(total));
 }
 

@@ -159,6 +159,7 @@ private:
     bool m_loading = false;
     WorkWindowFrame m_frame{this};
     int m_openSale = 0;
+    int m_linesSale = 0; // the sale whose lines spListD holds; 0: none
     int m_cardCustomer = 0;
     int m_chosenCustomer = 0; // the customer field's code
     bool m_settingCustomer = false;

@@ -355,6 +355,9 @@ void fSSale::RecDelete()
         m_selecting = true;
         DeleteSpreadRow(m_spList, int(kActiveCell), true, true);
         m_selecting = false;
+        // The sale's moved points went with it.
+        m_storePointsFresh = false;
+        ShowStorePoint();
     }
     m_spList->refresh();
     SetFocusEx(m_spList, false);

@@ -5,6 +5,7 @@
 #include "common/entryrules.h"
 #include "common/values.h"
 #include "controls/spread/spreadmodel.h"
+#include "database/cmysql.h"
 #include "database/modmysqlfunc.h"
 #include "grid/export/sheetimport.h"
 #include "grid/xlsfixture.h"
@@ -18,10 +19,14 @@
 #include "support/testdb.h"
 
 #include <QDateTime>
+#include <QElapsedTimer>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include <algorithm>
+#include <atomic>
 #include <string>
+#include <thread>
 
 #include <gtest/gtest.h>
 
@@ -382,26 +387,109 @@ TEST_F(CustomerImportTest, ARefusedRowLosesOnlyItself)
 
 // A duplicate test the server cannot run (here a database without tel4)
 // is trapped: after the database layer's box comes the import's own,
-// naming ImportExl_Product, and the row is not written.
+// naming ImportExl_Product, and the row is not written. Each box shows
+// once a row, as when each row stands alone, though the chunk failed first.
+namespace {
+
+// Notes, with each box, whether a transaction scope was open when it showed.
+class ScopeNotingBoxes : public platform::RecordingMessageBoxService {
+public:
+    int show(const platform::MessageBoxRequest &request) override
+    {
+        inScope << (g_oMySQL[0] && g_oMySQL[0]->inTransaction());
+        return RecordingMessageBoxService::show(request);
+    }
+    QList<bool> inScope;
+};
+
+} // namespace
+
 TEST_F(CustomerImportTest, AFailedDuplicateTestShowsTheImportsErrorBox)
 {
     load({{"성명", "핸드폰"}, {"A", "010-1111-2222"}, {"B", "010-3333-4444"}});
     ASSERT_TRUE(db.exec("ALTER TABLE t_customer CHANGE tel4 tel4_old VARCHAR(20) NOT NULL DEFAULT ''"));
-    EXPECT_EQ(run(), CustomerImport::Outcome::Done);
+    platform::ScopedRecorder<ScopeNotingBoxes, &platform::setMessageBoxes> noted;
+    noted->answerNext(platform::IdYes);
+    EXPECT_EQ(import.Run(), CustomerImport::Outcome::Done);
+    // The server's own words after the column's name vary with its version.
+    const QString unknown = QStringLiteral("Error 1054 (Unknown column 'tel4'");
     const QString trapped = QStringLiteral("Error 91 (Object variable or With block variable not set) "
                                            "in procedure ImportExl_Product of Form FrmTool_ImpData");
-    QStringList rowBoxes;
-    for (const platform::MessageBoxRequest &b : boxes->shown) {
-        if (b.text == trapped || b.text == kImpNotSaved)
-            rowBoxes << b.text;
+    QStringList shown;
+    for (const platform::MessageBoxRequest &b : noted->shown) {
+        shown << (b.text.startsWith(unknown) ? unknown : b.text);
         if (b.text == trapped) {
             EXPECT_EQ(b.title, QStringLiteral("Vadidezu"));
             EXPECT_EQ(b.buttons, platform::MsgButtons::Ok);
         }
     }
-    EXPECT_EQ(rowBoxes, QStringList({trapped, kImpNotSaved, trapped, kImpNotSaved}));
+    // The import's own boxes wait until the chunk's scope has ended.
+    for (int i = 0; i < shown.size(); ++i) {
+        if (shown[i] == trapped || shown[i] == kImpNotSaved) {
+            EXPECT_FALSE(noted->inScope.value(i)) << i;
+        }
+    }
+    ASSERT_FALSE(shown.isEmpty());
+    EXPECT_TRUE(shown.takeFirst().startsWith(kImpBackupQuestion));
+    EXPECT_EQ(shown, QStringList({unknown, trapped, kImpNotSaved, unknown, trapped, kImpNotSaved,
+                                  q("가져오기가 완료되었습니다.")}))
+        << shown.join(QLatin1Char('|')).toStdString();
     EXPECT_EQ(customers(), 0);
     EXPECT_TRUE(logLines().contains(q("0건의 자료를 가져오기 하였습니다.")));
+}
+
+// Overwriting, the import locks the customers it changes in code order, as
+// the reclaim does. The other session plays the reclaim met between its two
+// customers: it holds the lower one when the import starts (sheet order
+// puts the higher one first) and asks for the higher one once the import
+// waits. Locked in sheet order, the two deadlocked and the reclaim lost.
+TEST_F(CustomerImportTest, OverwriteLocksCustomersInCodeOrderAsTheReclaimDoes)
+{
+    ASSERT_TRUE(db.exec("INSERT INTO t_customer (code, mcode, name, hp) VALUES "
+                        "(2, '20080101000100030001', 'low', '010-2222-2222'), "
+                        "(3, '20080101000100030002', 'high', '010-3333-3333')"));
+    load({{"성명", "핸드폰"}, {"new high", "010-3333-3333"}, {"new low", "010-2222-2222"}});
+    import.overwrite = true;
+
+    ASSERT_TRUE(db.exec("START TRANSACTION"));
+    ASSERT_EQ(db.value("SELECT code FROM t_customer WHERE hid = '' AND code IN (2) ORDER BY code FOR UPDATE"), "2");
+    const QByteArray ours = QByteArray::number(g_oMySQL[0]->thread_id());
+    std::atomic<bool> waited{false};
+    std::atomic<bool> reclaimGotBoth{false};
+    QString reclaimError;
+    std::thread reclaim([&] {
+        QElapsedTimer t;
+        t.start();
+        // The import's statement that cannot end while the lower customer
+        // is held: its lock of both, or its overwrite of the lower one.
+        while (!(waited = db.value("SELECT COUNT(*) FROM information_schema.PROCESSLIST WHERE ID = " + ours
+                                   + " AND (INFO LIKE 'SELECT code FROM t\\_customer WHERE code IN (%FOR UPDATE' "
+                                     "OR INFO LIKE 'UPDATE t\\_customer SET %WHERE code = 2')")
+                          == "1")
+               && t.elapsed() < 60000)
+            QThread::msleep(5);
+        reclaimGotBoth = db.value("SELECT code FROM t_customer WHERE hid = '' AND code IN (3) ORDER BY code FOR UPDATE")
+                         == "3";
+        if (!reclaimGotBoth)
+            reclaimError = db.error();
+        EXPECT_TRUE(db.exec("UPDATE t_customer SET actualpoint = 0 WHERE code IN (2, 3)"));
+        db.exec("COMMIT");
+    });
+    const CustomerImport::Outcome outcome = run({platform::IdYes});
+    reclaim.join();
+
+    EXPECT_TRUE(waited) << "the import never waited on the reclaim's customer";
+    EXPECT_TRUE(reclaimGotBoth) << reclaimError.toStdString();
+    EXPECT_EQ(outcome, CustomerImport::Outcome::Done);
+    QStringList shown;
+    for (const platform::MessageBoxRequest &b : boxes->shown)
+        shown << b.text.left(b.text.indexOf(QLatin1Char('\r')));
+    EXPECT_EQ(shown, QStringList({q("백업필수!!"), q("이미 상품이 입력되어 있습니다."), q("가져오기가 완료되었습니다.")}))
+        << shown.join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(stored("name", 2), q("new low"));
+    EXPECT_EQ(stored("name", 3), q("new high"));
+    EXPECT_EQ(customers(), 2);
+    EXPECT_TRUE(logLines().contains(q("2건의 자료를 가져오기 하였습니다.")));
 }
 
 namespace {

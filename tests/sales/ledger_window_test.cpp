@@ -306,7 +306,7 @@ TEST_F(LedgerWindowTest, TheReclaimAsksFirstAndLeavesTheShownLedgerAsItWas)
         SCOPED_TRACE(c.name);
         boxes->shown.clear();
         boxes->answerNext(c.answer);
-        w.btnRePoint()->click();
+        QTest::mouseClick(w.btnRePoint(), Qt::LeftButton);
         ASSERT_EQ(boxes->shown.size(), 1) << boxes->lastText().toStdString();
         EXPECT_TRUE(boxes->shown[0].text.contains(q("90일"))) << boxes->shown[0].text.toStdString();
         EXPECT_EQ(boxes->shown[0].buttons, platform::MsgButtons::YesNo);
@@ -335,7 +335,7 @@ TEST_F(LedgerWindowTest, NoReclaimForABranchWithoutDaysOrWithoutARow)
         SCOPED_TRACE(c.name);
         g_iLOfficeCode = c.lofficeCode;
         boxes->shown.clear();
-        w.btnRePoint()->click();
+        QTest::mouseClick(w.btnRePoint(), Qt::LeftButton);
         EXPECT_EQ(boxes->texts(), QStringList{q("포인트 회수 되지 않는 지사입니다.")});
         EXPECT_DOUBLE_EQ(num("SELECT spoint FROM t_sale WHERE c_customer = 3"), 30);
     }
@@ -367,7 +367,7 @@ TEST_F(LedgerWindowTest, AReclaimThatFailsSaysThatNothingChanged)
     exec("ALTER TABLE t_pointlog RENAME TO t_pointlog_gone");
     fRPoint_Office &w = load();
     boxes->answerNext(platform::IdYes);
-    w.btnRePoint()->click();
+    QTest::mouseClick(w.btnRePoint(), Qt::LeftButton);
 
     const QStringList texts = boxes->texts();
     ASSERT_EQ(texts.size(), 3) << texts.join(" | ").toStdString();

@@ -1,5 +1,4 @@
 #include "sales/receipt.h"
-#include "sales/serialprint.h"
 
 #include "common/appstate.h"
 #include "common/weblinks.h"
@@ -73,21 +72,58 @@ protected:
     {
         platform::settings::set(platform::ports::kSettingsApp, platform::ports::kSettingsSection, key, device);
     }
-    // What a type 3 printer receives for these lines, cut and closed.
-    static QByteArray printed(const QList<ReceiptLine> &lines)
-    {
-        QByteArray bytes;
-        for (const ReceiptLine &l : lines)
-            bytes += PrnLineBytes(3, l.text, l.wide, false) + "\r\n";
-        return bytes + PrnCutBytes(3) + QByteArray("\x1b!\x01", 3);
-    }
-
     TestDatabase db;
     ScopedSettingsFolder settingsFolder;
     platform::ScopedMessageRecorder boxes;
     platform::clock::ScopedFixedClock clock{QDateTime(QDate(2026, 3, 5), QTime(18, 5, 9))};
     ReceiptPayment payment;
 };
+
+// The fixture's receipt as a type 3 printer receives it, written out: each
+// row between two "normal print" commands, the totals in double width.
+const QByteArray kNormal("\x1b!\x01", 3);
+const QByteArray kWide("\x1b!!", 3);
+const QByteArray kCut("\x1bi\r\n", 4);
+
+QByteArray row(const QString &text)
+{
+    return kNormal + platform::cp949::encode(text) + kNormal + "\r\n";
+}
+QByteArray wideRow(const QString &text)
+{
+    return kNormal + kWide + platform::cp949::encode(text) + kNormal + "\r\n";
+}
+
+const QByteArray kStoreRows = row(QStringLiteral("*상    호: 해운대점")) + row(QStringLiteral("*대 표 명: 박대표(617-00-12345)"))
+                              + row(QStringLiteral("*전화번호: 051-700-1234"))
+                              + row(QStringLiteral("*주    소: 부산 해운대구 우동 1")) + row(QString(11, ' ') + "1층");
+
+// From the date row to the seven blank rows at the foot.
+QByteArray restOfTheReceipt()
+{
+    const QString rule(42, '-');
+    QByteArray bytes = row(QStringLiteral("*일    자: 2026년 03월 05일 18:05:09")) + row(rule)
+                       + row(QStringLiteral("메뉴                   수량         합계")) + row(rule)
+                       + row(QStringLiteral("양념치킨") + QString(14, ' ') + "    1" + QString(9, ' ') + "18,000")
+                       + row(QStringLiteral("사이다") + QString(16, ' ') + "    2" + QString(10, ' ') + "4,000") + row(rule)
+                       + wideRow(QStringLiteral("합  계:") + QString(8, ' ') + "22,000")
+                       + wideRow(QStringLiteral("포인트:") + QString(13, ' ') + "0") + row(rule)
+                       + wideRow(QStringLiteral("현  금:") + QString(8, ' ') + "22,000") + row(" ")
+                       + row(QStringLiteral("누적포인트:") + QString(27, ' ') + "440") + row(" ")
+                       + row(QStringLiteral("고객 코드:0926-0001-0302-0003")) + row(" ")
+                       + row(QStringLiteral("현재 고객님께서는 비회원 이며, 포인트가"))
+                       + row(QStringLiteral("30일 이후 없어집니다. 회원가입을 하시면"))
+                       + row(QStringLiteral("누적 포인트 혜택을 받으실 수 있습니다."))
+                       + row(QStringLiteral("음식점 별로 쿠폰을 모을 필요가 없습니다."))
+                       + row(QStringLiteral("통합포인트로 홈페이지에서 현금으로 교환이"))
+                       + row(QStringLiteral("가능하며, 가맹점에서 현금처럼 사용이 가능"))
+                       + row(QStringLiteral("합니다. 영수증에서 현재누적포인트를 확인"))
+                       + row(QStringLiteral("하실 수 있습니다.")) + row(QStringLiteral("홈페이지:www.keltrov.example"))
+                       + row(QStringLiteral("-이용해 주셔서 감사합니다.-"));
+    for (int i = 0; i < 7; ++i)
+        bytes += row(" ");
+    return bytes;
+}
 
 } // namespace
 
@@ -124,7 +160,8 @@ TEST_F(ReceiptPrintTest, WholeReceiptGoesToThePrinterInCp949)
     EXPECT_TRUE(boxes->shown.isEmpty()) << boxes->lastText().toStdString();
     EXPECT_FALSE(port.isOpen());
 
-    const QByteArray expected = printed(ReceiptLines(LoadReceiptContent(payment)));
+    // Cut, and the close puts the printer back to normal print.
+    const QByteArray expected = kStoreRows + restOfTheReceipt() + kCut + kNormal;
     const QByteArray got = peer.waitFor(expected.size());
     EXPECT_EQ(got, expected);
     // A few rows as the printer sees them, byte for byte.
@@ -185,11 +222,8 @@ TEST_F(ReceiptPrintTest, WithoutAPortTheReceiptGoesToTheParallelPort)
     EXPECT_TRUE(boxes->shown.isEmpty()) << boxes->lastText().toStdString();
     QFile f(lpt);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-    QByteArray expected;
-    for (const ReceiptLine &l : ReceiptLines(LoadReceiptContent(payment)))
-        expected += PrnLineBytes(3, l.text, l.wide, false) + "\r\n";
-    expected += PrnCutBytes(3) + "\r\n"; // the close has no port to reset
-    EXPECT_EQ(f.readAll(), expected);
+    // The close has no port to reset.
+    EXPECT_EQ(f.readAll(), kStoreRows + restOfTheReceipt() + kCut + "\r\n");
 }
 
 TEST_F(ReceiptPrintTest, MissingStoreRowPrintsTheRestAfterFiveBoxes)
@@ -206,7 +240,8 @@ TEST_F(ReceiptPrintTest, MissingStoreRowPrintsTheRestAfterFiveBoxes)
     for (const QString &text : boxes->texts())
         EXPECT_TRUE(text.startsWith(QStringLiteral("Error 3021 (")) && text.endsWith(" in procedure PrnRcpt of Form PrnRcpt"))
             << text.toStdString();
-    const QByteArray expected = printed(ReceiptLines(LoadReceiptContent(payment)));
+    // The store's five rows are left out.
+    const QByteArray expected = restOfTheReceipt() + kCut + kNormal;
     const QByteArray got = peer.waitFor(expected.size());
     EXPECT_EQ(got, expected);
     EXPECT_TRUE(got.startsWith(QByteArray("\x1b!\x01", 3) + platform::cp949::encode(QStringLiteral("*일    자:"))));

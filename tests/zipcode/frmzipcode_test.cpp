@@ -126,17 +126,35 @@ TEST_F(ZipLookupTest, ZipButtonsInARowReadTheFileOnce)
     EXPECT_TRUE(boxTexts().isEmpty()) << boxTexts().join(QLatin1Char('|')).toStdString();
 }
 
+// What a user sees, search by search (the README tells it): the file's
+// path once a run, then on every search the failed query and the search's
+// own "not found".
 TEST_F(ZipLookupTest, AMissingFileIsToldOnceARun)
 {
     QString zip, addr;
-    for (int i = 0; i < 3; ++i)
-        EXPECT_FALSE(SearchZipCode(QStringLiteral("135-080"), zip, addr));
     const QString warning = QStringLiteral("우편번호 DB를 찾을 수 없습니다.\r\n") + zipcode::ZipFilePath();
-    EXPECT_EQ(boxTexts().count(warning), 1);
-    EXPECT_EQ(boxTexts().first(), warning);
-    EXPECT_EQ(boxes->shown.first().icon, platform::MsgIcon::Warning);
-    EXPECT_EQ(boxes->shown.first().title, QStringLiteral("Vadidezu"));
-    EXPECT_EQ(boxTexts().count(QStringLiteral("해당 주소를 찾을 수 없습니다.")), 3);
+    const QString notFound = QStringLiteral("해당 주소를 찾을 수 없습니다.");
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        boxes->shown.clear();
+        EXPECT_FALSE(SearchZipCode(QStringLiteral("135-080"), zip, addr));
+        QStringList seen;
+        for (const platform::MessageBoxRequest &b : boxes->shown)
+            seen << b.title + QLatin1Char(':') + b.text.section(QLatin1Char('\r'), 0, 0);
+        QStringList expected{QStringLiteral("MDB 오류:Data Base MDB가 선언되지 않았습니다."),
+                             QStringLiteral("Vadidezu:") + notFound};
+        if (i == 0)
+            expected.prepend(QStringLiteral("Vadidezu:우편번호 DB를 찾을 수 없습니다."));
+        EXPECT_EQ(seen, expected) << seen.join(QLatin1Char('|')).toStdString();
+        if (i == 0 && !boxes->shown.isEmpty()) {
+            EXPECT_EQ(boxes->shown.first().text, warning);
+            EXPECT_EQ(boxes->shown.first().icon, platform::MsgIcon::Warning);
+        }
+        // The failed query's own text follows its line.
+        if (boxes->shown.size() >= 2) {
+            EXPECT_TRUE(boxes->shown[boxes->shown.size() - 2].text.contains(QStringLiteral("SELECT")));
+        }
+    }
 }
 
 TEST_F(ZipLookupTest, SearchAndSelectCommandsInTheShownDialog)
