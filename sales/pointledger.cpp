@@ -130,47 +130,52 @@ ReclaimOutcome ReclaimNonMemberPoints(int iDays)
     }
     std::optional<DbTransaction> tx;
     try {
-        tx.emplace(DbTransaction::Contended);
-        const QString now = GetSQLValue(QStringLiteral("SELECT NOW()"));
-        const QString cutoff = ReclaimCutoff(now, iDays);
-        if (cutoff.isEmpty()) {
-            outcome.error = QStringLiteral("서버의 날짜를 읽을 수 없습니다: ") + now;
-            return outcome;
+        // Whose points go and in which stores, read before the scope and
+        // without a lock; then the stores' rows and the customers' rows are
+        // locked before any of their sales, as every scope that moves points
+        // locks (store, customer, sale, and last the store's kept account,
+        // which the server moves with each sale), so a till paying in one of
+        // those stores or for one of those customers waits instead of
+        // deadlocking. The scope's first plain read (the balances' refresh)
+        // then comes after its locks, so at either isolation level it sees
+        // every payment committed before them. The statements below keep to
+        // the stores and customers locked (a sale that turns old and paid
+        // meanwhile waits for the next reclaim).
+        QString cutoff;
+        QStringList stores, candidates;
+        {
+            // A scope of its own that locks nothing: the reads go where the
+            // writes will, and it ends before the locks are taken.
+            DbTransaction peek(DbTransaction::Contended);
+            const QString now = GetSQLValue(QStringLiteral("SELECT NOW()"));
+            cutoff = ReclaimCutoff(now, iDays);
+            if (cutoff.isEmpty()) {
+                outcome.error = QStringLiteral("서버의 날짜를 읽을 수 없습니다: ") + now;
+                return outcome;
+            }
+            RecordsetPtr rs;
+            if (OpenRecordset(rs, QStringLiteral("SELECT DISTINCT t_sale.c_office FROM") + kReclaimJoin
+                                      + reclaimWhere(cutoff) + QStringLiteral(" ORDER BY t_sale.c_office"))
+                < 0)
+                return outcome; // the failed read has shown its box
+            for (; rs && !rs->Eof(); rs->MoveNext())
+                stores << QString::number(rs->Fields(0).toInt());
+            CloseRS(rs);
+            if (OpenRecordset(rs, QStringLiteral("SELECT DISTINCT t_sale.c_customer FROM") + kReclaimJoin
+                                      + reclaimWhere(cutoff) + QStringLiteral(" ORDER BY t_sale.c_customer"))
+                < 0)
+                return outcome;
+            for (; rs && !rs->Eof(); rs->MoveNext())
+                candidates << QString::number(rs->Fields(0).toInt());
         }
 
-        // Whose points go and in which stores, read without a lock; then
-        // the stores' rows and the customers' rows are locked before any of
-        // their sales, as every scope that moves points locks (store,
-        // customer, sale, and last the store's kept account, which the
-        // server moves with each sale), so a till paying in one of those
-        // stores or for one of those customers waits instead of
-        // deadlocking. The statements below keep to the customers locked
-        // (a sale that turns old and paid meanwhile waits for the next
-        // reclaim), and they and the balances' refresh read the rows as
-        // committed, whatever the isolation.
         RecordsetPtr rs;
-        if (OpenRecordset(rs, QStringLiteral("SELECT DISTINCT t_sale.c_office FROM") + kReclaimJoin
-                                  + reclaimWhere(cutoff) + QStringLiteral(" ORDER BY t_sale.c_office"))
-            < 0)
-            return outcome; // the failed read has shown its box
-        QStringList stores;
-        for (; rs && !rs->Eof(); rs->MoveNext())
-            stores << QString::number(rs->Fields(0).toInt());
-        CloseRS(rs);
+        tx.emplace(DbTransaction::Contended);
         if (!stores.isEmpty()
             && OpenRecordset(rs, QStringLiteral("SELECT code FROM office WHERE code IN (") + stores.join(QLatin1Char(','))
                                      + QStringLiteral(") ORDER BY code FOR UPDATE"))
                    < 0)
             throw DbError(DbError::ObjectNotSet, QStringLiteral("ReclaimNonMemberPoints"), QString());
-        CloseRS(rs);
-
-        if (OpenRecordset(rs, QStringLiteral("SELECT DISTINCT t_sale.c_customer FROM") + kReclaimJoin
-                                  + reclaimWhere(cutoff) + QStringLiteral(" ORDER BY t_sale.c_customer"))
-            < 0)
-            throw DbError(DbError::ObjectNotSet, QStringLiteral("ReclaimNonMemberPoints"), QString());
-        QStringList candidates;
-        for (; rs && !rs->Eof(); rs->MoveNext())
-            candidates << QString::number(rs->Fields(0).toInt());
         CloseRS(rs);
 
         std::vector<int> customers;
@@ -186,8 +191,9 @@ ReclaimOutcome ReclaimNonMemberPoints(int iDays)
                 locked << QString::number(customers.back());
             }
             CloseRS(rs);
-            if (!locked.isEmpty()) {
+            if (!locked.isEmpty() && !stores.isEmpty()) {
                 const QString where = QStringLiteral(" WHERE t_sale.c_customer IN (") + locked.join(QLatin1Char(','))
+                                      + QStringLiteral(") AND t_sale.c_office IN (") + stores.join(QLatin1Char(','))
                                       + QStringLiteral(") AND t_sale.mdate < ") + SQLText(cutoff)
                                       + QStringLiteral(" AND t_sale.spoint <> 0");
                 ExecSQL(QStringLiteral("UPDATE t_sale SET t_sale.rpoint = t_sale.spoint") + where);

@@ -9,6 +9,7 @@
 // both granted and reclaimed points.
 #include "payment_fixture.h"
 #include "pointaccount_check.h"
+#include "till_process.h"
 
 #include "sales/payment.h"
 #include "sales/points.h"
@@ -24,68 +25,7 @@
 
 namespace {
 
-class Till {
-public:
-    // office 0: the user's store g_iOfficeCode.
-    Till(const QString &dbName, const QStringList &args, int lockWaitSeconds = 0, int office = 0)
-    {
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("VDZ_TILL_HOST"), TestDatabase::host());
-        env.insert(QStringLiteral("VDZ_TILL_PORT"), QString::number(TestDatabase::port()));
-        env.insert(QStringLiteral("VDZ_TILL_USER"), TestDatabase::user());
-        env.insert(QStringLiteral("VDZ_TILL_PASSWORD"), TestDatabase::password());
-        env.insert(QStringLiteral("VDZ_TILL_DB"), dbName);
-        env.insert(QStringLiteral("VDZ_TILL_OFFICE"), QString::number(office ? office : g_iOfficeCode));
-        env.insert(QStringLiteral("VDZ_TILL_LOFFICE"), QString::number(g_iLOfficeCode));
-        env.insert(QStringLiteral("VDZ_TILL_RATES"), QStringLiteral("%1,%2,%3")
-                                                         .arg(g_dORate * 100)
-                                                         .arg(g_dCRate * 100)
-                                                         .arg(g_dNCRate * 100));
-        if (lockWaitSeconds > 0)
-            env.insert(QStringLiteral("VDZ_TILL_LOCK_WAIT"), QString::number(lockWaitSeconds));
-        m_process.setProcessEnvironment(env);
-        m_process.start(QStringLiteral(VDZ_SALES_TILL), args);
-    }
-    ~Till()
-    {
-        if (m_process.state() != QProcess::NotRunning) {
-            m_process.kill();
-            m_process.waitForFinished(10000);
-        }
-    }
-    bool running()
-    {
-        m_process.waitForFinished(0); // no event loop runs here to notice the end
-        return m_process.state() != QProcess::NotRunning;
-    }
-    // What the till printed, once it has ended (within a generous limit).
-    QStringList lines()
-    {
-        if (m_lines.isEmpty()) {
-            if (!m_process.waitForFinished(120000))
-                return {QStringLiteral("still running")};
-            m_lines = QString::fromUtf8(m_process.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-            if (m_process.exitCode() != 0)
-                m_lines << QStringLiteral("exit %1: ").arg(m_process.exitCode())
-                               + QString::fromUtf8(m_process.readAllStandardError());
-        }
-        return m_lines;
-    }
-    QStringList starting(const QString &prefix)
-    {
-        QStringList out;
-        for (const QString &l : lines())
-            if (l.startsWith(prefix))
-                out << l.mid(prefix.size());
-        return out;
-    }
-    QStringList boxes() { return starting(QStringLiteral("box ")); }
-    QString saved() { return starting(QStringLiteral("saved ")).value(0); }
-
-private:
-    QProcess m_process;
-    QStringList m_lines;
-};
+using Till = TillProcess;
 
 QString boxLine(const QString &text)
 {
@@ -274,6 +214,29 @@ TEST_F(PaymentTills, ReclaimedPointsAreNotGivenBackByAConfirmationAgain)
         EXPECT_DOUBLE_EQ(num("SELECT actualpoint FROM t_customer WHERE code = " + n(park)), 0);
         expectConsistent();
     }
+}
+
+// What another till commits for a customer while the reclaim waits on his
+// row is in the balance the reclaim stores, also where the scope reads a
+// snapshot (a server with a statement-based binary log).
+TEST_F(PaymentTills, TheReclaimsBalancesHoldWhatWasCommittedWhileItWaited)
+{
+    addPurchase(store, 100000);
+    const int park = addCustomer("박지훈", false, "20090312000100020004", 40);
+    const int old = addSale(park, store, {.mcash = 2000, .spoint = 40, .vpoint = 120}, "2000-01-01");
+    addLine(old, 2000);
+
+    hold("SELECT code FROM t_customer WHERE code = " + n(park) + " FOR UPDATE");
+    Till reclaim(db.name(), {"reclaim", "90"});
+    const bool waits = waiting(1, kCustomerLock, {&reclaim});
+    addLog(park, 100, 0, 1); // committed by the holder while the reclaim waits
+    release();
+    ASSERT_TRUE(waits) << reclaim.lines().join('|').toStdString();
+
+    EXPECT_EQ(reclaim.starting("reclaimed "), QStringList{"1 "}) << reclaim.lines().join('|').toStdString();
+    EXPECT_EQ(payment(old), (QList<QByteArray>{"2000", "0", "0", "40"}));
+    EXPECT_DOUBLE_EQ(num("SELECT actualpoint FROM t_customer WHERE code = " + n(park)), 100);
+    expectConsistent();
 }
 
 TEST_F(PaymentTills, DeletingOnePaidSaleWhilePayingAnotherOfTheSameMember)

@@ -12,7 +12,8 @@
 
 class TillProcess {
 public:
-    TillProcess(const QString &dbName, const QStringList &args, int lockWaitSeconds = 0)
+    // office 0: the user's store g_iOfficeCode.
+    TillProcess(const QString &dbName, const QStringList &args, int lockWaitSeconds = 0, int office = 0)
     {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("VDZ_TILL_HOST"), TestDatabase::host());
@@ -20,7 +21,7 @@ public:
         env.insert(QStringLiteral("VDZ_TILL_USER"), TestDatabase::user());
         env.insert(QStringLiteral("VDZ_TILL_PASSWORD"), TestDatabase::password());
         env.insert(QStringLiteral("VDZ_TILL_DB"), dbName);
-        env.insert(QStringLiteral("VDZ_TILL_OFFICE"), QString::number(g_iOfficeCode));
+        env.insert(QStringLiteral("VDZ_TILL_OFFICE"), QString::number(office ? office : g_iOfficeCode));
         env.insert(QStringLiteral("VDZ_TILL_LOFFICE"), QString::number(g_iLOfficeCode));
         env.insert(QStringLiteral("VDZ_TILL_RATES"),
                    QStringLiteral("%1,%2,%3").arg(g_dORate * 100).arg(g_dCRate * 100).arg(g_dNCRate * 100));
@@ -39,7 +40,11 @@ public:
     TillProcess(const TillProcess &) = delete;
     TillProcess &operator=(const TillProcess &) = delete;
 
-    bool running() const { return m_process.state() != QProcess::NotRunning; }
+    bool running()
+    {
+        m_process.waitForFinished(0); // no event loop runs here to notice the end
+        return m_process.state() != QProcess::NotRunning;
+    }
     // What the till printed, once it has ended (within a generous limit).
     QStringList lines()
     {
