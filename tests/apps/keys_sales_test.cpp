@@ -159,7 +159,20 @@ TEST_F(SalesKeys, OrderScreen)
          .key = Qt::Key_F4,
          .visits = {yes()},
          .opened = {kDeleteQuestion},
-         .arrange = [&] { chooseSale(11); },
+         .arrange =
+             [&] {
+                 // Back for the next run.
+                 if (count("SELECT COUNT(*) FROM t_sale WHERE code = 11") == 0) {
+                     exec("INSERT INTO t_sale (code, mdate, mtime, c_office, c_customer) VALUES (11, '" + day +
+                          "', '11:40:00', 4, 6)");
+                     if (count("SELECT COUNT(*) FROM t_saledetail WHERE c_sale = 11") == 0)
+                         exec("INSERT INTO t_saledetail (mtime, c_sale, c_product, sprice, qnt, mamount) VALUES "
+                              "('11:40:05', 11, 12, 16000, 1, 16000)");
+                     // A new order lists every sale of the day again.
+                     w->btnRecAdd_Click();
+                 }
+                 chooseSale(11);
+             },
          .check =
              [&] {
                  EXPECT_EQ(count("SELECT COUNT(*) FROM t_sale WHERE code = 11"), 0);
@@ -225,8 +238,8 @@ TEST_F(SalesKeys, PointPurchases)
     const QByteArray day = today().toLatin1();
     exec("INSERT INTO t_point (mdate, mtime, c_office, spoint, bigo) VALUES ('" + day + "', '09:00:00', 3, 1000, 'one')");
     exec("INSERT INTO t_point (mdate, mtime, c_office, spoint, bigo) VALUES ('" + day + "', '09:10:00', 3, 2000, 'two')");
-    const int purchases = count("SELECT COUNT(*) FROM t_point");
-    const int second = count("SELECT MAX(code) FROM t_point");
+    auto purchases = count("SELECT COUNT(*) FROM t_point");
+    auto second = count("SELECT MAX(code) FROM t_point");
     const auto rowOfSecond = [w] {
         for (int r = 1; r <= w->spList()->sheet()->maxRows(); ++r)
             if (w->spList()->sheet()->text(fSpoint::ColMemo, r) == QStringLiteral("two"))
@@ -237,7 +250,14 @@ TEST_F(SalesKeys, PointPurchases)
         w->htField()->clear();
         QTest::mouseClick(w->btnQuery(), Qt::LeftButton);
     };
-    const auto chooseSecond = [w, listToday, rowOfSecond] {
+    const auto chooseSecond = [&, w, listToday, rowOfSecond] {
+        // Back for the next run.
+        if (count("SELECT COUNT(*) FROM t_point WHERE bigo = 'two'") == 0) {
+            exec("INSERT INTO t_point (mdate, mtime, c_office, spoint, bigo) VALUES ('" + day +
+                 "', '09:10:00', 3, 2000, 'two')");
+            second = count("SELECT MAX(code) FROM t_point");
+        }
+        purchases = count("SELECT COUNT(*) FROM t_point");
         listToday();
         ASSERT_GT(rowOfSecond(), 0);
         w->spList()->setActiveCell(fSpoint::ColMemo, rowOfSecond());

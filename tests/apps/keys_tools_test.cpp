@@ -131,7 +131,7 @@ TEST_F(ToolKeys, SpecialZipAreas)
     QWidget *w = open("fBSpecialZip");
     ASSERT_NE(w, nullptr);
     spread::SpreadGrid *g = grid(w);
-    const int areas = count("SELECT COUNT(*) FROM specialzip WHERE c_loffice = 3");
+    int areas = count("SELECT COUNT(*) FROM specialzip WHERE c_loffice = 3");
     ASSERT_EQ(g->sheet()->maxRows(), areas);
     runRows({
         {.name = "F5 in the search field: listed again, no window",
@@ -143,11 +143,17 @@ TEST_F(ToolKeys, SpecialZipAreas)
          .key = Qt::Key_F4,
          .visits = {yes()},
          .opened = {kDeleteQuestion},
-         .arrange = [g] { g->setActiveCell(1, 1); },
+         .arrange =
+             [&, g] {
+                 areas = count("SELECT COUNT(*) FROM specialzip WHERE c_loffice = 3");
+                 ASSERT_GT(areas, 0);
+                 g->setActiveCell(1, 1);
+             },
          .check =
              [&] {
                  EXPECT_EQ(count("SELECT COUNT(*) FROM specialzip WHERE c_loffice = 3"), areas - 1);
                  EXPECT_EQ(g->sheet()->maxRows(), areas - 1);
+                 areas -= 1;
              }},
         {.name = "F8 in the grid: asked once",
          .at = [g] { return g; },
@@ -168,7 +174,7 @@ TEST_F(ToolKeys, SpecialZipAreas)
                      }),
                      modal::key(Qt::Key_Escape)}},
          .opened = {q("frmZipcodeSP: 우편번호 검색")},
-         .check = [&] { EXPECT_EQ(count("SELECT COUNT(*) FROM specialzip WHERE c_loffice = 3"), areas - 1); }},
+         .check = [&] { EXPECT_EQ(count("SELECT COUNT(*) FROM specialzip WHERE c_loffice = 3"), areas); }},
     });
 }
 
