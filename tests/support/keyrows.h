@@ -331,6 +331,13 @@ inline void settle()
     qApp->removeEventFilter(&watch);
 }
 
+// Inside a window's visit: what the steps before left to come runs (an
+// access key's button clicks a moment after the key).
+inline modal::Step settled()
+{
+    return modal::run([](QWidget *) { settle(); });
+}
+
 // One run of a row, its boxes answered the way given.
 inline void runKeyRowOnce(const KeyRow &row, AnswerWay way, const std::function<void()> &beforePress)
 {
