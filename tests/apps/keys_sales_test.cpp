@@ -197,6 +197,12 @@ TEST_F(SalesKeys, OrderScreen)
          .key = Qt::Key_Return,
          .arrange = [w] { w->htField(1)->setText(QStringLiteral("999")); },
          .check = [this] { EXPECT_EQ(notices(), QStringList{kNothingFound}); }},
+        {.name = "F4 in the order field with nothing listed: told to choose a sale first, once",
+         .at = [w] { return w->htField(1); },
+         .key = Qt::Key_F4,
+         .visits = {ok()},
+         .opened = {q("box: 먼저 그리드에서 삭제할 자료를 선택하세요.")},
+         .check = [&] { EXPECT_EQ(count("SELECT COUNT(*) FROM t_sale WHERE code IN (10, 12)"), 2); }},
         {.name = "the cash confirm clicked with nothing listed: told once, nothing paid",
          .at = [w] { return w->htField(1); },
          .act = [w] { QTest::mouseClick(w->btnReceipt(0), Qt::LeftButton); },
@@ -383,6 +389,17 @@ TEST_F(SalesKeys, PointPurchases)
                  EXPECT_EQ(notices(), QStringList{kNothingFound});
              }},
         exportedRow("F8 in a date field: asked once, exported once", [w] { return w->htDate()->firstField(); }),
+        {.name = "F4 in the entry row: told to choose a purchase first, once",
+         .at = editor,
+         .key = Qt::Key_F4,
+         .visits = {ok()},
+         .opened = {q("box: 먼저 그리드에서 삭제할 자료를 선택하세요.")},
+         .arrange =
+             [&] {
+                 listToday();
+                 editEntry(fSpoint::ColMemo);
+             },
+         .check = [&] { EXPECT_EQ(count("SELECT COUNT(*) FROM t_point"), purchases); }},
         {.name = "Enter in the entry row's empty time cell: now, nothing stored",
          .at = editor,
          .key = Qt::Key_Return,

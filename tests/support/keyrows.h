@@ -10,6 +10,8 @@
 #include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QEventLoop>
+#include <QTimer>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QString>
@@ -338,6 +340,22 @@ inline modal::Step settled()
     return modal::run([](QWidget *) { settle(); });
 }
 
+// Runs fn from a running event loop, as the desktop delivers a key: what
+// fn's handlers delete later is deleted once that loop gets back to it, not
+// by the first window they open (a test's own code runs outside any loop).
+inline void fromEventLoop(const std::function<void()> &fn)
+{
+    QEventLoop loop;
+    bool done = false;
+    QTimer::singleShot(0, &loop, [&] {
+        fn();
+        done = true;
+        loop.quit();
+    });
+    if (!done)
+        loop.exec();
+}
+
 // One run of a row, its boxes answered the way given.
 inline void runKeyRowOnce(const KeyRow &row, AnswerWay way, const std::function<void()> &beforePress)
 {
@@ -359,10 +377,12 @@ inline void runKeyRowOnce(const KeyRow &row, AnswerWay way, const std::function<
                 visit.insert(visit.begin(), modal::releaseKey(row.key));
             script.then(std::move(visit));
         }
-        if (row.key)
-            modal::press(control, row.key, row.modifiers);
-        else if (row.act)
-            row.act();
+        fromEventLoop([&] {
+            if (row.key)
+                modal::press(control, row.key, row.modifiers);
+            else if (row.act)
+                row.act();
+        });
         settle();
         expectOpened(script.opened(), row.opened);
         EXPECT_EQ(script.unused(), 0) << "windows that did not open";
