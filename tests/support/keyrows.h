@@ -346,14 +346,11 @@ inline modal::Step settled()
 inline void fromEventLoop(const std::function<void()> &fn)
 {
     QEventLoop loop;
-    bool done = false;
     QTimer::singleShot(0, &loop, [&] {
         fn();
-        done = true;
         loop.quit();
     });
-    if (!done)
-        loop.exec();
+    loop.exec();
 }
 
 // One run of a row, its boxes answered the way given.
