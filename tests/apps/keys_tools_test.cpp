@@ -11,6 +11,7 @@
 
 #include <QAction>
 #include <QListWidget>
+#include <QMenu>
 
 using namespace keysweep;
 
@@ -51,6 +52,18 @@ TEST_F(ToolKeys, MainWindow)
          .visits = {no()},
          .opened = {q("box: 프로그램을 종료하시겠습니까?")},
          .check = [this] { EXPECT_TRUE(main->isVisible()); }},
+        {.name = "Alt+H in a list's grid: the help menu opens, closed with Esc",
+         .at = [list] { return list->spList(); },
+         .key = Qt::Key_H,
+         .modifiers = Qt::AltModifier,
+         .check =
+             [this] {
+                 QMenu *help = main->menu(QStringLiteral("mnuHelp"));
+                 ASSERT_NE(help, nullptr);
+                 EXPECT_TRUE(help->isVisible());
+                 QTest::keyClick(help, Qt::Key_Escape);
+                 EXPECT_TRUE(QTest::qWaitFor([help] { return !help->isVisible(); }, kWaitMs));
+             }},
     });
 }
 
