@@ -30,7 +30,20 @@ std::unique_ptr<QPrinter> &jobPrinterSlot()
     return printer;
 }
 
+JobPrinterSetup &jobPrinterSetup()
+{
+    static JobPrinterSetup setup;
+    return setup;
+}
+
 } // namespace
+
+JobPrinterSetup setJobPrinterSetup(JobPrinterSetup setup)
+{
+    JobPrinterSetup previous = std::move(jobPrinterSetup());
+    jobPrinterSetup() = std::move(setup);
+    return previous;
+}
 
 QPrinter &JobPrinter()
 {
@@ -111,6 +124,8 @@ PrintOutcome PrintJobGrid(int currentPage)
     if (pages.empty())
         return PrintOutcome::NothingToPrint;
     printer.setDocName(ps.jobName.isEmpty() ? g_sPrintRegKey : ps.jobName);
+    if (jobPrinterSetup())
+        jobPrinterSetup()(printer);
     return layout->print(printer, pages) ? PrintOutcome::Printed : PrintOutcome::Failed;
 }
 

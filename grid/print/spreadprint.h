@@ -2,6 +2,7 @@
 
 #include "grid/print/gridprinter.h"
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -29,6 +30,11 @@ std::shared_ptr<GridPrinter> MakeJobLayout();
 // The pages a print type prints, from the grid's print settings; an empty
 // list when the range holds no page.
 std::vector<int> PagesToPrint(const GridPrinter &layout, int printType, int pageStart, int pageEnd, int currentPage);
+
+// Runs on the job's printer just before each job prints; tests count the
+// jobs and send each to a file of its own. Returns the setup it replaces.
+using JobPrinterSetup = std::function<void(QPrinter &)>;
+JobPrinterSetup setJobPrinterSetup(JobPrinterSetup setup);
 
 enum class PrintOutcome { Printed, NothingToPrint, Cancelled, Failed };
 // Prints the job's grid after its print type (all, selected cells, current

@@ -156,7 +156,12 @@ void frmMain::buildMenus()
             break;
         }
         case mainmenu::EntryKind::Item: {
-            QAction *a = open.isEmpty() ? menuBar()->addAction(e.caption) : open.last()->addAction(e.caption);
+            // A hidden item of the bar stays off it: the bar keeps an access
+            // key for every item it holds, shown or not, and Alt+E or Alt+H
+            // would no longer reach the work windows' buttons.
+            QAction *a = !open.isEmpty()   ? open.last()->addAction(e.caption)
+                         : e.visible ? menuBar()->addAction(e.caption)
+                                     : new QAction(e.caption, this);
             a->setObjectName(e.name);
             a->setVisible(e.visible);
             if (e.checked) {

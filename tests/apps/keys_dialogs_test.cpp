@@ -36,10 +36,11 @@ protected:
     int unpaidOrder()
     {
         const QByteArray day = today().toLatin1();
-        exec("INSERT INTO t_sale (code, mdate, mtime, c_office, c_customer) VALUES (31, '" + day + "', '10:00:00', 4, 6)");
+        exec("INSERT INTO t_sale (mdate, mtime, c_office, c_customer) VALUES ('" + day + "', '10:00:00', 4, 6)");
+        const QByteArray code = db.value("SELECT MAX(code) FROM t_sale");
         exec("INSERT INTO t_saledetail (mtime, c_sale, c_product, sprice, qnt, mamount) VALUES "
-             "('10:00:05', 31, 12, 16000, 1, 16000)");
-        return 31;
+             "('10:00:05', " + code + ", 12, 16000, 1, 16000)");
+        return code.toInt();
     }
 };
 
@@ -48,14 +49,16 @@ protected:
 TEST_F(DialogKeys, PaymentWindow)
 {
     login("HAEUNDAE");
-    const int order = unpaidOrder();
+    // Each run pays an order of its own.
+    auto order = std::make_shared<int>(0);
+    const auto newOrder = [this, order] { *order = unpaidOrder(); };
     // No receipt printer: the receipt says so in a box of its own.
     platform::settings::set(platform::ports::kSettingsApp, platform::ports::kSettingsSection, QStringLiteral("COM1"),
                             QStringLiteral("/nonexistent/ttyVDZ"));
-    const QByteArray paid = "SELECT mcash FROM t_sale WHERE code = " + QByteArray::number(order);
+    const auto paid = [this, order] { return count("SELECT mcash FROM t_sale WHERE code = " + QByteArray::number(*order)); };
     const auto show = [order] {
         fSReceipt w;
-        w.SetFormMode(2, false, nullptr, order);
+        w.SetFormMode(2, false, nullptr, *order);
         w.exec();
         EXPECT_FALSE(w.isVisible());
     };
@@ -64,14 +67,16 @@ TEST_F(DialogKeys, PaymentWindow)
          .act = show,
          .visits = {{pressOn("htField_2", Qt::Key_Escape), closedByNow()}},
          .opened = {q("fSReceipt: 입금등록")},
-         .check = [&] { EXPECT_EQ(count(paid), 0); }},
+         .arrange = newOrder,
+         .check = [&] { EXPECT_EQ(paid(), 0); }},
         {.name = "F2 in the cash field: paid once, the receipt's box once, the window gone",
          .act = show,
          .visits = {{pressOn("htField_2", Qt::Key_F2), closedByNow()}, {modal::releaseKey(Qt::Key_F2), ok()[0]}},
          .opened = {q("fSReceipt: 입금등록"), q("box: ")},
+         .arrange = newOrder,
          .check =
              [&] {
-                 EXPECT_EQ(count(paid), 16000);
+                 EXPECT_EQ(paid(), 16000);
                  EXPECT_EQ(notices(), QStringList{q("자료가 저장되었습니다.")});
              }},
     });
@@ -91,9 +96,12 @@ TEST_F(DialogKeys, CashCardWaitWindow)
         ClearCashCardRec();
         EXPECT_FALSE(CashCardRequest(CashCardInquiry));
     };
-    const auto connections = [&server](int n) {
-        return modal::run([&server, n](QWidget *) {
-            EXPECT_TRUE(QTest::qWaitFor([&] { return server.connections() >= n; }, kWaitMs)) << n;
+    // The connections of each run, counted from its start.
+    auto before = std::make_shared<int>(0);
+    const auto fromHere = [&server, before] { *before = server.connections(); };
+    const auto connections = [&server, before](int n) {
+        return modal::run([&server, n, before](QWidget *) {
+            EXPECT_TRUE(QTest::qWaitFor([&] { return server.connections() - *before >= n; }, kWaitMs)) << n;
         });
     };
     const QString notApproved = q("box: 정상적으로 승인받지 못했습니다");
@@ -102,17 +110,19 @@ TEST_F(DialogKeys, CashCardWaitWindow)
          .act = inquiry,
          .visits = {{connections(1), pressHere(Qt::Key_Escape), closedByNow()}, ok()},
          .opened = {q("Form1: Form1"), notApproved},
-         .check = [&] { EXPECT_EQ(server.connections(), 1); }},
+         .arrange = fromHere,
+         .check = [&] { EXPECT_EQ(server.connections() - *before, 1); }},
         {.name = "Enter on the connect button: one attempt more; Esc then gives up, said once",
          .act = inquiry,
-         .visits = {{connections(2), pressOn("Command1", Qt::Key_Return), connections(3),
+         .visits = {{connections(1), pressOn("Command1", Qt::Key_Return), connections(2),
                      modal::run([](QWidget *w) {
                          EXPECT_EQ(w->findChild<QPushButton *>(QStringLiteral("Command1"))->text(), q("대기"));
                      }),
                      pressHere(Qt::Key_Escape), closedByNow()},
                     ok()},
          .opened = {q("Form1: Form1"), notApproved},
-         .check = [&] { EXPECT_EQ(server.connections(), 3); }},
+         .arrange = fromHere,
+         .check = [&] { EXPECT_EQ(server.connections() - *before, 2); }},
     });
 }
 
@@ -239,7 +249,7 @@ TEST_F(DialogKeys, PreviewAndItsDialogs)
          .opened = {kPreview, kPrintDialog},
          .check =
              [this, gone] {
-                 EXPECT_TRUE(takePrintout());
+                 EXPECT_EQ(takePrintout(), 1);
                  gone();
              }},
     });
@@ -299,62 +309,93 @@ TEST_F(DialogKeys, FindWindow)
     });
 }
 
-// The login window, never logged in here (a login opens the program); at
-// most two attempts, as a third failure ends the program.
+// The login window, never logged in here (a login opens the program); a
+// third failure ends the program, so a row that fails a login gets a fresh
+// window each run.
 TEST_F(DialogKeys, LoginWindow)
 {
-    QPointer<FrmLogin> w = new FrmLogin;
-    w->show();
-    QApplication::setActiveWindow(w);
-    auto *user = w->findChild<QLineEdit *>(QStringLiteral("txtUser"));
-    auto *password = w->findChild<QLineEdit *>(QStringLiteral("txtPass"));
-    ASSERT_NE(user, nullptr);
-    ASSERT_NE(password, nullptr);
-    const auto wrongPassword = [user, password] {
-        user->setText(QStringLiteral("MAPO"));
-        password->setText(QStringLiteral("wrong"));
+    auto w = std::make_shared<QPointer<FrmLogin>>();
+    const auto fresh = [w] {
+        // Gone without closing: a closed login window ends the program.
+        delete w->data();
+        *w = new FrmLogin;
+        (*w)->show();
+        QApplication::setActiveWindow(*w);
     };
-    const auto stays = [&w, password] {
-        ASSERT_FALSE(w.isNull());
-        EXPECT_TRUE(w->isVisible());
-        EXPECT_EQ(w->focusWidget(), password) << w->focusWidget()->objectName().toStdString();
+    fresh();
+    const auto field = [w](const char *name) {
+        return [w, name]() -> QLineEdit * { return (*w)->findChild<QLineEdit *>(QString::fromLatin1(name)); };
+    };
+    const auto user = field("txtUser");
+    const auto password = field("txtPass");
+    ASSERT_NE(user(), nullptr);
+    ASSERT_NE(password(), nullptr);
+    const auto wrongPassword = [fresh, user, password] {
+        fresh();
+        user()->setText(QStringLiteral("MAPO"));
+        password()->setText(QStringLiteral("wrong"));
+    };
+    const auto stays = [w, password] {
+        ASSERT_FALSE(w->isNull());
+        EXPECT_TRUE((*w)->isVisible());
+        EXPECT_EQ((*w)->focusWidget(), password()) << (*w)->focusWidget()->objectName().toStdString();
+    };
+    // The move is a Tab (or Shift+Tab) the window posts to itself; it lands
+    // where that key lands.
+    const auto movedAsBy = [w, user](int tab) {
+        return [w, user, tab] {
+            EXPECT_TRUE(QTest::qWaitFor([user] { return !user()->hasFocus(); }, kWaitMs));
+            QCoreApplication::sendPostedEvents();
+            QWidget *moved = QApplication::focusWidget();
+            giveFocus(user());
+            QTest::keyClick(user(), Qt::Key(tab));
+            EXPECT_EQ(moved, QApplication::focusWidget())
+                << (moved ? moved->objectName().toStdString() : "nothing") << " is not "
+                << QApplication::focusWidget()->objectName().toStdString();
+        };
     };
     runRows({
         {.name = "Enter in the id field: to the password field, one control on",
-         .at = [user] { return user; },
+         .at = user,
          .key = Qt::Key_Return,
          .check =
              [user, password] {
-                 // The move is a Tab the window posts to itself.
-                 EXPECT_TRUE(QTest::qWaitFor([user] { return !user->hasFocus(); }, kWaitMs));
+                 EXPECT_TRUE(QTest::qWaitFor([user] { return !user()->hasFocus(); }, kWaitMs));
                  QCoreApplication::sendPostedEvents();
-                 EXPECT_EQ(QApplication::focusWidget(), password)
+                 EXPECT_EQ(QApplication::focusWidget(), password())
                      << QApplication::focusWidget()->metaObject()->className() << " "
                      << QApplication::focusWidget()->objectName().toStdString();
              }},
+        {.name = "Down in the id field: one control on, as Tab",
+         .at = user,
+         .key = Qt::Key_Down,
+         .check = movedAsBy(Qt::Key_Tab)},
+        {.name = "Up in the id field: one control back, as Shift+Tab",
+         .at = user,
+         .key = Qt::Key_Up,
+         .check = movedAsBy(Qt::Key_Backtab)},
         {.name = "Esc in the password field: the exit question once, No keeps the window",
-         .at = [password] { return password; },
+         .at = password,
          .key = Qt::Key_Escape,
          .visits = {no()},
          .opened = {q("box: 프로그램을 종료하시겠습니까?")},
-         .check = [&w] { EXPECT_TRUE(w && w->isVisible()); }},
+         .check = [w] { EXPECT_TRUE(*w && (*w)->isVisible()); }},
         {.name = "Enter in the password field, a wrong password: told once, the window stays",
-         .at = [password] { return password; },
+         .at = password,
          .key = Qt::Key_Return,
          .visits = {ok()},
          .opened = {kMismatchBox},
          .arrange = wrongPassword,
          .check = stays},
         {.name = "the login button clicked from the password field, a wrong password: told once",
-         .at = [password] { return password; },
-         .act = [&w] { QTest::mouseClick(w->findChild<QPushButton *>(QStringLiteral("btnLogin")), Qt::LeftButton); },
+         .at = password,
+         .act = [w] { QTest::mouseClick((*w)->findChild<QPushButton *>(QStringLiteral("btnLogin")), Qt::LeftButton); },
          .visits = {ok()},
          .opened = {kMismatchBox},
          .arrange = wrongPassword,
          .check = stays},
     });
-    // Gone without closing: a closed login window ends the program.
-    delete w.data();
+    delete w->data();
 }
 
 TEST_F(DialogKeys, ReLoginWindow)

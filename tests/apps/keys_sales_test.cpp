@@ -7,6 +7,8 @@
 #include "sales/ui/frpoint_office.h"
 #include "sales/ui/fspoint.h"
 #include "sales/ui/fssale.h"
+#include "platform/portmap.h"
+#include "platform/settingsstore.h"
 
 using namespace keysweep;
 
@@ -142,6 +144,7 @@ TEST_F(SalesKeys, OrderScreen)
     };
     ASSERT_EQ(saleCodes(), (QList<int>{10, 11, 12}));
     const int customers = count("SELECT COUNT(*) FROM t_customer");
+    auto order = std::make_shared<int>(0);
     std::vector<KeyRow> rows{
         {.name = "F4 on the middle sale answered No: nothing deleted",
          .at = [w] { return w->spList(); },
@@ -159,7 +162,20 @@ TEST_F(SalesKeys, OrderScreen)
          .key = Qt::Key_F4,
          .visits = {yes()},
          .opened = {kDeleteQuestion},
-         .arrange = [&] { chooseSale(11); },
+         .arrange =
+             [&] {
+                 // Back for the next run.
+                 if (count("SELECT COUNT(*) FROM t_sale WHERE code = 11") == 0) {
+                     exec("INSERT INTO t_sale (code, mdate, mtime, c_office, c_customer) VALUES (11, '" + day +
+                          "', '11:40:00', 4, 6)");
+                     if (count("SELECT COUNT(*) FROM t_saledetail WHERE c_sale = 11") == 0)
+                         exec("INSERT INTO t_saledetail (mtime, c_sale, c_product, sprice, qnt, mamount) VALUES "
+                              "('11:40:05', 11, 12, 16000, 1, 16000)");
+                     // A new order lists every sale of the day again.
+                     w->btnRecAdd_Click();
+                 }
+                 chooseSale(11);
+             },
          .check =
              [&] {
                  EXPECT_EQ(count("SELECT COUNT(*) FROM t_sale WHERE code = 11"), 0);
@@ -175,6 +191,57 @@ TEST_F(SalesKeys, OrderScreen)
              [&] {
                  EXPECT_EQ(notices(), QStringList{kNothingFound});
                  w->htField(1)->clear();
+             }},
+        {.name = "Enter in the order field with no such order: told once",
+         .at = [w] { return w->htField(1); },
+         .key = Qt::Key_Return,
+         .arrange = [w] { w->htField(1)->setText(QStringLiteral("999")); },
+         .check = [this] { EXPECT_EQ(notices(), QStringList{kNothingFound}); }},
+        {.name = "F4 in the order field with nothing listed: told to choose a sale first, once",
+         .at = [w] { return w->htField(1); },
+         .key = Qt::Key_F4,
+         .visits = {ok()},
+         .opened = {q("box: 먼저 그리드에서 삭제할 자료를 선택하세요.")},
+         .check = [&] { EXPECT_EQ(count("SELECT COUNT(*) FROM t_sale WHERE code IN (10, 12)"), 2); }},
+        {.name = "the cash confirm clicked with nothing listed: told once, nothing paid",
+         .at = [w] { return w->htField(1); },
+         .act = [w] { QTest::mouseClick(w->btnReceipt(0), Qt::LeftButton); },
+         .visits = {ok()},
+         .opened = {q("box: 먼저 그리드에서 입금할 자료를 선택하세요.")},
+         .check = [&] { EXPECT_EQ(count("SELECT COUNT(*) FROM t_sale WHERE code IN (10, 11, 12) AND mcash > 0"), 0); }},
+        {.name = "Enter in the order field with an order's number: that order alone",
+         .at = [w] { return w->htField(1); },
+         .key = Qt::Key_Return,
+         .arrange = [w] { w->htField(1)->setText(QStringLiteral("12")); },
+         .check =
+             [&] {
+                 EXPECT_EQ(saleCodes(), QList<int>{12});
+                 EXPECT_TRUE(notices().isEmpty());
+                 w->htField(1)->clear();
+             }},
+        {.name = "the points-first confirm clicked on an order: paid once, the receipt's box once, a new order",
+         .at = [w] { return w->spList(); },
+         .act = [w] { QTest::mouseClick(w->btnReceipt(1), Qt::LeftButton); },
+         .visits = {ok()},
+         .opened = {q("box: ")},
+         .arrange =
+             [&] {
+                 // No receipt printer: the receipt says so in a box of its own.
+                 platform::settings::set(platform::ports::kSettingsApp, platform::ports::kSettingsSection,
+                                         QStringLiteral("COM1"), QStringLiteral("/nonexistent/ttyVDZ"));
+                 // An order of its own for each run.
+                 exec("INSERT INTO t_sale (mdate, mtime, c_office, c_customer) VALUES ('" + day + "', '11:55:00', 4, 8)");
+                 *order = count("SELECT MAX(code) FROM t_sale");
+                 exec("INSERT INTO t_saledetail (mtime, c_sale, c_product, sprice, qnt, mamount) VALUES ('11:55:05', " +
+                      QByteArray::number(*order) + ", 13, 17000, 1, 17000)");
+                 w->btnRecAdd_Click();
+                 chooseSale(*order);
+             },
+         .check =
+             [&] {
+                 EXPECT_EQ(count("SELECT mcash + upoint FROM t_sale WHERE code = " + QByteArray::number(*order)), 17000);
+                 EXPECT_EQ(notices(), QStringList{q("자료가 저장되었습니다.")});
+                 EXPECT_EQ(w->chosenCustomer(), 0);
              }},
         {.name = "Enter in the customer field with a name two customers share: the picker once, picked",
          .at = [w] { return w->htField(0); },
@@ -225,8 +292,8 @@ TEST_F(SalesKeys, PointPurchases)
     const QByteArray day = today().toLatin1();
     exec("INSERT INTO t_point (mdate, mtime, c_office, spoint, bigo) VALUES ('" + day + "', '09:00:00', 3, 1000, 'one')");
     exec("INSERT INTO t_point (mdate, mtime, c_office, spoint, bigo) VALUES ('" + day + "', '09:10:00', 3, 2000, 'two')");
-    const int purchases = count("SELECT COUNT(*) FROM t_point");
-    const int second = count("SELECT MAX(code) FROM t_point");
+    auto purchases = count("SELECT COUNT(*) FROM t_point");
+    auto second = count("SELECT MAX(code) FROM t_point");
     const auto rowOfSecond = [w] {
         for (int r = 1; r <= w->spList()->sheet()->maxRows(); ++r)
             if (w->spList()->sheet()->text(fSpoint::ColMemo, r) == QStringLiteral("two"))
@@ -237,7 +304,34 @@ TEST_F(SalesKeys, PointPurchases)
         w->htField()->clear();
         QTest::mouseClick(w->btnQuery(), Qt::LeftButton);
     };
-    const auto chooseSecond = [w, listToday, rowOfSecond] {
+    // The entry row (the grid's last) and a cell of it opened for typing,
+    // emptied first; the keys go to the cell's editor.
+    const auto editor = [w]() -> QWidget * {
+        for (QLineEdit *e : w->spList()->findChildren<QLineEdit *>())
+            if (e->isVisible())
+                return e;
+        return nullptr;
+    };
+    const auto entryRow = [w] { return w->spList()->sheet()->maxRows(); };
+    const auto entryText = [w, entryRow](int col) { return w->spList()->sheet()->text(col, entryRow()); };
+    const auto editEntry = [w, entryRow, editor](int col) {
+        w->spList()->setEditMode(false);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        w->spList()->sheet()->setText(col, entryRow(), QString());
+        w->spList()->setActiveCell(col, entryRow());
+        w->spList()->setFocus();
+        w->spList()->setEditMode(true);
+        ASSERT_NE(editor(), nullptr);
+        editor()->setFocus();
+    };
+    const auto chooseSecond = [&, w, listToday, rowOfSecond] {
+        // Back for the next run.
+        if (count("SELECT COUNT(*) FROM t_point WHERE bigo = 'two'") == 0) {
+            exec("INSERT INTO t_point (mdate, mtime, c_office, spoint, bigo) VALUES ('" + day +
+                 "', '09:10:00', 3, 2000, 'two')");
+            second = count("SELECT MAX(code) FROM t_point");
+        }
+        purchases = count("SELECT COUNT(*) FROM t_point");
         listToday();
         ASSERT_GT(rowOfSecond(), 0);
         w->spList()->setActiveCell(fSpoint::ColMemo, rowOfSecond());
@@ -295,6 +389,74 @@ TEST_F(SalesKeys, PointPurchases)
                  EXPECT_EQ(notices(), QStringList{kNothingFound});
              }},
         exportedRow("F8 in a date field: asked once, exported once", [w] { return w->htDate()->firstField(); }),
+        {.name = "F4 in the entry row: told to choose a purchase first, once",
+         .at = editor,
+         .key = Qt::Key_F4,
+         .visits = {ok()},
+         .opened = {q("box: 먼저 그리드에서 삭제할 자료를 선택하세요.")},
+         .arrange =
+             [&] {
+                 listToday();
+                 editEntry(fSpoint::ColMemo);
+             },
+         .check = [&] { EXPECT_EQ(count("SELECT COUNT(*) FROM t_point"), purchases); }},
+        {.name = "Enter in the entry row's empty time cell: now, nothing stored",
+         .at = editor,
+         .key = Qt::Key_Return,
+         .arrange =
+             [&] {
+                 listToday();
+                 editEntry(fSpoint::ColTime);
+             },
+         .check =
+             [&] {
+                 EXPECT_EQ(entryText(fSpoint::ColTime), QStringLiteral("12:00:00"));
+                 EXPECT_EQ(entryText(fSpoint::ColCode), QString());
+                 EXPECT_EQ(count("SELECT COUNT(*) FROM t_point"), purchases);
+             }},
+        {.name = "Enter in the entry row's empty date cell: the period's last day, nothing stored",
+         .at = editor,
+         .key = Qt::Key_Return,
+         .arrange = [&] { editEntry(fSpoint::ColDate); },
+         .check =
+             [&] {
+                 EXPECT_EQ(entryText(fSpoint::ColDate), w->htDate()->lastDay());
+                 EXPECT_EQ(entryText(fSpoint::ColCode), QString());
+                 EXPECT_EQ(count("SELECT COUNT(*) FROM t_point"), purchases);
+             }},
+        {.name = "Down in the entry row: its date from the row above, the cursor on its store, nothing stored",
+         .at = editor,
+         .key = Qt::Key_Down,
+         .arrange =
+             [&] {
+                 w->spList()->sheet()->setText(fSpoint::ColDate, entryRow(), QString());
+                 editEntry(fSpoint::ColMemo);
+             },
+         .check =
+             [&] {
+                 const int row = entryRow();
+                 EXPECT_EQ(entryText(fSpoint::ColDate), w->spList()->sheet()->text(fSpoint::ColDate, row - 1));
+                 EXPECT_EQ(w->spList()->activeRow(), row);
+                 EXPECT_EQ(w->spList()->activeCol(), int(fSpoint::ColStore));
+                 EXPECT_EQ(count("SELECT COUNT(*) FROM t_point"), purchases);
+             }},
+        {.name = "points typed in the entry row, Enter: stored once, a new entry row below",
+         .at = editor,
+         .key = Qt::Key_Return,
+         .arrange =
+             [&] {
+                 purchases = count("SELECT COUNT(*) FROM t_point");
+                 editEntry(fSpoint::ColPoints);
+                 QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("700"));
+             },
+         .check =
+             [&] {
+                 EXPECT_EQ(count("SELECT COUNT(*) FROM t_point"), purchases + 1);
+                 EXPECT_EQ(count("SELECT COUNT(*) FROM t_point WHERE spoint = 700"), 1);
+                 const int row = entryRow();
+                 EXPECT_EQ(w->spList()->sheet()->text(fSpoint::ColPoints, row - 1), QStringLiteral("700"));
+                 EXPECT_EQ(entryText(fSpoint::ColCode), QString());
+             }},
     });
 }
 

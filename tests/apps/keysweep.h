@@ -15,6 +15,7 @@
 #include "common/ui/formregistry.h"
 #include "controls/spread/spreadgrid.h"
 #include "database/modmysqlfunc.h"
+#include "grid/chart/graphchart.h"
 #include "grid/inputbox.h"
 #include "grid/install.h"
 #include "grid/print/cfppreview.h"
@@ -61,6 +62,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace keysweep {
@@ -166,6 +168,9 @@ protected:
         sales::install();
         callerid::install();
         SetInputBoxAnswerer({});
+        // Each print job to a file of its own: the rows count the jobs.
+        m_previousJobSetup = printing::setJobPrinterSetup([this](QPrinter &printer) { toNextPrintout(printer); });
+        m_previousChartSetup = GraphChart::setPrinterSetup([this](QPrinter &printer) { toNextPrintout(printer); });
         login("ADMIN");
         main = new frmMain;
         main->resize(1280, 960);
@@ -180,6 +185,8 @@ protected:
         delete main.data();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         ReleaseSpreadPreview();
+        printing::setJobPrinterSetup(std::move(m_previousJobSetup));
+        GraphChart::setPrinterSetup(std::move(m_previousChartSetup));
         DBClose();
         ResetPopupNoteState();
         if (!m_previousData.isNull()) {
@@ -232,13 +239,16 @@ protected:
     QStringList notices() { return startedNoticeTexts(*launcher); }
 
     QString printFile() const { return m_data.filePath("printed.pdf"); }
-    // The file the print job wrote; removed, so the next print writes afresh.
-    bool takePrintout()
+    // The print jobs since the last call, each checked to have written its
+    // file; the files go, so the next count starts afresh.
+    int takePrintout()
     {
-        QFile f(printFile());
-        const bool written = f.exists() && f.size() > 0;
-        f.remove();
-        return written;
+        for (int n = 1; n <= m_printJobs; ++n) {
+            QFile f(m_data.filePath(QStringLiteral("printed-%1.pdf").arg(n)));
+            EXPECT_TRUE(f.exists() && f.size() > 0) << "print job " << n << " wrote nothing";
+            f.remove();
+        }
+        return std::exchange(m_printJobs, 0);
     }
 
     int count(const QByteArray &sql) { return db.value(sql).toInt(); }
@@ -287,7 +297,7 @@ protected:
                 .arrange = std::move(arrange),
                 .check =
                     [this] {
-                        EXPECT_TRUE(takePrintout());
+                        EXPECT_EQ(takePrintout(), 1);
                         EXPECT_EQ(FrmSPPrint_Preview::instance(), nullptr);
                     }};
     }
@@ -328,9 +338,14 @@ protected:
             w()->htField()->clear();
             QTest::mouseClick(w()->btnQuery(), Qt::LeftButton);
         };
+        // A record nothing refers to, chosen in the list; made afresh when
+        // the run before deleted it.
         const auto chooseDeletable = [this, of, w, listAll, deletable, records] {
-            exec(of.insertDeletable);
-            *deletable = count("SELECT MAX(code) FROM " + of.table);
+            if (*deletable == 0
+                || count("SELECT COUNT(*) FROM " + of.table + " WHERE code = " + QByteArray::number(*deletable)) == 0) {
+                exec(of.insertDeletable);
+                *deletable = count("SELECT MAX(code) FROM " + of.table);
+            }
             *records = count("SELECT COUNT(*) FROM " + of.table);
             listAll();
             for (int r = 1; r <= w()->spList()->sheet()->maxRows(); ++r)
@@ -386,7 +401,7 @@ protected:
              .key = Qt::Key_F4,
              .visits = {yes()},
              .opened = {kDeleteQuestion},
-             .arrange = [w, deletable] { ASSERT_EQ(w()->GetSelCode(), *deletable); },
+             .arrange = chooseDeletable,
              .check =
                  [this, table, records, deletable, w] {
                      EXPECT_EQ(count("SELECT COUNT(*) FROM " + table), *records - 1);
@@ -499,7 +514,16 @@ protected:
     bool m_haveZipFile = false;
 
 private:
+    void toNextPrintout(QPrinter &printer)
+    {
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(m_data.filePath(QStringLiteral("printed-%1.pdf").arg(++m_printJobs)));
+    }
+
     QTemporaryDir m_data;
+    int m_printJobs = 0;
+    printing::JobPrinterSetup m_previousJobSetup;
+    GraphChart::PrinterSetup m_previousChartSetup;
     QString m_previousData;
     QString m_previousDocuments;
     std::unique_ptr<platform::clock::ScopedFixedClock> m_clock;

@@ -191,7 +191,8 @@ TEST_F(MainWindowTest, CaptionsAndStatusBar)
 
 namespace {
 // The menu bar as the user meets it: one line per entry, "name caption",
-// submenus indented by two blanks.
+// submenus indented by two blanks. The bar's two hidden items (remote
+// support, home page) are not on it: they would take Alt+E and Alt+H.
 void listMenu(const QList<QAction *> &actions, const QString &indent, QStringList &out)
 {
     for (QAction *a : actions) {
@@ -247,8 +248,6 @@ TEST_F(MainWindowTest, MenuTreeInOrderWithItsCaptions)
         q("    mnuTool_bgsetup7 기본 배경색"),
         q("  -"),
         q("  mnuETCRoot_Install 프로그램 자동 재설치"),
-        q("mnuSupport 원격지원(&E)"),
-        q("mnuHomePage 홈페이지(&H)"),
         q("mnuWindow 창(&W)"),
         q("  mnuWindow_AllClose 모든 창 닫기(&C)"),
         q("mnuHelp 도움말(&H)"),

@@ -6,7 +6,14 @@
 // closed as a person closes it; what opened is compared, exactly.
 #include "support/modalscript.h"
 
+#include <QAbstractButton>
+#include <QAbstractEventDispatcher>
 #include <QApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QTimer>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QString>
 #include <QStringList>
 #include <QTest>
@@ -49,12 +56,98 @@ struct KeyRow {
     std::function<void()> arrange{};
     // The effect, after the press.
     std::function<void()> check{};
+    // Its boxes answered by clicks alone: what it does cannot be done twice
+    // over (arrange does not set it up afresh).
+    bool clicksOnly = false;
 };
+
+// How a row answers the message boxes it meets: by a click on the answer,
+// or by the key that gives that answer in that box (Enter, its default or
+// focused button; Esc, its escape button). The runner runs a row once by
+// clicks, then once more by each key that one of its boxes answers so.
+enum class AnswerWay { Click, Enter, Esc };
+
+struct AnswerWays {
+    AnswerWay current = AnswerWay::Click;
+    // The keys the boxes of the run met would have answered as the row does.
+    bool enter = false;
+    bool esc = false;
+};
+inline AnswerWays &answerWays()
+{
+    static AnswerWays ways;
+    return ways;
+}
+
+// The button that Enter presses in a box: the focused push button, or the
+// default one.
+inline QAbstractButton *enterButton(QMessageBox *box)
+{
+    auto *focused = qobject_cast<QPushButton *>(QApplication::focusWidget());
+    if (focused && box->isAncestorOf(focused) && focused->autoDefault())
+        return focused;
+    return box->defaultButton();
+}
+
+// The button that Esc presses in a box, as the box finds it.
+inline QAbstractButton *escButton(QMessageBox *box)
+{
+    if (box->escapeButton())
+        return box->escapeButton();
+    const QList<QAbstractButton *> buttons = box->buttons();
+    if (buttons.size() == 1)
+        return buttons.first();
+    QAbstractButton *no = nullptr;
+    int noes = 0;
+    for (QAbstractButton *b : buttons) {
+        const QMessageBox::ButtonRole role = box->buttonRole(b);
+        if (role == QMessageBox::RejectRole)
+            return b;
+        if (role == QMessageBox::NoRole) {
+            no = b;
+            ++noes;
+        }
+    }
+    return noes == 1 ? no : nullptr;
+}
+
+// The box answered with the button of this caption, the way the run asks
+// where that key gives this answer, else by a click. In a window that is
+// not a message box, a click.
+inline modal::Step answerWith(const QString &caption)
+{
+    return [caption](QWidget *window) {
+        auto *box = qobject_cast<QMessageBox *>(window);
+        if (!box) {
+            modal::click(caption)(window);
+            return;
+        }
+        QAbstractButton *wanted = nullptr;
+        for (QAbstractButton *b : box->buttons())
+            if (b->isVisible() && b->text().remove(QLatin1Char('&')).trimmed() == QString(caption).remove(QLatin1Char('&')).trimmed())
+                wanted = b;
+        if (!wanted) {
+            ADD_FAILURE() << "no button \"" << caption.toStdString() << "\" in " << modal::describe(window).toStdString();
+            return;
+        }
+        AnswerWays &ways = answerWays();
+        const bool byEnter = enterButton(box) == wanted;
+        const bool byEsc = escButton(box) == wanted;
+        ways.enter = ways.enter || byEnter;
+        ways.esc = ways.esc || byEsc;
+        if (ways.current == AnswerWay::Enter && byEnter)
+            QTest::keyClick(modal::focusIn(box), Qt::Key_Return);
+        else if (ways.current == AnswerWay::Esc && byEsc)
+            QTest::keyClick(modal::focusIn(box), Qt::Key_Escape);
+        else
+            QTest::mouseClick(wanted, Qt::LeftButton);
+    };
+}
 
 // Steps of the visits that recur.
 inline Visit answer(const char *caption)
 {
-    return {modal::click(q(caption))};
+    return {answerWith(q(caption))};
 }
 inline Visit yes()
 {
@@ -174,11 +267,96 @@ inline void expectOpened(const QStringList &actual, const QStringList &expected)
             << actual.at(i).toStdString() << " is not " << expected.at(i).toStdString();
 }
 
-// One row: arranged, the focus given, beforePress(), the key pressed there
-// (or act()), the windows it opens met as the visits say; then what opened
-// is compared and the row's check runs.
-inline void runKeyRow(const KeyRow &row, const std::function<void()> &beforePress = {})
+// Whether a timer of the windows is due soon (an access key's button clicks
+// 100 ms after the key); a blinking cursor or a clock is no such timer.
+inline bool timerDueSoon()
 {
+    constexpr int kSoonMs = 350;
+    QAbstractEventDispatcher *dispatcher = QAbstractEventDispatcher::instance();
+    if (!dispatcher)
+        return false;
+    const auto soon = [dispatcher](QObject *o) {
+        for (const QAbstractEventDispatcher::TimerInfo &t : dispatcher->registeredTimers(o))
+            if (t.interval < kSoonMs)
+                return true;
+        return false;
+    };
+    QList<QObject *> roots{qApp};
+    for (QWidget *w : QApplication::topLevelWidgets())
+        roots << w;
+    for (QObject *root : roots) {
+        if (soon(root))
+            return true;
+        for (QObject *o : root->findChildren<QObject *>())
+            if (soon(o))
+                return true;
+    }
+    return false;
+}
+
+// Lets what the action left to come run: posted events, queued calls and
+// timers due soon, until a round passes in which nothing of the program's
+// ran and no such timer waits, so that a repeat arriving late happens while
+// the row still records. Bounded, for a program that never falls quiet.
+inline void settle()
+{
+    class Watch : public QObject {
+    public:
+        int events = 0;
+        QObject *sentinel = nullptr;
+        bool eventFilter(QObject *watched, QEvent *) override
+        {
+            if (watched != sentinel)
+                ++events;
+            return false;
+        }
+    };
+    QObject sentinel;
+    Watch watch;
+    watch.sentinel = &sentinel;
+    qApp->installEventFilter(&watch);
+    QElapsedTimer bound;
+    bound.start();
+    int quietRounds = 0;
+    while (quietRounds < 2 && bound.elapsed() < kWaitMs) {
+        watch.events = 0;
+        bool reached = false;
+        // The sentinel's call comes after everything posted before it.
+        QMetaObject::invokeMethod(&sentinel, [&reached] { reached = true; }, Qt::QueuedConnection);
+        static_cast<void>(QTest::qWaitFor([&reached] { return reached; }, kWaitMs));
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+        const bool quiet = watch.events == 0 && !timerDueSoon();
+        quietRounds = quiet ? quietRounds + 1 : 0;
+        if (!quiet && watch.events == 0)
+            static_cast<void>(QTest::qWaitFor([] { return !timerDueSoon(); }, kWaitMs));
+    }
+    qApp->removeEventFilter(&watch);
+}
+
+// Inside a window's visit: what the steps before left to come runs (an
+// access key's button clicks a moment after the key).
+inline modal::Step settled()
+{
+    return modal::run([](QWidget *) { settle(); });
+}
+
+// Runs fn from a running event loop, as the desktop delivers a key: what
+// fn's handlers delete later is deleted once that loop gets back to it, not
+// by the first window they open (a test's own code runs outside any loop).
+inline void fromEventLoop(const std::function<void()> &fn)
+{
+    QEventLoop loop;
+    QTimer::singleShot(0, &loop, [&] {
+        fn();
+        loop.quit();
+    });
+    loop.exec();
+}
+
+// One run of a row, its boxes answered the way given.
+inline void runKeyRowOnce(const KeyRow &row, AnswerWay way, const std::function<void()> &beforePress)
+{
+    answerWays() = {way};
     if (row.arrange)
         row.arrange();
     QWidget *control = row.at ? row.at() : nullptr;
@@ -188,21 +366,51 @@ inline void runKeyRow(const KeyRow &row, const std::function<void()> &beforePres
         return;
     if (beforePress)
         beforePress();
-    modal::Script script;
-    for (size_t i = 0; i < row.visits.size(); ++i) {
-        Visit visit = row.visits[i];
-        if (i == 0 && row.key)
-            visit.insert(visit.begin(), modal::releaseKey(row.key));
-        script.then(std::move(visit));
+    {
+        modal::Script script;
+        for (size_t i = 0; i < row.visits.size(); ++i) {
+            Visit visit = row.visits[i];
+            if (i == 0 && row.key)
+                visit.insert(visit.begin(), modal::releaseKey(row.key));
+            script.then(std::move(visit));
+        }
+        fromEventLoop([&] {
+            if (row.key)
+                modal::press(control, row.key, row.modifiers);
+            else if (row.act)
+                row.act();
+        });
+        settle();
+        expectOpened(script.opened(), row.opened);
+        EXPECT_EQ(script.unused(), 0) << "windows that did not open";
+        if (row.check)
+            row.check();
     }
-    if (row.key)
-        modal::press(control, row.key, row.modifiers);
-    else if (row.act)
-        row.act();
-    expectOpened(script.opened(), row.opened);
-    EXPECT_EQ(script.unused(), 0) << "windows that did not open";
-    if (row.check)
-        row.check();
+}
+
+// One row: arranged, the focus given, beforePress(), the key pressed there
+// (or act()), the windows it opens met as the visits say; then what opened
+// is compared and the row's check runs. Its boxes are answered by clicks;
+// then the row runs again for each key (Enter, Esc) that gives the same
+// answer in one of its boxes, unless it answers by clicks only.
+inline void runKeyRow(const KeyRow &row, const std::function<void()> &beforePress = {})
+{
+    runKeyRowOnce(row, AnswerWay::Click, beforePress);
+    const AnswerWays met = answerWays();
+    answerWays() = {};
+    if (row.clicksOnly)
+        return;
+    const std::pair<AnswerWay, const char *> keys[] = {{AnswerWay::Enter, "the boxes answered by Enter"},
+                                                       {AnswerWay::Esc, "the boxes answered by Esc"}};
+    for (const auto &[way, what] : keys) {
+        if (::testing::Test::HasFatalFailure())
+            return;
+        if ((way == AnswerWay::Enter && !met.enter) || (way == AnswerWay::Esc && !met.esc))
+            continue;
+        SCOPED_TRACE(what);
+        runKeyRowOnce(row, way, beforePress);
+        answerWays() = {};
+    }
 }
 
 // The rows in order, each on the windows as the row before left them.
