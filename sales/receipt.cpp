@@ -43,7 +43,7 @@ const TrappedError kReceiptNoCurrentRecord{
 
 QString PrintRuleLine()
 {
-    return QString(kReceiptWidth, QLatin1Char('-'));
+    return QString(kReceiptWidth + 1, QLatin1Char('-'));
 }
 
 QList<ReceiptLine> ReceiptLines(const ReceiptContent &content,

@@ -57,7 +57,8 @@ struct ReceiptLine {
 // The width of a receipt line in bytes.
 constexpr int kReceiptWidth = 42;
 
-// The rule between the receipt's parts: a full line of "-".
+// The rule between the receipt's parts: 43 "-", one more than a line's
+// bytes, as the shops' receipts have always printed it.
 QString PrintRuleLine();
 
 // The receipt's lines in print order, ending with the blank feed lines

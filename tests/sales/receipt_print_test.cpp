@@ -101,7 +101,7 @@ const QByteArray kStoreRows = row(QStringLiteral("*상    호: 해운대점")) +
 // From the date row to the seven blank rows at the foot.
 QByteArray restOfTheReceipt()
 {
-    const QString rule(42, '-');
+    const QString rule(43, '-');
     QByteArray bytes = row(QStringLiteral("*일    자: 2026년 03월 05일 18:05:09")) + row(rule)
                        + row(QStringLiteral("메뉴                   수량         합계")) + row(rule)
                        + row(QStringLiteral("양념치킨") + QString(14, ' ') + "    1" + QString(9, ' ') + "18,000")
