@@ -10,8 +10,11 @@
 //   products 후라이드 18,000 and 양념 19,000 (치킨), 페퍼로니 (라지) 3,500
 //            (피자), 남의치킨 of another store filed under my 치킨
 //   customers 김민준 member, 박지훈 non-member with phone 0101234567
+#include "platform/portmap.h"
+#include "platform/settingsstore.h"
 #include "platform/userpaths.h"
 #include "records/install.h"
+#include "sales/ui/fssale.h"
 #include "salesdb_fixture.h"
 #include "support/qtext.h"
 
@@ -101,6 +104,16 @@ protected:
     }
 
     QStringList boxTexts() { return boxes->texts(); }
+
+    // Confirmations go through the real payment window, its receipt to
+    // printerPort (by default a port that is not there: a stored payment
+    // then says it was not printed).
+    void useRealPaymentWindow(const QString &printerPort = QStringLiteral("/nonexistent/ttyVDZ"))
+    {
+        fSSale::setPaymentFactory({});
+        platform::settings::set(platform::ports::kSettingsApp, platform::ports::kSettingsSection,
+                                QStringLiteral("COM1"), printerPort);
+    }
 
     QTemporaryDir m_data;
     QString m_previousData;

@@ -37,10 +37,7 @@ protected:
         OrderScreenDbTest::SetUp();
         if (HasFatalFailure())
             return;
-        fSSale::setPaymentFactory({}); // the real payment window
-        // The receipt printer is off: a stored payment says it was not printed.
-        platform::settings::set(platform::ports::kSettingsApp, platform::ports::kSettingsSection,
-                                QStringLiteral("COM1"), QStringLiteral("/nonexistent/ttyVDZ"));
+        useRealPaymentWindow();
         // Kim's 1,500 points were entered outside the program.
         exec("INSERT INTO t_pointlog (c_customer, savepoint, msection) VALUES (2, 1500, 1)");
     }

@@ -29,9 +29,7 @@ protected:
         OrderScreenDbTest::SetUp();
         if (HasFatalFailure())
             return;
-        fSSale::setPaymentFactory({}); // the real payment window
-        platform::settings::set(platform::ports::kSettingsApp, platform::ports::kSettingsSection,
-                                QStringLiteral("COM1"), QStringLiteral("/nonexistent/ttyVDZ"));
+        useRealPaymentWindow();
         addPurchase(100000);
     }
     void TearDown() override

@@ -27,14 +27,12 @@ protected:
         OrderScreenDbTest::SetUp();
         if (HasFatalFailure())
             return;
-        fSSale::setPaymentFactory({}); // the real payment window
         // Kim's 1,500 points were entered outside the program; the store
         // bought 100,000.
         exec("INSERT INTO t_pointlog (c_customer, savepoint, msection) VALUES (" + n(kMember) + ", 1500, 1)");
         addPurchase(100000);
         ASSERT_TRUE(m_pty.isReady()) << m_pty.error().toStdString();
-        platform::settings::set(platform::ports::kSettingsApp, platform::ports::kSettingsSection,
-                                QStringLiteral("COM1"), m_pty.first());
+        useRealPaymentWindow(m_pty.first());
     }
     void TearDown() override
     {
