@@ -83,8 +83,12 @@ QString SaleReportCustomersSQL()
 
 QString SaleReportCustomersSQL(const ReportFilter &filter)
 {
-    return SaleReportCustomersSQL() + QStringLiteral(" WHERE code IN (SELECT s.c_customer FROM t_sale s WHERE ")
-           + saleConditions(filter, QStringLiteral("s.")) + QLatin1Char(')');
+    // The period's buyers first, each customer then read by its key: the
+    // server would otherwise go over every customer to find them.
+    return QStringLiteral("SELECT c.code, c.mcode, c.name, DENSE_RANK() OVER (ORDER BY c.mcode, c.name) "
+                          "FROM (SELECT DISTINCT s.c_customer FROM t_sale s WHERE ")
+           + saleConditions(filter, QStringLiteral("s."))
+           + QStringLiteral(") b STRAIGHT_JOIN t_customer c ON c.code = b.c_customer");
 }
 
 QString SaleReportProductsSQL()
@@ -173,24 +177,17 @@ QString serialNo(const QString &code)
     return out;
 }
 
-// A rank list (code, two names, rank): each code's rank, and for each rank
-// the row whose names are shown, the lowest code's.
+// A rank list (code, two names, rank): each code's row and rank, and the
+// names of a row, decoded once.
 struct Ranks {
     explicit Ranks(const Recordset &rs) : index(rs), rows(rs)
     {
         const int n = rs.RecordCount();
         rank.resize(static_cast<std::size_t>(n));
-        int top = 0;
         for (int r = 0; r < n; ++r)
-            top = std::max(top, rank[static_cast<std::size_t>(r)] = toInt(rs.Bytes(r, 3)));
-        shownRow.assign(static_cast<std::size_t>(top) + 1, -1);
-        for (int r = 0; r < n; ++r) {
-            int &shown = shownRow[static_cast<std::size_t>(rank[static_cast<std::size_t>(r)])];
-            if (shown < 0 || toInt(rs.Bytes(r, 0)) < toInt(rs.Bytes(shown, 0)))
-                shown = r;
-        }
-        names[0].resize(shownRow.size());
-        names[1].resize(shownRow.size());
+            rank[static_cast<std::size_t>(r)] = toInt(rs.Bytes(r, 3));
+        names[0].resize(static_cast<std::size_t>(n));
+        names[1].resize(static_cast<std::size_t>(n));
     }
     // The rank of a code, 0 when there is no such record.
     int of(int code) const
@@ -198,19 +195,19 @@ struct Ranks {
         const int r = index.row(code);
         return r < 0 ? 0 : rank[static_cast<std::size_t>(r)];
     }
-    // The shown name in column 1 or 2 of a rank, decoded once.
-    const QString &name(int rk, int column) const
+    // The name in column 1 or 2 of the record of a code that has a rank.
+    const QString &name(int code, int column) const
     {
-        QString &text = names[column - 1][static_cast<std::size_t>(rk)];
+        const int r = index.row(code);
+        QString &text = names[column - 1][static_cast<std::size_t>(r)];
         if (text.isNull())
-            text = rows.Value(shownRow[static_cast<std::size_t>(rk)], column);
+            text = rows.Value(r, column);
         return text;
     }
 
     CodeIndex index;
     const Recordset &rows;
     std::vector<int> rank;
-    std::vector<int> shownRow;
     mutable std::vector<QString> names[2];
 };
 
@@ -283,8 +280,10 @@ std::vector<QStringList> BuildSaleReport(const SaleReportParts &parts)
 
     // Every line that meets its sale, store, customer and product, keyed on
     // the ranks; its position keeps the sums in the order the lines came.
+    // The codes pick the spelling a group shows.
     struct Entry {
         int date, store, customer, product, line;
+        int storeCode, customerCode, productCode;
         auto key() const { return std::tie(date, store, customer, product, line); }
     };
     std::vector<Entry> entries;
@@ -294,40 +293,48 @@ std::vector<QStringList> BuildSaleReport(const SaleReportParts &parts)
         const int s = sales.row(toInt(parts.lines.Bytes(l, Sale)));
         if (s < 0)
             continue;
-        const int srk = stores.of(toInt(parts.sales.Bytes(s, Office)));
-        const int crk = customers.of(toInt(parts.sales.Bytes(s, Customer)));
-        const int prk = products.of(toInt(parts.lines.Bytes(l, Product)));
+        const int store = toInt(parts.sales.Bytes(s, Office));
+        const int customer = toInt(parts.sales.Bytes(s, Customer));
+        const int product = toInt(parts.lines.Bytes(l, Product));
+        const int srk = stores.of(store), crk = customers.of(customer), prk = products.of(product);
         if (srk == 0 || crk == 0 || prk == 0)
             continue;
-        entries.push_back({saleDate[static_cast<std::size_t>(s)], srk, crk, prk, l});
+        entries.push_back({saleDate[static_cast<std::size_t>(s)], srk, crk, prk, l, store, customer, product});
     }
     std::sort(entries.begin(), entries.end(), [](const Entry &a, const Entry &b) { return a.key() < b.key(); });
 
     std::vector<QStringList> rows;
     rows.reserve(entries.size());
     std::vector<QString> dateText(dates.size());
-    std::vector<QString> customerCode(customers.shownRow.size());
+    std::vector<QString> customerCode(customers.rank.size()); // by row
     const auto sameGroup = [](const Entry &a, const Entry &b) {
         return a.date == b.date && a.store == b.store && a.customer == b.customer && a.product == b.product;
     };
     for (std::size_t i = 0; i < entries.size();) {
         const Entry &first = entries[i];
         double qnt = 0, amount = 0;
+        // Names the collation takes as equal show the spelling of the group's
+        // own lines: the lowest store, customer and product code among them.
+        int store = first.storeCode, customer = first.customerCode, product = first.productCode;
         for (; i < entries.size() && sameGroup(first, entries[i]); ++i) {
-            qnt += toDouble(parts.lines.Bytes(entries[i].line, Qnt));
-            amount += toDouble(parts.lines.Bytes(entries[i].line, Amount));
+            const Entry &e = entries[i];
+            qnt += toDouble(parts.lines.Bytes(e.line, Qnt));
+            amount += toDouble(parts.lines.Bytes(e.line, Amount));
+            store = std::min(store, e.storeCode);
+            customer = std::min(customer, e.customerCode);
+            product = std::min(product, e.productCode);
         }
         QString &date = dateText[static_cast<std::size_t>(first.date)];
         if (date.isNull()) {
             const std::string_view d = dates[static_cast<std::size_t>(first.date)];
             date = platform::cp949::decode(d.data(), static_cast<qsizetype>(d.size()));
         }
-        QString &ccode = customerCode[static_cast<std::size_t>(first.customer)];
+        QString &ccode = customerCode[static_cast<std::size_t>(customers.index.row(customer))];
         if (ccode.isNull())
-            ccode = serialNo(customers.name(first.customer, Name1));
-        rows.push_back({date, stores.name(first.store, Name1), stores.name(first.store, Name2), ccode,
-                        customers.name(first.customer, Name2), products.name(first.product, Name1),
-                        products.name(first.product, Name2), ServerDoubleText(qnt), ServerDoubleText(amount)});
+            ccode = serialNo(customers.name(customer, Name1));
+        rows.push_back({date, stores.name(store, Name1), stores.name(store, Name2), ccode,
+                        customers.name(customer, Name2), products.name(product, Name1), products.name(product, Name2),
+                        ServerDoubleText(qnt), ServerDoubleText(amount)});
     }
     return rows;
 }

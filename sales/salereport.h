@@ -46,8 +46,10 @@ struct SaleReportParts {
 };
 
 // The report's grid rows of nine texts (the customer code in its display
-// form) from the parts. Dates are grouped and ordered by their text; a
-// group of equal names shows the spelling of the lowest code among them.
+// form) from the parts. Dates are grouped and ordered by their text. Names
+// the collation takes as equal show a spelling of the row's own lines: the
+// store's (branch and store name), the customer's and the product's with
+// the lowest code among them, never that of a record the row did not sell.
 // Sums read as the server writes a double.
 std::vector<QStringList> BuildSaleReport(const SaleReportParts &parts);
 
