@@ -61,6 +61,37 @@ QString SaleReportLinesSQL(int firstSale, int lastSale)
            + code(firstSale) + QStringLiteral(" AND ") + code(lastSale);
 }
 
+QString SaleReportLinesSQL(const std::vector<std::pair<int, int>> &ranges)
+{
+    if (ranges.size() <= 1)
+        return ranges.empty() ? SaleReportLinesSQL(1, 0) : SaleReportLinesSQL(ranges[0].first, ranges[0].second);
+    // The ranges as a table the lines are joined to: one look-up in the
+    // lines' index a range, then its lines in a row.
+    QString sql = QStringLiteral("SELECT d.c_sale, d.c_product, d.qnt, d.mamount FROM (SELECT ")
+                  + code(ranges[0].first) + QStringLiteral(" AS a, ") + code(ranges[0].second)
+                  + QStringLiteral(" AS b UNION ALL VALUES ");
+    sql.reserve(sql.size() + 24 * static_cast<qsizetype>(ranges.size()) + 80);
+    for (std::size_t i = 1; i < ranges.size(); ++i) {
+        if (i > 1)
+            sql += QLatin1Char(',');
+        sql += QLatin1Char('(') + code(ranges[i].first) + QLatin1Char(',') + code(ranges[i].second) + QLatin1Char(')');
+    }
+    return sql + QStringLiteral(") r STRAIGHT_JOIN t_saledetail d ON d.c_sale BETWEEN r.a AND r.b");
+}
+
+std::vector<std::pair<int, int>> SaleCodeRuns(std::vector<int> codes, int maxGap)
+{
+    std::sort(codes.begin(), codes.end());
+    std::vector<std::pair<int, int>> runs;
+    for (const int c : codes) {
+        if (!runs.empty() && std::int64_t(c) - runs.back().second <= maxGap)
+            runs.back().second = c;
+        else
+            runs.emplace_back(c, c);
+    }
+    return runs;
+}
+
 QString SaleReportLinesSQL(const ReportFilter &filter)
 {
     return QStringLiteral("SELECT d.c_sale, d.c_product, d.qnt, d.mamount FROM t_sale s "
@@ -83,12 +114,10 @@ QString SaleReportCustomersSQL()
 
 QString SaleReportCustomersSQL(const ReportFilter &filter)
 {
-    // The period's buyers first, each customer then read by its key: the
-    // server would otherwise go over every customer to find them.
-    return QStringLiteral("SELECT c.code, c.mcode, c.name, DENSE_RANK() OVER (ORDER BY c.mcode, c.name) "
-                          "FROM (SELECT DISTINCT s.c_customer FROM t_sale s WHERE ")
-           + saleConditions(filter, QStringLiteral("s."))
-           + QStringLiteral(") b STRAIGHT_JOIN t_customer c ON c.code = b.c_customer");
+    // A scan of the customers against the buyers: reading each buyer by
+    // its key instead costs more while they are a quarter of the customers.
+    return SaleReportCustomersSQL() + QStringLiteral(" WHERE code IN (SELECT s.c_customer FROM t_sale s WHERE ")
+           + saleConditions(filter, QStringLiteral("s.")) + QLatin1Char(')');
 }
 
 QString SaleReportProductsSQL()
@@ -113,8 +142,8 @@ double toDouble(std::string_view text)
 }
 
 // Rows of a result found by the code in their first column: a table by
-// code when the codes lie close together (they are drawn in turn), else a
-// sorted list.
+// code when the codes lie close together (they are drawn in turn) or span
+// no more than a few megabytes of it, else a sorted list.
 class CodeIndex {
 public:
     explicit CodeIndex(const Recordset &rs)
@@ -128,7 +157,8 @@ public:
             return;
         const auto [lo, hi] = std::minmax_element(pairs.begin(), pairs.end());
         const std::int64_t span = std::int64_t(hi->first) - lo->first + 1;
-        if (span <= 4 * std::int64_t(n) + 1024) {
+        constexpr std::int64_t kSmallTable = std::int64_t(1) << 21; // 8 MB
+        if (span <= 4 * std::int64_t(n) + 1024 || span <= kSmallTable) {
             m_first = lo->first;
             m_table.assign(static_cast<std::size_t>(span), -1);
             for (const auto &[c, r] : pairs)
@@ -350,19 +380,25 @@ std::optional<std::vector<QStringList>> ReadSaleReport(const ReportFilter &filte
         return std::nullopt;
     if (sales->RecordCount() == 0)
         return std::vector<QStringList>{};
-    int first = INT_MAX, last = INT_MIN;
-    for (int r = 0; r < sales->RecordCount(); ++r) {
-        const int c = toInt(sales->Bytes(r, 0));
-        first = std::min(first, c);
-        last = std::max(last, c);
-    }
+    const int saleCount = sales->RecordCount();
+    std::vector<int> codes(static_cast<std::size_t>(saleCount));
+    for (int r = 0; r < saleCount; ++r)
+        codes[static_cast<std::size_t>(r)] = toInt(sales->Bytes(r, 0));
+    const auto [first, last] = std::minmax_element(codes.begin(), codes.end());
     RecordsetPtr lines, stores, customers, products;
     // Codes are drawn in turn, so a period's sales mostly lie close
     // together: their lines are read along the sale index alone, the
-    // cheaper way for many sales. Sales spread over the codes are looked up
-    // one by one instead.
-    const bool close = std::int64_t(last) - first < 2 * std::int64_t(sales->RecordCount()) + 1024;
-    const QString linesSQL = close ? SaleReportLinesSQL(first, last) : SaleReportLinesSQL(filter);
+    // cheaper way for many sales. Sales spread over the codes in runs (a
+    // day's sales among other days', a store's among other stores') are
+    // read a run at a time, lines of other sales in small gaps too (the
+    // grouping drops them); sales spread one by one are looked up so.
+    QString linesSQL;
+    if (std::int64_t(*last) - *first < 2 * std::int64_t(saleCount) + 1024) {
+        linesSQL = SaleReportLinesSQL(*first, *last);
+    } else {
+        const std::vector<std::pair<int, int>> runs = SaleCodeRuns(std::move(codes), 4);
+        linesSQL = runs.size() * 4 <= std::size_t(saleCount) ? SaleReportLinesSQL(runs) : SaleReportLinesSQL(filter);
+    }
     // Ranking the buyers alone means going over the sales once more; it
     // pays when they are fewer than the customers, whom the server would
     // sort otherwise (its estimate of them is enough).

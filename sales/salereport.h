@@ -6,6 +6,7 @@
 #include <QStringList>
 
 #include <optional>
+#include <utility>
 #include <vector>
 
 class Recordset;
@@ -26,6 +27,12 @@ QString SaleReportSalesSQL(const ReportFilter &filter);
 // lastSale (those of the filter among them), or of the filter's sales.
 QString SaleReportLinesSQL(int firstSale, int lastSale);
 QString SaleReportLinesSQL(const ReportFilter &filter);
+// Lines of the sales coded within the ranges (first, last), which do not
+// overlap; none when there is no range.
+QString SaleReportLinesSQL(const std::vector<std::pair<int, int>> &ranges);
+// Sale codes in ascending runs (first, last), a run going on over gaps of
+// up to maxGap - 1 codes that are not among them.
+std::vector<std::pair<int, int>> SaleCodeRuns(std::vector<int> codes, int maxGap);
 // The stores of the filter with their branch: code, lname, oname, rank of
 // (branch name, store name).
 QString SaleReportStoresSQL(const ReportFilter &filter);

@@ -87,6 +87,28 @@ TEST(MergePointTotals, EmptyResultGivesNoRows)
     EXPECT_TRUE(reports::MergePointTotals(table(kPointColumns, {}), PointGrouping::Store).empty());
 }
 
+TEST(SaleCodeRuns, RunsOverGapsSmallerThanTheLimit)
+{
+    using Runs = std::vector<std::pair<int, int>>;
+    struct Case {
+        const char *name;
+        std::vector<int> codes;
+        int maxGap;
+        Runs expected;
+    };
+    const Case cases[] = {
+        {"none", {}, 1, {}},
+        {"unsorted codes, consecutive ones in a run", {7, 3, 5, 4, 9}, 1, {{3, 5}, {7, 7}, {9, 9}}},
+        {"a gap of one code bridged, of two not", {3, 5, 9, 10}, 2, {{3, 5}, {9, 10}}},
+        {"every 365th code, each its own run", {2, 367, 732}, 364, {{2, 2}, {367, 367}, {732, 732}}},
+        {"the same code twice", {4, 4, 5}, 1, {{4, 5}}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(reports::SaleCodeRuns(c.codes, c.maxGap), c.expected);
+    }
+}
+
 // --- the statements against the small chain ---
 
 class ReportQueryTest : public ReportDbTest {

@@ -235,12 +235,20 @@ TEST_F(ReportSamenessTest, SalesReportGivesTheRowsOfTheFirstStatement)
                 ASSERT_EQ(*got, expected) << "got:\n" << dump(*got) << "expected:\n" << dump(expected);
                 // The lines read either way the report may read them: along
                 // the codes (here every line, most of them not the filter's)
-                // or through the filter's sales.
+                // or through the filter's sales, or by runs of their codes
+                // (over gaps too, where other sales' lines come along).
+                std::vector<int> codes;
+                for (const oracle::RawRow &r : rows(reports::SaleReportSalesSQL(f)))
+                    codes.push_back(r[0].bytes.toInt());
                 const struct {
                     const char *name;
                     QString sql;
                 } lineReads[] = {{"every line by code", reports::SaleReportLinesSQL(0, INT_MAX)},
-                                 {"the lines of the filter's sales", reports::SaleReportLinesSQL(f)}};
+                                 {"the lines of the filter's sales", reports::SaleReportLinesSQL(f)},
+                                 {"runs of the sales' codes",
+                                  reports::SaleReportLinesSQL(reports::SaleCodeRuns(codes, 1))},
+                                 {"runs over gaps of up to 6 codes",
+                                  reports::SaleReportLinesSQL(reports::SaleCodeRuns(codes, 7))}};
                 for (const auto &read : lineReads) {
                     SCOPED_TRACE(read.name);
                     const std::vector<QStringList> built = buildWithLines(f, read.sql);
