@@ -397,7 +397,10 @@ std::optional<std::vector<QStringList>> ReadSaleReport(const ReportFilter &filte
         linesSQL = SaleReportLinesSQL(*first, *last);
     } else {
         const std::vector<std::pair<int, int>> runs = SaleCodeRuns(std::move(codes), 4);
-        linesSQL = runs.size() * 4 <= std::size_t(saleCount) ? SaleReportLinesSQL(runs) : SaleReportLinesSQL(filter);
+        // A run must hold a few sales to pay; the statement stays under a
+        // megabyte, the smallest packet a server has taken by default.
+        const bool byRuns = runs.size() * 4 <= std::size_t(saleCount) && runs.size() <= 40000;
+        linesSQL = byRuns ? SaleReportLinesSQL(runs) : SaleReportLinesSQL(filter);
     }
     // Ranking the buyers alone means going over the sales once more; it
     // pays when they are fewer than the customers, whom the server would
