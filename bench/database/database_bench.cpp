@@ -14,7 +14,9 @@
 //   VDZ_BENCH_DB_PASSWORD  its password           (default empty)
 //   VDZ_BENCH_DB_NAME      database to work in    (default vdz_bench; made when missing)
 //
-// It creates its own table there and drops it at the end.
+// It creates its own table there and drops it at the end. The allocator's
+// thresholds are fixed at start (settleAllocator) unless
+// VDZ_BENCH_MOVING_THRESHOLDS is set.
 #include "bench/support/benchdb.h"
 #include "bench/support/benchrounds.h"
 #include "database/modmysqlfunc.h"
@@ -281,7 +283,9 @@ BENCHMARK(BM_FetchAndRead)->Unit(benchmark::kMillisecond)->UseManualTime()->Iter
 // differ from one run of the bench to the next. Fixed here, before
 // anything is allocated, at about what a long running program reaches
 // after its first large result, so every run starts alike; the faults of
-// each side are printed to show whether it held.
+// each side are printed to show whether it held. VDZ_BENCH_MOVING_THRESHOLDS
+// set leaves glibc's own (GLIBC_TUNABLES then applies, for example
+// glibc.malloc.mmap_threshold=131072 maps every large block afresh).
 void settleAllocator()
 {
     mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);
@@ -290,7 +294,8 @@ void settleAllocator()
 
 int main(int argc, char **argv)
 {
-    settleAllocator();
+    if (qEnvironmentVariableIsEmpty("VDZ_BENCH_MOVING_THRESHOLDS"))
+        settleAllocator();
     benchapp::startHeadless();
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
