@@ -61,6 +61,37 @@ QString SaleReportLinesSQL(int firstSale, int lastSale)
            + code(firstSale) + QStringLiteral(" AND ") + code(lastSale);
 }
 
+QString SaleReportLinesSQL(const std::vector<std::pair<int, int>> &ranges)
+{
+    if (ranges.size() <= 1)
+        return ranges.empty() ? SaleReportLinesSQL(1, 0) : SaleReportLinesSQL(ranges[0].first, ranges[0].second);
+    // The ranges as a table the lines are joined to: one look-up in the
+    // lines' index a range, then its lines in a row.
+    QString sql = QStringLiteral("SELECT d.c_sale, d.c_product, d.qnt, d.mamount FROM (SELECT ")
+                  + code(ranges[0].first) + QStringLiteral(" AS a, ") + code(ranges[0].second)
+                  + QStringLiteral(" AS b UNION ALL VALUES ");
+    sql.reserve(sql.size() + 24 * static_cast<qsizetype>(ranges.size()) + 80);
+    for (std::size_t i = 1; i < ranges.size(); ++i) {
+        if (i > 1)
+            sql += QLatin1Char(',');
+        sql += QLatin1Char('(') + code(ranges[i].first) + QLatin1Char(',') + code(ranges[i].second) + QLatin1Char(')');
+    }
+    return sql + QStringLiteral(") r STRAIGHT_JOIN t_saledetail d ON d.c_sale BETWEEN r.a AND r.b");
+}
+
+std::vector<std::pair<int, int>> SaleCodeRuns(std::vector<int> codes, int maxGap)
+{
+    std::sort(codes.begin(), codes.end());
+    std::vector<std::pair<int, int>> runs;
+    for (const int c : codes) {
+        if (!runs.empty() && std::int64_t(c) - runs.back().second <= maxGap)
+            runs.back().second = c;
+        else
+            runs.emplace_back(c, c);
+    }
+    return runs;
+}
+
 QString SaleReportLinesSQL(const ReportFilter &filter)
 {
     return QStringLiteral("SELECT d.c_sale, d.c_product, d.qnt, d.mamount FROM t_sale s "
@@ -83,6 +114,8 @@ QString SaleReportCustomersSQL()
 
 QString SaleReportCustomersSQL(const ReportFilter &filter)
 {
+    // A scan of the customers against the buyers: reading each buyer by
+    // its key instead costs more while they are a quarter of the customers.
     return SaleReportCustomersSQL() + QStringLiteral(" WHERE code IN (SELECT s.c_customer FROM t_sale s WHERE ")
            + saleConditions(filter, QStringLiteral("s.")) + QLatin1Char(')');
 }
@@ -109,8 +142,8 @@ double toDouble(std::string_view text)
 }
 
 // Rows of a result found by the code in their first column: a table by
-// code when the codes lie close together (they are drawn in turn), else a
-// sorted list.
+// code when the codes lie close together (they are drawn in turn) or span
+// no more than a few megabytes of it, else a sorted list.
 class CodeIndex {
 public:
     explicit CodeIndex(const Recordset &rs)
@@ -124,7 +157,8 @@ public:
             return;
         const auto [lo, hi] = std::minmax_element(pairs.begin(), pairs.end());
         const std::int64_t span = std::int64_t(hi->first) - lo->first + 1;
-        if (span <= 4 * std::int64_t(n) + 1024) {
+        constexpr std::int64_t kSmallTable = std::int64_t(1) << 21; // 8 MB
+        if (span <= 4 * std::int64_t(n) + 1024 || span <= kSmallTable) {
             m_first = lo->first;
             m_table.assign(static_cast<std::size_t>(span), -1);
             for (const auto &[c, r] : pairs)
@@ -173,24 +207,17 @@ QString serialNo(const QString &code)
     return out;
 }
 
-// A rank list (code, two names, rank): each code's rank, and for each rank
-// the row whose names are shown, the lowest code's.
+// A rank list (code, two names, rank): each code's row and rank, and the
+// names of a row, decoded once.
 struct Ranks {
     explicit Ranks(const Recordset &rs) : index(rs), rows(rs)
     {
         const int n = rs.RecordCount();
         rank.resize(static_cast<std::size_t>(n));
-        int top = 0;
         for (int r = 0; r < n; ++r)
-            top = std::max(top, rank[static_cast<std::size_t>(r)] = toInt(rs.Bytes(r, 3)));
-        shownRow.assign(static_cast<std::size_t>(top) + 1, -1);
-        for (int r = 0; r < n; ++r) {
-            int &shown = shownRow[static_cast<std::size_t>(rank[static_cast<std::size_t>(r)])];
-            if (shown < 0 || toInt(rs.Bytes(r, 0)) < toInt(rs.Bytes(shown, 0)))
-                shown = r;
-        }
-        names[0].resize(shownRow.size());
-        names[1].resize(shownRow.size());
+            rank[static_cast<std::size_t>(r)] = toInt(rs.Bytes(r, 3));
+        names[0].resize(static_cast<std::size_t>(n));
+        names[1].resize(static_cast<std::size_t>(n));
     }
     // The rank of a code, 0 when there is no such record.
     int of(int code) const
@@ -198,19 +225,19 @@ struct Ranks {
         const int r = index.row(code);
         return r < 0 ? 0 : rank[static_cast<std::size_t>(r)];
     }
-    // The shown name in column 1 or 2 of a rank, decoded once.
-    const QString &name(int rk, int column) const
+    // The name in column 1 or 2 of the record of a code that has a rank.
+    const QString &name(int code, int column) const
     {
-        QString &text = names[column - 1][static_cast<std::size_t>(rk)];
+        const int r = index.row(code);
+        QString &text = names[column - 1][static_cast<std::size_t>(r)];
         if (text.isNull())
-            text = rows.Value(shownRow[static_cast<std::size_t>(rk)], column);
+            text = rows.Value(r, column);
         return text;
     }
 
     CodeIndex index;
     const Recordset &rows;
     std::vector<int> rank;
-    std::vector<int> shownRow;
     mutable std::vector<QString> names[2];
 };
 
@@ -283,8 +310,10 @@ std::vector<QStringList> BuildSaleReport(const SaleReportParts &parts)
 
     // Every line that meets its sale, store, customer and product, keyed on
     // the ranks; its position keeps the sums in the order the lines came.
+    // The codes pick the spelling a group shows.
     struct Entry {
         int date, store, customer, product, line;
+        int storeCode, customerCode, productCode;
         auto key() const { return std::tie(date, store, customer, product, line); }
     };
     std::vector<Entry> entries;
@@ -294,40 +323,48 @@ std::vector<QStringList> BuildSaleReport(const SaleReportParts &parts)
         const int s = sales.row(toInt(parts.lines.Bytes(l, Sale)));
         if (s < 0)
             continue;
-        const int srk = stores.of(toInt(parts.sales.Bytes(s, Office)));
-        const int crk = customers.of(toInt(parts.sales.Bytes(s, Customer)));
-        const int prk = products.of(toInt(parts.lines.Bytes(l, Product)));
+        const int store = toInt(parts.sales.Bytes(s, Office));
+        const int customer = toInt(parts.sales.Bytes(s, Customer));
+        const int product = toInt(parts.lines.Bytes(l, Product));
+        const int srk = stores.of(store), crk = customers.of(customer), prk = products.of(product);
         if (srk == 0 || crk == 0 || prk == 0)
             continue;
-        entries.push_back({saleDate[static_cast<std::size_t>(s)], srk, crk, prk, l});
+        entries.push_back({saleDate[static_cast<std::size_t>(s)], srk, crk, prk, l, store, customer, product});
     }
     std::sort(entries.begin(), entries.end(), [](const Entry &a, const Entry &b) { return a.key() < b.key(); });
 
     std::vector<QStringList> rows;
     rows.reserve(entries.size());
     std::vector<QString> dateText(dates.size());
-    std::vector<QString> customerCode(customers.shownRow.size());
+    std::vector<QString> customerCode(customers.rank.size()); // by row
     const auto sameGroup = [](const Entry &a, const Entry &b) {
         return a.date == b.date && a.store == b.store && a.customer == b.customer && a.product == b.product;
     };
     for (std::size_t i = 0; i < entries.size();) {
         const Entry &first = entries[i];
         double qnt = 0, amount = 0;
+        // Names the collation takes as equal show the spelling of the group's
+        // own lines: the lowest store, customer and product code among them.
+        int store = first.storeCode, customer = first.customerCode, product = first.productCode;
         for (; i < entries.size() && sameGroup(first, entries[i]); ++i) {
-            qnt += toDouble(parts.lines.Bytes(entries[i].line, Qnt));
-            amount += toDouble(parts.lines.Bytes(entries[i].line, Amount));
+            const Entry &e = entries[i];
+            qnt += toDouble(parts.lines.Bytes(e.line, Qnt));
+            amount += toDouble(parts.lines.Bytes(e.line, Amount));
+            store = std::min(store, e.storeCode);
+            customer = std::min(customer, e.customerCode);
+            product = std::min(product, e.productCode);
         }
         QString &date = dateText[static_cast<std::size_t>(first.date)];
         if (date.isNull()) {
             const std::string_view d = dates[static_cast<std::size_t>(first.date)];
             date = platform::cp949::decode(d.data(), static_cast<qsizetype>(d.size()));
         }
-        QString &ccode = customerCode[static_cast<std::size_t>(first.customer)];
+        QString &ccode = customerCode[static_cast<std::size_t>(customers.index.row(customer))];
         if (ccode.isNull())
-            ccode = serialNo(customers.name(first.customer, Name1));
-        rows.push_back({date, stores.name(first.store, Name1), stores.name(first.store, Name2), ccode,
-                        customers.name(first.customer, Name2), products.name(first.product, Name1),
-                        products.name(first.product, Name2), ServerDoubleText(qnt), ServerDoubleText(amount)});
+            ccode = serialNo(customers.name(customer, Name1));
+        rows.push_back({date, stores.name(store, Name1), stores.name(store, Name2), ccode,
+                        customers.name(customer, Name2), products.name(product, Name1), products.name(product, Name2),
+                        ServerDoubleText(qnt), ServerDoubleText(amount)});
     }
     return rows;
 }
@@ -343,19 +380,28 @@ std::optional<std::vector<QStringList>> ReadSaleReport(const ReportFilter &filte
         return std::nullopt;
     if (sales->RecordCount() == 0)
         return std::vector<QStringList>{};
-    int first = INT_MAX, last = INT_MIN;
-    for (int r = 0; r < sales->RecordCount(); ++r) {
-        const int c = toInt(sales->Bytes(r, 0));
-        first = std::min(first, c);
-        last = std::max(last, c);
-    }
+    const int saleCount = sales->RecordCount();
+    std::vector<int> codes(static_cast<std::size_t>(saleCount));
+    for (int r = 0; r < saleCount; ++r)
+        codes[static_cast<std::size_t>(r)] = toInt(sales->Bytes(r, 0));
+    const auto [first, last] = std::minmax_element(codes.begin(), codes.end());
     RecordsetPtr lines, stores, customers, products;
     // Codes are drawn in turn, so a period's sales mostly lie close
     // together: their lines are read along the sale index alone, the
-    // cheaper way for many sales. Sales spread over the codes are looked up
-    // one by one instead.
-    const bool close = std::int64_t(last) - first < 2 * std::int64_t(sales->RecordCount()) + 1024;
-    const QString linesSQL = close ? SaleReportLinesSQL(first, last) : SaleReportLinesSQL(filter);
+    // cheaper way for many sales. Sales spread over the codes in runs (a
+    // day's sales among other days', a store's among other stores') are
+    // read a run at a time, lines of other sales in small gaps too (the
+    // grouping drops them); sales spread one by one are looked up so.
+    QString linesSQL;
+    if (std::int64_t(*last) - *first < 2 * std::int64_t(saleCount) + 1024) {
+        linesSQL = SaleReportLinesSQL(*first, *last);
+    } else {
+        const std::vector<std::pair<int, int>> runs = SaleCodeRuns(std::move(codes), 4);
+        // A run must hold a few sales to pay; the statement stays under a
+        // megabyte, the smallest packet a server has taken by default.
+        const bool byRuns = runs.size() * 4 <= std::size_t(saleCount) && runs.size() <= 40000;
+        linesSQL = byRuns ? SaleReportLinesSQL(runs) : SaleReportLinesSQL(filter);
+    }
     // Ranking the buyers alone means going over the sales once more; it
     // pays when they are fewer than the customers, whom the server would
     // sort otherwise (its estimate of them is enough).

@@ -6,6 +6,7 @@
 #include <QStringList>
 
 #include <optional>
+#include <utility>
 #include <vector>
 
 class Recordset;
@@ -26,6 +27,12 @@ QString SaleReportSalesSQL(const ReportFilter &filter);
 // lastSale (those of the filter among them), or of the filter's sales.
 QString SaleReportLinesSQL(int firstSale, int lastSale);
 QString SaleReportLinesSQL(const ReportFilter &filter);
+// Lines of the sales coded within the ranges (first, last), which do not
+// overlap; none when there is no range.
+QString SaleReportLinesSQL(const std::vector<std::pair<int, int>> &ranges);
+// Sale codes in ascending runs (first, last), a run going on over gaps of
+// up to maxGap - 1 codes that are not among them.
+std::vector<std::pair<int, int>> SaleCodeRuns(std::vector<int> codes, int maxGap);
 // The stores of the filter with their branch: code, lname, oname, rank of
 // (branch name, store name).
 QString SaleReportStoresSQL(const ReportFilter &filter);
@@ -46,8 +53,10 @@ struct SaleReportParts {
 };
 
 // The report's grid rows of nine texts (the customer code in its display
-// form) from the parts. Dates are grouped and ordered by their text; a
-// group of equal names shows the spelling of the lowest code among them.
+// form) from the parts. Dates are grouped and ordered by their text. Names
+// the collation takes as equal show a spelling of the row's own lines: the
+// store's (branch and store name), the customer's and the product's with
+// the lowest code among them, never that of a record the row did not sell.
 // Sums read as the server writes a double.
 std::vector<QStringList> BuildSaleReport(const SaleReportParts &parts);
 

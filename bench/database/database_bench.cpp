@@ -14,7 +14,9 @@
 //   VDZ_BENCH_DB_PASSWORD  its password           (default empty)
 //   VDZ_BENCH_DB_NAME      database to work in    (default vdz_bench; made when missing)
 //
-// It creates its own table there and drops it at the end.
+// It creates its own table there and drops it at the end. The allocator's
+// thresholds are fixed at start (settleAllocator) unless
+// VDZ_BENCH_MOVING_THRESHOLDS is set.
 #include "bench/support/benchdb.h"
 #include "bench/support/benchrounds.h"
 #include "database/modmysqlfunc.h"
@@ -98,6 +100,12 @@ struct Seen {
 
 benchrounds::Pair g_fetch;
 benchrounds::Pair g_read;
+// Minor page faults of every run, per side.
+struct Faults {
+    std::vector<double> bare, ours;
+};
+Faults g_fetchFaults;
+Faults g_readFaults;
 std::vector<double> g_tableHeap;   // heap the table holds, per round
 std::size_t g_tableCounted = 0;    // its own count of its bytes
 std::size_t g_fieldBytes = 0;      // the field bytes the bare loop saw
@@ -162,13 +170,18 @@ double tableFetch(Seen *seen)
 }
 
 // Rounds of bare, ours, ours, bare, after two untimed ones in which the
-// server's cache and the allocator settle (glibc raises its trim and mmap
-// thresholds only once a large block was freed; until then every run hands
-// its pages back and faults them in anew, at some 50 us a page on this kind
-// of virtual machine). Every run must see what the first bare run saw.
+// server's cache settles. Every run must see what the first bare run saw.
 template <typename Bare, typename Ours>
-void compare(benchmark::State &state, benchrounds::Pair &pair, const char *what, Bare bareSide, Ours oursSide)
+void compare(benchmark::State &state, benchrounds::Pair &pair, Faults &faults, const char *what, Bare bareSide,
+             Ours oursSide)
 {
+    // A side's run and the pages it faulted in, counted outside its time.
+    const auto counted = [](auto side, Seen *seen, std::vector<double> &faultsOfSide) {
+        const long before = benchrounds::minorFaults();
+        const double s = side(seen);
+        faultsOfSide.push_back(static_cast<double>(benchrounds::minorFaults() - before));
+        return s;
+    };
     for (int i = 0; i < 2; ++i) {
         Seen a, b;
         bareSide(&a);
@@ -179,13 +192,13 @@ void compare(benchmark::State &state, benchrounds::Pair &pair, const char *what,
         pair.round(
             [&] {
                 Seen seen;
-                const double s = bareSide(&seen);
+                const double s = counted(bareSide, &seen, faults.bare);
                 bareSeen.push_back(seen);
                 return s;
             },
             [&] {
                 Seen seen;
-                const double s = oursSide(&seen);
+                const double s = counted(oursSide, &seen, faults.ours);
                 oursSeen.push_back(seen);
                 return s;
             });
@@ -200,7 +213,7 @@ void compare(benchmark::State &state, benchrounds::Pair &pair, const char *what,
 
 void BM_Fetch(benchmark::State &state)
 {
-    compare(state, g_fetch, "fetch", bareFetch, tableFetch);
+    compare(state, g_fetch, g_fetchFaults, "fetch", bareFetch, tableFetch);
 }
 
 // The same with every field read as text: the bare loop decodes every field
@@ -232,7 +245,7 @@ double tableRead(Seen *seen)
 
 void BM_FetchAndRead(benchmark::State &state)
 {
-    compare(state, g_read, "fetch and read", bareRead, tableRead);
+    compare(state, g_read, g_readFaults, "fetch and read", bareRead, tableRead);
 }
 
 // Before any timing: every field of the table equals the bare bytes decoded.
@@ -258,13 +271,31 @@ bool sameFields()
     return same;
 }
 
-BENCHMARK(BM_Fetch)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(7);
-BENCHMARK(BM_FetchAndRead)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
+BENCHMARK(BM_Fetch)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(11);
+BENCHMARK(BM_FetchAndRead)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(9);
 
 } // namespace
 
+// glibc moves its mmap and trim thresholds up as large blocks are freed,
+// so whether a run's blocks come from the heap's own pages or from pages
+// mapped and faulted in afresh (tens of microseconds a page on a virtual
+// machine) depends on what was freed before and in which order, and may
+// differ from one run of the bench to the next. Fixed here, before
+// anything is allocated, at about what a long running program reaches
+// after its first large result, so every run starts alike; the faults of
+// each side are printed to show whether it held. VDZ_BENCH_MOVING_THRESHOLDS
+// set leaves glibc's own (GLIBC_TUNABLES then applies, for example
+// glibc.malloc.mmap_threshold=131072 maps every large block afresh).
+void settleAllocator()
+{
+    mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);
+    mallopt(M_TRIM_THRESHOLD, 64 * 1024 * 1024);
+}
+
 int main(int argc, char **argv)
 {
+    if (qEnvironmentVariableIsEmpty("VDZ_BENCH_MOVING_THRESHOLDS"))
+        settleAllocator();
     benchapp::startHeadless();
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
@@ -286,11 +317,22 @@ int main(int argc, char **argv)
     bool met = true;
     std::printf("\n%d rows x %d columns, %.1f MB of field bytes; the two sides turn about in each round\n", kRows,
                 kColumns, g_fieldBytes / 1048576.0);
-    if (!g_fetch.ratio.empty())
+    // Pages faulted in afresh cost both sides alike only while the
+    // allocator keeps them; printed so that a ratio that moved shows why.
+    const auto printFaults = [](const Faults &f) {
+        const benchrounds::Spread b = benchrounds::spreadOf(f.bare), o = benchrounds::spreadOf(f.ours);
+        std::printf("  page faults per run (min / median / max): bare %.0f / %.0f / %.0f, ours %.0f / %.0f / %.0f\n",
+                    b.min, b.median, b.max, o.min, o.median, o.max);
+    };
+    if (!g_fetch.ratio.empty()) {
         met &= benchrounds::printRatio("fetch (OpenRecordset / bare C API loop)", g_fetch, kFetchGoal);
-    if (!g_read.ratio.empty())
+        printFaults(g_fetchFaults);
+    }
+    if (!g_read.ratio.empty()) {
         met &= benchrounds::printRatio("fetch and read every field as text (Fields / bare loop decoding)", g_read,
                                        kFetchGoal);
+        printFaults(g_readFaults);
+    }
     if (!g_tableHeap.empty() && g_fieldBytes) {
         std::vector<double> ratio;
         for (double h : g_tableHeap)

@@ -11,12 +11,16 @@
 //
 // and once our statement through the C API like the first (for the sales
 // report: its reads and grouping without the window), to tell the
-// server's part. Before timing, both statements' results are compared
+// server's part. The sales report's first 조회 is also timed in fresh
+// processes (this program started again with --first-click), the window's
+// heap and the process's peak memory beside it; and the month once more
+// with the sales renumbered in date order (the data's own codes give each
+// day's sales every 365th code). Before timing, both statements' results are compared
 // field by field (NULL apart from the empty text), and the window's grid
 // with the rows the first statement gives (the sales report, grouped in
 // the client, as grid rows). Goals (median of the window):
-// the sales of a year under 5 s, of a month under 0.5 s, the point totals
-// of a year under 1 s. Server settings as sale_bench; the database
+// the sales of a year under 5 s (its first click too), of a month under
+// 0.5 s on both layouts, the point totals of a year under 1 s. Server settings as sale_bench; the database
 // defaults to vdz_reportbench.
 #include "bench/sales/saledata.h"
 #include "bench/support/benchdb.h"
@@ -39,6 +43,8 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDateTime>
+#include <QFile>
+#include <QProcess>
 #include <QPushButton>
 
 #include <algorithm>
@@ -179,6 +185,129 @@ void measureSales(Measure &m, const QString &first, int rounds)
     }
 }
 
+// --- the first click in a fresh process ---
+
+// The process's peak resident memory, in MB (VmHWM).
+double peakMB()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &line : status.readAll().split('\n'))
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024;
+    return 0;
+}
+
+// In the fresh process: the window opened (its load runs the report of
+// its initial period), the period set, 조회 clicked once. Prints
+// "first-click <seconds> <rows> <heap MB the window holds after it>
+// <peak MB>".
+int firstClickChild(const QString &first)
+{
+    const benchdb::Settings &db = salebench::settings();
+    if (!DBInit(db.host, db.user, db.password, db.db, QString(), false, db.port))
+        return 1;
+    fRSale w;
+    w.show();
+    w.htDate()->setPeriod(first, kToday);
+    const std::size_t heapBefore = benchrounds::heapInUse();
+    const double s = timed([&] { w.btnQuery()->click(); });
+    const double heapMB = (double(benchrounds::heapInUse()) - double(heapBefore)) / 1048576.0;
+    std::printf("first-click %.6f %d %.1f %.1f\n", s, w.spList()->sheet()->maxRows(), heapMB, peakMB());
+    std::fflush(stdout);
+    DBClose();
+    return 0;
+}
+
+struct FirstClicks {
+    std::vector<double> seconds, heapMB, peakMB;
+    int rows = 0;
+};
+
+// The first click of a period in `processes` fresh processes, one after
+// the other.
+FirstClicks firstClicks(const char *program, const QString &first, int processes)
+{
+    FirstClicks out;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("VDZ_BENCH_DB_NAME"), salebench::settings().db);
+    for (int i = 0; i < processes; ++i) {
+        std::fprintf(stderr, "first click, fresh process %d\n", i + 1);
+        QProcess child;
+        child.setProcessEnvironment(env);
+        child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        child.start(QString::fromLocal8Bit(program), {QStringLiteral("--first-click"), first});
+        if (!child.waitForFinished(600000))
+            continue;
+        const QList<QByteArray> f = child.readAllStandardOutput().trimmed().split(' ');
+        if (f.size() != 5 || f[0] != "first-click") {
+            std::fprintf(stderr, "the fresh process printed no click\n");
+            continue;
+        }
+        out.seconds.push_back(f[1].toDouble());
+        out.rows = f[2].toInt();
+        out.heapMB.push_back(f[3].toDouble());
+        out.peakMB.push_back(f[4].toDouble());
+    }
+    return out;
+}
+
+// --- the sales renumbered in date order ---
+
+// The columns of a table but its code, as a list for a statement.
+QString otherColumns(const char *table)
+{
+    return GetSQLValue(QStringLiteral("SELECT GROUP_CONCAT(COLUMN_NAME ORDER BY ORDINAL_POSITION) "
+                                      "FROM information_schema.COLUMNS WHERE TABLE_SCHEMA = DATABASE() "
+                                      "AND TABLE_NAME = '%1' AND COLUMN_NAME NOT IN ('code', 'c_sale')")
+                           .arg(QLatin1String(table)));
+}
+
+// Swaps the sales and their lines for copies whose sale codes follow the
+// date (sale 1 keeps its code), or back (dated false). The copies are made
+// once and kept beside the originals until the database is dropped.
+bool dateOrderedCodes(bool dated)
+{
+    // Made to the end: the copy of the lines stands and the code map has
+    // gone (a run cut short leaves the map).
+    const bool made = GetSQLValue(QStringLiteral("SELECT SUM(TABLE_NAME = 't_saledetail_other') = 1 AND "
+                                                 "SUM(TABLE_NAME = 'bench_codes') = 0 FROM information_schema.TABLES "
+                                                 "WHERE TABLE_SCHEMA = DATABASE()"))
+                      == QLatin1String("1");
+    const bool swapped = GetSQLValue(QStringLiteral("SELECT MAX(code) - MIN(code) < 2 * COUNT(*) FROM t_sale "
+                                                    "WHERE code <> 1 AND mdate = '2009-03-11'"))
+                         == QLatin1String("1");
+    if (swapped == dated)
+        return true;
+    if (!made) {
+        const QString sale = otherColumns("t_sale");
+        const QString line = otherColumns("t_saledetail");
+        const QStringList steps = {
+            QStringLiteral("DROP TABLE IF EXISTS bench_codes, t_sale_other, t_saledetail_other"),
+            QStringLiteral("CREATE TABLE bench_codes (old INT PRIMARY KEY, new INT NOT NULL)"),
+            QStringLiteral("INSERT INTO bench_codes SELECT code, ROW_NUMBER() OVER (ORDER BY code <> 1, mdate, code) "
+                           "FROM t_sale"),
+            QStringLiteral("CREATE TABLE t_sale_other LIKE t_sale"),
+            QStringLiteral("INSERT INTO t_sale_other (code, %1) SELECT m.new, %2 FROM bench_codes m "
+                           "INNER JOIN t_sale s ON s.code = m.old ORDER BY m.new")
+                .arg(sale, QStringLiteral("s.") + sale.split(QLatin1Char(',')).join(QStringLiteral(", s."))),
+            QStringLiteral("CREATE TABLE t_saledetail_other LIKE t_saledetail"),
+            QStringLiteral("INSERT INTO t_saledetail_other (code, c_sale, %1) SELECT d.code, m.new, %2 "
+                           "FROM t_saledetail d INNER JOIN bench_codes m ON m.old = d.c_sale ORDER BY d.code")
+                .arg(line, QStringLiteral("d.") + line.split(QLatin1Char(',')).join(QStringLiteral(", d."))),
+            QStringLiteral("ANALYZE TABLE t_sale_other, t_saledetail_other"),
+            QStringLiteral("DROP TABLE bench_codes"),
+        };
+        for (const QString &sql : steps)
+            if (!benchdb::run(bare(), sql.toUtf8()))
+                return false;
+    }
+    return benchdb::run(bare(), "RENAME TABLE t_sale TO t_sale_swap, t_sale_other TO t_sale, t_sale_swap TO "
+                                "t_sale_other, t_saledetail TO t_saledetail_swap, t_saledetail_other TO "
+                                "t_saledetail, t_saledetail_swap TO t_saledetail_other");
+}
+
 // --- point totals ---
 
 void comparePointTotals(fRPoint_Total &w, PointGrouping grouping, const QString &first)
@@ -285,12 +414,15 @@ int main(int argc, char **argv)
     g_sLoginID = QStringLiteral("ADMIN");
     g_iLOfficeCode = 1;
     g_iOfficeCode = 1;
+    if (argc == 3 && qstrcmp(argv[1], "--first-click") == 0)
+        return firstClickChild(QString::fromLatin1(argv[2]));
     std::fprintf(stderr, "preparing %d sales...\n", salebench::kSales);
     // VDZ_BENCH_REUSE_DB: the data of an earlier run kept with VDZ_BENCH_KEEP_DB.
     const benchdb::Settings &db = salebench::settings();
     const bool ready = qEnvironmentVariableIsEmpty("VDZ_BENCH_REUSE_DB")
                            ? salebench::prepare() && addPurchases()
-                           : DBInit(db.host, db.user, db.password, db.db, QString(), false, db.port);
+                           : DBInit(db.host, db.user, db.password, db.db, QString(), false, db.port)
+                                 && dateOrderedCodes(false);
     if (!ready) {
         std::fprintf(stderr, "cannot prepare the benchmark database\n");
         DBClose();
@@ -298,7 +430,8 @@ int main(int argc, char **argv)
     }
 
     Measure points("point totals, year", 1.0);
-    Measure month("sales, month", 0.5);
+    Measure month("sales, month, scattered", 0.5);
+    Measure monthDated("sales, month, dated", 0.5);
     Measure year("sales, year", 5.0);
     Measure opening("ledger opening, a year", 0);
 
@@ -308,6 +441,14 @@ int main(int argc, char **argv)
     measureOpening(opening, 5);
     measureSales(month, kMonthFirst, 5);
     measureSales(year, kYearFirst, 3);
+    const FirstClicks yearFirst = firstClicks(argv[0], kYearFirst, 3);
+    std::fprintf(stderr, "renumbering the sales in date order...\n");
+    const bool dated = dateOrderedCodes(true);
+    if (dated)
+        measureSales(monthDated, kMonthFirst, 5);
+    else
+        std::fprintf(stderr, "cannot renumber the sales\n");
+    dateOrderedCodes(false);
 
     const QByteArray server = serverSettings();
     mysql_close(bare());
@@ -324,7 +465,7 @@ int main(int argc, char **argv)
                + QByteArray::number(s.max * 1e3, 'f', 1) + " ms";
     };
     bool allMet = true;
-    for (const Measure *m : {&points, &opening, &month, &year}) {
+    for (const Measure *m : {&points, &opening, &month, &monthDated, &year}) {
         const bool ledger = m == &opening;
         std::printf("  %-22s %7d rows, %s; first %s, %s %s", m->name, m->rows, m->same ? "same rows" : "ROWS DIFFER",
                     ms(m->rounds.bare).constData(), ledger ? "ours" : "window", ms(m->rounds.ours).constData());
@@ -333,10 +474,24 @@ int main(int argc, char **argv)
         std::printf("\n");
         allMet = allMet && m->same;
     }
+    const benchrounds::Spread heap = benchrounds::spreadOf(yearFirst.heapMB),
+                              peak = benchrounds::spreadOf(yearFirst.peakMB);
+    std::printf("  %-22s %7d rows, first click in %zu fresh processes (the window's load, then 조회 once): %s; the "
+                "window's heap after it +%.0f / %.0f / %.0f MB, process peak %.0f / %.0f / %.0f MB\n",
+                "sales, year", yearFirst.rows, yearFirst.seconds.size(), ms(yearFirst.seconds).constData(), heap.min,
+                heap.median, heap.max, peak.min, peak.median, peak.max);
+    std::printf("  sales, month: scattered, the codes as made (a day's sales every 365th code); dated, the same sales "
+                "renumbered in date order (%s)\n",
+                dated ? "done" : "FAILED, not measured");
     std::printf("goals:\n");
-    for (const Measure *m : {&points, &month, &year}) {
+    allMet = dated && allMet;
+    for (const Measure *m : {&points, &month, &monthDated, &year}) {
+        if (m == &monthDated && !dated)
+            continue;
         const std::string label = std::string("  ") + m->name + ", window";
         allMet = benchrounds::printTime(label.c_str(), m->rounds.ours, m->goalSeconds * 1e3) && allMet;
     }
+    allMet = benchrounds::printTime("  sales, year, first click in a fresh process", yearFirst.seconds, 5000)
+             && !yearFirst.seconds.empty() && allMet;
     return allMet ? 0 : 2;
 }

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include <malloc.h>
+#include <sys/resource.h>
 
 namespace benchrounds {
 
@@ -130,6 +131,15 @@ inline std::size_t heapInUse()
 {
     const struct mallinfo2 m = mallinfo2();
     return m.uordblks + m.hblkhd;
+}
+
+// Minor page faults of the process so far: pages the kernel handed it
+// afresh (a block the allocator gave back and took again is faulted anew).
+inline long minorFaults()
+{
+    struct rusage u {};
+    getrusage(RUSAGE_SELF, &u);
+    return u.ru_minflt;
 }
 
 } // namespace benchrounds

@@ -87,6 +87,30 @@ inline QString SaleReportSQL(const reports::ReportFilter &filter)
            + QStringLiteral(" GROUP BY ") + groups + QStringLiteral(" ORDER BY ") + groups;
 }
 
+// The same groups, each showing, where the collation takes several
+// spellings as one name, those of its own lines' lowest store, customer and
+// product codes (the first statement shows any one the server meets).
+inline QString SaleReportOwnSpellingSQL(const reports::ReportFilter &filter)
+{
+    const QString groups = QStringLiteral("s.mdate, lo.mname, o.mname, c.mcode, c.name, p.mname, p.norm");
+    return QStringLiteral("SELECT g.mdate, lo.mname, o.mname, c.mcode, c.name, p.mname, p.norm, g.qnt, g.mamount "
+                          "FROM (SELECT s.mdate AS mdate, lo.mname AS k1, o.mname AS k2, c.mcode AS k3, c.name AS k4, "
+                          "p.mname AS k5, p.norm AS k6, MIN(o.code) AS ocode, MIN(c.code) AS ccode, "
+                          "MIN(p.code) AS pcode, SUM(d.qnt) AS qnt, SUM(d.mamount) AS mamount "
+                          "FROM t_sale s INNER JOIN t_saledetail d ON d.c_sale = s.code "
+                          "INNER JOIN office o ON o.code = s.c_office "
+                          "INNER JOIN local_office lo ON lo.code = o.c_loffice "
+                          "INNER JOIN t_customer c ON c.code = s.c_customer "
+                          "INNER JOIN t_product p ON p.code = d.c_product "
+                          "WHERE s.code <> 1 AND ")
+           + detail::period(filter, QStringLiteral("s.mdate")) + detail::filterConditions(filter)
+           + QStringLiteral(" GROUP BY ") + groups
+           + QStringLiteral(") g INNER JOIN office o ON o.code = g.ocode "
+                            "INNER JOIN local_office lo ON lo.code = o.c_loffice "
+                            "INNER JOIN t_customer c ON c.code = g.ccode INNER JOIN t_product p ON p.code = g.pcode "
+                            "ORDER BY g.mdate, g.k1, g.k2, g.k3, g.k4, g.k5, g.k6");
+}
+
 // Store ledger, opening balance: the purchases before the first day as one
 // sum, then one term per earlier sale; the window adds the rows up, an
 // empty or NULL one counting 0.

@@ -87,6 +87,28 @@ TEST(MergePointTotals, EmptyResultGivesNoRows)
     EXPECT_TRUE(reports::MergePointTotals(table(kPointColumns, {}), PointGrouping::Store).empty());
 }
 
+TEST(SaleCodeRuns, RunsOverGapsSmallerThanTheLimit)
+{
+    using Runs = std::vector<std::pair<int, int>>;
+    struct Case {
+        const char *name;
+        std::vector<int> codes;
+        int maxGap;
+        Runs expected;
+    };
+    const Case cases[] = {
+        {"none", {}, 1, {}},
+        {"unsorted codes, consecutive ones in a run", {7, 3, 5, 4, 9}, 1, {{3, 5}, {7, 7}, {9, 9}}},
+        {"a gap of one code bridged, of two not", {3, 5, 9, 10}, 2, {{3, 5}, {9, 10}}},
+        {"every 365th code, each its own run", {2, 367, 732}, 364, {{2, 2}, {367, 367}, {732, 732}}},
+        {"the same code twice", {4, 4, 5}, 1, {{4, 5}}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(reports::SaleCodeRuns(c.codes, c.maxGap), c.expected);
+    }
+}
+
 // --- the statements against the small chain ---
 
 class ReportQueryTest : public ReportDbTest {
@@ -238,22 +260,38 @@ TEST_F(SaleReportQueryTest, GroupsOrdersAndFilters)
     }
 }
 
-TEST_F(SaleReportQueryTest, NamesTheCollationTakesAsEqualShowTheLowestCodesSpelling)
+TEST_F(SaleReportQueryTest, NamesTheCollationTakesAsEqualShowASpellingOfTheRowsOwnLines)
 {
-    // One customer and one product under two spellings each; the later code
-    // comes first in the lines, so the first line met does not decide.
-    exec("INSERT INTO t_customer (code, mcode, name) VALUES (51, '20090312000100020005', 'LEE'), "
-         "(50, '20090312000100020005', 'lee')");
-    exec("INSERT INTO t_product (code, mcode, c_office, mname, norm) VALUES (51, '000051', 2, 'Cola', '1l'), "
-         "(50, '000050', 2, 'COLA', '1L')");
-    exec("INSERT INTO t_sale (code, mdate, c_office, c_customer) VALUES (30, '2009-03-07', 2, 51), "
-         "(31, '2009-03-07', 2, 50)");
-    exec("INSERT INTO t_saledetail (c_sale, c_product, qnt, mamount) VALUES (30, 51, 1, 1500), (30, 50, 2, 3000), "
-         "(31, 51, 4, 6000)");
-    const Rows got = sales({QStringLiteral("2009-03-07"), QStringLiteral("2009-03-07"), {}, {}});
-    EXPECT_EQ(got, Rows{row({"2009-03-07", "서울지사", "강남점", "0912-0002-0301-0005", "lee", "COLA", "1L", "7",
-                             "10500"})})
-        << dump(got);
+    // Every name has an unsold spelling under a lower code; then two sold
+    // spellings of the customer and the product, the later code met first
+    // in the lines.
+    exec("INSERT INTO local_office (code, mcode, mname) VALUES (7, '000007', 'seoul'), (8, '000008', 'SEOUL')");
+    exec("INSERT INTO office (code, mcode, c_loffice, mname) VALUES (7, '070001', 7, 'abc'), (8, '080001', 8, 'ABC')");
+    exec("INSERT INTO t_customer (code, mcode, name) VALUES (49, '20090312000100020005', 'lee'), "
+         "(51, '20090312000100020005', 'LEE'), (50, '20090312000100020005', 'Lee ')");
+    exec("INSERT INTO t_product (code, mcode, c_office, mname, norm) VALUES (49, '000049', 8, 'cola', '1l'), "
+         "(51, '000051', 8, 'COLA', '1L'), (50, '000050', 8, 'Cola', '1L ')");
+    exec("INSERT INTO t_sale (code, mdate, c_office, c_customer) VALUES (30, '2009-03-07', 8, 51), "
+         "(31, '2009-03-08', 8, 51), (32, '2009-03-08', 8, 50)");
+    exec("INSERT INTO t_saledetail (c_sale, c_product, qnt, mamount) VALUES (30, 51, 1, 1500), "
+         "(31, 51, 1, 1500), (31, 50, 2, 3000), (32, 51, 4, 6000)");
+    struct Case {
+        const char *name;
+        const char *day;
+        QStringList expected;
+    };
+    const Case cases[] = {
+        {"one sale: its own spellings, not the unsold lower codes'", "2009-03-07",
+         row({"2009-03-07", "SEOUL", "ABC", "0912-0002-0301-0005", "LEE", "COLA", "1L", "1", "1500"})},
+        {"two spellings sold: the lowest code among the lines", "2009-03-08",
+         row({"2009-03-08", "SEOUL", "ABC", "0912-0002-0301-0005", "Lee", "Cola", "1L", "7", "10500"})},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString day = QString::fromLatin1(c.day);
+        const Rows got = sales({day, day, {}, {}});
+        EXPECT_EQ(got, Rows{c.expected}) << dump(got);
+    }
 }
 
 TEST_F(SaleReportQueryTest, SumsReadAsTheServerWritesThem)

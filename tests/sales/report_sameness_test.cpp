@@ -3,7 +3,8 @@
 // trip a rewrite: names shared by several branches, stores, customers and
 // products (ties in the ordering), empty and NULL names, customers and
 // stores without sales, lines without their product, sales without their
-// store, customer or lines, the placeholders, and every branch and store
+// store, customer or lines, names that differ only in case or trailing
+// blanks (their lower codes unsold), the placeholders, and every branch and store
 // choice the logins can make, over periods that end on a movement's day.
 // Every row and every column is compared: as the server sends it where the
 // report is one statement, as the window shows it where it is grouped here.
@@ -83,6 +84,15 @@ protected:
         exec("INSERT INTO local_office (code, mcode, mname) VALUES (2, '000001', '서울지사'), "
              "(3, '000002', '부산지사'), (4, '000003', '서울지사'), (5, '000004', ''), (6, '000005', NULL), "
              "(7, '000006', '대구지사')");
+        // Spellings the collation takes as one name: the lowest codes sell
+        // nothing, so no row may show them; 21 and 22 sell side by side.
+        exec("INSERT INTO local_office (code, mcode, mname) VALUES (20, '000020', 'seoul'), (21, '000021', 'SEOUL ')");
+        exec("INSERT INTO office (code, mcode, c_loffice, mname) VALUES (20, '200001', 20, 'abc'), "
+             "(21, '210001', 21, 'ABC'), (22, '210002', 21, 'Abc  ')");
+        exec("INSERT INTO t_customer (code, mcode, name) VALUES (20, '20090312000100020020', 'kim'), "
+             "(21, '20090312000100020020', 'KIM '), (22, '20090312000100020020', 'Kim')");
+        exec("INSERT INTO t_product (code, mcode, c_office, mname, norm) VALUES (20, '000020', 21, 'cola', '1l'), "
+             "(21, '000021', 21, 'COLA', '1L '), (22, '000022', 22, 'Cola ', '1l')");
         // 강남점 three times: twice in branch 2, once in the other 서울지사.
         exec("INSERT INTO office (code, mcode, c_loffice, mname) VALUES (2, '010001', 2, '강남점'), "
              "(3, '010002', 2, '마포점'), (4, '010003', 2, '강남점'), (5, '020001', 3, '해운대점'), "
@@ -110,9 +120,10 @@ protected:
     void addMovements()
     {
         const char *days[] = {"2009-02-28", "2009-03-01", "2009-03-15", "2009-03-31", "2009-04-01"};
-        const int stores[] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 99};
-        const int customers[] = {1, 2, 3, 4, 5, 6, 7, 99};
-        const int products[] = {2, 3, 4, 5, 6, 7, 8, 9, 99, 1};
+        const int stores[] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 21, 22, 99};
+        const int customers[] = {1, 2, 3, 4, 5, 6, 7, 21, 22, 99};
+        const int products[] = {2, 3, 4, 5, 6, 7, 8, 9, 99, 1, 21, 22};
+        const int productCount = static_cast<int>(std::size(products));
         QList<QByteArray> sales, lines, points;
         int code = 10;
         for (int d = 0; d < 5; ++d) {
@@ -128,7 +139,7 @@ protected:
                                      + QByteArray::number(n % 5 * 0.125) + ")";
                         for (int l = 0; l < n % 4; ++l)
                             lines << "(" + QByteArray::number(n) + ", "
-                                         + QByteArray::number(products[(d + s + round + 3 * l) % 10]) + ", "
+                                         + QByteArray::number(products[(d + s + round + 3 * l) % productCount]) + ", "
                                          + QByteArray::number(l + 0.5) + ", " + QByteArray::number(1000 * (l + 1) + 0.25)
                                          + ")";
                     }
@@ -150,6 +161,29 @@ protected:
         const std::optional<RawRows> r = oracle::fetchRaw(db.raw(), platform::cp949::encode(sql));
         EXPECT_TRUE(r) << mysql_error(db.raw()) << "\n" << sql.toStdString();
         return r.value_or(RawRows{});
+    }
+
+    // The sales report's grid rows by the first statement grouped as written,
+    // with the spelling of each group's lowest codes; and the same rows as
+    // the first statement shows them, to check that the spelling alone
+    // differs (the names compared as the collation compares them).
+    std::vector<QStringList> expectedSales(const ReportFilter &f)
+    {
+        RecordsetPtr own, first;
+        EXPECT_GE(OpenRecordset(own, oracle::SaleReportOwnSpellingSQL(f)), 0) << boxes->lastText().toStdString();
+        EXPECT_GE(OpenRecordset(first, oracle::SaleReportSQL(f)), 0) << boxes->lastText().toStdString();
+        if (!own || !first)
+            return {};
+        std::vector<QStringList> rows = reports::SaleReportRows(*own);
+        const std::vector<QStringList> firstRows = reports::SaleReportRows(*first);
+        const auto fold = [](std::vector<QStringList> r) {
+            for (QStringList &row : r)
+                for (QString &field : row)
+                    field = field.toCaseFolded();
+            return r;
+        };
+        EXPECT_EQ(fold(rows), fold(firstRows)) << "own:\n" << dump(rows) << "first:\n" << dump(firstRows);
+        return rows;
     }
 
     // The sales report built from its parts, the lines read by linesSQL.
@@ -185,27 +219,36 @@ protected:
 TEST_F(ReportSamenessTest, SalesReportGivesTheRowsOfTheFirstStatement)
 {
     // The report is grouped in the client: its grid rows against the first
-    // statement's rows as the window would show them, every row and column.
+    // statement's rows as the window would show them, every row and column,
+    // names the collation takes as equal in the spelling of the group's
+    // lowest codes.
     int nonEmpty = 0;
     for (const Period &p : kPeriods) {
         for (const std::optional<int> &branch : kBranches) {
             for (const std::optional<int> &store : kStores) {
                 const ReportFilter f{QString::fromLatin1(p.first), QString::fromLatin1(p.last), branch, store};
                 SCOPED_TRACE(filterName(p, f));
-                RecordsetPtr rs;
-                ASSERT_GE(OpenRecordset(rs, oracle::SaleReportSQL(f)), 0) << boxes->lastText().toStdString();
-                const std::vector<QStringList> expected = reports::SaleReportRows(*rs);
+                const std::vector<QStringList> expected = expectedSales(f);
+                ASSERT_FALSE(HasFailure());
                 const std::optional<std::vector<QStringList>> got = reports::ReadSaleReport(f);
                 ASSERT_TRUE(got) << boxes->lastText().toStdString();
                 ASSERT_EQ(*got, expected) << "got:\n" << dump(*got) << "expected:\n" << dump(expected);
                 // The lines read either way the report may read them: along
                 // the codes (here every line, most of them not the filter's)
-                // or through the filter's sales.
+                // or through the filter's sales, or by runs of their codes
+                // (over gaps too, where other sales' lines come along).
+                std::vector<int> codes;
+                for (const oracle::RawRow &r : rows(reports::SaleReportSalesSQL(f)))
+                    codes.push_back(r[0].bytes.toInt());
                 const struct {
                     const char *name;
                     QString sql;
                 } lineReads[] = {{"every line by code", reports::SaleReportLinesSQL(0, INT_MAX)},
-                                 {"the lines of the filter's sales", reports::SaleReportLinesSQL(f)}};
+                                 {"the lines of the filter's sales", reports::SaleReportLinesSQL(f)},
+                                 {"runs of the sales' codes",
+                                  reports::SaleReportLinesSQL(reports::SaleCodeRuns(codes, 1))},
+                                 {"runs over gaps of up to 6 codes",
+                                  reports::SaleReportLinesSQL(reports::SaleCodeRuns(codes, 7))}};
                 for (const auto &read : lineReads) {
                     SCOPED_TRACE(read.name);
                     const std::vector<QStringList> built = buildWithLines(f, read.sql);
@@ -241,6 +284,23 @@ TEST_F(ReportSamenessTest, SalesReportFixtureHoldsTheTies)
     };
     EXPECT_GT(count(twoNames), 0) << "a customer code under two names";
     EXPECT_EQ(count([&](const oracle::RawRow &r) { return text(r[2], "고아점"); }), 0) << "a store without branch";
+
+    // Spellings apart by case or trailing blanks: the groups show sold ones
+    // (the rule the report is held to), never the unsold lower codes'.
+    const RawRows own =
+        rows(oracle::SaleReportOwnSpellingSQL({"2009-03-01", "2009-03-31", std::nullopt, std::nullopt}));
+    const auto ownCount = [&](auto pred) { return std::count_if(own.begin(), own.end(), pred); };
+    EXPECT_GT(ownCount([&](const oracle::RawRow &r) {
+        return text(r[1], "SEOUL ") && text(r[2], "ABC") && text(r[4], "KIM ") && text(r[5], "COLA")
+               && text(r[6], "1L ");
+    }),
+              0)
+        << "the sold spellings";
+    EXPECT_EQ(ownCount([&](const oracle::RawRow &r) {
+        return text(r[1], "seoul") || text(r[2], "abc") || text(r[4], "kim") || text(r[5], "cola");
+    }),
+              0)
+        << "an unsold spelling";
 }
 
 TEST_F(ReportSamenessTest, PointTotalsGiveTheRowsOfTheFirstStatement)
