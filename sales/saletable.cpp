@@ -173,8 +173,11 @@ double SaleTable::justPoint() const
     return LeadingNumber(GetSQLValue(QStringLiteral("SELECT justpoint FROM office WHERE code = %1").arg(m_officeCode)));
 }
 
-int SaleTable::insertHead(int customerCode, const QString &nowtel, QString *mdate, QString *mtime) const
+int SaleTable::insertHead(int customerCode, const QString &nowtel, QString *mdate, QString *mtime,
+                          bool *customerGone) const
 {
+    if (customerGone)
+        *customerGone = false;
     const QString date = GetDateStr(0);
     const QString time = GetTimeStr();
     if (mdate)
@@ -187,9 +190,25 @@ int SaleTable::insertHead(int customerCode, const QString &nowtel, QString *mdat
                             .arg(m_officeCode)
                             .arg(customerCode)
                             .arg(SQLText(nowtel), SQLText(GetNowStamp()));
-    if (ExecSQL(sql) <= 0)
-        return 0;
-    return GetInsertID();
+    try {
+        DbTransaction tx(DbTransaction::Contended);
+        if (!LockCustomerRow(customerCode)) {
+            if (customerGone)
+                *customerGone = true;
+            return 0;
+        }
+        if (ExecSQL(sql) <= 0)
+            return 0;
+        const int code = GetInsertID();
+        return tx.commit() ? code : 0;
+    } catch (const DbError &) {
+        return 0; // the failed read has shown its box, or a lock conflict ended the scope: nothing stored
+    }
+}
+
+bool SaleTable::exists(int saleCode)
+{
+    return !GetSQLValue(QStringLiteral("SELECT code FROM t_sale WHERE code = %1").arg(saleCode)).isEmpty();
 }
 
 double SaleTable::productPrice(int productCode)

@@ -85,8 +85,14 @@ public:
 
     // Opens a sale for the customer with the order phone, dated now (the
     // date and time written go to mdate and mtime when given); the new code,
-    // 0 when nothing was stored.
-    int insertHead(int customerCode, const QString &nowtel, QString *mdate = nullptr, QString *mtime = nullptr) const;
+    // 0 when nothing was stored. The customer's row is locked meanwhile, so
+    // a delete of the customer either counts the sale or went first: then
+    // nothing is stored and *customerGone is set.
+    int insertHead(int customerCode, const QString &nowtel, QString *mdate = nullptr, QString *mtime = nullptr,
+                   bool *customerGone = nullptr) const;
+    // Whether the sale is still there (another workstation may have deleted
+    // it since a list was read).
+    static bool exists(int saleCode);
 
     // One unit more (step +1) or less (-1) of product p on the sale.
     // lineCode 0 inserts a line of quantity 1; otherwise the line is priced

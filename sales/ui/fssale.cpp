@@ -229,6 +229,32 @@ void fSSale::spList_LeaveCell(int, int, int newCol, int newRow)
 {
     if (m_selecting || newRow < 1)
         return;
+    const int sale = newRow <= m_spList->sheet()->maxRows() ? GetSelCode(newRow) : 0;
+    bool gone = false;
+    try {
+        gone = sale != 0 && !SaleTable::exists(sale);
+    } catch (const DbError &) {
+        // the box has been shown; the row is taken as it is listed
+    }
+    if (gone) {
+        // Deleted elsewhere since the list was read: its row would show no
+        // lines and a total of 0. The list is read again instead, once the
+        // grid has finished its move (a box inside it would cut it short).
+        if (!m_goneSaleQueued) {
+            m_goneSaleQueued = true;
+            QMetaObject::invokeMethod(
+                this,
+                [this] {
+                    m_goneSaleQueued = false;
+                    m_openSale = 0;
+                    LoadSaleItems(); // none: the entry no longer shows another sale's lines
+                    MsgInfo(QStringLiteral("선택한 주문은 이미 삭제되었습니다. 주문 목록을 다시 읽습니다."));
+                    QuerySaleList();
+                },
+                Qt::QueuedConnection);
+        }
+        return;
+    }
     SelectSale(newCol, newRow);
 }
 

@@ -160,6 +160,7 @@ private:
     WorkWindowFrame m_frame{this};
     int m_openSale = 0;
     int m_linesSale = 0; // the sale whose lines spListD holds; 0: none
+    bool m_goneSaleQueued = false; // a row found deleted: the list is read again
     int m_cardCustomer = 0;
     int m_chosenCustomer = 0; // the customer field's code
     bool m_settingCustomer = false;

@@ -86,7 +86,14 @@ bool fSSale::SaveSaleHead(int &code)
 {
     QString mdate, mtime;
     const int customer = chosenCustomer();
-    code = m_table.insertHead(customer, m_orderPhone, &mdate, &mtime);
+    bool customerGone = false;
+    code = m_table.insertHead(customer, m_orderPhone, &mdate, &mtime, &customerGone);
+    if (customerGone) {
+        MsgInfo(QStringLiteral("고객정보가 삭제되어 주문을 만들지 않았습니다.\r\n고객을 다시 찾으십시오."));
+        btnRecAdd_Click(); // a new order: the day's list without the customer that is gone
+        SetFocusEx(m_htField[0], false);
+        return false;
+    }
     if (code > 0) {
         spread::SpreadModel *m = m_spList->sheet();
         const int row = m->maxRows() + 1;
@@ -288,7 +295,9 @@ void fSSale::btnReceipt_Click(int index)
         // proposes anew.
         if (m_cardCustomer > 1)
             DispRec(m_cardCustomer);
-        showStorePoints();
+        if (!paid.storePointsKnown)
+            m_storePointsFresh = false; // refused before the store's account was read: read it now
+        ShowStorePoint();
         return;
     }
     btnRecAdd_Click();

@@ -117,8 +117,11 @@ TEST_F(OrderTills, AnotherTillFirstRefusesThePaymentAndTheScreenKeepsTheOrder)
         {"Kim's points spent at another store", 100000, 1,
          {"INSERT INTO t_sale (mdate, mtime, c_office, c_customer, mcash, upoint, spoint) VALUES "
           "('2009-03-11', '09:00:00', 3, 2, 0, 1500, 0)",
-          "UPDATE t_customer SET actualpoint = 0 WHERE code = 2"},
-         payment::PointsGoneText(0, 1500), 100000, {}, {"10000", "0", "500"}},
+          "UPDATE t_customer SET actualpoint = 0 WHERE code = 2",
+          // and our store's other till granted a guest 30 points, its branch 20
+          "INSERT INTO t_sale (mdate, mtime, c_office, c_customer, mcash, upoint, spoint, vpoint) VALUES "
+          "('2009-03-11', '09:30:00', 2, 3, 1000, 0, 30, 20)"},
+         payment::PointsGoneText(0, 1500), 99950, {}, {"10000", "0", "500"}},
         {"the store's points spent by the other till", 800, 0,
          {"INSERT INTO t_sale (mdate, mtime, c_office, c_customer, mcash, upoint, spoint, vpoint) VALUES "
           "('2009-03-11', '09:00:00', 2, 3, 10000, 0, 500, 200)"},

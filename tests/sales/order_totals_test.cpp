@@ -193,3 +193,50 @@ TEST_F(OrderTotals, ADeleteReadsTheStoresPointsAgain)
     EXPECT_EQ(w.pnlInfo(13)->text(), StorePointCaption(100000));
     EXPECT_EQ(shown(), stored());
 }
+
+// A row whose sale another workstation deleted after the list was read:
+// choosing it says so once and reads the list again, instead of showing
+// the sale with no lines and a total of 0.
+TEST_F(OrderTotals, ASaleDeletedElsewhereIsToldAndTheListReadAgain)
+{
+    const int a = addSale(kMember, "2009-03-12", "09:00:00", kStore, 7000);
+    addLine(a, kPepperoni, 3500, 2);
+    const int b = addSale(kGuest, "2009-03-12", "10:00:00");
+    addLine(b, kFried, 18000);
+    fSSale &w = load();
+    ASSERT_EQ(list()->maxRows(), 2);
+    exec("DELETE FROM t_saledetail WHERE c_sale = " + n(a));
+    exec("DELETE FROM t_sale WHERE code = " + n(a));
+
+    boxes->shown.clear();
+    clickRow(1);
+    QTRY_COMPARE_WITH_TIMEOUT(boxTexts().size(), 1, 20000);
+    EXPECT_EQ(boxTexts()[0], q("선택한 주문은 이미 삭제되었습니다. 주문 목록을 다시 읽습니다."));
+    EXPECT_EQ(list()->maxRows(), 1);
+    EXPECT_EQ(w.openSale(), b);
+    EXPECT_EQ(shown(), stored());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(boxTexts().size(), 1);
+}
+
+// The customer on the card was deleted at another workstation: the first
+// product opens no sale for him (the delete went first), says so once and
+// starts a new order over the day's list.
+TEST_F(OrderTotals, AProductForACustomerDeletedElsewhereOpensNoSale)
+{
+    const int a = addSale(kMember, "2009-03-12", "09:00:00", kStore, 7000);
+    addLine(a, kPepperoni, 3500, 2);
+    fSSale &w = load();
+    search("0105554444"); // a new number: registered at once
+    const int customer = w.chosenCustomer();
+    ASSERT_GT(customer, 1);
+    exec("DELETE FROM t_customer WHERE code = " + n(customer));
+
+    boxes->shown.clear();
+    click(w.btnProd(0));
+    EXPECT_EQ(boxTexts(), QStringList{q("고객정보가 삭제되어 주문을 만들지 않았습니다.\r\n고객을 다시 찾으십시오.")});
+    EXPECT_EQ(num("SELECT COUNT(*) FROM t_sale WHERE c_customer = " + n(customer)), 0);
+    EXPECT_EQ(w.openSale(), 0); // a new order
+    EXPECT_TRUE(w.htField(0)->text().isEmpty());
+    EXPECT_EQ(shown(), stored());
+}
