@@ -69,22 +69,29 @@ inline QString PointTotalSQL(const reports::ReportFilter &filter, reports::Point
            + QStringLiteral(" ORDER BY lcode, ocode");
 }
 
+// The period's lines joined to sale, store, branch, customer and product;
+// the period and the filter follow.
+inline const QString kSaleLinesFrom = QStringLiteral(
+    " FROM t_sale s INNER JOIN t_saledetail d ON d.c_sale = s.code "
+    "INNER JOIN office o ON o.code = s.c_office "
+    "INNER JOIN local_office lo ON lo.code = o.c_loffice "
+    "INNER JOIN t_customer c ON c.code = s.c_customer "
+    "INNER JOIN t_product p ON p.code = d.c_product "
+    "WHERE s.code <> 1 AND ");
+
+// The report's seven texts.
+inline const QString kSaleReportGroups = QStringLiteral("s.mdate, lo.mname, o.mname, c.mcode, c.name, p.mname, p.norm");
+
 // Sales report: the lines joined to sale, store, branch, customer and
 // product, grouped and ordered by the seven texts.
 inline QString SaleReportSQL(const reports::ReportFilter &filter)
 {
-    const QString groups = QStringLiteral("s.mdate, lo.mname, o.mname, c.mcode, c.name, p.mname, p.norm");
     return QStringLiteral("SELECT s.mdate AS mdate, lo.mname AS lname, o.mname AS oname, c.mcode AS ccode, "
                           "c.name AS cname, p.mname AS pname, p.norm AS norm, SUM(d.qnt) AS qnt, "
-                          "SUM(d.mamount) AS mamount "
-                          "FROM t_sale s INNER JOIN t_saledetail d ON d.c_sale = s.code "
-                          "INNER JOIN office o ON o.code = s.c_office "
-                          "INNER JOIN local_office lo ON lo.code = o.c_loffice "
-                          "INNER JOIN t_customer c ON c.code = s.c_customer "
-                          "INNER JOIN t_product p ON p.code = d.c_product "
-                          "WHERE s.code <> 1 AND ")
+                          "SUM(d.mamount) AS mamount")
+           + kSaleLinesFrom
            + detail::period(filter, QStringLiteral("s.mdate")) + detail::filterConditions(filter)
-           + QStringLiteral(" GROUP BY ") + groups + QStringLiteral(" ORDER BY ") + groups;
+           + QStringLiteral(" GROUP BY ") + kSaleReportGroups + QStringLiteral(" ORDER BY ") + kSaleReportGroups;
 }
 
 // The same groups, each showing, where the collation takes several
@@ -92,19 +99,13 @@ inline QString SaleReportSQL(const reports::ReportFilter &filter)
 // product codes (the first statement shows any one the server meets).
 inline QString SaleReportOwnSpellingSQL(const reports::ReportFilter &filter)
 {
-    const QString groups = QStringLiteral("s.mdate, lo.mname, o.mname, c.mcode, c.name, p.mname, p.norm");
     return QStringLiteral("SELECT g.mdate, lo.mname, o.mname, c.mcode, c.name, p.mname, p.norm, g.qnt, g.mamount "
                           "FROM (SELECT s.mdate AS mdate, lo.mname AS k1, o.mname AS k2, c.mcode AS k3, c.name AS k4, "
                           "p.mname AS k5, p.norm AS k6, MIN(o.code) AS ocode, MIN(c.code) AS ccode, "
-                          "MIN(p.code) AS pcode, SUM(d.qnt) AS qnt, SUM(d.mamount) AS mamount "
-                          "FROM t_sale s INNER JOIN t_saledetail d ON d.c_sale = s.code "
-                          "INNER JOIN office o ON o.code = s.c_office "
-                          "INNER JOIN local_office lo ON lo.code = o.c_loffice "
-                          "INNER JOIN t_customer c ON c.code = s.c_customer "
-                          "INNER JOIN t_product p ON p.code = d.c_product "
-                          "WHERE s.code <> 1 AND ")
+                          "MIN(p.code) AS pcode, SUM(d.qnt) AS qnt, SUM(d.mamount) AS mamount")
+           + kSaleLinesFrom
            + detail::period(filter, QStringLiteral("s.mdate")) + detail::filterConditions(filter)
-           + QStringLiteral(" GROUP BY ") + groups
+           + QStringLiteral(" GROUP BY ") + kSaleReportGroups
            + QStringLiteral(") g INNER JOIN office o ON o.code = g.ocode "
                             "INNER JOIN local_office lo ON lo.code = o.c_loffice "
                             "INNER JOIN t_customer c ON c.code = g.ccode INNER JOIN t_product p ON p.code = g.pcode "
