@@ -115,11 +115,13 @@ private:
 };
 
 // Until the server shows another session of the database running a
-// statement that matches pattern (it waits there); false after a minute.
-bool sessionRuns(Session &watcher, const QString &dbName, const QByteArray &pattern)
+// statement that matches pattern (it waits there), in a state that matches
+// state; false after a minute.
+bool sessionRuns(Session &watcher, const QString &dbName, const QByteArray &pattern, const QByteArray &state = "%")
 {
     const QByteArray sql = "SELECT COUNT(*) FROM information_schema.PROCESSLIST WHERE DB = '" + dbName.toUtf8()
-                           + "' AND ID <> CONNECTION_ID() AND COMMAND = 'Query' AND INFO LIKE '" + pattern + "'";
+                           + "' AND ID <> CONNECTION_ID() AND COMMAND = 'Query' AND INFO LIKE '" + pattern
+                           + "' AND STATE LIKE '" + state + "'";
     QElapsedTimer t;
     t.start();
     while (watcher.value(sql).toInt() < 1) {
@@ -571,7 +573,7 @@ TEST_F(GuardedDeleteTest, ADeleteWaitingOnAWriterCountsItsReference)
         std::thread deleter;
         std::thread orchestra([&] {
             // The writer has its lock and waits on the held table.
-            sawWriterHeld = sessionRuns(watcher, db.name(), "%" + w.referring + "%");
+            sawWriterHeld = sessionRuns(watcher, db.name(), "%" + w.referring + "%", "Waiting for table%");
             deleter = std::thread([&] {
                 del.exec("START TRANSACTION");
                 locked = del.rows("SELECT code" + row + " FOR UPDATE");
