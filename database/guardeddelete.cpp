@@ -51,3 +51,44 @@ QString DeleteConflictText()
 {
     return QStringLiteral("다른 작업이 같은 자료를 처리하고 있어 삭제하지 않았습니다.\r\n잠시 후 다시 하십시오.");
 }
+
+ReferredRowGone::ReferredRowGone(const QString &what)
+    : std::runtime_error("referred row gone"),
+      m_text(what + QStringLiteral("정보가 다른 곳에서 삭제되어 자료를 저장하지 않았습니다."))
+{
+}
+
+std::optional<ReferredRow> LockReferredRows(const QList<ReferredRow> &rows)
+{
+    for (const ReferredRow &row : rows) {
+        if (row.code == 0)
+            continue;
+        // Shared: writers referring to one record do not wait on each other.
+        if (GetSQLValue(QStringLiteral("SELECT code FROM ") + row.table + QStringLiteral(" WHERE code = ")
+                        + QString::number(row.code) + QStringLiteral(" LOCK IN SHARE MODE"))
+                .isEmpty())
+            return row;
+    }
+    return std::nullopt;
+}
+
+int WriteReferring(const QList<ReferredRow> &rows, const std::function<int()> &write)
+{
+    std::optional<ReferredRow> gone;
+    int written = 0;
+    {
+        DbTransaction tx(DbTransaction::Contended);
+        try {
+            gone = LockReferredRows(rows);
+            if (!gone)
+                written = write();
+            if (gone || written <= 0 || !tx.commit())
+                written = 0;
+        } catch (const DbError &) {
+            written = 0; // the failed statement has shown its box, or a lock conflict ended the scope
+        }
+    }
+    if (gone)
+        throw ReferredRowGone(gone->what);
+    return written;
+}

@@ -3,6 +3,10 @@
 #include <QList>
 #include <QString>
 
+#include <functional>
+#include <optional>
+#include <stdexcept>
+
 // A delete that a reference count guards. The list windows count before
 // their question; while the question is open another workstation may write
 // a row that refers to the record (a till pays the customer's first sale).
@@ -39,3 +43,35 @@ DeleteOutcome DeleteUnlessReferenced(const QString &table, const QString &codeCo
 
 // The box for LockConflict.
 QString DeleteConflictText();
+
+// The writer's side: one that makes a row refer to a record locks the
+// record's row first, shared, in the scope of its write. A delete that
+// holds the row has committed by then, and the writer finds it gone and
+// writes nothing; or the delete waits and counts the writer's row.
+struct ReferredRow {
+    QString table; // keyed by code
+    int code = 0;  // 0 refers to nothing and is not locked
+    QString what;  // the record as the box names it ("가맹점")
+};
+
+// Thrown after the writer's scope has ended when a referred row was gone:
+// nothing was written and no box shown; text() is the one box to show.
+class ReferredRowGone : public std::runtime_error {
+public:
+    explicit ReferredRowGone(const QString &what);
+    QString text() const { return m_text; }
+
+private:
+    QString m_text;
+};
+
+// Inside an open scope: locks rows in the order given (LOCK IN SHARE
+// MODE) and gives the first that is gone, else nothing. Raises DbError
+// when a read fails.
+std::optional<ReferredRow> LockReferredRows(const QList<ReferredRow> &rows);
+
+// Opens a Contended scope, locks rows, runs write (it gives the affected
+// rows) and commits. Returns what write gave when committed, else 0 (a
+// failed statement has shown its box; a lock conflict none). Raises
+// ReferredRowGone, after the scope, when a row was gone.
+int WriteReferring(const QList<ReferredRow> &rows, const std::function<int()> &write);

@@ -7,7 +7,10 @@
 #include "common/values.h"
 #include "database/codedraw.h"
 #include "database/dberror.h"
+#include "database/guardeddelete.h"
 #include "database/modmysqlfunc.h"
+
+#include <optional>
 
 namespace organisation {
 
@@ -98,30 +101,48 @@ QString NextStoreCode(int iBranchCode)
     return GetNextCode(kStoreTable, QStringLiteral("mcode"), g_iCodeLen, StoreCodePrefix(branchCode));
 }
 
+namespace {
+
+// A store refers to its branch.
+QList<ReferredRow> storeReferred(const StoreRecord &rec)
+{
+    return {{QStringLiteral("local_office"), rec.c_loffice, QStringLiteral("지사")}};
+}
+
+} // namespace
+
 int InsertStore(StoreRecord &rec, bool bAutoCode)
 {
+    std::optional<ReferredRow> gone;
+    int newCode = 0;
+    // Inside either scope: the branch locked, then the row.
+    const auto run = [&](const QString &sCode) {
+        rec.mcode = sCode;
+        gone = LockReferredRows(storeReferred(rec));
+        if (gone)
+            return 0;
+        newCode = insertStoreRow(rec);
+        return newCode > 0 ? 1 : 0;
+    };
+    int rows = 0;
     try {
-        if (!bAutoCode)
-            return insertStoreRow(rec);
-        int newCode = 0;
-        const int rows = InsertWithDrawnCode(
-            kStoreTable, [&rec] { return NextStoreCode(rec.c_loffice); },
-            [&](const QString &sCode) {
-                rec.mcode = sCode;
-                newCode = insertStoreRow(rec);
-                return newCode > 0 ? 1 : 0;
-            });
-        return rows > 0 ? newCode : 0;
+        rows = bAutoCode ? InsertWithDrawnCode(kStoreTable, [&rec] { return NextStoreCode(rec.c_loffice); }, run)
+                         : WriteReferring({}, [&] { return run(rec.mcode); });
     } catch (const DbError &) {
         // The failed read has shown its box; nothing was stored.
         return 0;
     }
+    if (gone)
+        throw ReferredRowGone(gone->what);
+    return rows > 0 ? newCode : 0;
 }
 
 int UpdateStore(int iCode, const StoreRecord &rec)
 {
-    return ExecSQL(QStringLiteral("UPDATE office SET ") + SqlAssignments(storeColumns(), storeValues(rec))
-                   + QStringLiteral(" WHERE code = ") + QString::number(iCode));
+    return WriteReferring(storeReferred(rec), [&] {
+        return ExecSQL(QStringLiteral("UPDATE office SET ") + SqlAssignments(storeColumns(), storeValues(rec))
+                       + QStringLiteral(" WHERE code = ") + QString::number(iCode));
+    });
 }
 
 } // namespace organisation

@@ -44,7 +44,8 @@ QString StoreCodePrefix(const QString &sBranchMCode);
 QString NextStoreCode(int iBranchCode);
 
 // As InsertBranch and UpdateBranch, for stores; the automatic code is drawn
-// from rec.c_loffice's branch code.
+// from rec.c_loffice's branch code. Both lock the branch's row first
+// (shared) and raise ReferredRowGone, writing nothing, when it was deleted.
 int InsertStore(StoreRecord &rec, bool bAutoCode);
 int UpdateStore(int iCode, const StoreRecord &rec);
 

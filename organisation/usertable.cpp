@@ -15,6 +15,8 @@
 
 #include <QComboBox>
 
+#include <optional>
+
 namespace {
 
 // The list's search items and the columns each looks in.
@@ -129,12 +131,27 @@ bool UserTable::read(int code, UserRecord *rec)
     return true;
 }
 
+namespace {
+
+// A user refers to his store and his branch, store first.
+QList<ReferredRow> userReferred(const UserRecord &rec)
+{
+    return {{QStringLiteral("office"), rec.officeCode, QStringLiteral("가맹점")},
+            {QStringLiteral("local_office"), rec.lofficeCode, QStringLiteral("지사")}};
+}
+
+} // namespace
+
 bool UserTable::insert(UserRecord *rec, const QString &password, bool autoCode)
 {
+    std::optional<ReferredRow> gone;
     // An empty password is kept as the digest of "", never as plain text.
     const QString digest = platform::password::makeDigest(password);
-    const auto run = [rec, &digest](const QString &code) {
+    const auto run = [rec, &digest, &gone](const QString &code) {
         rec->mcode = code;
+        gone = LockReferredRows(userReferred(*rec));
+        if (gone)
+            return 0;
         const QString sql =
             QStringLiteral("INSERT INTO local_user (mcode, branch, c_office, c_loffice, loginid, loginpwd, local_name, "
                            "tel, hp, bigo, updatechk) VALUES (")
@@ -149,14 +166,18 @@ bool UserTable::insert(UserRecord *rec, const QString &password, bool autoCode)
             rec->code = GetInsertID();
         return rows;
     };
-    if (!autoCode)
-        return run(rec->mcode) > 0;
+    bool stored = false;
     try {
-        return InsertWithDrawnCode(QStringLiteral("local_user"), &UserTable::NextCode, run) > 0;
+        // run locks what the user refers to inside either scope.
+        stored = autoCode ? InsertWithDrawnCode(QStringLiteral("local_user"), &UserTable::NextCode, run) > 0
+                          : WriteReferring({}, [&] { return run(rec->mcode); }) > 0;
     } catch (const DbError &) {
         // The failed read has shown its box; nothing was stored.
         return false;
     }
+    if (gone)
+        throw ReferredRowGone(gone->what);
+    return stored;
 }
 
 bool UserTable::update(const UserRecord &rec, const QString &password)
@@ -169,7 +190,9 @@ bool UserTable::update(const UserRecord &rec, const QString &password)
                   + SQLText(rec.bigo) + QStringLiteral(", updatechk = ") + SQLText(GetNowStamp());
     if (!password.isEmpty())
         sql += QStringLiteral(", loginpwd = ") + SQLText(platform::password::makeDigest(password));
-    return ExecSQL(sql + QStringLiteral(" WHERE code = ") + QString::number(rec.code)) > 0;
+    return WriteReferring(userReferred(rec),
+                          [&] { return ExecSQL(sql + QStringLiteral(" WHERE code = ") + QString::number(rec.code)); })
+           > 0;
 }
 
 UserTable::IdCheck UserTable::checkLoginId(const QString &loginid, int exceptCode)

@@ -71,6 +71,8 @@ public:
     static bool insert(UserRecord *rec, const QString &password, bool autoCode);
     // Rewrites the row rec.code, mcode left alone; an empty password keeps
     // the stored one. False when no row changed.
+    // Both lock the user's store and branch first (shared) and raise
+    // ReferredRowGone, writing nothing, when one was deleted meanwhile.
     static bool update(const UserRecord &rec, const QString &password);
 
     enum class IdCheck { Free, Taken, Failed };

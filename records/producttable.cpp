@@ -3,6 +3,7 @@
 #include "database/closers.h"
 #include "database/codedraw.h"
 #include "database/dberror.h"
+#include "database/guardeddelete.h"
 #include "database/modmysqlfunc.h"
 #include "common/appstate.h"
 #include "common/numberformat.h"
@@ -10,6 +11,7 @@
 #include "shell/fillcombo.h"
 
 #include <cmath>
+#include <optional>
 
 namespace {
 
@@ -105,10 +107,26 @@ QString ProductTable::valuesOf(const ProductRecord &rec, const QString &stamp)
         .join(QStringLiteral(", "));
 }
 
+namespace {
+
+// What a product refers to, store before class.
+QList<ReferredRow> productReferred(const ProductRecord &rec)
+{
+    return {{QStringLiteral("office"), rec.officeCode, QStringLiteral("가맹점")},
+            {QStringLiteral("t_prodclass"), rec.classCode, QStringLiteral("상품분류")}};
+}
+
+} // namespace
+
 bool ProductTable::insert(ProductRecord *rec, bool autoCode)
 {
-    const auto run = [rec](const QString &code) {
+    const QList<ReferredRow> referred = productReferred(*rec);
+    std::optional<ReferredRow> gone;
+    const auto run = [rec, &referred, &gone](const QString &code) {
         rec->mcode = code;
+        gone = LockReferredRows(referred);
+        if (gone)
+            return 0;
         const int rows = ExecSQL(QStringLiteral("INSERT INTO t_product (mcode, c_office, c_prodclass, mname, norm, "
                                                 "sprice, bigo, updatechk) VALUES (")
                                  + valuesOf(*rec, GetNowStamp()) + QLatin1Char(')'));
@@ -116,14 +134,18 @@ bool ProductTable::insert(ProductRecord *rec, bool autoCode)
             rec->code = GetInsertID();
         return rows;
     };
-    if (!autoCode)
-        return run(rec->mcode) > 0;
+    bool stored = false;
     try {
-        return InsertWithDrawnCode(QStringLiteral("t_product"), &ProductTable::NextCode, run) > 0;
+        // run locks what the product refers to inside either scope.
+        stored = autoCode ? InsertWithDrawnCode(QStringLiteral("t_product"), &ProductTable::NextCode, run) > 0
+                          : WriteReferring({}, [&] { return run(rec->mcode); }) > 0;
     } catch (const DbError &) {
         // The failed read has shown its box; nothing was stored.
         return false;
     }
+    if (gone)
+        throw ReferredRowGone(gone->what);
+    return stored;
 }
 
 bool ProductTable::update(const ProductRecord &rec)
@@ -134,7 +156,7 @@ bool ProductTable::update(const ProductRecord &rec)
             .arg(SQLText(rec.mcode), QString::number(rec.officeCode), QString::number(rec.classCode),
                  SQLText(rec.mname), SQLText(rec.norm), SQLNumber(rec.sprice),
                  SQLText(rec.bigo), SQLText(GetNowStamp()), QString::number(rec.code));
-    return ExecSQL(sql) > 0;
+    return WriteReferring(productReferred(rec), [&] { return ExecSQL(sql); }) > 0;
 }
 
 namespace {

@@ -56,6 +56,8 @@ public:
     // when nothing was stored.
     static bool insert(ProductRecord *rec, bool autoCode);
     // Rewrites the row rec.code; false when no row changed.
+    // Both lock the product's store and class first (shared) and raise
+    // ReferredRowGone, writing nothing, when one was deleted meanwhile.
     static bool update(const ProductRecord &rec);
 
     // Sale lines that refer to the product. Raises DbError when the count

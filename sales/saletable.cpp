@@ -6,6 +6,7 @@
 #include "database/closers.h"
 #include "database/dberror.h"
 #include "database/dbtransaction.h"
+#include "database/guardeddelete.h"
 #include "database/modmysqlfunc.h"
 #include "sales/points.h"
 
@@ -254,9 +255,20 @@ SaleLineChange SaleTable::changeLine(int saleCode, int lineCode, int productCode
     } else {
         sql = QStringLiteral("DELETE FROM t_saledetail WHERE code = %1").arg(lineCode);
     }
-    change.stored = ExecSQL(sql) > 0;
-    if (change.stored && insert)
-        change.lineCode = GetInsertID();
+    if (!insert) {
+        // The line refers to its product already: a delete counts it.
+        change.stored = ExecSQL(sql) > 0;
+        return change;
+    }
+    int newLine = 0;
+    change.stored = WriteReferring({{QStringLiteral("t_product"), productCode, QStringLiteral("상품")}}, [&] {
+        const int rows = ExecSQL(sql);
+        if (rows > 0)
+            newLine = GetInsertID();
+        return rows;
+    }) > 0;
+    if (change.stored)
+        change.lineCode = newLine;
     return change;
 }
 

@@ -98,6 +98,8 @@ public:
     // lineCode 0 inserts a line of quantity 1; otherwise the line is priced
     // again at the product's current price with quantity currentQnt + step,
     // or deleted when that comes to 0 or below.
+    // A new line locks its product's row first and raises ReferredRowGone,
+    // storing nothing, when the product was deleted.
     static SaleLineChange changeLine(int saleCode, int lineCode, int productCode, double currentQnt, int step);
     // The product's current price (0 when missing) and name.
     static double productPrice(int productCode);

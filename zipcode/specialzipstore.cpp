@@ -1,5 +1,6 @@
 #include "zipcode/specialzipstore.h"
 
+#include "database/guardeddelete.h"
 #include "database/modmysqlfunc.h"
 
 #include <QStringList>
@@ -122,20 +123,26 @@ bool SpecialZipStore::Zipseqs(int lOffice, QList<int> *seqs)
 QList<ZipPickRecord> SpecialZipStore::AddPicked(int lOffice, const QString &sParam)
 {
     QList<ZipPickRecord> added;
-    for (const ZipPickRecord &r : SplitPickRecords(sParam)) {
-        bool isNumber = false;
-        const int seq = r.seq.trimmed().toInt(&isNumber);
-        if (!isNumber)
-            continue;
-        if (GetSQLValue(QStringLiteral("SELECT COUNT(*) FROM specialzip") + branchCondition(lOffice, seq)).toInt() != 0)
-            continue;
-        // The pair is the key: a row that arrived since the count is left alone.
-        if (ExecSQL(QStringLiteral("INSERT IGNORE INTO specialzip (c_loffice, zipseq) VALUES (")
-                    + QString::number(lOffice) + QStringLiteral(", ") + QString::number(seq) + QLatin1Char(')'))
-            > 0)
-            added.append(r);
-    }
-    return added;
+    // One scope with the branch's row locked: a branch deleted meanwhile
+    // gets none of them.
+    const int stored = WriteReferring({{QStringLiteral("local_office"), lOffice, QStringLiteral("지사")}}, [&] {
+        for (const ZipPickRecord &r : SplitPickRecords(sParam)) {
+            bool isNumber = false;
+            const int seq = r.seq.trimmed().toInt(&isNumber);
+            if (!isNumber)
+                continue;
+            if (GetSQLValue(QStringLiteral("SELECT COUNT(*) FROM specialzip") + branchCondition(lOffice, seq)).toInt()
+                != 0)
+                continue;
+            // The pair is the key: a row that arrived since the count is left alone.
+            if (ExecSQL(QStringLiteral("INSERT IGNORE INTO specialzip (c_loffice, zipseq) VALUES (")
+                        + QString::number(lOffice) + QStringLiteral(", ") + QString::number(seq) + QLatin1Char(')'))
+                > 0)
+                added.append(r);
+        }
+        return int(added.size());
+    });
+    return stored > 0 ? added : QList<ZipPickRecord>();
 }
 
 bool SpecialZipStore::Remove(int lOffice, int seq)

@@ -30,7 +30,9 @@ public:
     // Adds the picked records to the branch, each unless it is listed
     // already (counted first; a row another workstation added meanwhile is
     // skipped too). Records whose SEQ is no whole number are skipped. The
-    // records added, in order. Raises DbError when a count fails.
+    // records added, in order; none when a statement failed (its box shown).
+    // One scope with the branch's row locked: raises ReferredRowGone,
+    // adding nothing, when the branch was deleted.
     static QList<ZipPickRecord> AddPicked(int lOffice, const QString &sParam);
     // True when the branch's row was deleted.
     static bool Remove(int lOffice, int seq);

@@ -57,6 +57,14 @@ bool CommCodeTable::list(QList<Row> *rows) const
     return true;
 }
 
+QList<ReferredRow> CommCodeTable::referred(int officeCode) const
+{
+    // Only product classes are counted when their store is deleted.
+    if (m_table.compare(QStringLiteral("t_prodclass"), Qt::CaseInsensitive) != 0)
+        return {};
+    return {{QStringLiteral("office"), officeCode, QStringLiteral("가맹점")}};
+}
+
 bool CommCodeTable::rename(int code, const QString &name, int officeCode) const
 {
     if (!isSet())
@@ -64,7 +72,7 @@ bool CommCodeTable::rename(int code, const QString &name, int officeCode) const
     const QString sql = QStringLiteral("UPDATE %1 SET %2 = '%3', c_office = %4 WHERE %5 = %6")
                             .arg(quoted(m_table), quoted(m_nameField), SQLEscape(name), QString::number(officeCode),
                                  quoted(m_codeField), QString::number(code));
-    return ExecSQL(sql) > 0;
+    return WriteReferring(referred(officeCode), [&] { return ExecSQL(sql); }) > 0;
 }
 
 int CommCodeTable::insert(const QString &name, int officeCode) const
@@ -73,9 +81,15 @@ int CommCodeTable::insert(const QString &name, int officeCode) const
         return 0;
     const QString sql = QStringLiteral("INSERT INTO %1 (%2, c_office) VALUES ('%3', %4)")
                             .arg(quoted(m_table), quoted(m_nameField), SQLEscape(name), QString::number(officeCode));
-    if (ExecSQL(sql) < 1)
-        return 0;
-    return GetInsertID();
+    // The id is read inside the scope, before the commit resets it.
+    int code = 0;
+    const int rows = WriteReferring(referred(officeCode), [&] {
+        const int inserted = ExecSQL(sql);
+        if (inserted > 0)
+            code = GetInsertID();
+        return inserted;
+    });
+    return rows > 0 ? code : 0;
 }
 
 DeleteOutcome CommCodeTable::remove(int code) const

@@ -28,6 +28,8 @@ public:
     // Renames the row for the store; true when a row was changed.
     bool rename(int code, const QString &name, int officeCode) const;
     // Adds a row for the store; its new code, 0 when nothing was added.
+    // Both lock a product class's store first and raise ReferredRowGone,
+    // writing nothing, when it was deleted.
     int insert(const QString &name, int officeCode) const;
     // Deletes the row unless something refers to it (products to a product
     // class), counted with the row locked, after the question. Tells
@@ -39,6 +41,8 @@ public:
     static bool IsPlainIdentifier(const QString &name);
 
 private:
+    // The store an edited row of t_prodclass refers to; nothing for other tables.
+    QList<ReferredRow> referred(int officeCode) const;
     QString quoted(const QString &identifier) const;
 
     QString m_table;

@@ -1,6 +1,7 @@
 #include "grid/commedit/frmcommspredit.h"
 
 #include "database/dberror.h"
+#include "database/guardeddelete.h"
 #include "database/moddbmscomn.h"
 #include "grid/export/modexcel_sp.h"
 #include "grid/print/cfppreview.h"
@@ -233,6 +234,8 @@ void frmCommSprEdit::spList_EditMode(int col, int row, int mode, bool changeMade
     } catch (const DbError &err) {
         ShowTrappedError({err.number(), err.description()}, QStringLiteral("spList_EditMode"),
                          QStringLiteral("Form frmInvnBase_spr"));
+    } catch (const ReferredRowGone &gone) {
+        MsgInfo(gone.text());
     }
     if (!done)
         m->setText(col, row, m_sPrevText);

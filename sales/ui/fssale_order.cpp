@@ -8,6 +8,7 @@
 #include "common/values.h"
 #include "controls/spread/spreadgrid.h"
 #include "database/dberror.h"
+#include "database/guardeddelete.h"
 #include "grid/inputbox.h"
 #include "grid/spreadhelpers.h"
 #include "sales/payment.h"
@@ -155,6 +156,10 @@ bool fSSale::ChangeSaleItem(int productCode)
         change = SaleTable::changeLine(m_openSale, lineCode, productCode, qnt, step);
     } catch (const DbError &) {
         change.stored = false; // the box has been shown
+    } catch (const ReferredRowGone &gone) {
+        MsgInfo(gone.text());
+        SetFocusEx(m_spList, false);
+        return false;
     }
     if (!change.stored) {
         MsgInfo(kNotStored);

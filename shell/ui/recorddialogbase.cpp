@@ -10,6 +10,7 @@
 #include "common/ui/formstyle.h"
 #include "common/ui/systemhelpers.h"
 #include "database/dberror.h"
+#include "database/guardeddelete.h"
 #include "database/modmysqlfunc.h"
 #include "platform/settingsstore.h"
 #include "shell/ui/keypreview.h"
@@ -225,6 +226,9 @@ void RecordDialogBase::btnSave_Click()
         saved = SaveRec();
     } catch (const DbError &) {
         saved = false; // the database layer has shown its box
+    } catch (const ReferredRowGone &gone) {
+        MsgInfo(gone.text());
+        return;
     }
     if (!saved) {
         MsgInfo(QStringLiteral("수정된 내용이 없거나, 자료저장을 실패하였습니다."));

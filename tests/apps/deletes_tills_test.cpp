@@ -10,19 +10,25 @@
 #include "database/guardeddelete.h"
 #include "database/moddbmscomn.h"
 #include "database/modmysqlfunc.h"
+#include "grid/commedit/commcodetable.h"
 #include "grid/commedit/frmcommspredit.h"
 #include "organisation/ui/fboffice2_admin.h"
 #include "organisation/ui/fboffice_admin.h"
+#include "organisation/storerecord.h"
 #include "organisation/ui/fbuser_admin.h"
+#include "organisation/usertable.h"
 #include "platform/messagebox.h"
 #include "platform/processlauncher.h"
 #include "records/ui/fbcust_admin.h"
+#include "records/producttable.h"
 #include "records/ui/fbprod_admin.h"
+#include "sales/saletable.h"
 #include "support/modalscript.h"
 #include "support/noticetexts.h"
 #include "support/qtext.h"
 #include "support/settingsfolder.h"
 #include "support/testdb.h"
+#include "zipcode/specialzipstore.h"
 
 #include <QElapsedTimer>
 #include <QTest>
@@ -109,11 +115,13 @@ private:
 };
 
 // Until the server shows another session of the database running a
-// statement that matches pattern (it waits there); false after a minute.
-bool sessionRuns(Session &watcher, const QString &dbName, const QByteArray &pattern)
+// statement that matches pattern (it waits there), in a state that matches
+// state; false after a minute.
+bool sessionRuns(Session &watcher, const QString &dbName, const QByteArray &pattern, const QByteArray &state = "%")
 {
     const QByteArray sql = "SELECT COUNT(*) FROM information_schema.PROCESSLIST WHERE DB = '" + dbName.toUtf8()
-                           + "' AND ID <> CONNECTION_ID() AND COMMAND = 'Query' AND INFO LIKE '" + pattern + "'";
+                           + "' AND ID <> CONNECTION_ID() AND COMMAND = 'Query' AND INFO LIKE '" + pattern
+                           + "' AND STATE LIKE '" + state + "'";
     QElapsedTimer t;
     t.start();
     while (watcher.value(sql).toInt() < 1) {
@@ -175,6 +183,17 @@ protected:
         exec("INSERT INTO t_prodclass (code, mname, c_office) VALUES (2, 'used', 1), (3, 'spare', 1)");
         exec("INSERT INTO t_product (code, mcode, c_office, c_prodclass, mname) VALUES (2, '000002', 2, 2, 'used'), "
              "(3, '000003', 2, 2, 'spare')");
+    }
+
+    // The records of fill() again, and nothing that refers to them.
+    void refill()
+    {
+        for (const char *sql : {"DELETE FROM t_saledetail", "DELETE FROM specialzip", "DELETE FROM t_customer",
+                                "DELETE FROM t_product", "DELETE FROM t_prodclass WHERE code > 1",
+                                "DELETE FROM local_user WHERE code > 1", "DELETE FROM office WHERE code > 1",
+                                "DELETE FROM local_office WHERE code > 1"})
+            exec(sql);
+        fill();
     }
 
     static std::vector<Kind> kinds()
@@ -403,6 +422,181 @@ TEST_F(GuardedDeleteTest, ARowHeldPastTheWaitDeletesNothingWithOneBox)
         EXPECT_EQ(script.opened(), QStringList({"box: " + kQuestion, "box: " + DeleteConflictText()}));
         EXPECT_EQ(stored(kind), QByteArray("1"));
         window.reset();
+    }
+}
+
+// The writers that make a row refer to a record, each with the record
+// deleted by another workstation (a session playing DeleteUnlessReferenced's
+// statements) at the same moment.
+struct Writer {
+    const char *name;
+    QByteArray table; // the record's
+    int code;
+    QByteArray referring;           // the referring table, held to stop the writer after its lock
+    QByteArray references;          // counts the rows that refer to the record
+    QString gone;                   // the writer's one box
+    std::function<void()> write;    // raises ReferredRowGone when the record is gone
+};
+
+std::vector<Writer> writers()
+{
+    const auto text = [](const char *what) { return ReferredRowGone(q(what)).text(); };
+    return {
+        {"product, a sale line", "t_product", 3, "t_saledetail", "SELECT COUNT(*) FROM t_saledetail WHERE c_product = 3",
+         text("상품"), [] { SaleTable::changeLine(1, 0, 3, 0, 1); }},
+        {"branch, a new store", "local_office", 3, "office", "SELECT COUNT(*) FROM office WHERE c_loffice = 3",
+         text("지사"),
+         [] {
+             organisation::StoreRecord rec;
+             rec.mcode = QStringLiteral("030001");
+             rec.c_loffice = 3;
+             rec.mname = QStringLiteral("new");
+             organisation::InsertStore(rec, false);
+         }},
+        {"branch, a user moved to it", "local_office", 3, "local_user",
+         "SELECT COUNT(*) FROM local_user WHERE c_loffice = 3", text("지사"),
+         [] {
+             UserRecord rec;
+             rec.code = 3;
+             rec.mcode = QStringLiteral("000003");
+             rec.lofficeCode = 3;
+             rec.loginid = QStringLiteral("spare");
+             UserTable::update(rec, QString());
+         }},
+        {"branch, a special area", "local_office", 3, "specialzip",
+         "SELECT COUNT(*) FROM specialzip WHERE c_loffice = 3", text("지사"),
+         [] { zipcode::SpecialZipStore::AddPicked(3, QStringLiteral("100-100;a;b;c;d;77|")); }},
+        {"store, a new user", "office", 3, "local_user", "SELECT COUNT(*) FROM local_user WHERE c_office = 3",
+         text("가맹점"),
+         [] {
+             UserRecord rec;
+             rec.mcode = QStringLiteral("000009");
+             rec.branch = 1;
+             rec.officeCode = 3;
+             rec.lofficeCode = 2;
+             rec.loginid = QStringLiteral("new");
+             UserTable::insert(&rec, QString(), false);
+         }},
+        {"store, a new product", "office", 3, "t_product", "SELECT COUNT(*) FROM t_product WHERE c_office = 3",
+         text("가맹점"),
+         [] {
+             ProductRecord rec;
+             rec.mcode = QStringLiteral("000009");
+             rec.officeCode = 3;
+             rec.classCode = 2;
+             rec.mname = QStringLiteral("new");
+             ProductTable::insert(&rec, false);
+         }},
+        {"store, a new product class", "office", 3, "t_prodclass",
+         "SELECT COUNT(*) FROM t_prodclass WHERE c_office = 3", text("가맹점"),
+         [] {
+             CommCodeTable classes;
+             classes.setTable(QStringLiteral("t_prodclass"), QStringLiteral("code"), QStringLiteral("mname"),
+                              QStringLiteral("code > 1"));
+             classes.insert(QStringLiteral("new"), 3);
+         }},
+        {"product class, a product moved to it", "t_prodclass", 3, "t_product",
+         "SELECT COUNT(*) FROM t_product WHERE c_prodclass = 3", text("상품분류"),
+         [] {
+             ProductRecord rec;
+             rec.code = 2;
+             rec.mcode = QStringLiteral("000002");
+             rec.officeCode = 2;
+             rec.classCode = 3;
+             rec.mname = QStringLiteral("used");
+             ProductTable::update(rec);
+         }},
+    };
+}
+
+// What the writer told: the box's text when the record was gone, "" when
+// it wrote.
+QString runWriter(const Writer &w)
+{
+    try {
+        w.write();
+    } catch (const ReferredRowGone &gone) {
+        return gone.text();
+    }
+    return QString();
+}
+
+// The delete holds the record's row when the writer comes: the writer waits
+// on it, finds it gone once the delete commits, writes nothing and has one
+// box to show, after its scope.
+TEST_F(GuardedDeleteTest, AWriterWaitingOnADeletedRecordWritesNothing)
+{
+    for (const Writer &w : writers()) {
+        SCOPED_TRACE(w.name);
+        Session del(db.name());
+        Session watcher(db.name());
+        ASSERT_TRUE(del.ok() && watcher.ok()) << del.error();
+        const QByteArray row = " FROM " + w.table + " WHERE code = " + QByteArray::number(w.code);
+        const QByteArray before = db.value(w.references);
+        ASSERT_TRUE(del.exec("START TRANSACTION"));
+        ASSERT_EQ(del.rows("SELECT code" + row + " FOR UPDATE"), 1);
+        bool sawWait = false;
+        std::thread deleter([&] {
+            sawWait = sessionRuns(watcher, db.name(), "%" + row + " LOCK IN SHARE MODE");
+            del.exec("DELETE" + row);
+            del.exec("COMMIT");
+        });
+        modal::Script script;
+        const QString told = runWriter(w);
+        deleter.join();
+        EXPECT_TRUE(sawWait) << "the writer waited on the delete's lock";
+        EXPECT_EQ(told, w.gone);
+        EXPECT_EQ(db.value(w.references), before) << "nothing refers to the deleted record";
+        EXPECT_EQ(db.value("SELECT COUNT(*)" + row), QByteArray("0"));
+        EXPECT_TRUE(script.opened().isEmpty()) << "no box of the writer's own";
+        refill();
+    }
+}
+
+// The writer holds the record's row first (stopped after its lock, before
+// its write): the delete waits on it, then counts the new reference and
+// keeps the record.
+TEST_F(GuardedDeleteTest, ADeleteWaitingOnAWriterCountsItsReference)
+{
+    for (const Writer &w : writers()) {
+        SCOPED_TRACE(w.name);
+        Session holder(db.name());
+        Session del(db.name());
+        Session watcher(db.name());
+        ASSERT_TRUE(holder.ok() && del.ok() && watcher.ok()) << del.error();
+        const QByteArray row = " FROM " + w.table + " WHERE code = " + QByteArray::number(w.code);
+        ASSERT_TRUE(holder.exec("LOCK TABLES " + w.referring + " WRITE"));
+        bool sawWriterHeld = false;
+        bool sawDeleteWait = false;
+        int locked = -2;
+        QByteArray counted;
+        std::thread deleter;
+        std::thread orchestra([&] {
+            // The writer has its lock and waits on the held table.
+            sawWriterHeld = sessionRuns(watcher, db.name(), "%" + w.referring + "%", "Waiting for table%");
+            deleter = std::thread([&] {
+                del.exec("START TRANSACTION");
+                locked = del.rows("SELECT code" + row + " FOR UPDATE");
+                counted = del.value(w.references);
+                if (counted == "0")
+                    del.exec("DELETE" + row);
+                del.exec("COMMIT");
+            });
+            sawDeleteWait = sessionRuns(watcher, db.name(), "SELECT code" + row + " FOR UPDATE");
+            holder.exec("UNLOCK TABLES");
+        });
+        modal::Script script;
+        const QString told = runWriter(w);
+        orchestra.join();
+        deleter.join();
+        EXPECT_TRUE(sawWriterHeld);
+        EXPECT_TRUE(sawDeleteWait) << "the delete waited on the writer's lock";
+        EXPECT_EQ(told, QString());
+        EXPECT_EQ(locked, 1);
+        EXPECT_NE(counted, QByteArray("0")) << "the delete counted the new reference";
+        EXPECT_EQ(db.value("SELECT COUNT(*)" + row), QByteArray("1"));
+        EXPECT_TRUE(script.opened().isEmpty());
+        refill();
     }
 }
 

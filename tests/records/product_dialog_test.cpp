@@ -179,6 +179,33 @@ TEST_F(ProductDialogTest, MissingRequiredEntriesRefuseTheSaveInOrder)
     }
 }
 
+// Another workstation deleted the store after the dialog listed it: the
+// save stores nothing, one box names what is gone, the dialog stays.
+TEST_F(ProductDialogTest, AStoreDeletedMeanwhileStoresNothingWithOneBox)
+{
+    for (const bool automatic : {true, false}) {
+        SCOPED_TRACE(automatic ? "drawn code" : "typed code");
+        platform::settings::set(g_sAppTitle, QStringLiteral("Config"), QStringLiteral("FBPROD_SAVE_CHKAUTO"),
+                                automatic ? QStringLiteral("1") : QStringLiteral("0"));
+        ASSERT_TRUE(m_db.exec("INSERT IGNORE INTO office (code, mcode, c_loffice, mname) VALUES (2, '020001', 2, 'x')"));
+        m_boxes->shown.clear();
+        fBProd_Save dlg;
+        dlg.SetFormMode(1);
+        dlg.show();
+        ASSERT_GE(CmbFindItemData(dlg.cmbOffice(), 2, true), 0);
+        if (!automatic)
+            dlg.htField(0)->setText("P00009");
+        dlg.htField(1)->setText(q("이름"));
+        ASSERT_TRUE(m_db.exec("DELETE FROM office WHERE code = 2"));
+        QTest::mouseClick(dlg.btnSave(), Qt::LeftButton);
+        EXPECT_TRUE(dlg.isVisible());
+        ASSERT_EQ(m_boxes->shown.size(), 1);
+        EXPECT_EQ(m_boxes->shown.first().text, q("가맹점정보가 다른 곳에서 삭제되어 자료를 저장하지 않았습니다."));
+        EXPECT_EQ(m_db.value("SELECT COUNT(*) FROM t_product"), "7");
+        dlg.reject();
+    }
+}
+
 TEST_F(ProductDialogTest, UntickingAutomaticCodesIsRememberedAndATypedCodeIsStored)
 {
     {

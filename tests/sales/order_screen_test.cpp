@@ -198,6 +198,26 @@ TEST_F(OrderScreenTest, SearchThenProductClicksOpenTheSaleAndChangeItsLines)
     EXPECT_EQ(num("SELECT SUM(qnt) FROM t_saledetail WHERE c_sale = " + n(sale)), 2);
 }
 
+// Another workstation deleted a product after its button was shown: the
+// click stores no line and one box says the product is gone.
+TEST_F(OrderScreenTest, AProductDeletedMeanwhileAddsNoLineWithOneBox)
+{
+    fSSale &w = load();
+    search(q("박지훈"));
+    QTest::mouseClick(w.btnProd(0), Qt::LeftButton);
+    const int sale = lastCode("t_sale");
+    ASSERT_EQ(lines()->maxRows(), 1);
+    const int product = w.btnProdCode(1);
+    ASSERT_GT(product, 1);
+    exec("DELETE FROM t_product WHERE code = " + n(product));
+    boxes->shown.clear();
+
+    QTest::mouseClick(w.btnProd(1), Qt::LeftButton);
+    EXPECT_EQ(boxTexts(), QStringList{q("상품정보가 다른 곳에서 삭제되어 자료를 저장하지 않았습니다.")});
+    EXPECT_EQ(lines()->maxRows(), 1);
+    EXPECT_EQ(num("SELECT COUNT(*) FROM t_saledetail WHERE c_sale = " + n(sale)), 1);
+}
+
 TEST_F(OrderScreenTest, DoubleClickOnAnEmptyDetailGridWritesNothing)
 {
     const int sale = addSale(kGuest);

@@ -9,6 +9,7 @@
 #include "controls/spread/spreadgrid.h"
 #include "database/closers.h"
 #include "database/dberror.h"
+#include "database/guardeddelete.h"
 #include "grid/export/modexcel_sp.h"
 #include "grid/formini.h"
 #include "grid/print/cfppreview.h"
@@ -186,6 +187,9 @@ void fBSpecialZip::RecAdd(const QString &sInit)
         added = zipcode::SpecialZipStore::AddPicked(g_iLOfficeCode, g_sParam);
     } catch (const DbError &) {
         return; // the database layer has reported it
+    } catch (const ReferredRowGone &gone) {
+        MsgInfo(gone.text());
+        return;
     }
     spread::SpreadModel *m = m_spList->sheet();
     for (const zipcode::ZipPickRecord &r : added) {

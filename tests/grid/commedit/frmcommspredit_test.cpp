@@ -279,6 +279,8 @@ TEST_F(CommSprEditTest, ReloadKeepsTheActiveRowNumberOrFallsBackToTheFirst)
 
 TEST_F(CommSprEditTest, AStoreWithoutClassesGetsTheNoticeAndTheEmptyRow)
 {
+    // A new store: its row is there, no class yet.
+    ASSERT_TRUE(m_db.exec("INSERT INTO office (code, mcode, c_loffice, mname) VALUES (77, '099077', 1, 'new')"));
     g_iOfficeCode = 77;
     open();
     EXPECT_EQ(sheet().maxRows(), 1);
