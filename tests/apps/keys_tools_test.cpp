@@ -247,18 +247,28 @@ TEST_F(ToolKeys, ZipLookup)
 {
     if (!m_haveZipFile)
         GTEST_SKIP() << "no zip-code file in the fixtures";
-    struct ZipPair {
+    // Each zip field with its button, the address it fills and the detail
+    // field the focus goes to after Enter.
+    struct ZipField {
         const char *list;
         QString dialog;
         const char *zip;
         const char *button;
         const char *address;
+        const char *detail;
     };
-    const ZipPair pairs[] = {
-        {"fBCust_Admin", q("fBCust_Save: 고객관리 등록"), "htField_9", "btnCharge_9", "htField_10"},
-        {"fBCust_Admin", q("fBCust_Save: 고객관리 등록"), "htField_14", "btnCharge_14", "htField_15"},
-        {"fBOffice_Admin", q("fBOffice_Save: 지사등록"), "htField_7", "btnCharge", "htField_8"},
-        {"fBOffice2_Admin", q("fBOffice2_Save: 가맹점등록"), "htField_10", "btnCharge", "htField_11"},
+    const ZipField fields[] = {
+        {"fBCust_Admin", q("fBCust_Save: 고객관리 등록"), "htField_9", "btnCharge_9", "htField_10", "htField_11"},
+        {"fBCust_Admin", q("fBCust_Save: 고객관리 등록"), "htField_14", "btnCharge_14", "htField_15", "htField_16"},
+        {"fBOffice_Admin", q("fBOffice_Save: 지사등록"), "htField_7", "btnCharge", "htField_8", "htField_9"},
+        {"fBOffice2_Admin", q("fBOffice2_Save: 가맹점등록"), "htField_10", "btnCharge", "htField_11", "htField_12"},
+    };
+    // The zip shown formatted and the address filled in the dialog.
+    const auto addressTaken = [](const ZipField &at) {
+        return modal::run([at](QWidget *dialog) {
+            EXPECT_EQ(dialog->findChild<QLineEdit *>(QString::fromLatin1(at.zip))->text(), QStringLiteral("791-941"));
+            EXPECT_FALSE(dialog->findChild<QLineEdit *>(QString::fromLatin1(at.address))->text().isEmpty());
+        });
     };
     const auto addFrom = [this](const char *kind) {
         return [this, kind] {
@@ -268,20 +278,14 @@ TEST_F(ToolKeys, ZipLookup)
         };
     };
     std::vector<KeyRow> rows;
-    for (const ZipPair &pair : pairs) {
+    for (const ZipField &pair : fields) {
         rows.push_back(
             {.name = std::string("the zip button ") + pair.button + " clicked with a zip typed in " + pair.zip +
                      ": the zip window once, F5 and Enter there, the address taken",
              .act = addFrom(pair.list),
              .visits =
                  {
-                     {typeInto(pair.zip, QStringLiteral("791941")), clickOn(pair.button),
-                      modal::run([pair](QWidget *dialog) {
-                          EXPECT_EQ(dialog->findChild<QLineEdit *>(QString::fromLatin1(pair.zip))->text(),
-                                    QStringLiteral("791-941"));
-                          EXPECT_FALSE(
-                              dialog->findChild<QLineEdit *>(QString::fromLatin1(pair.address))->text().isEmpty());
-                      }),
+                     {typeInto(pair.zip, QStringLiteral("791941")), clickOn(pair.button), addressTaken(pair),
                       modal::key(Qt::Key_Escape)},
                      {pressOnSearchBox(Qt::Key_F5), pressOn("spList", Qt::Key_Return)},
                  },
@@ -289,32 +293,14 @@ TEST_F(ToolKeys, ZipLookup)
     }
     // Enter in each zip field with a zip typed: the lookup, then the detail
     // field of that address.
-    struct ZipEnter {
-        const char *list;
-        QString dialog;
-        const char *zip;
-        const char *address;
-        const char *detail;
-    };
-    const ZipEnter enters[] = {
-        {"fBCust_Admin", q("fBCust_Save: 고객관리 등록"), "htField_9", "htField_10", "htField_11"},
-        {"fBCust_Admin", q("fBCust_Save: 고객관리 등록"), "htField_14", "htField_15", "htField_16"},
-        {"fBOffice_Admin", q("fBOffice_Save: 지사등록"), "htField_7", "htField_8", "htField_9"},
-        {"fBOffice2_Admin", q("fBOffice2_Save: 가맹점등록"), "htField_10", "htField_11", "htField_12"},
-    };
-    for (const ZipEnter &at : enters) {
+    for (const ZipField &at : fields) {
         rows.push_back(
             {.name = std::string("Enter in ") + at.zip + " with a zip typed: the zip window once, Enter in its grid "
                      "picks; the address taken, the focus in " + at.detail,
              .act = addFrom(at.list),
              .visits =
                  {
-                     {typeInto(at.zip, QStringLiteral("791941")), pressOn(at.zip, Qt::Key_Return),
-                      modal::run([at](QWidget *dialog) {
-                          EXPECT_EQ(dialog->findChild<QLineEdit *>(QString::fromLatin1(at.zip))->text(),
-                                    QStringLiteral("791-941"));
-                          EXPECT_FALSE(dialog->findChild<QLineEdit *>(QString::fromLatin1(at.address))->text().isEmpty());
-                      }),
+                     {typeInto(at.zip, QStringLiteral("791941")), pressOn(at.zip, Qt::Key_Return), addressTaken(at),
                       expectFocus([at](QWidget *w) { return w->findChild<QWidget *>(QString::fromLatin1(at.detail)); }),
                       modal::key(Qt::Key_Escape)},
                      {modal::releaseKey(Qt::Key_Return), listedInGrid(13), pressOn("spList", Qt::Key_Return),
