@@ -253,7 +253,7 @@ LockedSale PeekSaleOwners(int iSaleCode)
 
 QString LockConflictText()
 {
-    return QStringLiteral("다른 계산대의 작업과 겹쳐 아무것도 저장하지 않았습니다.\r\n"
+    return QStringLiteral("다른 작업과 겹쳐 아무것도 저장하지 않았습니다.\r\n"
                           "잠시 후 다시 하십시오.");
 }
 

@@ -96,8 +96,9 @@ LockedSale LockSaleRow(int iSaleCode);
 LockedSale PeekSaleOwners(int iSaleCode);
 
 // The box of a scope that a lock wait time-out or a deadlock ended: the
-// work met another till's (which rows, the server does not say), nothing
-// was written, and the user may simply try again.
+// work met another's (a till, the reclaim, another program: which rows,
+// the server does not say), nothing was written, and the user may simply
+// try again.
 QString LockConflictText();
 
 // Whether the store's usable points dStorePoints cover what a confirmed

@@ -3,8 +3,11 @@
 set -eu
 SUDO=""
 [ "$(id -u)" -eq 0 ] || SUDO=sudo
-$SUDO apt-get update
-$SUDO env DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends \
+# Another apt (an automatic upgrade at boot, say) may hold the package
+# lock: wait for it instead of failing at once.
+APT_WAIT=(-o DPkg::Lock::Timeout=900)
+$SUDO apt-get "${APT_WAIT[@]}" update
+$SUDO env DEBIAN_FRONTEND=noninteractive apt-get "${APT_WAIT[@]}" install -y --no-install-recommends \
   g++ cmake pkg-config ccache libgtest-dev libgmock-dev libbenchmark-dev \
   qt6-base-dev qt6-serialport-dev libqt6serialport6 qt6-qpa-plugins libgl-dev \
   qt6-translations-l10n \

@@ -86,7 +86,7 @@ has_calculator() {
 if ! has_calculator; then
   SUDO=""
   [ "$(id -u)" -eq 0 ] || SUDO=sudo
-  $SUDO env DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends galculator
+  $SUDO env DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=900 install -y --no-install-recommends galculator
 fi
 
 echo "== building (Release, build/app) =="
