@@ -88,8 +88,11 @@ public:
         static int made = 0;
         m_name = "vdzload_" + QByteArray::number(getpid()) + "_" + QByteArray::number(++made);
         QByteArray sql = "CREATE USER '" + m_name + "'@'127.0.0.1' IDENTIFIED BY '" + password() + "';\n";
+        // {exact}: the name with its "_" escaped, matching that database alone.
+        const QByteArray db = dbName.toLatin1(), exact = QByteArray(db).replace("_", "\\_");
         for (QByteArray grant : grants)
-            sql += "GRANT " + grant.replace("{db}", dbName.toLatin1()) + " TO '" + m_name + "'@'127.0.0.1';\n";
+            sql += "GRANT " + grant.replace("{db}", db).replace("{exact}", exact) + " TO '" + m_name
+                   + "'@'127.0.0.1';\n";
         const ClientRun run = asAdministrator(sql);
         m_ok = run.ok;
         m_error = run.err;
@@ -223,6 +226,7 @@ TEST_F(StoreAccountLoad, AnAccountWithoutARightChangesNothingAndTheMessageNamesI
         const char *name;
         QList<QByteArray> grants;
         const char *says; // empty: loads
+        QByteArray made = "0"; // tables and triggers it leaves
     } cases[] = {
         {"without TRIGGER",
          {"SELECT, INSERT, UPDATE, DELETE, CREATE, LOCK TABLES ON `{db}`.*"},
@@ -249,6 +253,14 @@ TEST_F(StoreAccountLoad, AnAccountWithoutARightChangesNothingAndTheMessageNamesI
         {"without DELETE",
          {"SELECT, INSERT, UPDATE, CREATE, LOCK TABLES, TRIGGER ON `{db}`.*"},
          "lacks the DELETE right on office_point_account"},
+        // The server applies the first database grant that matches, the
+        // exact one, so UPDATE is not the account's though information_schema
+        // lists it: the load stops where it first writes the account, before
+        // any trigger is made, and the tills' writes go on.
+        {"UPDATE granted by a pattern that an exact grant hides",
+         {"SELECT, INSERT, DELETE, CREATE, LOCK TABLES, TRIGGER ON `{exact}`.*", "UPDATE ON `{db}`.*"},
+         "UPDATE command denied",
+         "2"},
         {"every right, TRIGGER on the two tables alone",
          {"SELECT, INSERT, UPDATE, DELETE, CREATE, LOCK TABLES ON `{db}`.*", "TRIGGER ON `{db}`.t_sale",
           "TRIGGER ON `{db}`.t_point"},
@@ -265,9 +277,10 @@ TEST_F(StoreAccountLoad, AnAccountWithoutARightChangesNothingAndTheMessageNamesI
         const ClientRun load = runAs(account.name(), LoaderAccount::password(), older.name(), file);
         if (*c.says) {
             EXPECT_FALSE(load.ok);
-            EXPECT_TRUE(load.err.contains(QLatin1String(c.says)) && load.err.contains(QLatin1String("nothing was changed")))
+            EXPECT_TRUE(load.err.contains(QLatin1String(c.says))
+                        && (c.made != "0" || load.err.contains(QLatin1String("nothing was changed"))))
                 << load.err.toStdString();
-            EXPECT_EQ(keptObjects(older), QByteArray("0")) << "made before the check";
+            EXPECT_EQ(keptObjects(older), c.made) << "made before it stopped";
         } else {
             EXPECT_TRUE(load.ok) << load.err.toStdString();
             pointaccount::ExpectKept(older);
