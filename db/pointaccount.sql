@@ -4,26 +4,95 @@
 -- either table, whoever writes (the program, the reclaim's set-based
 -- statements, another program, a hand edit). The order screen and the
 -- payment read a store's account from its row instead of summing years of
--- sales. A database without this table works as well: the program then
+-- sales. A database without these tables works as well: the program then
 -- sums the rows.
 --
 -- A new database runs this file right after schema.sql; an existing one
--- runs it once (it makes the table and the triggers and fills in the totals
--- from the rows). The tables stay locked meanwhile, so the programs may go
--- on working: their writes of sales and purchases wait until it is done.
--- Running it again recomputes every total. Needs the rights to lock tables
--- and to create triggers (and, on a server that writes a binary log,
--- log_bin_trust_function_creators or SUPER).
+-- runs it once (it makes the tables and the triggers and fills in the
+-- totals from the rows). The tables stay locked meanwhile: the tills' reads
+-- and writes of sales and purchases wait until it is done. Running it again
+-- recomputes every total.
+--
+-- All or nothing, as the programs see it: office_point_account_state holds
+-- its one row only while the load is complete (every trigger in place and
+-- every total filled). The row goes first and comes back last, inside the
+-- locked section, so a load that stops at any line or is killed leaves no
+-- row and the programs sum the rows until a run completes. Before it makes
+-- anything the file checks that the account running it has every right the
+-- load and the triggers need (the triggers run with its rights), and stops
+-- with a message naming the first one missing.
 --
 -- Each point counts as a decimal of ten places, the form the program writes
 -- points in, and the totals add them exactly: the kept total and a sum of
 -- the rows taken the same way are one and the same number, so a decision
 -- on it never depends on which of them was read or in what order the rows
--- were added. A move of zero touches no row, so writes that leave the
--- points alone (a new order, its address) never lock the account; a store
--- without a row has 0. The account row is the last lock of every scope
--- that moves points (store, customer, sale, then the account); a row moved
--- to another store moves both accounts, the lower store code first.
+-- were added. A row whose points make NULL (a chain's own columns may allow
+-- NULL) counts 0, as a sum of the rows drops it; a row without a store
+-- (c_office NULL) is in no store's account. A move of zero touches no row,
+-- so writes that leave the points alone (a new order, its address) never
+-- lock the account; a store without a row has 0. The account row is the
+-- last lock of every scope that moves points (store, customer, sale, then
+-- the account); a row moved to another store moves both accounts, the lower
+-- store code first.
+
+DELIMITER //
+
+-- Rights count when granted to the account itself on the server, the
+-- database or the table; rights that come through a role do not show in
+-- information_schema and count as missing.
+BEGIN NOT ATOMIC
+  DECLARE me VARCHAR(400) CHARACTER SET utf8mb4 DEFAULT CONCAT('''',
+    LEFT(CURRENT_USER(), CHAR_LENGTH(CURRENT_USER()) - LOCATE('@', REVERSE(CURRENT_USER()))), '''@''',
+    SUBSTRING_INDEX(CURRENT_USER(), '@', -1), '''');
+  DECLARE missing VARCHAR(200) CHARACTER SET utf8mb4 DEFAULT NULL;
+  DECLARE message VARCHAR(500) CHARACTER SET utf8mb4;
+  IF DATABASE() IS NULL THEN
+    SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'pointaccount.sql: name the database to run it in; nothing was changed';
+  END IF;
+  IF (SELECT COUNT(*) FROM information_schema.TABLES
+       WHERE TABLE_SCHEMA = DATABASE() AND TABLE_NAME IN ('t_sale', 't_point')) < 2 THEN
+    SIGNAL SQLSTATE '45000'
+      SET MESSAGE_TEXT = 'pointaccount.sql: t_sale and t_point must exist (schema.sql first); nothing was changed';
+  END IF;
+  SELECT CONCAT('the ', need.privilege, ' right', IF(need.tbl IS NULL, '', CONCAT(' on ', need.tbl))) INTO missing
+    FROM (SELECT 1 AS n, 'TRIGGER' AS privilege, 't_sale' AS tbl
+          UNION ALL SELECT 2, 'TRIGGER', 't_point'
+          UNION ALL SELECT 3, 'LOCK TABLES', NULL
+          UNION ALL SELECT 4, 'CREATE', 'office_point_account'
+          UNION ALL SELECT 5, 'CREATE', 'office_point_account_state'
+          UNION ALL SELECT 6, 'SELECT', 't_sale'
+          UNION ALL SELECT 7, 'SELECT', 't_point'
+          UNION ALL SELECT 8, 'SELECT', 'office_point_account'
+          UNION ALL SELECT 9, 'INSERT', 'office_point_account'
+          UNION ALL SELECT 10, 'UPDATE', 'office_point_account'
+          UNION ALL SELECT 11, 'DELETE', 'office_point_account'
+          UNION ALL SELECT 12, 'SELECT', 'office_point_account_state'
+          UNION ALL SELECT 13, 'INSERT', 'office_point_account_state'
+          UNION ALL SELECT 14, 'DELETE', 'office_point_account_state') AS need
+   WHERE NOT EXISTS (SELECT 1 FROM information_schema.USER_PRIVILEGES u
+                      WHERE u.GRANTEE = me AND u.PRIVILEGE_TYPE = need.privilege)
+     AND NOT EXISTS (SELECT 1 FROM information_schema.SCHEMA_PRIVILEGES s
+                      WHERE s.GRANTEE = me AND s.PRIVILEGE_TYPE = need.privilege AND DATABASE() LIKE s.TABLE_SCHEMA)
+     AND NOT EXISTS (SELECT 1 FROM information_schema.TABLE_PRIVILEGES t
+                      WHERE t.GRANTEE = me AND t.PRIVILEGE_TYPE = need.privilege
+                        AND t.TABLE_SCHEMA = DATABASE() AND t.TABLE_NAME = need.tbl)
+   ORDER BY need.n LIMIT 1;
+  IF missing IS NOT NULL THEN
+    SET message = CONCAT('pointaccount.sql: ', me, ' lacks ', missing, '; nothing was changed');
+    SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = message;
+  END IF;
+  -- A server that writes a binary log takes triggers only from SUPER or
+  -- with log_bin_trust_function_creators on.
+  IF @@GLOBAL.log_bin AND NOT @@GLOBAL.log_bin_trust_function_creators
+     AND NOT EXISTS (SELECT 1 FROM information_schema.USER_PRIVILEGES u
+                      WHERE u.GRANTEE = me AND u.PRIVILEGE_TYPE = 'SUPER') THEN
+    SET message = CONCAT('pointaccount.sql: the server writes a binary log and ', me,
+                         ' lacks SUPER (or turn log_bin_trust_function_creators on); nothing was changed');
+    SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = message;
+  END IF;
+END//
+
+DELIMITER ;
 
 CREATE TABLE IF NOT EXISTS office_point_account (
   c_office  INT            NOT NULL,
@@ -31,8 +100,34 @@ CREATE TABLE IF NOT EXISTS office_point_account (
   PRIMARY KEY (c_office)
 ) ENGINE=InnoDB DEFAULT CHARSET=euckr;
 
--- No sale or purchase changes between the triggers' start and the totals.
-LOCK TABLES t_sale WRITE, t_point WRITE, office_point_account WRITE;
+-- Its one row says the load is complete (see above).
+CREATE TABLE IF NOT EXISTS office_point_account_state (
+  complete  TINYINT NOT NULL,
+  PRIMARY KEY (complete)
+) ENGINE=InnoDB DEFAULT CHARSET=euckr;
+
+-- No sale or purchase changes between the totals and the triggers' start.
+LOCK TABLES t_sale WRITE, t_point WRITE, office_point_account WRITE, office_point_account_state WRITE;
+
+-- Not complete from here on, wherever the load stops.
+DELETE FROM office_point_account_state;
+
+-- The totals from the rows as they are now.
+DELETE FROM office_point_account;
+INSERT INTO office_point_account (c_office, points)
+  SELECT c_office, IFNULL(SUM(points), 0) FROM (
+    SELECT c_office, SUM(CAST(spoint AS DECIMAL(38,10))) AS points FROM t_point
+     WHERE c_office IS NOT NULL GROUP BY c_office
+    UNION ALL
+    SELECT c_office, SUM(CAST(upoint AS DECIMAL(38,10)) - CAST(spoint AS DECIMAL(38,10))
+                         - CAST(vpoint AS DECIMAL(38,10))) FROM t_sale
+     WHERE c_office IS NOT NULL GROUP BY c_office
+  ) AS moves GROUP BY c_office;
+
+-- The triggers write the accounts with this account's rights: tried here,
+-- before any of them is in place, so a missing one stops the load with the
+-- tills' writes untouched.
+UPDATE office_point_account SET points = points + 0 WHERE c_office IS NULL;
 
 DROP TRIGGER IF EXISTS t_sale_point_account_insert;
 DROP TRIGGER IF EXISTS t_sale_point_account_update;
@@ -45,9 +140,9 @@ DELIMITER //
 
 CREATE TRIGGER t_sale_point_account_insert AFTER INSERT ON t_sale FOR EACH ROW
 BEGIN
-  DECLARE d DECIMAL(40,10) DEFAULT CAST(NEW.upoint AS DECIMAL(38,10)) - CAST(NEW.spoint AS DECIMAL(38,10))
-                                   - CAST(NEW.vpoint AS DECIMAL(38,10));
-  IF d <> 0 THEN
+  DECLARE d DECIMAL(40,10) DEFAULT IFNULL(CAST(NEW.upoint AS DECIMAL(38,10)) - CAST(NEW.spoint AS DECIMAL(38,10))
+                                          - CAST(NEW.vpoint AS DECIMAL(38,10)), 0);
+  IF d <> 0 AND NEW.c_office IS NOT NULL THEN
     INSERT INTO office_point_account (c_office, points) VALUES (NEW.c_office, d)
       ON DUPLICATE KEY UPDATE points = points + d;
   END IF;
@@ -55,24 +150,24 @@ END//
 
 CREATE TRIGGER t_sale_point_account_update AFTER UPDATE ON t_sale FOR EACH ROW
 BEGIN
-  DECLARE was DECIMAL(40,10) DEFAULT CAST(OLD.upoint AS DECIMAL(38,10)) - CAST(OLD.spoint AS DECIMAL(38,10))
-                                     - CAST(OLD.vpoint AS DECIMAL(38,10));
-  DECLARE now_ DECIMAL(40,10) DEFAULT CAST(NEW.upoint AS DECIMAL(38,10)) - CAST(NEW.spoint AS DECIMAL(38,10))
-                                      - CAST(NEW.vpoint AS DECIMAL(38,10));
+  DECLARE was DECIMAL(40,10) DEFAULT IFNULL(CAST(OLD.upoint AS DECIMAL(38,10)) - CAST(OLD.spoint AS DECIMAL(38,10))
+                                            - CAST(OLD.vpoint AS DECIMAL(38,10)), 0);
+  DECLARE now_ DECIMAL(40,10) DEFAULT IFNULL(CAST(NEW.upoint AS DECIMAL(38,10)) - CAST(NEW.spoint AS DECIMAL(38,10))
+                                             - CAST(NEW.vpoint AS DECIMAL(38,10)), 0);
   DECLARE first_office, second_office INT;
   DECLARE first_move, second_move DECIMAL(41,10);
-  IF OLD.c_office = NEW.c_office THEN
+  IF OLD.c_office <=> NEW.c_office THEN
     SET first_office = NEW.c_office, first_move = now_ - was, second_move = 0;
-  ELSEIF OLD.c_office < NEW.c_office THEN
+  ELSEIF NEW.c_office IS NULL OR OLD.c_office < NEW.c_office THEN
     SET first_office = OLD.c_office, first_move = -was, second_office = NEW.c_office, second_move = now_;
   ELSE
     SET first_office = NEW.c_office, first_move = now_, second_office = OLD.c_office, second_move = -was;
   END IF;
-  IF first_move <> 0 THEN
+  IF first_move <> 0 AND first_office IS NOT NULL THEN
     INSERT INTO office_point_account (c_office, points) VALUES (first_office, first_move)
       ON DUPLICATE KEY UPDATE points = points + first_move;
   END IF;
-  IF second_move <> 0 THEN
+  IF second_move <> 0 AND second_office IS NOT NULL THEN
     INSERT INTO office_point_account (c_office, points) VALUES (second_office, second_move)
       ON DUPLICATE KEY UPDATE points = points + second_move;
   END IF;
@@ -80,9 +175,9 @@ END//
 
 CREATE TRIGGER t_sale_point_account_delete AFTER DELETE ON t_sale FOR EACH ROW
 BEGIN
-  DECLARE d DECIMAL(40,10) DEFAULT CAST(OLD.spoint AS DECIMAL(38,10)) + CAST(OLD.vpoint AS DECIMAL(38,10))
-                                   - CAST(OLD.upoint AS DECIMAL(38,10));
-  IF d <> 0 THEN
+  DECLARE d DECIMAL(40,10) DEFAULT IFNULL(CAST(OLD.spoint AS DECIMAL(38,10)) + CAST(OLD.vpoint AS DECIMAL(38,10))
+                                          - CAST(OLD.upoint AS DECIMAL(38,10)), 0);
+  IF d <> 0 AND OLD.c_office IS NOT NULL THEN
     INSERT INTO office_point_account (c_office, points) VALUES (OLD.c_office, d)
       ON DUPLICATE KEY UPDATE points = points + d;
   END IF;
@@ -90,8 +185,8 @@ END//
 
 CREATE TRIGGER t_point_point_account_insert AFTER INSERT ON t_point FOR EACH ROW
 BEGIN
-  DECLARE d DECIMAL(40,10) DEFAULT CAST(NEW.spoint AS DECIMAL(38,10));
-  IF d <> 0 THEN
+  DECLARE d DECIMAL(40,10) DEFAULT IFNULL(CAST(NEW.spoint AS DECIMAL(38,10)), 0);
+  IF d <> 0 AND NEW.c_office IS NOT NULL THEN
     INSERT INTO office_point_account (c_office, points) VALUES (NEW.c_office, d)
       ON DUPLICATE KEY UPDATE points = points + d;
   END IF;
@@ -99,22 +194,22 @@ END//
 
 CREATE TRIGGER t_point_point_account_update AFTER UPDATE ON t_point FOR EACH ROW
 BEGIN
-  DECLARE was DECIMAL(40,10) DEFAULT CAST(OLD.spoint AS DECIMAL(38,10));
-  DECLARE now_ DECIMAL(40,10) DEFAULT CAST(NEW.spoint AS DECIMAL(38,10));
+  DECLARE was DECIMAL(40,10) DEFAULT IFNULL(CAST(OLD.spoint AS DECIMAL(38,10)), 0);
+  DECLARE now_ DECIMAL(40,10) DEFAULT IFNULL(CAST(NEW.spoint AS DECIMAL(38,10)), 0);
   DECLARE first_office, second_office INT;
   DECLARE first_move, second_move DECIMAL(41,10);
-  IF OLD.c_office = NEW.c_office THEN
+  IF OLD.c_office <=> NEW.c_office THEN
     SET first_office = NEW.c_office, first_move = now_ - was, second_move = 0;
-  ELSEIF OLD.c_office < NEW.c_office THEN
+  ELSEIF NEW.c_office IS NULL OR OLD.c_office < NEW.c_office THEN
     SET first_office = OLD.c_office, first_move = -was, second_office = NEW.c_office, second_move = now_;
   ELSE
     SET first_office = NEW.c_office, first_move = now_, second_office = OLD.c_office, second_move = -was;
   END IF;
-  IF first_move <> 0 THEN
+  IF first_move <> 0 AND first_office IS NOT NULL THEN
     INSERT INTO office_point_account (c_office, points) VALUES (first_office, first_move)
       ON DUPLICATE KEY UPDATE points = points + first_move;
   END IF;
-  IF second_move <> 0 THEN
+  IF second_move <> 0 AND second_office IS NOT NULL THEN
     INSERT INTO office_point_account (c_office, points) VALUES (second_office, second_move)
       ON DUPLICATE KEY UPDATE points = points + second_move;
   END IF;
@@ -122,8 +217,8 @@ END//
 
 CREATE TRIGGER t_point_point_account_delete AFTER DELETE ON t_point FOR EACH ROW
 BEGIN
-  DECLARE d DECIMAL(40,10) DEFAULT -CAST(OLD.spoint AS DECIMAL(38,10));
-  IF d <> 0 THEN
+  DECLARE d DECIMAL(40,10) DEFAULT -IFNULL(CAST(OLD.spoint AS DECIMAL(38,10)), 0);
+  IF d <> 0 AND OLD.c_office IS NOT NULL THEN
     INSERT INTO office_point_account (c_office, points) VALUES (OLD.c_office, d)
       ON DUPLICATE KEY UPDATE points = points + d;
   END IF;
@@ -131,14 +226,7 @@ END//
 
 DELIMITER ;
 
--- The totals from the rows as they are now.
-DELETE FROM office_point_account;
-INSERT INTO office_point_account (c_office, points)
-  SELECT c_office, SUM(points) FROM (
-    SELECT c_office, SUM(CAST(spoint AS DECIMAL(38,10))) AS points FROM t_point GROUP BY c_office
-    UNION ALL
-    SELECT c_office, SUM(CAST(upoint AS DECIMAL(38,10)) - CAST(spoint AS DECIMAL(38,10))
-                         - CAST(vpoint AS DECIMAL(38,10))) FROM t_sale GROUP BY c_office
-  ) AS moves GROUP BY c_office;
+-- Complete: the programs count on the kept accounts from here on.
+INSERT INTO office_point_account_state (complete) VALUES (1);
 
 UNLOCK TABLES;

@@ -144,9 +144,11 @@ QString decimalPoints(const QString &sColumn)
     return QStringLiteral("CAST(") + sColumn + QStringLiteral(" AS DECIMAL(38,10))");
 }
 
-// Whether the database keeps the stores' accounts (db/pointaccount.sql),
-// asked once per session of the connection that reads: a database made
-// before them has no table and its accounts are summed from the rows.
+// Whether the database may keep the stores' accounts (db/pointaccount.sql
+// made its completion marker), asked once per session of the connection
+// that reads: a database made before them has no marker table and its
+// accounts are summed from the rows. Whether the load completed is read
+// with each account, as a reload may be cut off while the program runs.
 bool storeAccountsKept()
 {
     struct Probe {
@@ -167,10 +169,10 @@ bool storeAccountsKept()
     const int session = conn->thread_id();
     if (probe.conn != conn || probe.session != session) {
         const bool kept = GetSQLValue(QStringLiteral("SELECT COUNT(*) FROM information_schema.TABLES WHERE "
-                                                     "TABLE_SCHEMA = DATABASE() AND TABLE_NAME = "
-                                                     "'office_point_account'"))
+                                                     "TABLE_SCHEMA = DATABASE() AND TABLE_NAME IN "
+                                                     "('office_point_account', 'office_point_account_state')"))
                               .toInt()
-                          > 0;
+                          == 2;
         probe = Probe{conn, conn->thread_id(), kept};
     }
     return probe.kept;
@@ -181,15 +183,19 @@ bool storeAccountsKept()
 double GetStorePointAccount(int iOfficeCode)
 {
     const QString office = QString::number(iOfficeCode);
-    if (storeAccountsKept())
-        return pointsSumValue(QStringLiteral("SELECT IFNULL((SELECT points FROM office_point_account WHERE c_office = ")
-                              + office + QStringLiteral("), 0)"));
-    return pointsSumValue(QStringLiteral("SELECT (SELECT IFNULL(SUM(") + decimalPoints(QStringLiteral("spoint"))
-                          + QStringLiteral("), 0) FROM t_point WHERE c_office = ") + office
-                          + QStringLiteral(") + (SELECT IFNULL(SUM(") + decimalPoints(QStringLiteral("upoint"))
-                          + QStringLiteral(" - ") + decimalPoints(QStringLiteral("spoint")) + QStringLiteral(" - ")
-                          + decimalPoints(QStringLiteral("vpoint")) + QStringLiteral("), 0) FROM t_sale WHERE c_office = ")
-                          + office + QStringLiteral(")"));
+    const QString summed = QStringLiteral("(SELECT IFNULL(SUM(") + decimalPoints(QStringLiteral("spoint"))
+                           + QStringLiteral("), 0) FROM t_point WHERE c_office = ") + office
+                           + QStringLiteral(") + (SELECT IFNULL(SUM(") + decimalPoints(QStringLiteral("upoint"))
+                           + QStringLiteral(" - ") + decimalPoints(QStringLiteral("spoint")) + QStringLiteral(" - ")
+                           + decimalPoints(QStringLiteral("vpoint"))
+                           + QStringLiteral("), 0) FROM t_sale WHERE c_office = ") + office + QStringLiteral(")");
+    if (!storeAccountsKept())
+        return pointsSumValue(QStringLiteral("SELECT ") + summed);
+    // The marker and the account in one statement, one snapshot: the rows
+    // are summed only while a load is not complete.
+    return pointsSumValue(QStringLiteral("SELECT IF(EXISTS(SELECT 1 FROM office_point_account_state), "
+                                         "IFNULL((SELECT points FROM office_point_account WHERE c_office = ")
+                          + office + QStringLiteral("), 0), ") + summed + QStringLiteral(")"));
 }
 
 bool LockStoreRow(int iOfficeCode)

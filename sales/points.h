@@ -49,7 +49,7 @@ QString FormatSerialNo(const QString &sCode);
 // upoint - spoint - vpoint over all its t_sale rows, paid or not, each
 // point taken as a decimal of ten places and added exactly. Read from the
 // total the server keeps (office_point_account, one row whatever the
-// store's sales) where the database has it, else summed from the rows:
+// store's sales) while its load is complete, else summed from the rows:
 // the same number either way.
 double GetStorePointAccount(int iOfficeCode);
 

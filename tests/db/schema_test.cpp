@@ -9,6 +9,7 @@ namespace {
 const QList<QByteArray> kTables = {
     "local_office", "office",  "local_user", "t_customer", "t_product", "t_prodclass", "t_sale",
     "t_saledetail", "t_point", "t_pointlog", "specialzip", "tbl_repair", "tbl_as", "office_point_account",
+    "office_point_account_state",
 };
 
 QByteArray inThisDb(const TestDatabase &db)

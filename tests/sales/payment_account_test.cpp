@@ -11,6 +11,9 @@
 #include "sales/points.h"
 #include "sales/saletable.h"
 
+#include <QFile>
+#include <QProcess>
+
 #include <atomic>
 #include <cstdio>
 #include <random>
@@ -358,4 +361,125 @@ TEST_F(StoreAccountKept, TheReadAndThePaymentReadNoneOfTheStoresOtherSales)
     EXPECT_LT(rowsRead() - before - idle, 100) << "rows read by the payment with 3,000 sales of the store";
     g_iDBIdx = reads;
     pointaccount::ExpectKept(db);
+}
+
+// A chain's own database may let the point columns and the store be NULL.
+// A NULL point drops the row from the sum, so a value changed from or to
+// NULL moves the kept account exactly as it moves the sum; a row without a
+// store is in no account, and no write of one fails.
+TEST_F(StoreAccountKept, PointsAndStoresThatBecomeNullMoveTheAccountAsTheSum)
+{
+    exec("ALTER TABLE t_sale MODIFY c_office INT NULL, MODIFY upoint DOUBLE NULL, MODIFY spoint DOUBLE NULL, "
+         "MODIFY vpoint DOUBLE NULL");
+    exec("ALTER TABLE t_point MODIFY c_office INT NULL, MODIFY spoint DOUBLE NULL");
+    addPurchase(store, 1000);
+    const int sale = addSale(customers[1], store, {.mcash = 10000, .upoint = 50.5, .spoint = 400.1, .vpoint = 600.2});
+    const QByteArray code = n(sale), other = n(stores[1]);
+    const struct {
+        const char *name;
+        QByteArray sql;
+    } cases[] = {
+        {"spoint to NULL", "UPDATE t_sale SET spoint = NULL WHERE code = " + code},
+        {"another point to NULL as well", "UPDATE t_sale SET upoint = NULL WHERE code = " + code},
+        {"one back from NULL, the row still NULL", "UPDATE t_sale SET spoint = 3.3 WHERE code = " + code},
+        {"the last back from NULL", "UPDATE t_sale SET upoint = 7.25 WHERE code = " + code},
+        {"vpoint to NULL and the store changed", "UPDATE t_sale SET vpoint = NULL, c_office = " + other
+                                                     + " WHERE code = " + code},
+        {"back to its store, from NULL", "UPDATE t_sale SET vpoint = 1.5, c_office = " + n(store) + " WHERE code = " + code},
+        {"a sale inserted with a NULL point", "INSERT INTO t_sale (c_office, c_customer, upoint, spoint, vpoint) "
+                                              "VALUES (" + n(store) + ", 2, 100, NULL, 1)"},
+        {"a sale inserted without a store", "INSERT INTO t_sale (c_office, c_customer, upoint, spoint, vpoint) "
+                                            "VALUES (NULL, 2, 100, 20, 1)"},
+        {"a sale's store to NULL", "UPDATE t_sale SET c_office = NULL WHERE code = " + code},
+        {"points changed on a sale without a store", "UPDATE t_sale SET spoint = spoint + 1 WHERE c_office IS NULL"},
+        {"a sale given a store again", "UPDATE t_sale SET c_office = " + other + " WHERE code = " + code},
+        {"a purchase to NULL", "UPDATE t_point SET spoint = NULL"},
+        {"a purchase from NULL", "UPDATE t_point SET spoint = 250.75"},
+        {"a purchase without a store", "INSERT INTO t_point (c_office, spoint) VALUES (NULL, 30)"},
+        {"a purchase's store to NULL", "UPDATE t_point SET c_office = NULL WHERE c_office = " + n(store)},
+        {"purchases given a store", "UPDATE t_point SET c_office = " + other + " WHERE c_office IS NULL"},
+        {"a purchase inserted NULL", "INSERT INTO t_point (c_office, spoint) VALUES (" + n(store) + ", NULL)"},
+        {"the rows with NULLs deleted", "DELETE FROM t_sale WHERE spoint IS NULL OR c_office IS NULL"},
+        {"the NULL purchase deleted", "DELETE FROM t_point WHERE spoint IS NULL"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        exec(c.sql);
+        pointaccount::ExpectKept(db);
+    }
+
+    // The file fills the totals from such rows alike.
+    exec("INSERT INTO t_sale (c_office, c_customer, upoint, spoint, vpoint) VALUES (" + n(stores[2]) + ", 2, 5, NULL, 1), "
+         "(NULL, 2, 5, 1, 1)");
+    exec("INSERT INTO t_point (c_office, spoint) VALUES (NULL, 10), (" + n(stores[2]) + ", NULL)");
+    ASSERT_TRUE(db.runFile(TestDatabase::sourceDir() + QStringLiteral("/db/pointaccount.sql")))
+        << db.error().toStdString();
+    pointaccount::ExpectKept(db);
+    EXPECT_EQ(GetStorePointAccount(stores[2]), 0) << "only NULL rows";
+    EXPECT_EQ(db.value("SELECT COUNT(*) FROM office_point_account WHERE c_office IS NULL OR c_office = 0"),
+              QByteArray("0"));
+}
+
+// The README's check (db/pointaccount-check.sql, run with the mariadb
+// client) lists what the writes that pass the triggers left wrong, and
+// nothing once the file has run again.
+TEST_F(StoreAccountKept, TheCheckListsWhatPassedTheTriggersAndTheFileRightsIt)
+{
+    addPurchase(store, 1000);
+    addPurchase(stores[1], 2000);
+    addSale(customers[1], store, {.mcash = 10000, .upoint = 5, .spoint = 400, .vpoint = 600});
+    addSale(customers[1], stores[2], {.mcash = 10000, .upoint = 5, .spoint = 400, .vpoint = 600});
+    auto client = [&](const char *file) {
+        QFile f(TestDatabase::sourceDir() + QStringLiteral("/db/") + QString::fromLatin1(file));
+        EXPECT_TRUE(f.open(QIODevice::ReadOnly));
+        QProcess p;
+        p.start(QStringLiteral("mariadb"),
+                {QStringLiteral("--no-defaults"), QStringLiteral("--default-character-set=utf8mb4"),
+                 QStringLiteral("-h127.0.0.1"), QStringLiteral("-P") + QString::number(TestDatabase::port()),
+                 QStringLiteral("-u") + TestDatabase::user(), QStringLiteral("-p") + TestDatabase::password(),
+                 db.name()});
+        EXPECT_TRUE(p.waitForStarted(30000));
+        p.write(f.readAll());
+        p.closeWriteChannel();
+        EXPECT_TRUE(p.waitForFinished(180000));
+        EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().constData();
+        return QString::fromUtf8(p.readAllStandardOutput());
+    };
+    EXPECT_EQ(client("pointaccount-check.sql"), QString()) << "a sound database";
+
+    const struct {
+        const char *name;
+        QList<QByteArray> sql;
+        QStringList listed; // lines the check prints, among others
+    } cases[] = {
+        {"TRUNCATE",
+         {"TRUNCATE t_point"},
+         {n(store) + "\t5.0000000000\t-995.0000000000", n(stores[1]) + "\t2000.0000000000\t0.0000000000"}},
+        {"a hand edit with a trigger dropped",
+         {"DROP TRIGGER t_sale_point_account_update", "UPDATE t_sale SET spoint = 0 WHERE c_office = " + n(stores[2])},
+         {"trigger t_sale_point_account_update is missing", n(stores[2]) + "\t-995.0000000000\t-595.0000000000"}},
+        {"a table restored from a dump, rows before triggers",
+         {"CREATE TABLE t_point_dump AS SELECT * FROM t_point", "DROP TABLE t_point",
+          "CREATE TABLE t_point LIKE t_point_dump", "INSERT INTO t_point SELECT * FROM t_point_dump",
+          "INSERT INTO t_point (c_office, spoint) VALUES (" + n(stores[2]) + ", 70)", "DROP TABLE t_point_dump"},
+         {"trigger t_point_point_account_insert is missing", n(stores[2]) + "\t-595.0000000000\t-525.0000000000"}},
+        {"a foreign key's cascade",
+         {"ALTER TABLE t_sale ADD CONSTRAINT t_sale_store FOREIGN KEY (c_office) REFERENCES office (code) "
+          "ON DELETE CASCADE",
+          "DELETE FROM office WHERE code = " + n(stores[2])},
+         {n(stores[2]) + "\t-525.0000000000\t70.0000000000"}},
+        {"a load cut off", {"DELETE FROM office_point_account_state"},
+         {"the last run of db/pointaccount.sql did not complete"}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const QByteArray &sql : c.sql)
+            exec(sql);
+        const QString listed = client("pointaccount-check.sql");
+        for (const QString &line : c.listed)
+            EXPECT_TRUE(listed.contains(line)) << listed.toStdString();
+        client("pointaccount.sql");
+        EXPECT_EQ(client("pointaccount-check.sql"), QString()) << "after the file ran again";
+        pointaccount::ExpectKept(db);
+    }
 }

@@ -17,13 +17,14 @@ namespace pointaccount {
 inline const QByteArray kDecimalSaleMove =
     "CAST(upoint AS DECIMAL(38,10)) - CAST(spoint AS DECIMAL(38,10)) - CAST(vpoint AS DECIMAL(38,10))";
 
-// For every store with sales, purchases or an account row: the kept
-// account equals the sum of its rows.
+// The load completed, and for every store with sales, purchases or an
+// account row the kept account equals the sum of its rows.
 inline void ExpectKept(TestDatabase &db)
 {
     ASSERT_EQ(db.value("SELECT COUNT(*) FROM information_schema.TABLES WHERE TABLE_SCHEMA = DATABASE() AND "
                        "TABLE_NAME = 'office_point_account'"),
               QByteArray("1"));
+    ASSERT_EQ(db.value("SELECT COUNT(*) FROM office_point_account_state"), QByteArray("1")) << "load complete";
     const auto stores = db.rows(
         "SELECT c_office, kept, rows_sum, kept = rows_sum, doubles FROM (SELECT o.c_office, IFNULL(a.points, 0) AS kept, "
         "(SELECT IFNULL(SUM(CAST(spoint AS DECIMAL(38,10))), 0) FROM t_point p WHERE p.c_office = o.c_office) + "
@@ -50,7 +51,7 @@ inline void DropKept(TestDatabase &db)
                                 "t_sale_point_account_delete", "t_point_point_account_insert",
                                 "t_point_point_account_update", "t_point_point_account_delete"})
         ASSERT_TRUE(db.exec(QByteArray("DROP TRIGGER ") + trigger)) << db.error().toStdString();
-    ASSERT_TRUE(db.exec("DROP TABLE office_point_account")) << db.error().toStdString();
+    ASSERT_TRUE(db.exec("DROP TABLE office_point_account, office_point_account_state")) << db.error().toStdString();
 }
 
 } // namespace pointaccount

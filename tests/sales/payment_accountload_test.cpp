@@ -1,0 +1,390 @@
+// Loading the kept point accounts (db/pointaccount.sql) with the mariadb
+// client, as the README has the administrator run it: by accounts that
+// lack one right or another, and cut off after each of its statements. As
+// the program sees it the load is all or nothing: until a run completes,
+// each payment is decided on the store's rows summed, so one that rule 4
+// allows is paid and one it refuses is refused.
+#include "payment_fixture.h"
+#include "pointaccount_check.h"
+
+#include "sales/payment.h"
+#include "sales/points.h"
+
+#include <QFile>
+#include <QProcess>
+
+#include <pwd.h>
+#include <unistd.h>
+
+namespace {
+
+struct ClientRun {
+    bool ok = false;
+    QString out;
+    QString err;
+};
+
+// The mariadb client with a script on its standard input.
+ClientRun runClient(const QStringList &args, const QByteArray &script)
+{
+    QProcess client;
+    client.start(QStringLiteral("mariadb"), QStringList{QStringLiteral("--no-defaults")} + args);
+    ClientRun run;
+    if (!client.waitForStarted(30000)) {
+        run.err = QStringLiteral("the mariadb client did not start");
+        return run;
+    }
+    client.write(script);
+    client.closeWriteChannel();
+    if (!client.waitForFinished(180000)) {
+        client.kill();
+        client.waitForFinished(30000);
+        run.err = QStringLiteral("the mariadb client did not finish");
+        return run;
+    }
+    run.out = QString::fromUtf8(client.readAllStandardOutput());
+    run.err = QString::fromUtf8(client.readAllStandardError());
+    run.ok = client.exitStatus() == QProcess::NormalExit && client.exitCode() == 0;
+    return run;
+}
+
+// The server's administrator: the operating-system user, over the socket.
+ClientRun asAdministrator(const QByteArray &sql)
+{
+    const QString socket = QString::fromUtf8(TestDatabase::statementBinlogServer() ? VDZ_TEST_BINLOG_DB_SOCKET
+                                                                                    : VDZ_TEST_DB_SOCKET);
+    const passwd *me = getpwuid(getuid());
+    return runClient({QStringLiteral("--socket=") + socket, QStringLiteral("-u") + QString::fromLocal8Bit(me->pw_name)},
+                     sql);
+}
+
+QByteArray fileText(const char *name)
+{
+    QFile f(TestDatabase::sourceDir() + QStringLiteral("/db/") + QString::fromLatin1(name));
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// A script run into database dbName as account user, over TCP.
+ClientRun runAs(const QByteArray &user, const QByteArray &password, const QString &dbName, const QByteArray &script)
+{
+    return runClient({QStringLiteral("--default-character-set=utf8mb4"), QStringLiteral("-h127.0.0.1"),
+                      QStringLiteral("-P") + QString::number(TestDatabase::port()),
+                      QStringLiteral("-u") + QString::fromLatin1(user),
+                      QStringLiteral("-p") + QString::fromLatin1(password), dbName},
+                     script);
+}
+
+ClientRun runAsTestAccount(const QString &dbName, const QByteArray &script)
+{
+    return runAs(TestDatabase::user().toLatin1(), TestDatabase::password().toLatin1(), dbName, script);
+}
+
+// An account of the server for one test, with the rights given ("{db}"
+// stands for the database's name); dropped with the object.
+class LoaderAccount {
+public:
+    LoaderAccount(const QString &dbName, const QList<QByteArray> &grants)
+    {
+        static int made = 0;
+        m_name = "vdzload_" + QByteArray::number(getpid()) + "_" + QByteArray::number(++made);
+        QByteArray sql = "CREATE USER '" + m_name + "'@'127.0.0.1' IDENTIFIED BY '" + password() + "';\n";
+        // {exact}: the name with its "_" escaped, matching that database alone.
+        const QByteArray db = dbName.toLatin1(), exact = QByteArray(db).replace("_", "\\_");
+        for (QByteArray grant : grants)
+            sql += "GRANT " + grant.replace("{db}", db).replace("{exact}", exact) + " TO '" + m_name
+                   + "'@'127.0.0.1';\n";
+        const ClientRun run = asAdministrator(sql);
+        m_ok = run.ok;
+        m_error = run.err;
+    }
+    ~LoaderAccount() { asAdministrator("DROP USER IF EXISTS '" + m_name + "'@'127.0.0.1'"); }
+    LoaderAccount(const LoaderAccount &) = delete;
+    LoaderAccount &operator=(const LoaderAccount &) = delete;
+
+    bool ok() const { return m_ok; }
+    QString error() const { return m_error; }
+    QByteArray name() const { return m_name; }
+    static QByteArray password() { return "load-pw"; }
+
+private:
+    QByteArray m_name;
+    QString m_error;
+    bool m_ok = false;
+};
+
+// The file cut after each statement, as the client splits it (a statement
+// ends at a line ending with the delimiter of the moment).
+QList<QByteArray> statementPrefixes(const QByteArray &script)
+{
+    QList<QByteArray> prefixes;
+    QByteArray delimiter = ";", text;
+    for (const QByteArray &line : script.split('\n')) {
+        text += line + '\n';
+        const QByteArray trimmed = line.trimmed();
+        if (trimmed.toUpper().startsWith("DELIMITER "))
+            delimiter = trimmed.mid(10).trimmed();
+        else if (!trimmed.startsWith("--") && trimmed.endsWith(delimiter))
+            prefixes << text;
+    }
+    return prefixes;
+}
+
+QByteArray lastStatementLine(const QByteArray &prefix)
+{
+    const QList<QByteArray> lines = prefix.trimmed().split('\n');
+    return lines.last();
+}
+
+class StoreAccountLoad : public PaymentDbTest {
+protected:
+    // A store whose account is 1000 (purchases of 1500, an old sale that
+    // took 500) and a member with two unpaid orders: 10010 needs 1001 of
+    // the store's points, 10000 needs 1000.
+    struct Shop {
+        int store = 0, member = 0, refusedSale = 0, paidSale = 0;
+    };
+
+    static Shop seed(TestDatabase &d)
+    {
+        Shop s;
+        auto insert = [&](const QByteArray &sql) {
+            EXPECT_TRUE(d.exec(sql)) << sql.constData() << ": " << d.error().toStdString();
+            return d.value("SELECT LAST_INSERT_ID()").toInt();
+        };
+        const int branch = insert("INSERT INTO local_office (mcode, mname, pointunit) VALUES ('000001', 'b', 1000)");
+        s.store = insert("INSERT INTO office (mcode, c_loffice, mname, orate, crate, ncrate) VALUES ('010001', "
+                         + QByteArray::number(branch) + ", 's', 6, 4, 2)");
+        const QByteArray store = QByteArray::number(s.store);
+        insert("INSERT INTO t_point (mdate, c_office, spoint) VALUES ('2009-03-01', " + store + ", 1500)");
+        s.member = insert("INSERT INTO t_customer (mcode, hid, name) VALUES ('20090312000100020003', 'H1', 'kim')");
+        const QByteArray member = QByteArray::number(s.member);
+        insert("INSERT INTO t_sale (mdate, c_office, c_customer, mcash, spoint, vpoint) VALUES ('2009-03-01', "
+               + store + ", " + member + ", 5000, 200, 300)");
+        for (int *sale : {&s.refusedSale, &s.paidSale}) {
+            *sale = insert("INSERT INTO t_sale (mdate, mtime, c_office, c_customer) VALUES ('2009-03-12', "
+                           "'10:00:00', " + store + ", " + member + ")");
+            insert("INSERT INTO t_saledetail (mtime, c_sale, sprice, qnt, mamount) VALUES ('10:00:00', "
+                   + QByteArray::number(*sale) + ", 1, 1, " + (sale == &s.refusedSale ? "10010" : "10000") + ")");
+        }
+        return s;
+    }
+
+    // The program as a login opens it: from this connection on it sees
+    // whatever the load left.
+    void connectProgram(const TestDatabase &d)
+    {
+        DBClose();
+        ASSERT_TRUE(DBInit(TestDatabase::host(), TestDatabase::user(), TestDatabase::password(), d.name(),
+                           QStringLiteral("::ffff:127.0.0.1"), false, TestDatabase::port()))
+            << boxes->lastText().toStdString();
+    }
+
+    PaymentSaveResult::Status pay(int sale, int customer)
+    {
+        PaymentOrder order;
+        payment::ReadOrder(sale, &order);
+        EXPECT_TRUE(order.found);
+        PaymentSaveResult result;
+        payment::SaveReceipt(sale, customer, payment::Compute(order, 0, g_dCRate, g_dNCRate, g_dORate), &result);
+        return result.status;
+    }
+
+    // Rule 4 on the rows: 1001 of 1000 points is refused, 1000 paid, and
+    // the account then reads 0.
+    void expectRule4Decides(const TestDatabase &d, const Shop &s)
+    {
+        connectProgram(d);
+        if (HasFatalFailure())
+            return;
+        g_iOfficeCode = s.store;
+        EXPECT_EQ(GetStorePointAccount(s.store), 1000);
+        EXPECT_EQ(pay(s.refusedSale, s.member), PaymentSaveResult::Refused);
+        EXPECT_EQ(boxes->lastText(), QStringLiteral("여분의 포인트가 없어 결제처리 할수 없습니다."));
+        EXPECT_EQ(pay(s.paidSale, s.member), PaymentSaveResult::Stored) << boxes->lastText().toStdString();
+        EXPECT_EQ(GetStorePointAccount(s.store), 0);
+    }
+
+    static QByteArray keptObjects(TestDatabase &d)
+    {
+        return d.value("SELECT (SELECT COUNT(*) FROM information_schema.TABLES WHERE TABLE_SCHEMA = DATABASE() AND "
+                       "TABLE_NAME LIKE 'office\\_point\\_account%') + (SELECT COUNT(*) FROM "
+                       "information_schema.TRIGGERS WHERE TRIGGER_SCHEMA = DATABASE())");
+    }
+};
+
+} // namespace
+
+// Each right the load or its triggers need, missing in turn from an
+// account that has the rest: the file names it and makes nothing, and the
+// program goes on summing the rows. With every right (some granted on the
+// tables alone) it loads.
+TEST_F(StoreAccountLoad, AnAccountWithoutARightChangesNothingAndTheMessageNamesIt)
+{
+    const QByteArray file = fileText("pointaccount.sql");
+    ASSERT_FALSE(file.isEmpty());
+    const struct {
+        const char *name;
+        QList<QByteArray> grants;
+        const char *says; // empty: loads
+        QByteArray made = "0"; // tables and triggers it leaves
+    } cases[] = {
+        {"without TRIGGER",
+         {"SELECT, INSERT, UPDATE, DELETE, CREATE, LOCK TABLES ON `{db}`.*"},
+         "lacks the TRIGGER right on t_sale"},
+        {"TRIGGER on one of the tables",
+         {"SELECT, INSERT, UPDATE, DELETE, CREATE, LOCK TABLES ON `{db}`.*", "TRIGGER ON `{db}`.t_sale"},
+         "lacks the TRIGGER right on t_point"},
+        {"without LOCK TABLES",
+         {"SELECT, INSERT, UPDATE, DELETE, CREATE, TRIGGER ON `{db}`.*"},
+         "lacks the LOCK TABLES right"},
+        {"without CREATE",
+         {"SELECT, INSERT, UPDATE, DELETE, LOCK TABLES, TRIGGER ON `{db}`.*"},
+         "lacks the CREATE right on office_point_account"},
+        {"without SELECT",
+         {"INSERT, UPDATE, DELETE, CREATE, LOCK TABLES, TRIGGER ON `{db}`.*"},
+         "lacks the SELECT right on t_sale"},
+        {"without INSERT",
+         {"SELECT, UPDATE, DELETE, CREATE, LOCK TABLES, TRIGGER ON `{db}`.*"},
+         "lacks the INSERT right on office_point_account"},
+        {"UPDATE on the sales only, not on the account table",
+         {"SELECT, INSERT, DELETE, CREATE, LOCK TABLES, TRIGGER ON `{db}`.*", "UPDATE ON `{db}`.t_sale",
+          "UPDATE ON `{db}`.t_point"},
+         "lacks the UPDATE right on office_point_account"},
+        {"without DELETE",
+         {"SELECT, INSERT, UPDATE, CREATE, LOCK TABLES, TRIGGER ON `{db}`.*"},
+         "lacks the DELETE right on office_point_account"},
+        // The server applies the first database grant that matches, the
+        // exact one, so UPDATE is not the account's though information_schema
+        // lists it: the load stops where it first writes the account, before
+        // any trigger is made, and the tills' writes go on.
+        {"UPDATE granted by a pattern that an exact grant hides",
+         {"SELECT, INSERT, DELETE, CREATE, LOCK TABLES, TRIGGER ON `{exact}`.*", "UPDATE ON `{db}`.*"},
+         "UPDATE command denied",
+         "2"},
+        {"every right, TRIGGER on the two tables alone",
+         {"SELECT, INSERT, UPDATE, DELETE, CREATE, LOCK TABLES ON `{db}`.*", "TRIGGER ON `{db}`.t_sale",
+          "TRIGGER ON `{db}`.t_point"},
+         ""},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        TestDatabase older(TestDatabase::OlderSchema);
+        VDZ_REQUIRE_DB(older);
+        const Shop shop = seed(older);
+        LoaderAccount account(older.name(), c.grants);
+        ASSERT_TRUE(account.ok()) << account.error().toStdString();
+
+        const ClientRun load = runAs(account.name(), LoaderAccount::password(), older.name(), file);
+        if (*c.says) {
+            EXPECT_FALSE(load.ok);
+            EXPECT_TRUE(load.err.contains(QLatin1String(c.says))
+                        && (c.made != "0" || load.err.contains(QLatin1String("nothing was changed"))))
+                << load.err.toStdString();
+            EXPECT_EQ(keptObjects(older), c.made) << "made before it stopped";
+        } else {
+            EXPECT_TRUE(load.ok) << load.err.toStdString();
+            pointaccount::ExpectKept(older);
+        }
+        // Decided while the account exists: the triggers run with its rights.
+        expectRule4Decides(older, shop);
+        if (!*c.says)
+            pointaccount::ExpectKept(older);
+        DBClose();
+    }
+}
+
+// The file stopped after each of its statements, the client's session
+// ending there as a killed one's would: the program sums the rows until a
+// run completes, and a run after it puts the kept accounts in place.
+TEST_F(StoreAccountLoad, ALoadCutOffAfterAnyStatementLeavesTheRowsSummed)
+{
+    const QList<QByteArray> prefixes = statementPrefixes(fileText("pointaccount.sql"));
+    ASSERT_GE(prefixes.size(), 20);
+    for (qsizetype i = 0; i < prefixes.size(); ++i) {
+        // The marker's row is the load's last step; the UNLOCK after it
+        // only lets the tills go.
+        const bool complete = prefixes[i].contains("INSERT INTO office_point_account_state");
+        SCOPED_TRACE("cut after statement " + std::to_string(i + 1) + ", ending: "
+                     + lastStatementLine(prefixes[i]).toStdString());
+        TestDatabase older(TestDatabase::OlderSchema);
+        VDZ_REQUIRE_DB(older);
+        const Shop shop = seed(older);
+        const ClientRun cut = runAsTestAccount(older.name(), prefixes[i]);
+        ASSERT_TRUE(cut.ok) << cut.err.toStdString();
+        EXPECT_EQ(older.value("SELECT COUNT(*) FROM information_schema.TABLES WHERE TABLE_SCHEMA = DATABASE() AND "
+                              "TABLE_NAME = 'office_point_account_state'")
+                          == "1"
+                      && older.value("SELECT COUNT(*) FROM office_point_account_state") == "1",
+                  complete)
+            << "complete once the marker is written";
+
+        expectRule4Decides(older, shop);
+
+        const ClientRun rest = runAsTestAccount(older.name(), fileText("pointaccount.sql"));
+        ASSERT_TRUE(rest.ok) << rest.err.toStdString();
+        pointaccount::ExpectKept(older);
+        connectProgram(older);
+        EXPECT_EQ(GetStorePointAccount(shop.store), 0);
+        DBClose();
+    }
+}
+
+// A reload that stops half-way while the program is connected: its next
+// read no longer trusts the table, and sums the rows.
+TEST_F(StoreAccountLoad, ARunningProgramStopsTrustingAReloadThatWasCutOff)
+{
+    TestDatabase kept(TestDatabase::SchemaOnly);
+    VDZ_REQUIRE_DB(kept);
+    const Shop shop = seed(kept);
+    connectProgram(kept);
+    g_iOfficeCode = shop.store;
+    EXPECT_EQ(GetStorePointAccount(shop.store), 1000);
+
+    // Rows moved past the triggers, then a repairing reload cut off just
+    // after it emptied the accounts.
+    ASSERT_TRUE(kept.exec("TRUNCATE office_point_account"));
+    const QList<QByteArray> prefixes = statementPrefixes(fileText("pointaccount.sql"));
+    qsizetype emptied = 0;
+    while (emptied < prefixes.size() && !prefixes[emptied].endsWith("DELETE FROM office_point_account;\n"))
+        ++emptied;
+    ASSERT_LT(emptied, prefixes.size());
+    const ClientRun cut = runAsTestAccount(kept.name(), prefixes[emptied]);
+    ASSERT_TRUE(cut.ok) << cut.err.toStdString();
+
+    EXPECT_EQ(GetStorePointAccount(shop.store), 1000) << "the rows, not the emptied table";
+    EXPECT_EQ(pay(shop.refusedSale, shop.member), PaymentSaveResult::Refused);
+    EXPECT_EQ(pay(shop.paidSale, shop.member), PaymentSaveResult::Stored) << boxes->lastText().toStdString();
+    EXPECT_EQ(GetStorePointAccount(shop.store), 0);
+    DBClose();
+}
+
+// Alone on the binary-logging server (see CMakeLists): with
+// log_bin_trust_function_creators off, an account without SUPER is told so
+// before anything is made.
+class StoreAccountLoadAlone : public StoreAccountLoad {};
+
+TEST_F(StoreAccountLoadAlone, OnABinaryLoggingServerWithoutSuperTheFileSaysSoAndChangesNothing)
+{
+    if (!TestDatabase::statementBinlogServer())
+        GTEST_SKIP() << "for the server that writes a binary log";
+    TestDatabase older(TestDatabase::OlderSchema);
+    VDZ_REQUIRE_DB(older);
+    const Shop shop = seed(older);
+    const QByteArray was = older.value("SELECT @@GLOBAL.log_bin_trust_function_creators");
+    ASSERT_FALSE(was.isEmpty());
+    struct Restore {
+        QByteArray value;
+        ~Restore() { asAdministrator("SET GLOBAL log_bin_trust_function_creators = " + value); }
+    } restore{was};
+    const ClientRun off = asAdministrator("SET GLOBAL log_bin_trust_function_creators = 0");
+    ASSERT_TRUE(off.ok) << off.err.toStdString();
+
+    // The test account has every right on its databases but SUPER.
+    const ClientRun load = runAsTestAccount(older.name(), fileText("pointaccount.sql"));
+    EXPECT_FALSE(load.ok);
+    EXPECT_TRUE(load.err.contains(QLatin1String("lacks SUPER (or turn log_bin_trust_function_creators on)")))
+        << load.err.toStdString();
+    EXPECT_EQ(keptObjects(older), QByteArray("0"));
+    expectRule4Decides(older, shop);
+    DBClose();
+}
