@@ -77,7 +77,7 @@ struct ReclaimOutcome {
 // to change; a customer with more gets scopes of his own over ranges of
 // his sales. afterScope, when set, runs after each kept scope with the
 // outcome so far, while no scope is open.
-inline constexpr int kReclaimScopeSales = 2000;
+inline constexpr int kReclaimScopeSales = 1000;
 struct ReclaimSlicing {
     int sales = kReclaimScopeSales;
     std::function<void(const ReclaimOutcome &)> afterScope;

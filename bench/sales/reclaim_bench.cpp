@@ -197,8 +197,12 @@ int main(int argc, char **argv)
                 kSales, kCustomers);
     std::printf("  reclaim         %8.1f s   %d sales' points taken, %d balances refreshed, %d scopes\n",
                 reclaimMs / 1000, outcome.sales, outcome.customers, outcome.scopes);
-    std::printf("  one scope       median %6.1f  max %7.1f ms  (the first with the plan before it: %.1f ms)\n",
-                scopes.at(0.5), scopes.at(1), scopes.ms.empty() ? 0.0 : scopes.ms.front());
+    // The first scope's time holds the plan read before it, which locks nothing.
+    Series later;
+    if (!scopes.ms.empty())
+        later.ms.assign(scopes.ms.begin() + 1, scopes.ms.end());
+    std::printf("  one scope       median %6.1f  max %7.1f ms  (the first, with the plan read before it: %.1f ms)\n",
+                later.at(0.5), later.at(1), scopes.ms.empty() ? 0.0 : scopes.ms.front());
     std::printf("  till alone      median %6.1f  max %7.1f ms  (%zu payments)\n", alone.at(0.5), alone.at(1),
                 alone.ms.size());
     std::printf("  till meanwhile  median %6.1f  max %7.1f ms  (%zu payments; goal: max < 1000 ms) %s\n",

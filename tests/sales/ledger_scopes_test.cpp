@@ -232,7 +232,7 @@ TEST_F(PointReclaim, ATillOfTheStorePaysBetweenTwoScopesOfTheRun)
     TillProcess reclaim(db.name(), {"reclaim", "90"}, 10, kGangnam);
     // In its second scope: the one whose customers take in the held one.
     const bool reclaimWaits = waitsOn("SELECT code FROM t_customer WHERE %," + n(inSecond) + ",% FOR UPDATE", reclaim);
-    TillProcess pay(db.name(), {"pay", QString::number(order)}, 10, kGangnam);
+    TillProcess pay(db.name(), {"pay", QString::number(order)}, 5, kGangnam);
     const bool payWaits = waitsOn("SELECT code FROM office WHERE code = % FOR UPDATE", pay);
     ASSERT_TRUE(db.exec("COMMIT"));
     ASSERT_TRUE(reclaimWaits) << reclaim.lines().join('|').toStdString();
