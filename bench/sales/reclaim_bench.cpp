@@ -87,7 +87,8 @@ private:
         if (!run(m_conn, "INSERT INTO t_saledetail (mtime, c_sale, c_product, sprice, qnt, mamount) VALUES "
                          "('12:00:00', " + sale + ", 2, 15000, 1, 15000)"))
             return false;
-        bool ok = run(m_conn, "START TRANSACTION") && run(m_conn, "SELECT code FROM office WHERE code = " + store + " FOR UPDATE")
+        bool ok = run(m_conn, "START TRANSACTION")
+                  && run(m_conn, "SELECT code FROM office WHERE code = " + store + " FOR UPDATE")
                   && run(m_conn, "SELECT hid FROM t_customer WHERE code = " + c + " FOR UPDATE")
                   && run(m_conn, "SELECT c_office, c_customer, upoint, spoint, vpoint, rpoint FROM t_sale WHERE code = "
                                      + sale + " FOR UPDATE")
@@ -96,7 +97,8 @@ private:
                   && run(m_conn, "UPDATE t_customer SET actualpoint = (SELECT IFNULL(SUM(spoint - upoint), 0) FROM "
                                  "t_sale WHERE c_customer = " + c + ") WHERE code = " + c)
                   && run(m_conn, "INSERT INTO t_pointlog (c_customer, c_sale, mdate, mtime, savepoint, usepoint, "
-                                 "msection) VALUES (" + c + ", " + sale + ", '" + today + "', '12:00:00', 600, 0, 110)");
+                                 "msection) VALUES (" + c + ", " + sale + ", '" + today
+                                 + "', '12:00:00', 600, 0, 110)");
         return run(m_conn, ok ? "COMMIT" : "ROLLBACK") && ok;
     }
 

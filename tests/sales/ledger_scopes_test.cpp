@@ -186,8 +186,8 @@ TEST_F(PointReclaimCuts, AStoppedRunKeepsWholeScopesAndTheNextRunEndsIt)
 // seconds and it is refused.
 TEST_F(PointReclaim, ATillOfTheStorePaysBetweenTwoScopesOfTheRun)
 {
-    static_assert(sales::kReclaimScopeSales % 20 == 0);
     constexpr int kPerGuest = 20;
+    static_assert(sales::kReclaimScopeSales % kPerGuest == 0);
     constexpr int kGuestsAScope = sales::kReclaimScopeSales / kPerGuest;
     g_dORate = 0.06;
     g_dCRate = 0.04;
@@ -253,6 +253,7 @@ TEST_F(PointReclaim, ATillOfTheStorePaysBetweenTwoScopesOfTheRun)
     EXPECT_EQ(reclaim.starting("reclaimed "), QStringList{QString::number(4 * sales::kReclaimScopeSales) + " "})
         << reclaim.lines().join('|').toStdString();
     EXPECT_TRUE(reclaim.boxes().isEmpty()) << reclaim.lines().join('|').toStdString();
-    EXPECT_EQ(db.value("SELECT COUNT(*) FROM t_sale WHERE spoint <> 0 AND c_customer <> " + n(kMember)), QByteArray("0"));
+    EXPECT_EQ(db.value("SELECT COUNT(*) FROM t_sale WHERE spoint <> 0 AND c_customer <> " + n(kMember)),
+              QByteArray("0"));
     expectConsistent(db.value("SELECT GROUP_CONCAT(code) FROM t_customer"));
 }
