@@ -10,7 +10,10 @@
 #include <QDate>
 #include <QStringList>
 
+#include <algorithm>
 #include <optional>
+#include <set>
+#include <vector>
 
 #include <cmath>
 
@@ -36,6 +39,169 @@ QString reclaimWhere(const QString &sCutoff)
 {
     return QStringLiteral(" WHERE t_customer.hid = '' AND t_sale.mdate < ") + SQLText(sCutoff)
            + QStringLiteral(" AND t_sale.spoint <> 0");
+}
+
+// The cause of a scope ended by a lock conflict: the usual text while
+// nothing of the run was kept, else one that does not say so.
+QString reclaimConflictText(const sales::ReclaimOutcome &soFar)
+{
+    return soFar.scopes == 0 ? LockConflictText() : QStringLiteral("다른 계산대의 작업과 겹쳐 멈췄습니다.");
+}
+
+// One scope of the reclaim: one store's sales dated before the cutoff of
+// the customers listed, within [firstSale, lastSale] when those are set
+// (one customer's share of his many sales).
+struct ReclaimScope {
+    int office = 0;
+    std::vector<int> customers; // by code
+    int firstSale = 0;
+    int lastSale = 0;
+    QString cutoff;
+};
+
+QString codeList(const std::vector<int> &codes)
+{
+    QStringList list;
+    list.reserve(qsizetype(codes.size()));
+    for (int code : codes)
+        list << QString::number(code);
+    return list.join(QLatin1Char(','));
+}
+
+// The candidates' sale codes of one customer in one store, in order.
+bool readCandidateSales(const QString &sCutoff, int iOffice, int iCustomer, std::vector<int> &codes)
+{
+    RecordsetPtr rs;
+    if (OpenRecordset(rs, QStringLiteral("SELECT code FROM t_sale WHERE c_office = ") + QString::number(iOffice)
+                              + QStringLiteral(" AND c_customer = ") + QString::number(iCustomer)
+                              + QStringLiteral(" AND mdate < ") + SQLText(sCutoff)
+                              + QStringLiteral(" AND spoint <> 0 ORDER BY code"))
+        < 0)
+        return false;
+    for (; rs && !rs->Eof(); rs->MoveNext())
+        codes.push_back(rs->Fields(0).toInt());
+    CloseRS(rs);
+    return true;
+}
+
+// The scopes, store by store and within a store by customer code, each of
+// at most iMaxSales sales to change as counted now.
+bool planReclaim(const QString &sCutoff, int iMaxSales, std::vector<ReclaimScope> &scopes)
+{
+    struct Share {
+        int office;
+        int customer;
+        int sales;
+    };
+    std::vector<Share> shares;
+    RecordsetPtr rs;
+    if (OpenRecordset(rs, QStringLiteral("SELECT t_sale.c_office, t_sale.c_customer, COUNT(*) FROM") + kReclaimJoin
+                              + reclaimWhere(sCutoff)
+                              + QStringLiteral(" GROUP BY t_sale.c_office, t_sale.c_customer"
+                                               " ORDER BY t_sale.c_office, t_sale.c_customer"))
+        < 0)
+        return false;
+    if (rs)
+        shares.reserve(std::size_t(rs->RecordCount()));
+    for (; rs && !rs->Eof(); rs->MoveNext())
+        shares.push_back({rs->Fields(0).toInt(), rs->Fields(1).toInt(), rs->Fields(2).toInt()});
+    CloseRS(rs);
+
+    ReclaimScope open;
+    int openSales = 0;
+    auto close = [&] {
+        if (!open.customers.empty())
+            scopes.push_back(open);
+        open.customers.clear();
+        openSales = 0;
+    };
+    for (const Share &share : shares) {
+        if (share.office != open.office || openSales + share.sales > iMaxSales)
+            close();
+        open.office = share.office;
+        open.cutoff = sCutoff;
+        if (share.sales <= iMaxSales) {
+            open.customers.push_back(share.customer);
+            openSales += share.sales;
+            continue;
+        }
+        // One customer with more than a scope's worth (the walk-in
+        // customer of a busy store, say): ranges of his sales, each up to
+        // the next range's first sale, the last up to his last sale now.
+        std::vector<int> codes;
+        if (!readCandidateSales(sCutoff, share.office, share.customer, codes))
+            return false;
+        for (std::size_t i = 0; i < codes.size(); i += std::size_t(iMaxSales)) {
+            const std::size_t next = i + std::size_t(iMaxSales);
+            ReclaimScope range{share.office, {share.customer}, codes[i],
+                               next < codes.size() ? codes[next] - 1 : codes.back(), sCutoff};
+            scopes.push_back(range);
+        }
+    }
+    close();
+    return true;
+}
+
+// One scope of the reclaim, kept whole or not at all; false when it was
+// not kept (outcome.error says why unless a box did).
+bool reclaimScope(const ReclaimScope &scope, sales::ReclaimOutcome &outcome, std::set<int> &refreshed)
+{
+    std::optional<DbTransaction> tx;
+    try {
+        // Locked as every scope that moves points locks: the store, the
+        // customers by code, then their sales (and the server's trigger
+        // takes the store's account last). The balances' refresh, the
+        // scope's first plain read, comes after the locks, so at either
+        // isolation level it sees every payment committed before them. A
+        // customer who became a member meanwhile drops out; a sale that
+        // turned old and paid meanwhile waits for the next reclaim.
+        tx.emplace(DbTransaction::Contended);
+        LockStoreRow(scope.office); // a store gone keeps its sales' points going as before
+        RecordsetPtr rs;
+        if (OpenRecordset(rs, QStringLiteral("SELECT code FROM t_customer WHERE hid = '' AND code IN (")
+                                  + codeList(scope.customers) + QStringLiteral(") ORDER BY code FOR UPDATE"))
+            < 0)
+            throw DbError(DbError::ObjectNotSet, QStringLiteral("ReclaimNonMemberPoints"), QString());
+        std::vector<int> customers;
+        for (; rs && !rs->Eof(); rs->MoveNext())
+            customers.push_back(rs->Fields(0).toInt());
+        CloseRS(rs);
+        int changed = 0;
+        if (!customers.empty()) {
+            // Along the index the scope means: the customers' own sales, or
+            // the range of sale codes; the store's index would lock every
+            // sale of the store on a server that keeps REPEATABLE READ.
+            // rpoint takes spoint before spoint becomes 0 (SET goes left to
+            // right), so one statement does both and moves each account once.
+            QString sql = scope.firstSale == 0
+                              ? QStringLiteral("UPDATE t_sale FORCE INDEX (idx_t_sale_c_customer_points)")
+                              : QStringLiteral("UPDATE t_sale FORCE INDEX (PRIMARY)");
+            sql += QStringLiteral(" SET t_sale.rpoint = t_sale.spoint, t_sale.spoint = 0 WHERE t_sale.c_customer IN (")
+                   + codeList(customers) + QStringLiteral(") AND t_sale.c_office = ")
+                   + QString::number(scope.office);
+            if (scope.firstSale != 0)
+                sql += QStringLiteral(" AND t_sale.code BETWEEN ") + QString::number(scope.firstSale)
+                       + QStringLiteral(" AND ") + QString::number(scope.lastSale);
+            sql += QStringLiteral(" AND t_sale.mdate < ") + SQLText(scope.cutoff)
+                   + QStringLiteral(" AND t_sale.spoint <> 0");
+            changed = ExecSQL(sql);
+        }
+        if (!UpdateCustActualPoints(customers) || !tx->commit()) {
+            if (tx->lockConflict())
+                outcome.error = reclaimConflictText(outcome);
+            return false;
+        }
+        outcome.sales += changed;
+        refreshed.insert(customers.begin(), customers.end());
+        outcome.customers = int(refreshed.size());
+        return true;
+    } catch (const DbError &) {
+        // The failed read has shown its box, or a lock conflict ended the
+        // scope quietly; leaving it rolls back.
+        if (tx && tx->lockConflict())
+            outcome.error = reclaimConflictText(outcome);
+    }
+    return false;
 }
 
 } // namespace
@@ -121,99 +287,43 @@ QString ReclaimCutoff(const QString &sServerNow, int iDays)
     return today.addDays(-iDays).toString(QStringLiteral("yyyy-MM-dd"));
 }
 
-ReclaimOutcome ReclaimNonMemberPoints(int iDays)
+ReclaimOutcome ReclaimNonMemberPoints(int iDays, const ReclaimSlicing &slicing)
 {
     ReclaimOutcome outcome;
     if (iDays <= 0) {
         outcome.done = true;
         return outcome;
     }
-    std::optional<DbTransaction> tx;
-    try {
-        // Whose points go and in which stores, read before the scope and
-        // without a lock; then the stores' rows and the customers' rows are
-        // locked before any of their sales, as every scope that moves points
-        // locks (store, customer, sale, and last the store's kept account,
-        // which the server moves with each sale), so a till paying in one of
-        // those stores or for one of those customers waits instead of
-        // deadlocking. The scope's first plain read (the balances' refresh)
-        // then comes after its locks, so at either isolation level it sees
-        // every payment committed before them. The statements below keep to
-        // the stores and customers locked (a sale that turns old and paid
-        // meanwhile waits for the next reclaim).
-        QString cutoff;
-        QStringList stores, candidates;
-        {
-            // A scope of its own that locks nothing: the reads go where the
-            // writes will, and it ends before the locks are taken.
-            DbTransaction peek(DbTransaction::Contended);
-            const QString now = GetSQLValue(QStringLiteral("SELECT NOW()"));
-            cutoff = ReclaimCutoff(now, iDays);
-            if (cutoff.isEmpty()) {
-                outcome.error = QStringLiteral("서버의 날짜를 읽을 수 없습니다: ") + now;
-                return outcome;
-            }
-            RecordsetPtr rs;
-            if (OpenRecordset(rs, QStringLiteral("SELECT DISTINCT t_sale.c_office FROM") + kReclaimJoin
-                                      + reclaimWhere(cutoff) + QStringLiteral(" ORDER BY t_sale.c_office"))
-                < 0)
-                return outcome; // the failed read has shown its box
-            for (; rs && !rs->Eof(); rs->MoveNext())
-                stores << QString::number(rs->Fields(0).toInt());
-            CloseRS(rs);
-            if (OpenRecordset(rs, QStringLiteral("SELECT DISTINCT t_sale.c_customer FROM") + kReclaimJoin
-                                      + reclaimWhere(cutoff) + QStringLiteral(" ORDER BY t_sale.c_customer"))
-                < 0)
-                return outcome;
-            for (; rs && !rs->Eof(); rs->MoveNext())
-                candidates << QString::number(rs->Fields(0).toInt());
-        }
-
-        RecordsetPtr rs;
-        tx.emplace(DbTransaction::Contended);
-        if (!stores.isEmpty()
-            && OpenRecordset(rs, QStringLiteral("SELECT code FROM office WHERE code IN (") + stores.join(QLatin1Char(','))
-                                     + QStringLiteral(") ORDER BY code FOR UPDATE"))
-                   < 0)
-            throw DbError(DbError::ObjectNotSet, QStringLiteral("ReclaimNonMemberPoints"), QString());
-        CloseRS(rs);
-
-        std::vector<int> customers;
-        int sales = 0;
-        if (!candidates.isEmpty()) {
-            if (OpenRecordset(rs, QStringLiteral("SELECT code FROM t_customer WHERE hid = '' AND code IN (")
-                                      + candidates.join(QLatin1Char(',')) + QStringLiteral(") ORDER BY code FOR UPDATE"))
-                < 0)
-                throw DbError(DbError::ObjectNotSet, QStringLiteral("ReclaimNonMemberPoints"), QString());
-            QStringList locked;
-            for (; rs && !rs->Eof(); rs->MoveNext()) {
-                customers.push_back(rs->Fields(0).toInt());
-                locked << QString::number(customers.back());
-            }
-            CloseRS(rs);
-            if (!locked.isEmpty() && !stores.isEmpty()) {
-                const QString where = QStringLiteral(" WHERE t_sale.c_customer IN (") + locked.join(QLatin1Char(','))
-                                      + QStringLiteral(") AND t_sale.c_office IN (") + stores.join(QLatin1Char(','))
-                                      + QStringLiteral(") AND t_sale.mdate < ") + SQLText(cutoff)
-                                      + QStringLiteral(" AND t_sale.spoint <> 0");
-                ExecSQL(QStringLiteral("UPDATE t_sale SET t_sale.rpoint = t_sale.spoint") + where);
-                sales = ExecSQL(QStringLiteral("UPDATE t_sale SET t_sale.spoint = 0") + where);
-            }
-        }
-        if (!UpdateCustActualPoints(customers) || !tx->commit()) {
-            if (tx->lockConflict())
-                outcome.error = LockConflictText();
+    // Whose points go, store by store, read once and without a lock; the
+    // scopes then take them a slice at a time, so that a store's tills
+    // wait for one slice at most instead of the whole chain's run.
+    std::vector<ReclaimScope> scopes;
+    {
+        // A scope of its own that locks nothing: the reads go where the
+        // writes will, and it ends before any lock is taken.
+        DbTransaction peek(DbTransaction::Contended);
+        const QString now = GetSQLValue(QStringLiteral("SELECT NOW()"));
+        const QString cutoff = ReclaimCutoff(now, iDays);
+        if (cutoff.isEmpty()) {
+            outcome.error = QStringLiteral("서버의 날짜를 읽을 수 없습니다: ") + now;
             return outcome;
         }
-        outcome.done = true;
-        outcome.sales = sales;
-        outcome.customers = int(customers.size());
-    } catch (const DbError &) {
-        // The failed read has shown its box, or a lock conflict ended the
-        // scope quietly; leaving it rolls back.
-        if (tx && tx->lockConflict())
-            outcome.error = LockConflictText();
+        try {
+            if (!planReclaim(cutoff, std::max(1, slicing.sales), scopes))
+                return outcome; // the failed read has shown its box
+        } catch (const DbError &) {
+            return outcome;
+        }
     }
+    std::set<int> refreshed;
+    for (const ReclaimScope &scope : scopes) {
+        if (!reclaimScope(scope, outcome, refreshed))
+            return outcome;
+        ++outcome.scopes;
+        if (slicing.afterScope)
+            slicing.afterScope(outcome);
+    }
+    outcome.done = true;
     return outcome;
 }
 

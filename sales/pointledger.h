@@ -2,6 +2,7 @@
 
 #include <QString>
 
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -57,23 +58,42 @@ int ReadReclaimDays(int iLOfficeCode);
 // before it lose them. "" when the text starts with no date.
 QString ReclaimCutoff(const QString &sServerNow, int iDays);
 
-// What a reclaim did. Not done: nothing of it was kept; a failed statement
-// or read has shown its box, any other cause is in error for the caller.
+// What a reclaim did. It works in short scopes, each kept whole: done
+// when every one was kept. Not done with nothing kept: nothing of it
+// stayed. Not done with sales > 0: the scopes before the failed one stayed
+// (every balance and account consistent), the rest is as it was, and a
+// next run takes what is left. A failed statement or read has shown its
+// box; any other cause is in error for the caller.
 struct ReclaimOutcome {
     bool done = false;
-    int sales = 0;     // sales whose points were taken back
+    int sales = 0;     // sales whose points were taken back, in the kept scopes
     int customers = 0; // customers whose stored balance was refreshed
+    int scopes = 0;    // scopes kept
     QString error;
+};
+
+// How the reclaim cuts its work. A scope takes the sales of one store and
+// of as many of its customers (by code) as keep it within `sales` sales
+// to change; a customer with more gets scopes of his own over ranges of
+// his sales. afterScope, when set, runs after each kept scope with the
+// outcome so far, while no scope is open.
+inline constexpr int kReclaimScopeSales = 1000;
+struct ReclaimSlicing {
+    int sales = kReclaimScopeSales;
+    std::function<void(const ReclaimOutcome &)> afterScope;
 };
 
 // Takes back the points granted on the sales of non-members (hid empty)
 // of every store dated before the cutoff ReclaimCutoff(server's NOW(),
-// iDays): rpoint takes spoint where spoint is not 0, then spoint becomes 0,
-// and the stored balance (actualpoint) of every customer whose points were
-// taken is computed again. One transaction: all of it stays or none. A
-// sale without its customer row is no non-member's and stays as it is.
-// iDays <= 0 means never: nothing is done and the outcome is done with
-// nothing changed.
-ReclaimOutcome ReclaimNonMemberPoints(int iDays);
+// iDays), read once at the start: rpoint takes spoint where spoint is not
+// 0, then spoint becomes 0, and in the same scope the stored balance
+// (actualpoint) of every customer whose points were taken is computed
+// again. A sale without its customer row is no non-member's and stays as
+// it is. The scopes lock as every scope that moves points does (store,
+// customers by code, their sales, then the server takes the store's
+// account), so a till of that store waits at most for one scope; the
+// first failed scope ends the run. iDays <= 0 means never: nothing is done
+// and the outcome is done with nothing changed.
+ReclaimOutcome ReclaimNonMemberPoints(int iDays, const ReclaimSlicing &slicing = {});
 
 } // namespace sales

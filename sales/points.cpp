@@ -87,7 +87,10 @@ bool UpdateCustActualPoints(const std::vector<int> &custCodes)
     CloseRS(rs);
     if (cases.isEmpty())
         return true; // none of them is left
-    return writeSucceeded(ExecSQL(QStringLiteral("UPDATE t_customer SET actualpoint = CASE code") + cases
+    // By the key: a scan of the table (the planner's choice for a long
+    // list) would lock every customer where the server keeps REPEATABLE READ.
+    return writeSucceeded(ExecSQL(QStringLiteral("UPDATE t_customer FORCE INDEX (PRIMARY) SET actualpoint = CASE code")
+                                  + cases
                                   + QStringLiteral(" END WHERE code") + in));
 }
 

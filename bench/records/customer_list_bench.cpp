@@ -77,7 +77,7 @@ bool prepare()
     for (int start = 0; ok && start < kSales; start += 2000) {
         QByteArray sql = "INSERT INTO t_sale (mdate, c_office, c_customer, mcash, spoint, upoint) VALUES ";
         for (int i = start; i < start + 2000; ++i) {
-            int customer = 2 + (i * 7919) % kCustomers;
+            int customer = 2 + int((qint64(i) * 7919) % kCustomers);
             if ((customer - 2) % 10 == 9)
                 customer -= 1;
             sql += (i > start ? ",('2009-03-12',2," : "('2009-03-12',2,") + QByteArray::number(customer) + ","
@@ -86,7 +86,7 @@ bool prepare()
         }
         ok = run(m, sql);
     }
-    ok = ok && run(m, "ANALYZE TABLE t_customer, t_sale");
+    ok = ok && run(m, "ANALYZE TABLE t_customer, t_sale") && benchdb::salesReferToRows(m);
     mysql_close(m);
     return ok && DBInit(s.host, s.user, s.password, s.db, QString(), false, s.port);
 }
@@ -110,6 +110,12 @@ bool reusable()
         }
     }
     mysql_close(m);
+    if (full) {
+        // Kept by an earlier run, perhaps one whose data were wrong.
+        MYSQL *kept = benchdb::connectBare(s, "euckr", s.db);
+        full = benchdb::salesReferToRows(kept);
+        mysql_close(kept);
+    }
     return full && DBInit(s.host, s.user, s.password, s.db, QString(), false, s.port);
 }
 

@@ -77,7 +77,7 @@ inline bool prepare()
             const QByteArray code = num(i + 2);
             const QByteArray date = QDate(2008, 3, 12).addDays(i % 365).toString(Qt::ISODate).toLatin1();
             const int office = kStore + i % kStores;
-            const int customer = 2 + (i * 7919) % kCustomers;
+            const int customer = 2 + int((qint64(i) * 7919) % kCustomers);
             const int amount = 15000 + 1000 * (i % 4);
             const int used = i % 5 ? 0 : 1000;
             sales += (i > start ? ",(" : "(") + code + ",'" + date + "','12:00:00'," + num(office) + ","
@@ -88,7 +88,7 @@ inline bool prepare()
         }
         ok = run(m, sales) && run(m, lines);
     }
-    ok = ok && run(m, "ANALYZE TABLE t_customer, t_sale, t_saledetail");
+    ok = ok && run(m, "ANALYZE TABLE t_customer, t_sale, t_saledetail") && benchdb::salesReferToRows(m);
     mysql_close(m);
     return ok && DBInit(s.host, s.user, s.password, s.db, QString(), false, s.port);
 }
@@ -110,7 +110,7 @@ inline bool addOneStoreSales(int from, int to)
         for (int i = start; i < std::min(start + 2000, to); ++i) {
             const QByteArray code = num(i + 2);
             const QByteArray date = last.addDays(-i / kOneStorePerDay).toString(Qt::ISODate).toLatin1();
-            const int customer = 2 + (i * 7919) % kCustomers;
+            const int customer = 2 + int((qint64(i) * 7919) % kCustomers);
             const int amount = 15000 + 1000 * (i % 4);
             const int used = i % 5 ? 0 : 1000;
             sales += (i > start ? ",(" : "(") + code + ",'" + date + "','12:00:00'," + num(kStore) + ","
@@ -121,7 +121,7 @@ inline bool addOneStoreSales(int from, int to)
         }
         ok = run(m, sales) && run(m, lines);
     }
-    ok = ok && run(m, "ANALYZE TABLE t_customer, t_sale, t_saledetail");
+    ok = ok && run(m, "ANALYZE TABLE t_customer, t_sale, t_saledetail") && benchdb::salesReferToRows(m);
     mysql_close(m);
     return ok;
 }

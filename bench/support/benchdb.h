@@ -79,6 +79,39 @@ inline bool run(MYSQL *m, const QByteArray &sql)
     return mysql_errno(m) == 0;
 }
 
+// The number a one-value statement gives, -1 (the error printed) when it
+// failed.
+inline long long count(MYSQL *m, const QByteArray &sql)
+{
+    long long n = -1;
+    if (mysql_real_query(m, sql.constData(), static_cast<unsigned long>(sql.size())) != 0) {
+        std::fprintf(stderr, "%s\n", mysql_error(m));
+        return n;
+    }
+    if (MYSQL_RES *res = mysql_store_result(m)) {
+        if (MYSQL_ROW row = mysql_fetch_row(res); row && row[0])
+            n = QByteArray(row[0]).toLongLong();
+        mysql_free_result(res);
+    }
+    return n;
+}
+
+// Whether every sale names a customer that exists and every sale line a
+// product that exists, as the data a bench built must; what is amiss is
+// printed. A bench whose data point nowhere times something no store has.
+inline bool salesReferToRows(MYSQL *m)
+{
+    const long long customers = count(m, "SELECT COUNT(*) FROM t_sale s LEFT JOIN t_customer c ON c.code = "
+                                         "s.c_customer WHERE c.code IS NULL");
+    const long long products = count(m, "SELECT COUNT(*) FROM t_saledetail d LEFT JOIN t_product p ON p.code = "
+                                        "d.c_product WHERE p.code IS NULL");
+    if (customers != 0)
+        std::fprintf(stderr, "bench data wrong: %lld sales name a customer that does not exist\n", customers);
+    if (products != 0)
+        std::fprintf(stderr, "bench data wrong: %lld sale lines name a product that does not exist\n", products);
+    return customers == 0 && products == 0;
+}
+
 // Runs a file of the mariadb client's statements (DELIMITER lines and
 // trigger bodies included) on a connection that runs multi-statement
 // texts; false (the error printed) when it failed.

@@ -10,8 +10,11 @@
 //   stores   강남점 (2) and 마포점 (3) of 서울, 해운대점 (4) of 부산
 //   customers 김민준 (2) member, 박지훈 (3) and 최수아 (4) non-members
 #include "database/dbtransaction.h"
+#include "pointaccount_check.h"
 #include "salesdb_fixture.h"
 #include "support/qtext.h"
+
+#include <vector>
 
 class LedgerDbTest : public SalesDbTest {
 protected:
@@ -84,5 +87,70 @@ protected:
     {
         exec("INSERT INTO t_point (mdate, mtime, c_office, spoint) VALUES ('" + QByteArray(mdate) + "', '" + mtime
              + "', " + QByteArray::number(office) + ", " + n(spoint) + ")");
+    }
+
+    // `count` more non-members (codes from 5 on), each with a stale stored
+    // balance; their codes.
+    std::vector<int> addGuests(int count)
+    {
+        std::vector<int> codes;
+        for (int i = 0; i < count; ++i) {
+            exec("INSERT INTO t_customer (mcode, hid, name, actualpoint) VALUES ('G" + QByteArray::number(i)
+                 + "', '', '" + k("손님") + "', 555)");
+            codes.push_back(lastCode("t_customer"));
+        }
+        return codes;
+    }
+
+    // What the reclaim leaves behind: every sale row, every stored balance
+    // and every kept store account, as the second connection reads them.
+    struct ReclaimEnd {
+        QList<QList<QByteArray>> sales, balances, accounts;
+        bool operator==(const ReclaimEnd &) const = default;
+    };
+    ReclaimEnd reclaimEnd()
+    {
+        return {db.rows("SELECT * FROM t_sale ORDER BY code"),
+                db.rows("SELECT code, actualpoint FROM t_customer ORDER BY code"),
+                db.rows("SELECT c_office, points FROM office_point_account ORDER BY c_office")};
+    }
+
+    // The reclaim as one scope would do it, on the second connection and
+    // rolled back: the end it must reach, however it is cut.
+    ReclaimEnd oneScopeReclaim(const QByteArray &cutoff)
+    {
+        const QByteArray old = " FROM t_sale INNER JOIN t_customer ON t_customer.code = t_sale.c_customer WHERE "
+                               "t_customer.hid = '' AND t_sale.mdate < '" + cutoff + "'";
+        EXPECT_TRUE(db.exec("START TRANSACTION"));
+        QByteArray taken = "0";
+        for (const auto &row : db.rows("SELECT DISTINCT t_sale.c_customer" + old + " AND t_sale.spoint <> 0"))
+            taken += "," + row[0];
+        EXPECT_TRUE(db.exec("UPDATE t_sale INNER JOIN t_customer ON t_customer.code = t_sale.c_customer SET "
+                            "t_sale.rpoint = t_sale.spoint WHERE t_customer.hid = '' AND t_sale.mdate < '" + cutoff
+                            + "' AND t_sale.spoint <> 0"));
+        EXPECT_TRUE(db.exec("UPDATE t_sale INNER JOIN t_customer ON t_customer.code = t_sale.c_customer SET "
+                            "t_sale.spoint = 0 WHERE t_customer.hid = '' AND t_sale.mdate < '" + cutoff + "'"));
+        EXPECT_TRUE(db.exec("UPDATE t_customer c SET actualpoint = (SELECT IFNULL(SUM(s.spoint - s.upoint), 0) FROM "
+                            "t_sale s WHERE s.c_customer = c.code) + (SELECT IFNULL(SUM(l.savepoint - l.usepoint), 0) "
+                            "FROM t_pointlog l WHERE l.c_customer = c.code AND l.msection < 100) WHERE c.code IN ("
+                            + taken + ")"))
+            << db.error().toStdString();
+        const ReclaimEnd end = reclaimEnd();
+        EXPECT_TRUE(db.exec("ROLLBACK"));
+        return end;
+    }
+
+    // Every stored balance of the listed customers equals the one computed
+    // from their sales and log, and every kept account the sum of its rows.
+    void expectConsistent(const QByteArray &customers)
+    {
+        for (const auto &row : db.rows(
+                 "SELECT c.code, c.actualpoint, (SELECT IFNULL(SUM(s.spoint - s.upoint), 0) FROM t_sale s WHERE "
+                 "s.c_customer = c.code) + (SELECT IFNULL(SUM(l.savepoint - l.usepoint), 0) FROM t_pointlog l WHERE "
+                 "l.c_customer = c.code AND l.msection < 100) FROM t_customer c WHERE c.code IN (" + customers + ")")) {
+            SCOPED_TRACE("customer " + row[0].toStdString());
+            EXPECT_DOUBLE_EQ(row[1].toDouble(), row[2].toDouble()) << "stored balance against the computed one";
+        }
+        pointaccount::ExpectKept(db);
     }
 };

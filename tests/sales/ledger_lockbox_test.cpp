@@ -1,6 +1,6 @@
-// The point reclaim when it cannot finish: its box opens once its scope is
+// The point reclaim when it cannot finish: its box opens once its scopes are
 // over, so while the box is up every till gets the customers and sales the
-// reclaim had locked.
+// reclaim had locked; it says what was kept.
 #include "ledger_fixture.h"
 
 #include "sales/points.h"
@@ -21,6 +21,7 @@ TEST_F(LedgerDbTest, AReclaimThatCannotFinishTellsWithItsRowsFree)
     const QByteArray first = QByteArray::number(addSale(kGangnam, kGuest, "2009-01-05", 0, 30, 0));
     const QByteArray second = QByteArray::number(addSale(kMapo, kOtherGuest, "2009-01-06", 0, 20, 0));
     const QByteArray guestRow = "SELECT code FROM t_customer WHERE code = 3 FOR UPDATE";
+    const QByteArray otherGuestRow = "SELECT code FROM t_customer WHERE code = 4 FOR UPDATE";
     const QByteArray guestSale = "SELECT code FROM t_sale WHERE code = " + first + " FOR UPDATE";
     const QByteArray otherGuestSale = "SELECT code FROM t_sale WHERE code = " + second + " FOR UPDATE";
     TestDatabase third(db, TestDatabase::Session{});
@@ -30,7 +31,11 @@ TEST_F(LedgerDbTest, AReclaimThatCannotFinishTellsWithItsRowsFree)
     w.show();
     QApplication::setActiveWindow(&w);
 
+    // One scope a store: 강남점's, then 마포점's.
     const QString notDone = QStringLiteral("포인트를 회수하지 못했습니다. 바뀐 자료는 없습니다.");
+    const QString partly = QStringLiteral("포인트 회수를 끝까지 하지 못했습니다.\r\n매출 1건의 포인트는 회수했고 고객 "
+                                          "1명의 포인트 잔액도 고쳤습니다. 나머지 매출은 그대로입니다.\r\n"
+                                          "포인트회수를 다시 하면 나머지를 회수합니다.");
     const struct {
         const char *name;
         QByteArray heldByAnotherTill; // until the reclaim has ended
@@ -38,12 +43,17 @@ TEST_F(LedgerDbTest, AReclaimThatCannotFinishTellsWithItsRowsFree)
         QByteArray unspoil;
         QStringList boxesAfterTheQuestion;
         QList<QByteArray> ourRows; // what the reclaim had locked
+        double pointsLeft;
     } cases[] = {
-        {"another till holds the second guest's sale", otherGuestSale, {}, {},
+        {"another till holds the first guest's sale: nothing kept", guestSale, {}, {},
          {QStringLiteral("box: ") + notDone + QStringLiteral("\r\n\r\n") + LockConflictText()},
-         {guestRow, guestSale}},
+         {guestRow}, 50},
+        {"another till holds the second guest: 강남점's scope kept", otherGuestRow, {}, {},
+         {QStringLiteral("box: ") + partly + QStringLiteral("\r\n\r\n")
+          + QStringLiteral("다른 계산대의 작업과 겹쳐 멈췄습니다.")},
+         {guestRow, guestSale}, 20},
         {"the balances' refresh fails", {}, "ALTER TABLE t_pointlog RENAME TO t_pointlog_gone",
-         "ALTER TABLE t_pointlog_gone RENAME TO t_pointlog", {}, {guestRow, guestSale, otherGuestSale}},
+         "ALTER TABLE t_pointlog_gone RENAME TO t_pointlog", {}, {otherGuestRow, otherGuestSale}, 20},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -83,6 +93,6 @@ TEST_F(LedgerDbTest, AReclaimThatCannotFinishTellsWithItsRowsFree)
             EXPECT_EQ(opened[2], QStringLiteral("box: ") + notDone);
         }
         EXPECT_EQ(probes, opened.size() - 1) << "every box after the question found the rows free";
-        EXPECT_DOUBLE_EQ(num("SELECT SUM(spoint) FROM t_sale"), 50) << "nothing reclaimed";
+        EXPECT_DOUBLE_EQ(num("SELECT SUM(spoint) FROM t_sale"), c.pointsLeft);
     }
 }

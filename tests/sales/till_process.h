@@ -49,7 +49,8 @@ public:
     QStringList lines()
     {
         if (m_lines.isEmpty()) {
-            if (!m_process.waitForFinished(120000))
+            // running() may have seen the end already: waiting then fails.
+            if (m_process.state() != QProcess::NotRunning && !m_process.waitForFinished(120000))
                 return {QStringLiteral("still running")};
             m_lines = QString::fromUtf8(m_process.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
             if (m_process.exitCode() != 0)
