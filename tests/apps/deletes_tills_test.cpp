@@ -686,11 +686,17 @@ TEST_F(GuardedDeleteTest, AUserSaveAStoreSaveAndABranchDeleteMeetWithoutADeadloc
         // The delete: the branch's row, the counts, the row unless counted.
         const auto deleteLock = [&] {
             deleteLocked = del.exec("START TRANSACTION") && del.rows("SELECT code" + branch + " FOR UPDATE") == 1;
-            counted = del.value(counts);
+            if (deleteLocked)
+                counted = del.value(counts);
+            else
+                deleteError = del.error();
         };
         const auto deleteEnd = [&] {
-            deleteEnded = (counted != "0" || del.exec("DELETE" + branch)) && del.exec("COMMIT");
-            deleteError = del.error();
+            deleteEnded = deleteLocked && (counted != "0" || del.exec("DELETE" + branch)) && del.exec("COMMIT");
+            if (!deleteEnded && deleteError.empty())
+                deleteError = del.error();
+            if (!deleteEnded)
+                del.exec("ROLLBACK");
             deleteDone = true;
         };
 
@@ -755,7 +761,7 @@ TEST_F(GuardedDeleteTest, AUserSaveAStoreSaveAndABranchDeleteMeetWithoutADeadloc
         EXPECT_EQ(userStored, c.userTold.isEmpty()) << "no lock conflict ended the user save";
         EXPECT_EQ(storeLocked, !c.deleteFirst) << storeError;
         EXPECT_EQ(storeWrote, !c.deleteFirst) << storeError;
-        EXPECT_TRUE(deleteLocked);
+        EXPECT_TRUE(deleteLocked) << deleteError;
         EXPECT_TRUE(deleteEnded) << deleteError;
         EXPECT_EQ(counted, c.counted);
         EXPECT_EQ(db.value("SELECT COUNT(*)" + branch), c.branchRows);

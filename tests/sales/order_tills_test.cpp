@@ -73,14 +73,16 @@ protected:
         ASSERT_FALSE(db.rows(lockingRead).isEmpty());
         const QByteArray ours = QByteArray::number(g_oMySQL[0]->thread_id());
         std::atomic<bool> done{false};
+        std::atomic<bool> acted{false};
         std::thread other([&] {
             QElapsedTimer t;
             t.start();
             bool waits = false;
+            // An action that ended never waited: no use looking further.
             while (!(waits = db.value("SELECT COUNT(*) FROM information_schema.PROCESSLIST WHERE ID = " + ours
                                       + " AND INFO LIKE '" + waitingOn + "'")
                              == "1")
-                   && t.elapsed() < 60000)
+                   && !acted && t.elapsed() < 60000)
                 QThread::msleep(5);
             bool ok = waits;
             for (const QByteArray &sql : meanwhile)
@@ -89,6 +91,7 @@ protected:
             done = ok;
         });
         action();
+        acted = true;
         other.join();
         EXPECT_TRUE(done) << "our session never waited on the other till's row";
     }
