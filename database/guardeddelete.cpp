@@ -4,6 +4,9 @@
 #include "database/dbtransaction.h"
 #include "database/modmysqlfunc.h"
 
+#include <QStringList>
+
+#include <algorithm>
 #include <optional>
 
 int CountReferences(const QList<RowReference> &tables, int iCode)
@@ -58,9 +61,39 @@ ReferredRowGone::ReferredRowGone(const QString &what)
 {
 }
 
+namespace {
+
+// Where a table's rows come in the one lock order: parents before
+// children, so two scopes that lock rows of several tables never wait on
+// each other in a ring (a user save and a store save met by a branch
+// delete deadlocked when one locked the store first and the other the
+// branch). Tables not named here come last, in the order given.
+int lockRank(const QString &table)
+{
+    static const QStringList order = {
+        QStringLiteral("local_office"), QStringLiteral("office"),    QStringLiteral("t_prodclass"),
+        QStringLiteral("t_customer"),   QStringLiteral("t_product"), QStringLiteral("t_sale"),
+        QStringLiteral("t_saledetail"), QStringLiteral("t_point"),   QStringLiteral("t_pointlog"),
+    };
+    const int i = order.indexOf(table.toLower());
+    return i < 0 ? int(order.size()) : i;
+}
+
+} // namespace
+
+QList<ReferredRow> InLockOrder(QList<ReferredRow> rows)
+{
+    std::stable_sort(rows.begin(), rows.end(), [](const ReferredRow &a, const ReferredRow &b) {
+        const int ra = lockRank(a.table);
+        const int rb = lockRank(b.table);
+        return ra != rb ? ra < rb : a.code < b.code;
+    });
+    return rows;
+}
+
 std::optional<ReferredRow> LockReferredRows(const QList<ReferredRow> &rows)
 {
-    for (const ReferredRow &row : rows) {
+    for (const ReferredRow &row : InLockOrder(rows)) {
         if (row.code == 0)
             continue;
         // Shared: writers referring to one record do not wait on each other.

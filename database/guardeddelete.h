@@ -65,9 +65,14 @@ private:
     QString m_text;
 };
 
-// Inside an open scope: locks rows in the order given (LOCK IN SHARE
-// MODE) and gives the first that is gone, else nothing. Raises DbError
-// when a read fails.
+// The rows in the one lock order of every scope: by table, branch
+// (local_office), store (office), product class, customer, product, sale,
+// then the rest; rows of one table by code.
+QList<ReferredRow> InLockOrder(QList<ReferredRow> rows);
+
+// Inside an open scope: locks rows in the lock order (LOCK IN SHARE MODE,
+// whatever order they are given in) and gives the first that is gone, else
+// nothing. Raises DbError when a read fails.
 std::optional<ReferredRow> LockReferredRows(const QList<ReferredRow> &rows);
 
 // Opens a Contended scope, locks rows, runs write (it gives the affected

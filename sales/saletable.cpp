@@ -10,6 +10,10 @@
 #include "database/modmysqlfunc.h"
 #include "sales/points.h"
 
+#include <QStringList>
+
+#include <optional>
+
 namespace {
 
 QString sqlNum(double v)
@@ -32,6 +36,27 @@ qint64 leadingWholeNumber(const QString &s)
     if (i == digitsFrom || i - digitsFrom > 15)
         return 0;
     return t.left(i).toLongLong();
+}
+
+// The statements of a new sale and of a new line. Typed text (the order
+// phone) goes in by concatenation: a "%" in it is never read by a later arg.
+QString headInsert(const QString &date, const QString &time, int office, int customer, const QString &nowtel)
+{
+    return QStringLiteral("INSERT INTO t_sale (mdate, mtime, c_office, c_customer, nowtel, bigo, mcash, upoint, spoint, "
+                          "updatechk) VALUES (")
+           + QStringList{SQLText(date), SQLText(time), QString::number(office), QString::number(customer),
+                         SQLText(nowtel), QStringLiteral("''"), QStringLiteral("0"), QStringLiteral("0"),
+                         QStringLiteral("0"), SQLText(GetNowStamp())}
+                 .join(QStringLiteral(", "))
+           + QLatin1Char(')');
+}
+
+QString lineInsert(int saleCode, int productCode, double price)
+{
+    return QStringLiteral("INSERT INTO t_saledetail (mtime, c_sale, c_product, sprice, qnt, mamount, bigo, updatechk) "
+                          "VALUES (%1, %2, %3, %4, 1, %5, '', %6)")
+        .arg(SQLText(GetTimeStr()), QString::number(saleCode), QString::number(productCode), sqlNum(price),
+             sqlNum(price), SQLText(GetNowStamp()));
 }
 
 } // namespace
@@ -185,12 +210,7 @@ int SaleTable::insertHead(int customerCode, const QString &nowtel, QString *mdat
         *mdate = date;
     if (mtime)
         *mtime = time;
-    const QString sql = QStringLiteral("INSERT INTO t_sale (mdate, mtime, c_office, c_customer, nowtel, bigo, mcash, "
-                                       "upoint, spoint, updatechk) VALUES (%1, %2, %3, %4, %5, '', 0, 0, 0, %6)")
-                            .arg(SQLText(date), SQLText(time))
-                            .arg(m_officeCode)
-                            .arg(customerCode)
-                            .arg(SQLText(nowtel), SQLText(GetNowStamp()));
+    const QString sql = headInsert(date, time, m_officeCode, customerCode, nowtel);
     try {
         DbTransaction tx(DbTransaction::Contended);
         if (!LockCustomerRow(customerCode)) {
@@ -205,6 +225,54 @@ int SaleTable::insertHead(int customerCode, const QString &nowtel, QString *mdat
     } catch (const DbError &) {
         return 0; // the failed read has shown its box, or a lock conflict ended the scope: nothing stored
     }
+}
+
+SaleOpened SaleTable::openSale(int customerCode, const QString &nowtel, int productCode, QString *mdate,
+                               QString *mtime, bool *customerGone) const
+{
+    SaleOpened opened;
+    if (customerGone)
+        *customerGone = false;
+    const QString date = GetDateStr(0);
+    const QString time = GetTimeStr();
+    if (mdate)
+        *mdate = date;
+    if (mtime)
+        *mtime = time;
+    std::optional<ReferredRow> gone;
+    {
+        DbTransaction tx(DbTransaction::Contended);
+        try {
+            // Customer, then product (shared, as every new line takes it):
+            // the lock order of every scope.
+            if (!LockCustomerRow(customerCode)) {
+                if (customerGone)
+                    *customerGone = true;
+                return opened;
+            }
+            gone = LockReferredRows({{QStringLiteral("t_product"), productCode, QStringLiteral("상품")}});
+            if (!gone && ExecSQL(headInsert(date, time, m_officeCode, customerCode, nowtel)) > 0) {
+                const int sale = GetInsertID();
+                SaleLineChange line;
+                line.price = productPrice(productCode);
+                line.qnt = 1;
+                line.amount = line.price;
+                if (ExecSQL(lineInsert(sale, productCode, line.price)) > 0) {
+                    line.lineCode = GetInsertID();
+                    line.stored = true;
+                    if (tx.commit()) {
+                        opened.saleCode = sale;
+                        opened.line = line;
+                    }
+                }
+            }
+        } catch (const DbError &) {
+            // The failed read has shown its box, or a lock conflict ended the scope: nothing stored.
+        }
+    }
+    if (gone)
+        throw ReferredRowGone(gone->what);
+    return opened;
 }
 
 bool SaleTable::exists(int saleCode)
@@ -238,20 +306,13 @@ SaleLineChange SaleTable::changeLine(int saleCode, int lineCode, int productCode
 
     QString sql;
     if (insert) {
-        sql = QStringLiteral("INSERT INTO t_saledetail (mtime, c_sale, c_product, sprice, qnt, mamount, bigo, "
-                             "updatechk) VALUES (%1, %2, %3, %4, 1, %5, '', %6)")
-                  .arg(SQLText(GetTimeStr()))
-                  .arg(saleCode)
-                  .arg(productCode)
-                  .arg(sqlNum(change.price), sqlNum(change.amount), SQLText(GetNowStamp()));
+        sql = lineInsert(saleCode, productCode, change.price);
     } else if (change.qnt != 0) {
         sql = QStringLiteral("UPDATE t_saledetail SET mtime = %1, c_sale = %2, c_product = %3, sprice = %4, qnt = %5, "
                              "mamount = %6, bigo = '', updatechk = %7 WHERE code = %8")
-                  .arg(SQLText(GetTimeStr()))
-                  .arg(saleCode)
-                  .arg(productCode)
-                  .arg(sqlNum(change.price), sqlNum(change.qnt), sqlNum(change.amount), SQLText(GetNowStamp()))
-                  .arg(lineCode);
+                  .arg(SQLText(GetTimeStr()), QString::number(saleCode), QString::number(productCode),
+                       sqlNum(change.price), sqlNum(change.qnt), sqlNum(change.amount), SQLText(GetNowStamp()),
+                       QString::number(lineCode));
     } else {
         sql = QStringLiteral("DELETE FROM t_saledetail WHERE code = %1").arg(lineCode);
     }
@@ -303,11 +364,11 @@ bool SaleTable::copyDeliveryAddress(int saleCode, bool *lockConflict)
             CloseRS(rs);
             const bool second = !address[3].isEmpty() || !address[4].isEmpty() || !address[5].isEmpty();
             const int from = second ? 3 : 0;
+            // One pass: an address holding "%1" stays as typed.
             const int copied = ExecSQL(QStringLiteral("UPDATE t_sale SET zipcode = %1, addr1 = %2, addr2 = %3 "
                                                       "WHERE code = %4")
                                            .arg(SQLText(address[from]), SQLText(address[from + 1]),
-                                                SQLText(address[from + 2]))
-                                           .arg(saleCode));
+                                                SQLText(address[from + 2]), QString::number(saleCode)));
             // The second address is used up by the sale it went to.
             if (copied > 0 && second)
                 ExecSQL(QStringLiteral("UPDATE t_customer SET zipcode2 = '', addr21 = '', addr22 = '' WHERE code = ")

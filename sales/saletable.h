@@ -55,6 +55,12 @@ struct SaleLineChange {
     double amount = 0;    // price x qnt
 };
 
+// A new sale with its first line.
+struct SaleOpened {
+    int saleCode = 0;    // 0: nothing was stored
+    SaleLineChange line; // the first line (quantity 1) when stored
+};
+
 class SaleTable {
 public:
     explicit SaleTable(int officeCode) : m_officeCode(officeCode) {}
@@ -90,6 +96,13 @@ public:
     // nothing is stored and *customerGone is set.
     int insertHead(int customerCode, const QString &nowtel, QString *mdate = nullptr, QString *mtime = nullptr,
                    bool *customerGone = nullptr) const;
+    // Opens a sale as insertHead does, with one unit of the product as its
+    // first line, in one unit: both rows are stored or neither. The
+    // customer's row is locked, then the product's (shared). A customer
+    // gone sets *customerGone; a product gone raises ReferredRowGone after
+    // the unit ended; either way nothing is stored.
+    SaleOpened openSale(int customerCode, const QString &nowtel, int productCode, QString *mdate = nullptr,
+                        QString *mtime = nullptr, bool *customerGone = nullptr) const;
     // Whether the sale is still there (another workstation may have deleted
     // it since a list was read).
     static bool exists(int saleCode);

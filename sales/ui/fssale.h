@@ -134,7 +134,8 @@ private:
     void copyOrderTotal();
     void LoadProdClassMenu();
     void LoadProdButtons(int classCode);
-    bool SaveSaleHead(int &code);
+    // A new sale for the chosen customer with one unit of the product.
+    bool SaveSaleHead(int &code, int productCode);
     bool ChangeSaleItem(int productCode);
     void RecDelete();
     void setChosenCustomer(const QString &name, int code);

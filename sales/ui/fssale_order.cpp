@@ -74,21 +74,27 @@ void fSSale::btnProd_Click(int index)
             SetFocusEx(m_htField[0], false);
             return;
         }
+        // The header comes with its first line: a refused line leaves no
+        // empty sale behind.
         int code = 0;
-        if (SaveSaleHead(code))
-            m_openSale = code;
-        if (m_openSale == 0)
-            return;
+        SaveSaleHead(code, product);
+        return;
     }
     ChangeSaleItem(product);
 }
 
-bool fSSale::SaveSaleHead(int &code)
+bool fSSale::SaveSaleHead(int &code, int productCode)
 {
     QString mdate, mtime;
     const int customer = chosenCustomer();
     bool customerGone = false;
-    code = m_table.insertHead(customer, m_orderPhone, &mdate, &mtime, &customerGone);
+    try {
+        code = m_table.openSale(customer, m_orderPhone, productCode, &mdate, &mtime, &customerGone).saleCode;
+    } catch (const ReferredRowGone &gone) {
+        MsgInfo(gone.text());
+        SetFocusEx(m_spList, false);
+        return false;
+    }
     if (customerGone) {
         MsgInfo(QStringLiteral("고객정보가 삭제되어 주문을 만들지 않았습니다.\r\n고객을 다시 찾으십시오."));
         btnRecAdd_Click(); // a new order: the day's list without the customer that is gone
@@ -102,7 +108,7 @@ bool fSSale::SaveSaleHead(int &code)
         m->setRows(row, {{SaleOrderNumber(code), mdate, mtime, m_orderPhone, m_pnlInfo[0]->text(), QStringLiteral("0"),
                           QStringLiteral("0"), QString(), QString::number(code), QString::number(customer),
                           QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("0")}});
-        SelectSale(LCode13, row);
+        SelectSale(LCode13, row); // the open sale now, its line read back
     } else {
         MsgInfo(kNotStored);
         SetFocusEx(m_spList, false);

@@ -36,6 +36,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <ostream>
@@ -47,6 +48,12 @@ inline void PrintTo(const QString &s, std::ostream *os)
 }
 
 namespace {
+
+// Seconds any session of these tests waits for a row lock: every planned
+// wait ends in a moment, when the orchestrating thread lets it go.
+constexpr int kLockWait = 10;
+// How long a thread waits to see a session waiting before it gives up.
+constexpr int kSeenWithinMs = 20000;
 
 // A session of its own on the test database, as another workstation's.
 class Session {
@@ -62,6 +69,10 @@ public:
             m_error = mysql_error(m_mysql);
             mysql_close(m_mysql);
             m_mysql = nullptr;
+        } else {
+            // A wait the test did not plan for ends in seconds, not at the
+            // server's default.
+            exec("SET SESSION innodb_lock_wait_timeout = " + QByteArray::number(kLockWait));
         }
     }
     ~Session()
@@ -114,18 +125,21 @@ private:
     std::string m_error;
 };
 
-// Until the server shows another session of the database running a
-// statement that matches pattern (it waits there), in a state that matches
-// state; false after a minute.
-bool sessionRuns(Session &watcher, const QString &dbName, const QByteArray &pattern, const QByteArray &state = "%")
+// Until the server shows `sessions` other sessions of the database running
+// a statement that matches pattern (they wait there), in a state that
+// matches state. False once over() says the wait can no longer come (the
+// session it is about went past that statement or finished without
+// waiting: a broken lock fails the test at once), or after a generous limit.
+bool sessionRuns(Session &watcher, const QString &dbName, const QByteArray &pattern, const QByteArray &state = "%",
+                 const std::function<bool()> &over = {}, int sessions = 1)
 {
     const QByteArray sql = "SELECT COUNT(*) FROM information_schema.PROCESSLIST WHERE DB = '" + dbName.toUtf8()
                            + "' AND ID <> CONNECTION_ID() AND COMMAND = 'Query' AND INFO LIKE '" + pattern
                            + "' AND STATE LIKE '" + state + "'";
     QElapsedTimer t;
     t.start();
-    while (watcher.value(sql).toInt() < 1) {
-        if (t.elapsed() > 60000)
+    while (watcher.value(sql).toInt() < sessions) {
+        if ((over && over()) || t.elapsed() > kSeenWithinMs)
             return false;
         QThread::msleep(5);
     }
@@ -157,6 +171,7 @@ protected:
         g_sLoginID = QStringLiteral("ADMIN");
         ASSERT_TRUE(DBInit(TestDatabase::host(), TestDatabase::user(), TestDatabase::password(), db.name(),
                            QString(), false, TestDatabase::port()));
+        g_oMySQL[0]->query(QStringLiteral("SET SESSION innodb_lock_wait_timeout = ") + QString::number(kLockWait));
         ResetPopupNoteState();
         launches->present.insert(NoticeProgramPath());
         fill();
@@ -340,7 +355,9 @@ TEST_F(GuardedDeleteTest, ACustomerDeleteAndAPaymentMeetAtTheCustomersRow)
 
         bool sawDeleteWait = false;
         bool sawPaymentWait = false;
-        int customerRowsForPayment = -2;
+        std::atomic<int> customerRowsForPayment{-2};
+        std::atomic<bool> deleteOver{false};
+        const auto deleteReturned = [&] { return deleteOver.load(); };
         std::thread orchestra;
         std::thread till;
         const auto startMeeting = [&] {
@@ -351,7 +368,8 @@ TEST_F(GuardedDeleteTest, ACustomerDeleteAndAPaymentMeetAtTheCustomersRow)
                 // Once the delete waits on the customer, the payment writes
                 // its sale and commits.
                 orchestra = std::thread([&] {
-                    sawDeleteWait = sessionRuns(watcher, db.name(), "%FROM t_customer WHERE code = 3 FOR UPDATE");
+                    sawDeleteWait = sessionRuns(watcher, db.name(), "%FROM t_customer WHERE code = 3 FOR UPDATE",
+                                                "%", deleteReturned);
                     payment.exec("INSERT INTO t_sale (c_office, c_customer, mcash) VALUES (2, 3, 10000)");
                     payment.exec("COMMIT");
                 });
@@ -361,13 +379,15 @@ TEST_F(GuardedDeleteTest, ACustomerDeleteAndAPaymentMeetAtTheCustomersRow)
                 // customer's row.
                 ASSERT_TRUE(holder.exec("LOCK TABLES t_pointlog WRITE"));
                 orchestra = std::thread([&] {
-                    sawDeleteWait = sessionRuns(watcher, db.name(), "%FROM t_pointlog WHERE c_customer = 3");
+                    sawDeleteWait = sessionRuns(watcher, db.name(), "%FROM t_pointlog WHERE c_customer = 3", "%",
+                                                deleteReturned);
                     till = std::thread([&] {
                         customerRowsForPayment = payment.rows("SELECT hid FROM t_customer WHERE code = 3 FOR UPDATE");
                         payment.exec("ROLLBACK");
                     });
-                    sawPaymentWait =
-                        sessionRuns(watcher, db.name(), "SELECT hid FROM t_customer WHERE code = 3 FOR UPDATE");
+                    sawPaymentWait = sessionRuns(watcher, db.name(),
+                                                 "SELECT hid FROM t_customer WHERE code = 3 FOR UPDATE", "%",
+                                                 [&] { return customerRowsForPayment != -2; });
                     holder.exec("UNLOCK TABLES");
                 });
             }
@@ -378,6 +398,7 @@ TEST_F(GuardedDeleteTest, ACustomerDeleteAndAPaymentMeetAtTheCustomersRow)
         if (c.paymentFirst)
             script.then({modal::click(q("확인"))});
         modal::press(grid, Qt::Key_F4);
+        deleteOver = true;
         if (orchestra.joinable())
             orchestra.join();
         if (till.joinable())
@@ -391,7 +412,7 @@ TEST_F(GuardedDeleteTest, ACustomerDeleteAndAPaymentMeetAtTheCustomersRow)
             EXPECT_EQ(db.value("SELECT COUNT(*) FROM t_sale WHERE c_customer = 3"), QByteArray("1"));
         } else {
             EXPECT_TRUE(sawPaymentWait) << "the payment waited on the delete's lock";
-            EXPECT_EQ(customerRowsForPayment, 0) << "and then found no customer";
+            EXPECT_EQ(customerRowsForPayment.load(), 0) << "and then found no customer";
             EXPECT_EQ(script.opened(), QStringList({"box: " + kQuestion}));
             EXPECT_EQ(stored(customer), QByteArray("0"));
         }
@@ -536,13 +557,16 @@ TEST_F(GuardedDeleteTest, AWriterWaitingOnADeletedRecordWritesNothing)
         ASSERT_TRUE(del.exec("START TRANSACTION"));
         ASSERT_EQ(del.rows("SELECT code" + row + " FOR UPDATE"), 1);
         bool sawWait = false;
+        std::atomic<bool> written{false};
         std::thread deleter([&] {
-            sawWait = sessionRuns(watcher, db.name(), "%" + row + " LOCK IN SHARE MODE");
+            sawWait = sessionRuns(watcher, db.name(), "%" + row + " LOCK IN SHARE MODE", "%",
+                                  [&] { return written.load(); });
             del.exec("DELETE" + row);
             del.exec("COMMIT");
         });
         modal::Script script;
         const QString told = runWriter(w);
+        written = true;
         deleter.join();
         EXPECT_TRUE(sawWait) << "the writer waited on the delete's lock";
         EXPECT_EQ(told, w.gone);
@@ -568,12 +592,14 @@ TEST_F(GuardedDeleteTest, ADeleteWaitingOnAWriterCountsItsReference)
         ASSERT_TRUE(holder.exec("LOCK TABLES " + w.referring + " WRITE"));
         bool sawWriterHeld = false;
         bool sawDeleteWait = false;
-        int locked = -2;
+        std::atomic<int> locked{-2};
+        std::atomic<bool> written{false};
         QByteArray counted;
         std::thread deleter;
         std::thread orchestra([&] {
             // The writer has its lock and waits on the held table.
-            sawWriterHeld = sessionRuns(watcher, db.name(), "%" + w.referring + "%", "Waiting for table%");
+            sawWriterHeld = sessionRuns(watcher, db.name(), "%" + w.referring + "%", "Waiting for table%",
+                                        [&] { return written.load(); });
             deleter = std::thread([&] {
                 del.exec("START TRANSACTION");
                 locked = del.rows("SELECT code" + row + " FOR UPDATE");
@@ -582,19 +608,164 @@ TEST_F(GuardedDeleteTest, ADeleteWaitingOnAWriterCountsItsReference)
                     del.exec("DELETE" + row);
                 del.exec("COMMIT");
             });
-            sawDeleteWait = sessionRuns(watcher, db.name(), "SELECT code" + row + " FOR UPDATE");
+            // Over once the delete has its lock: then it did not wait.
+            sawDeleteWait = sessionRuns(watcher, db.name(), "SELECT code" + row + " FOR UPDATE", "%",
+                                        [&] { return locked != -2; });
             holder.exec("UNLOCK TABLES");
         });
         modal::Script script;
         const QString told = runWriter(w);
+        written = true;
         orchestra.join();
         deleter.join();
         EXPECT_TRUE(sawWriterHeld);
         EXPECT_TRUE(sawDeleteWait) << "the delete waited on the writer's lock";
         EXPECT_EQ(told, QString());
-        EXPECT_EQ(locked, 1);
+        EXPECT_EQ(locked.load(), 1);
         EXPECT_NE(counted, QByteArray("0")) << "the delete counted the new reference";
         EXPECT_EQ(db.value("SELECT COUNT(*)" + row), QByteArray("1"));
+        EXPECT_TRUE(script.opened().isEmpty());
+        refill();
+    }
+}
+
+// Three workstations meet at the spare branch: a user save moves a user to
+// it (into the spare store), a store save moves the spare store to it, and
+// a delete of the branch comes while they wait. Every scope locks the
+// branch before the store, so none waits on another in a ring and the
+// server breaks no deadlock (1213): either the delete waits and counts both
+// new references, or it goes first and both saves find the branch gone.
+// The user save is the program's; the store save and the delete are
+// sessions playing the statements of UpdateStore and
+// DeleteUnlessReferenced.
+TEST_F(GuardedDeleteTest, AUserSaveAStoreSaveAndABranchDeleteMeetWithoutADeadlock)
+{
+    const QByteArray branch = " FROM local_office WHERE code = 3";
+    const QByteArray counts = "SELECT (SELECT COUNT(*) FROM office WHERE c_loffice = 3) + "
+                              "(SELECT COUNT(*) FROM local_user WHERE c_loffice = 3)";
+    const QByteArray moves = "SELECT CONCAT((SELECT c_loffice FROM local_user WHERE code = 3), '/', "
+                             "(SELECT c_office FROM local_user WHERE code = 3), '/', "
+                             "(SELECT c_loffice FROM office WHERE code = 3))";
+    struct Case {
+        const char *name;
+        bool deleteFirst;
+        QByteArray counted; // what the delete counted
+        QByteArray branchRows;
+        QByteArray movesAfter; // user's branch/store, store's branch
+        QString userTold;
+    };
+    const Case cases[] = {
+        {"the user save waits on the store's row, the store save on the user save, the delete on both", false, "2",
+         "1", "3/3/3", QString()},
+        {"the delete holds the branch first", true, "0", "0", "2/1/2", ReferredRowGone(q("지사")).text()},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        Session holder(db.name());
+        Session store(db.name());
+        Session del(db.name());
+        Session watcher(db.name());
+        ASSERT_TRUE(holder.ok() && store.ok() && del.ok() && watcher.ok()) << del.error();
+
+        std::atomic<bool> userDone{false};
+        std::atomic<bool> storeDone{false};
+        std::atomic<bool> deleteDone{false};
+        bool storeLocked = false, storeWrote = false, deleteLocked = false, deleteEnded = false;
+        std::string storeError, deleteError;
+        QByteArray counted;
+        bool sawUser = false, sawStore = false, sawDelete = false;
+
+        // The store save: the branch shared, then the store's row.
+        const auto storeSave = [&] {
+            storeLocked = store.exec("START TRANSACTION") && store.rows("SELECT code" + branch + " LOCK IN SHARE MODE") == 1;
+            storeWrote = storeLocked && store.exec("UPDATE office SET c_loffice = 3 WHERE code = 3");
+            storeError = store.error();
+            store.exec(storeWrote ? "COMMIT" : "ROLLBACK");
+            storeDone = true;
+        };
+        // The delete: the branch's row, the counts, the row unless counted.
+        const auto deleteLock = [&] {
+            deleteLocked = del.exec("START TRANSACTION") && del.rows("SELECT code" + branch + " FOR UPDATE") == 1;
+            if (deleteLocked)
+                counted = del.value(counts);
+            else
+                deleteError = del.error();
+        };
+        const auto deleteEnd = [&] {
+            deleteEnded = deleteLocked && (counted != "0" || del.exec("DELETE" + branch)) && del.exec("COMMIT");
+            if (!deleteEnded && deleteError.empty())
+                deleteError = del.error();
+            if (!deleteEnded)
+                del.exec("ROLLBACK");
+            deleteDone = true;
+        };
+
+        std::thread storeTill, deleteTill;
+        std::thread orchestra;
+        if (!c.deleteFirst) {
+            // Another workstation holds the store's row: the user save waits
+            // there first, the others come behind it in turn.
+            ASSERT_TRUE(holder.exec("START TRANSACTION"));
+            ASSERT_EQ(holder.rows("SELECT code FROM office WHERE code = 3 FOR UPDATE"), 1);
+            orchestra = std::thread([&] {
+                sawUser = sessionRuns(watcher, db.name(), "SELECT code FROM office WHERE code = 3 LOCK IN SHARE MODE",
+                                      "%", [&] { return userDone.load(); });
+                storeTill = std::thread(storeSave);
+                sawStore = sessionRuns(watcher, db.name(), "UPDATE office SET c_loffice = 3%", "%",
+                                       [&] { return storeDone.load(); });
+                deleteTill = std::thread([&] {
+                    deleteLock();
+                    deleteEnd();
+                });
+                sawDelete = sessionRuns(watcher, db.name(), "SELECT code" + branch + " FOR UPDATE", "%",
+                                        [&] { return deleteDone.load(); });
+                holder.exec("ROLLBACK");
+            });
+        } else {
+            deleteLock();
+            ASSERT_TRUE(deleteLocked);
+            orchestra = std::thread([&] {
+                storeTill = std::thread(storeSave);
+                // Both saves wait on the branch's row.
+                sawUser = sessionRuns(watcher, db.name(), "SELECT code" + branch + " LOCK IN SHARE MODE", "%",
+                                      [&] { return userDone || storeDone; }, 2);
+                sawStore = sawDelete = sawUser;
+                deleteEnd();
+            });
+        }
+
+        UserRecord rec;
+        rec.code = 3;
+        rec.mcode = QStringLiteral("000003");
+        rec.officeCode = 3;
+        rec.lofficeCode = 3;
+        rec.loginid = QStringLiteral("spare");
+        rec.localName = QStringLiteral("spare");
+        modal::Script script;
+        bool userStored = false;
+        QString userTold;
+        try {
+            userStored = UserTable::update(rec, QString());
+        } catch (const ReferredRowGone &gone) {
+            userTold = gone.text();
+        }
+        userDone = true;
+        orchestra.join();
+        if (storeTill.joinable())
+            storeTill.join();
+        if (deleteTill.joinable())
+            deleteTill.join();
+
+        EXPECT_TRUE(sawUser && sawStore && sawDelete) << "each waited where the case says";
+        EXPECT_EQ(userTold, c.userTold);
+        EXPECT_EQ(userStored, c.userTold.isEmpty()) << "no lock conflict ended the user save";
+        EXPECT_EQ(storeLocked, !c.deleteFirst) << storeError;
+        EXPECT_EQ(storeWrote, !c.deleteFirst) << storeError;
+        EXPECT_TRUE(deleteLocked) << deleteError;
+        EXPECT_TRUE(deleteEnded) << deleteError;
+        EXPECT_EQ(counted, c.counted);
+        EXPECT_EQ(db.value("SELECT COUNT(*)" + branch), c.branchRows);
+        EXPECT_EQ(db.value(moves), c.movesAfter);
         EXPECT_TRUE(script.opened().isEmpty());
         refill();
     }

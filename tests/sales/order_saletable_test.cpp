@@ -148,6 +148,10 @@ TEST_F(SaleTableTest, DeliveryAddressIsCopiedOnceAndTheSecondAddressUsedUp)
         {"no second address: the main one", "'', '', ''", "'', '', ''", main, none},
         {"a sale with an address keeps it", "'100-200', 'B', 'C'", "'', 'X', ''", {"", "X", ""},
          {"100-200", "B", "C"}},
+        // Placeholders typed into an address are text, whichever part holds them.
+        {"a second address holding %1 is copied as typed", "'100-200', '" + k("101동 %1호") + "', '%2'",
+         "'', '', ''", {"100-200", k("101동 %1호"), "%2"}, none},
+        {"every part holding a placeholder", "'%1', '%2%3', '%4 %1'", "'', '', ''", {"%1", "%2%3", "%4 %1"}, none},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);

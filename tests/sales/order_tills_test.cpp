@@ -73,14 +73,16 @@ protected:
         ASSERT_FALSE(db.rows(lockingRead).isEmpty());
         const QByteArray ours = QByteArray::number(g_oMySQL[0]->thread_id());
         std::atomic<bool> done{false};
+        std::atomic<bool> acted{false};
         std::thread other([&] {
             QElapsedTimer t;
             t.start();
             bool waits = false;
+            // An action that ended never waited: no use looking further.
             while (!(waits = db.value("SELECT COUNT(*) FROM information_schema.PROCESSLIST WHERE ID = " + ours
                                       + " AND INFO LIKE '" + waitingOn + "'")
                              == "1")
-                   && t.elapsed() < 60000)
+                   && !acted && t.elapsed() < 60000)
                 QThread::msleep(5);
             bool ok = waits;
             for (const QByteArray &sql : meanwhile)
@@ -89,6 +91,7 @@ protected:
             done = ok;
         });
         action();
+        acted = true;
         other.join();
         EXPECT_TRUE(done) << "our session never waited on the other till's row";
     }
@@ -367,4 +370,68 @@ TEST_F(OrderTills, ARefusalOnAStaleBalanceShowsWhatIsLeftAndConfirmingAgainPaysW
     EXPECT_TRUE(stored(boxTexts())) << boxTexts().join('|').toStdString();
     EXPECT_EQ(payment(sale), (QList<QByteArray>{"500", "500", "50"}));
     EXPECT_DOUBLE_EQ(num("SELECT actualpoint FROM t_customer WHERE code = 2"), 50);
+}
+
+// Another till deletes the product of a button this screen still shows; the
+// click that would open the customer's order finds it gone: no sale is
+// stored (no empty order in the list, no "사용 0/0" row in the ledger), the
+// screen stays as it was before the click, and one box says why.
+TEST_F(OrderTills, AProductGoneAtTheFirstClickStoresNoSale)
+{
+    const int earlier = addSale(kMember, "2009-03-12", "09:00:00");
+    addLine(earlier, kSpicy, 19000);
+    const QByteArray productRow = "SELECT code FROM t_product WHERE code = 2 FOR UPDATE";
+    const QByteArray deleteProduct = "DELETE FROM t_product WHERE code = 2";
+    const struct {
+        const char *name;
+        bool whileOursWaits; // else deleted before the click
+    } cases[] = {
+        {"deleted before the click", false},
+        {"deleted while the click waits on the product's row", true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        exec("INSERT IGNORE INTO t_product (code, mcode, c_office, c_prodclass, mname, norm, sprice) VALUES "
+             "(2, '000001', 2, 2, '" + k("후라이드") + "', '', 18000)");
+        fSSale &w = load();
+        w.htField(0)->setText(q("박지훈"));
+        QTest::keyClick(w.htField(0), Qt::Key_Return);
+        ASSERT_EQ(w.chosenCustomer(), kGuest);
+        ASSERT_EQ(w.openSale(), 0);
+        ASSERT_EQ(w.btnProdCode(0), kFried);
+        const int listRows = w.spList()->sheet()->maxRows();
+        const QByteArray sales = db.value("SELECT GROUP_CONCAT(code ORDER BY code) FROM t_sale");
+        boxes->shown.clear();
+
+        if (c.whileOursWaits) {
+            whileAnotherTillHolds(productRow, "%FROM t_product WHERE code = 2 LOCK IN SHARE MODE", {deleteProduct},
+                                  [&] { click(w.btnProd(0)); });
+        } else {
+            exec(deleteProduct);
+            click(w.btnProd(0));
+        }
+        EXPECT_EQ(boxTexts(), QStringList{q("상품정보가 다른 곳에서 삭제되어 자료를 저장하지 않았습니다.")});
+        EXPECT_EQ(db.value("SELECT GROUP_CONCAT(code ORDER BY code) FROM t_sale"), sales) << "no sale stored";
+        EXPECT_EQ(db.value("SELECT COUNT(*) FROM t_saledetail WHERE c_product = 2"), QByteArray("0"));
+        EXPECT_EQ(w.spList()->sheet()->maxRows(), listRows) << "no new row";
+        EXPECT_EQ(w.openSale(), 0) << "still no open order";
+        EXPECT_EQ(w.chosenCustomer(), kGuest) << "the customer stays picked";
+        EXPECT_EQ(w.spListD()->sheet()->maxRows(), 0);
+
+        // A product that is there opens the order with its line.
+        boxes->shown.clear();
+        click(w.btnProd(1));
+        EXPECT_TRUE(boxes->shown.isEmpty()) << boxTexts().join('|').toStdString();
+        const int sale = lastCode("t_sale");
+        EXPECT_EQ(w.openSale(), sale);
+        EXPECT_EQ(w.spList()->sheet()->maxRows(), listRows + 1);
+        EXPECT_EQ(db.rows("SELECT c_customer, c_product, qnt, mamount FROM t_sale s JOIN t_saledetail d ON "
+                          "d.c_sale = s.code WHERE s.code = " + n(sale)),
+                  (QList<QList<QByteArray>>{{"3", "3", "1", "19000"}}));
+        ASSERT_EQ(w.spListD()->sheet()->maxRows(), 1);
+        EXPECT_EQ(w.spListD()->sheet()->text(1, 1), q("양념"));
+        EXPECT_EQ(w.pnlInfo(10)->text(), "19,000");
+        exec("DELETE FROM t_saledetail WHERE c_sale = " + n(sale));
+        exec("DELETE FROM t_sale WHERE code = " + n(sale));
+    }
 }
