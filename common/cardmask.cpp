@@ -50,21 +50,22 @@ QString MaskCardNumberIn(const QString &sText, const QString &sCardNo)
     const int least = std::min(6, n);
 
     // Runs of digits, each digit with its index in the text: the places a
-    // card can stand in. Dashes and blanks may group them; one other
-    // character between two digits is taken for a separator too, as a
-    // server may write one (a dot, a slash, a NUL, a stray byte). Two such
-    // end a run.
+    // card can stand in. Dashes and blanks may group them, as many as there
+    // are; a few other bytes between two digits are taken for a separator
+    // too, as a server may write them (a dot, a slash, "::", a NUL, a line
+    // break, a stray byte). More than that ends a run.
+    constexpr int kMostBytesBetween = 4;
     std::vector<std::vector<int>> runs(1);
-    int others = 0;
+    int between = 0;
     for (int i = 0; i < sText.size(); ++i) {
         const QChar c = sText.at(i);
         if (digitOf(c) >= 0) {
-            if (!runs.back().empty() && others > 1)
+            if (!runs.back().empty() && between > kMostBytesBetween)
                 runs.emplace_back();
             runs.back().push_back(i);
-            others = 0;
+            between = 0;
         } else if (!isGroupSeparator(c)) {
-            ++others;
+            between += c.unicode() < 0x80 ? 1 : 2; // CP949 bytes
         }
     }
 
