@@ -50,21 +50,22 @@ QString MaskCardNumberIn(const QString &sText, const QString &sCardNo)
     const int least = std::min(6, n);
 
     // Runs of digits, each digit with its index in the text: the places a
-    // card can stand in. Dashes and blanks may group them; one other
-    // character between two digits is taken for a separator too, as a
-    // server may write one (a dot, a slash, a NUL, a stray byte). Two such
-    // end a run.
+    // card can stand in. Dashes and blanks may group them, as many as there
+    // are; a few other bytes between two digits are taken for a separator
+    // too, as a server may write them (a dot, a slash, "::", a NUL, a line
+    // break, a stray byte). More than that ends a run.
+    constexpr int kMostBytesBetween = 4;
     std::vector<std::vector<int>> runs(1);
-    int others = 0;
+    int between = 0;
     for (int i = 0; i < sText.size(); ++i) {
         const QChar c = sText.at(i);
         if (digitOf(c) >= 0) {
-            if (!runs.back().empty() && others > 1)
+            if (!runs.back().empty() && between > kMostBytesBetween)
                 runs.emplace_back();
             runs.back().push_back(i);
-            others = 0;
+            between = 0;
         } else if (!isGroupSeparator(c)) {
-            ++others;
+            between += c.unicode() < 0x80 ? 1 : 2; // CP949 bytes
         }
     }
 
@@ -171,6 +172,63 @@ std::vector<SqlToken> sqlTokens(const QString &sql)
     return tokens;
 }
 
+// Numbers shaped as a card, wherever they stand: 13 to 19 digits in a row,
+// or in groups of 3 to 6 joined by single dashes or blanks. Digits that end
+// a name (tel1) are not numbers; a date, a time stamp, a phone number, a
+// 20-digit management code are not shaped so.
+void maskCardShapedNumbers(QString &sql)
+{
+    const auto isDigit = [&](int i) { return i < sql.size() && sql.at(i) >= u'0' && sql.at(i) <= u'9'; };
+    const int n = static_cast<int>(sql.size());
+    int i = 0;
+    while (i < n) {
+        if (!isDigit(i)) {
+            ++i;
+            continue;
+        }
+        const bool inName = i > 0 && (sql.at(i - 1).isLetter() || sql.at(i - 1) == QLatin1Char('_'));
+        std::vector<std::pair<int, int>> groups; // [begin, end)
+        int j = i;
+        for (;;) {
+            const int begin = j;
+            while (isDigit(j))
+                ++j;
+            groups.emplace_back(begin, j);
+            if (j + 1 < n && (sql.at(j) == QLatin1Char('-') || sql.at(j) == QLatin1Char(' ')) && isDigit(j + 1))
+                ++j;
+            else
+                break;
+        }
+        i = j;
+        if (inName)
+            continue;
+        const auto digits = [](const std::pair<int, int> &g) { return g.second - g.first; };
+        const auto maskGroups = [&](std::size_t first, std::size_t last) {
+            int total = 0;
+            for (std::size_t g = first; g <= last; ++g)
+                total += digits(groups[g]);
+            int k = 0;
+            for (std::size_t g = first; g <= last; ++g)
+                for (int p = groups[g].first; p < groups[g].second; ++p, ++k)
+                    if (k >= 6 && k < total - 4)
+                        sql[p] = QLatin1Char('*');
+        };
+        int total = 0;
+        bool grouped = groups.size() > 1;
+        for (const auto &g : groups) {
+            total += digits(g);
+            grouped = grouped && digits(g) >= 3 && digits(g) <= 6;
+        }
+        if (grouped && total >= 13 && total <= 19) {
+            maskGroups(0, groups.size() - 1);
+            continue;
+        }
+        for (std::size_t g = 0; g < groups.size(); ++g)
+            if (digits(groups[g]) >= 13 && digits(groups[g]) <= 19)
+                maskGroups(g, g);
+    }
+}
+
 } // namespace
 
 QString MaskCardNumbersInSql(const QString &sql)
@@ -258,5 +316,6 @@ QString MaskCardNumbersInSql(const QString &sql)
         const QString value = sql.mid(token.begin, token.end - token.begin);
         out.replace(token.begin, token.end - token.begin, MaskCardNumberIn(value, value));
     }
+    maskCardShapedNumbers(out);
     return out;
 }

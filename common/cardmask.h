@@ -11,14 +11,18 @@ QString MaskCardNumber(const QString &sCardNo);
 
 // The text with every appearance of the card's digits masked as
 // MaskCardNumber masks the card, however the digits stand: whole, with
-// dashes or blanks between them and at most one other character (a dot, a
-// slash, a NUL, a stray byte, a full-width sign) between any two, in full-width
-// form (CP949 A3 B0..A3 B9), or cut, as a piece of six digits or more (of a
-// shorter card, the whole) where it holds a digit the mask hides. A
-// full-width digit becomes a full-width '*'.
+// dashes or blanks between them and at most four bytes of anything else (a
+// dot, a slash, "::", a NUL, a line break, a stray byte, a full-width sign)
+// between any two, in any grouping, in full-width form (CP949 A3 B0..A3 B9),
+// or cut, as a piece of six digits or more (of a shorter card, the whole)
+// where it holds a digit the mask hides. A full-width digit becomes a
+// full-width '*'.
 QString MaskCardNumberIn(const QString &sText, const QString &sCardNo);
 
 // The SQL text with the values of the card number column (cardid) masked:
 // in assignments and conditions (cardid = '...', LIKE '...') and in the
-// rows of an INSERT that names its columns.
+// rows of an INSERT that names its columns. Whatever else is shaped as a
+// card, 13 to 19 digits in a row or in groups of 3 to 6 joined by single
+// dashes or blanks, is masked too, wherever it stands: a card typed into
+// another field.
 QString MaskCardNumbersInSql(const QString &sql);

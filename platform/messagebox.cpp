@@ -5,13 +5,31 @@
 #include <QPushButton>
 #include <QtGlobal>
 
+#include <exception>
+
 namespace platform {
 namespace {
 
 using Boxes = ServiceHandle<MessageBoxService, QtMessageBoxService>;
 
 int g_holds = 0;
-std::deque<MessageBoxRequest> g_waiting;
+
+// A box waiting its turn. Those queued under a hold were answered OK at
+// once; one asked while the queue shows has a caller waiting for it.
+struct Turn {
+    explicit Turn(const MessageBoxRequest &r) : request(r) {}
+    MessageBoxRequest request;
+    bool shown = false;
+    int result = IdOk;
+    std::exception_ptr error;
+};
+std::deque<std::shared_ptr<Turn>> g_waiting;
+// Frames showing the queue; the box about to show is the queue's; the
+// queue's box is still open on the screen (only a real box stays open past
+// its answer: its loop returns after the loops opened above it).
+int g_serving = 0;
+bool g_queueBoxNext = false;
+bool g_queueBoxOpen = false;
 
 HeldModalFault &heldModalFault()
 {
@@ -21,34 +39,67 @@ HeldModalFault &heldModalFault()
     return fault;
 }
 
-void showWaiting()
+// Shows the waiting boxes in order, one at a time, until mine has been
+// shown (none: until the queue is empty or a hold begins). A box's own loop
+// may open and end another hold or ask another box: they queue behind, and
+// the frame below shows them once the box on the screen is closed. A caller
+// that waits for its answer shows the queue ahead of it itself, after the
+// box on the screen is closed, since the frame below cannot go on before
+// it returns.
+void serve(const std::shared_ptr<Turn> &mine)
 {
-    // One at a time: a box's own loop may open and end another hold.
-    while (g_holds == 0 && !g_waiting.empty()) {
-        const MessageBoxRequest request = g_waiting.front();
-        g_waiting.pop_front();
-        try {
-            Boxes::get().show(request);
-        } catch (...) {
-            // Shown from a scope's end, perhaps while an error unwinds: never further.
+    if (!mine && g_serving > 0)
+        return; // the frame below goes on once its box is closed
+    ++g_serving;
+    struct Leave {
+        ~Leave() { --g_serving; }
+    } leave;
+    while (!(mine && mine->shown)) {
+        if (!mine && (g_holds > 0 || g_waiting.empty()))
+            break;
+        if (g_queueBoxOpen || g_holds > 0 || g_waiting.empty()) {
+            // Only a real box stays open, so there is an event loop to wait in.
+            QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+            continue;
         }
+        const std::shared_ptr<Turn> next = g_waiting.front();
+        g_waiting.pop_front();
+        g_queueBoxNext = true;
+        try {
+            next->result = Boxes::get().show(next->request);
+        } catch (...) {
+            // Shown from a scope's end, perhaps while an error unwinds: it
+            // goes no further than the caller that waits for it, if any.
+            next->error = std::current_exception();
+        }
+        g_queueBoxNext = false;
+        g_queueBoxOpen = false;
+        next->shown = true;
     }
+    if (mine && mine->error)
+        std::rethrow_exception(mine->error);
 }
 
 // What every caller shows through: the installed service, unless a hold
-// makes the box wait.
+// makes the box wait or boxes asked earlier are still to show.
 class HeldFront : public MessageBoxService {
 public:
     int show(const MessageBoxRequest &request) override
     {
         if (g_holds > 0) {
             if (request.buttons == MsgButtons::Ok) {
-                g_waiting.push_back(request);
+                g_waiting.push_back(std::make_shared<Turn>(request));
                 return IdOk;
             }
             reportHeldModal(QStringLiteral("box: ") + request.text);
+            return Boxes::get().show(request);
         }
-        return Boxes::get().show(request);
+        if (g_waiting.empty() && g_serving == 0)
+            return Boxes::get().show(request);
+        const auto mine = std::make_shared<Turn>(request);
+        g_waiting.push_back(mine);
+        serve(mine);
+        return mine->result;
     }
 };
 
@@ -123,6 +174,13 @@ int QtMessageBoxService::show(const MessageBoxRequest &request)
     for (int r : results)
         box.button(standardButton(r))->setText(koreanCaption(r));
     box.setDefaultButton(standardButton(defaultResult(request)));
+    // A box of the queue is closed once answered, though its loop returns
+    // only after the loops opened above it: the next one's turn has come.
+    if (g_queueBoxNext) {
+        g_queueBoxNext = false;
+        g_queueBoxOpen = true;
+        QObject::connect(&box, &QDialog::finished, [] { g_queueBoxOpen = false; });
+    }
     // Escape answers Cancel or No where the box has one, as on the desktop.
     if (results.contains(IdCancel))
         box.setEscapeButton(QMessageBox::Cancel);
@@ -177,7 +235,8 @@ void MessageBoxHold::release()
         return;
     m_held = false;
     --g_holds;
-    showWaiting();
+    if (g_holds == 0)
+        serve(nullptr);
 }
 
 bool messageBoxesHeld()

@@ -74,7 +74,10 @@ using ScopedMessageRecorder = ScopedRecorder<RecordingMessageBoxService, &setMes
 // ends. A box that needs an answer cannot wait; asking one under a hold is
 // a fault of the caller (it must end its scope first): the fault is
 // reported and the box shown all the same, so the user can still answer.
-// Holds nest.
+// Holds nest. Boxes show in the order they were asked: one asked while
+// the waiting boxes show (from a box's own loop) waits until those before
+// it have shown and been closed, then shows, and its caller gets its
+// answer.
 class MessageBoxHold {
 public:
     MessageBoxHold();

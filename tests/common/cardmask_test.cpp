@@ -1,5 +1,5 @@
 // The SQL log's card masking: the card number column's values wherever a
-// statement gives them, nothing else.
+// statement gives them, and whatever else is shaped as a card.
 #include "common/cardmask.h"
 
 #include <gtest/gtest.h>
@@ -38,17 +38,32 @@ TEST(CardMaskSql, TheCardColumnsValuesAreMaskedWhereverTheStatementGivesThem)
          "DELETE FROM t_customer WHERE cardid IN ('451890******5283', '****5678')"},
         {"a backslash escape in the value", "UPDATE t_customer SET cardid = '4518\\\\902367145283', bigo = 'x'",
          "UPDATE t_customer SET cardid = '4518\\\\90******5283', bigo = 'x'"},
-        // Everything else as it was sent.
+        // A card typed into another field: masked by its shape.
         {"another column", "UPDATE t_customer SET tel1 = '4518902367145283'",
-         "UPDATE t_customer SET tel1 = '4518902367145283'"},
+         "UPDATE t_customer SET tel1 = '451890******5283'"},
         {"the name inside a text", "UPDATE t_customer SET bigo = 'cardid = 4518902367145283'",
-         "UPDATE t_customer SET bigo = 'cardid = 4518902367145283'"},
+         "UPDATE t_customer SET bigo = 'cardid = 451890******5283'"},
         {"an insert without the column", "INSERT INTO t_sale (c_customer, mcash) VALUES (3, 4518902367145283)",
-         "INSERT INTO t_sale (c_customer, mcash) VALUES (3, 4518902367145283)"},
+         "INSERT INTO t_sale (c_customer, mcash) VALUES (3, 451890******5283)"},
+        {"grouped by dashes in a memo", "UPDATE t_customer SET bigo = 'card 4518-9023-6714-5283 lost'",
+         "UPDATE t_customer SET bigo = 'card 4518-90**-****-5283 lost'"},
+        {"grouped four, six, five", "UPDATE t_customer SET hp = '3714 496353 98431'",
+         "UPDATE t_customer SET hp = '3714 49**** *8431'"},
+        {"thirteen digits beside an amount", "UPDATE t_customer SET bigo = '00012000 4518902367145'",
+         "UPDATE t_customer SET bigo = '00012000 451890***7145'"},
+        // Everything else as it was sent.
         {"an empty card", "UPDATE t_customer SET cardid = ''", "UPDATE t_customer SET cardid = ''"},
+        {"a time stamp, a phone, a date",
+         "UPDATE t_customer SET updatechk = '20090312 140509', hp = '010-1234-5678', bigo = '2009-03-12'",
+         "UPDATE t_customer SET updatechk = '20090312 140509', hp = '010-1234-5678', bigo = '2009-03-12'"},
+        {"twelve and twenty digits", "UPDATE t_customer SET tel1 = '451890236714', mcode = '20090312000100030001'",
+         "UPDATE t_customer SET tel1 = '451890236714', mcode = '20090312000100030001'"},
+        {"groups too long to be a card's", "UPDATE t_customer SET bigo = '45189023 67145283'",
+         "UPDATE t_customer SET bigo = '45189023 67145283'"},
+        {"digits ending a name", "SELECT c_4518902367145283 FROM t", "SELECT c_4518902367145283 FROM t"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(MaskCardNumbersInSql(c.sql), c.logged);
+        EXPECT_EQ(MaskCardNumbersInSql(c.sql).toStdString(), c.logged.toStdString());
     }
 }

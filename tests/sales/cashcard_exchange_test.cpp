@@ -268,6 +268,7 @@ TEST_F(CashCardExchangeTest, ACardEchoedWithOtherSeparatorsOrFullWidthIsLoggedMa
         const char *name;
         QByteArray echo;
         QString logged; // as the log line writes it
+        const char *card = kCard;
     } cases[] = {
         {"dots", "1234.5678.1234.5678", QStringLiteral("1234.56**.****.5678")},
         {"slashes", "1234/5678/1234/5678", QStringLiteral("1234/56**/****/5678")},
@@ -279,6 +280,13 @@ TEST_F(CashCardExchangeTest, ACardEchoedWithOtherSeparatorsOrFullWidthIsLoggedMa
          "\xA3\xB1\xA3\xB2\xA3\xB3\xA3\xB4\xA3\xB5\xA3\xB6\xA3\xB7\xA3\xB8",
          platform::cp949::decode(QByteArray("\xA3\xB1\xA3\xB2\xA3\xB3\xA3\xB4\xA3\xB5\xA3\xB6\xA3\xAA\xA3\xAA"
                                             "\xA3\xAA\xA3\xAA\xA3\xAA\xA3\xAA\xA3\xB5\xA3\xB6\xA3\xB7\xA3\xB8"))},
+        // Two bytes between the groups, line breaks, any grouping.
+        {"two colons", "9410::1234::5678::9012", QStringLiteral("9410::12**::****::9012"), "9410123456789012"},
+        {"a dot and a slash", "9410./1234./5678./9012", QStringLiteral("9410./12**./****./9012"), "9410123456789012"},
+        {"line breaks", "9410\r\n1234\r\n5678\r\n9012", QStringLiteral("9410\\r\\n12**\\r\\n****\\r\\n9012"),
+         "9410123456789012"},
+        {"line breaks in groups of five, five and six", "94101\r\n23456\r\n789012",
+         QStringLiteral("94101\\r\\n2****\\r\\n**9012"), "9410123456789012"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -287,7 +295,7 @@ TEST_F(CashCardExchangeTest, ACardEchoedWithOtherSeparatorsOrFullWidthIsLoggedMa
         ASSERT_EQ(reply.size(), kCashCardReplyBytes);
         LoopbackLineServer server({reply}, false);
         CashCardScope::pointAt(server.host(), server.port(), kLongLimitSeconds);
-        fill(15000);
+        fill(15000, c.card);
         ASSERT_TRUE(CashCardRequest(CashCardApproval));
         const QString out = link.logLines().constLast();
         const int at = static_cast<int>(out.indexOf(QStringLiteral(" OUT:")));
