@@ -42,8 +42,8 @@ qint64 leadingWholeNumber(const QString &s)
 // phone) goes in by concatenation: a "%" in it is never read by a later arg.
 QString headInsert(const QString &date, const QString &time, int office, int customer, const QString &nowtel)
 {
-    return QStringLiteral("INSERT INTO t_sale (mdate, mtime, c_office, c_customer, nowtel, bigo, mcash, upoint, spoint, "
-                          "updatechk) VALUES (")
+    return QStringLiteral("INSERT INTO t_sale (mdate, mtime, c_office, c_customer, nowtel, bigo, mcash, upoint, "
+                          "spoint, updatechk) VALUES (")
            + QStringList{SQLText(date), SQLText(time), QString::number(office), QString::number(customer),
                          SQLText(nowtel), QStringLiteral("''"), QStringLiteral("0"), QStringLiteral("0"),
                          QStringLiteral("0"), SQLText(GetNowStamp())}

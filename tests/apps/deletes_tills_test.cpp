@@ -677,7 +677,8 @@ TEST_F(GuardedDeleteTest, AUserSaveAStoreSaveAndABranchDeleteMeetWithoutADeadloc
 
         // The store save: the branch shared, then the store's row.
         const auto storeSave = [&] {
-            storeLocked = store.exec("START TRANSACTION") && store.rows("SELECT code" + branch + " LOCK IN SHARE MODE") == 1;
+            storeLocked = store.exec("START TRANSACTION")
+                          && store.rows("SELECT code" + branch + " LOCK IN SHARE MODE") == 1;
             storeWrote = storeLocked && store.exec("UPDATE office SET c_loffice = 3 WHERE code = 3");
             storeError = store.error();
             store.exec(storeWrote ? "COMMIT" : "ROLLBACK");
