@@ -45,7 +45,7 @@ QString reclaimWhere(const QString &sCutoff)
 // nothing of the run was kept, else one that does not say so.
 QString reclaimConflictText(const sales::ReclaimOutcome &soFar)
 {
-    return soFar.scopes == 0 ? LockConflictText() : QStringLiteral("다른 계산대의 작업과 겹쳐 멈췄습니다.");
+    return soFar.scopes == 0 ? LockConflictText() : QStringLiteral("다른 작업과 겹쳐 멈췄습니다.");
 }
 
 // One scope of the reclaim: one store's sales dated before the cutoff of

@@ -50,7 +50,7 @@ TEST_F(LedgerDbTest, AReclaimThatCannotFinishTellsWithItsRowsFree)
          {guestRow}, 50},
         {"another till holds the second guest: 강남점's scope kept", otherGuestRow, {}, {},
          {QStringLiteral("box: ") + partly + QStringLiteral("\r\n\r\n")
-          + QStringLiteral("다른 계산대의 작업과 겹쳐 멈췄습니다.")},
+          + QStringLiteral("다른 작업과 겹쳐 멈췄습니다.")},
          {guestRow, guestSale}, 20},
         {"the balances' refresh fails", {}, "ALTER TABLE t_pointlog RENAME TO t_pointlog_gone",
          "ALTER TABLE t_pointlog_gone RENAME TO t_pointlog", {}, {otherGuestRow, otherGuestSale}, 20},

@@ -160,7 +160,7 @@ TEST_F(PointReclaimCuts, AStoppedRunKeepsWholeScopesAndTheNextRunEndsIt)
         EXPECT_FALSE(stopped.done);
         EXPECT_EQ(stopped.scopes > 0, c.somethingKept);
         EXPECT_EQ(stopped.sales > 0, c.somethingKept);
-        EXPECT_EQ(stopped.error, c.somethingKept ? q("다른 계산대의 작업과 겹쳐 멈췄습니다.") : LockConflictText());
+        EXPECT_EQ(stopped.error, c.somethingKept ? q("다른 작업과 겹쳐 멈췄습니다.") : LockConflictText());
         EXPECT_TRUE(boxes->shown.isEmpty()) << "a lock conflict is the caller's to tell";
         EXPECT_EQ(db.value("SELECT COUNT(*) FROM t_sale WHERE rpoint <> 0 AND code NOT IN (SELECT code FROM "
                            "sale_start WHERE rpoint <> 0)")
