@@ -104,6 +104,22 @@ MessageBoxRequest question(const QString &text)
     return {QStringLiteral("t"), text, MsgIcon::Question, MsgButtons::YesNo, 1};
 }
 
+// A under two holds, B and C under the outer one, F after both: the boxes
+// the queue shows while other boxes are asked from inside them.
+void askAThroughCUnderHoldsThenF()
+{
+    {
+        MessageBoxHold outer;
+        {
+            MessageBoxHold inner;
+            messageBoxes().show(okBox(QStringLiteral("A")));
+        }
+        messageBoxes().show(okBox(QStringLiteral("B")));
+        messageBoxes().show(okBox(QStringLiteral("C")));
+    }
+    messageBoxes().show(okBox(QStringLiteral("F")));
+}
+
 } // namespace
 
 // Boxes queued under a hold show when it ends; a box asked from the loop
@@ -158,16 +174,7 @@ TEST(MessageBoxHold, ABoxAskedWhileTheQueueShowsWaitsItsTurn)
         QStringList answers;
         rec->during[QString::fromLatin1(c.during)] = [&] { c.ask(answers); };
         rec->answers = {{QStringLiteral("E"), IdNo}, {QStringLiteral("E2"), IdYes}};
-        {
-            MessageBoxHold outer;
-            {
-                MessageBoxHold inner;
-                messageBoxes().show(okBox(QStringLiteral("A")));
-            }
-            messageBoxes().show(okBox(QStringLiteral("B")));
-            messageBoxes().show(okBox(QStringLiteral("C")));
-        }
-        messageBoxes().show(okBox(QStringLiteral("F")));
+        askAThroughCUnderHoldsThenF();
         EXPECT_EQ(rec->texts(), c.shown + QStringList{"F"});
         EXPECT_EQ(answers, c.answers);
         EXPECT_FALSE(messageBoxesHeld());
@@ -208,16 +215,7 @@ TEST(MessageBoxHold, RealBoxesOpenOneAtATimeInTheOrderAsked)
         .then({count, modal::click(q("아니요(&N)"))})
         .then({count, modal::click(q("확인"))})
         .then({count, modal::click(q("확인"))});
-    {
-        MessageBoxHold outer;
-        {
-            MessageBoxHold inner;
-            messageBoxes().show(okBox(QStringLiteral("A")));
-        }
-        messageBoxes().show(okBox(QStringLiteral("B")));
-        messageBoxes().show(okBox(QStringLiteral("C")));
-    }
-    messageBoxes().show(okBox(QStringLiteral("F")));
+    askAThroughCUnderHoldsThenF();
     EXPECT_EQ(script.opened(), (QStringList{"box: A", "box: B", "box: C", "box: E", "box: G", "box: F"}));
     EXPECT_EQ(answer, IdNo);
     EXPECT_EQ(onScreen, QList<int>(6, 1));
