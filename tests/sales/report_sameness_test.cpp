@@ -198,7 +198,7 @@ protected:
             if (!*rs)
                 return {};
         }
-        return reports::BuildSaleReport({*sales, *lines, *stores, *customers, *products});
+        return reports::BuildSaleReport({*sales, *lines, *stores, *customers, *products}).toLists();
     }
 
     // The merged grid rows of a point totals result, read as the layer reads.
@@ -230,9 +230,10 @@ TEST_F(ReportSamenessTest, SalesReportGivesTheRowsOfTheFirstStatement)
                 SCOPED_TRACE(filterName(p, f));
                 const std::vector<QStringList> expected = expectedSales(f);
                 ASSERT_FALSE(HasFailure());
-                const std::optional<std::vector<QStringList>> got = reports::ReadSaleReport(f);
-                ASSERT_TRUE(got) << boxes->lastText().toStdString();
-                ASSERT_EQ(*got, expected) << "got:\n" << dump(*got) << "expected:\n" << dump(expected);
+                const std::optional<spread::RowBlock> read = reports::ReadSaleReport(f);
+                ASSERT_TRUE(read) << boxes->lastText().toStdString();
+                const std::vector<QStringList> got = read->toLists();
+                ASSERT_EQ(got, expected) << "got:\n" << dump(got) << "expected:\n" << dump(expected);
                 // The lines read either way the report may read them: along
                 // the codes (here every line, most of them not the filter's)
                 // or through the filter's sales, or by runs of their codes
