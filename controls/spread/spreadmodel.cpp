@@ -808,12 +808,14 @@ void SpreadModel::setRows(int firstRow, std::vector<QStringList> rows, int first
     const int cols = maxCols();
     const bool freshTexts = m_texts.empty();
     // The table grown once, to what the texts need: every step of growing
-    // it would be fresh pages to fault in.
-    std::size_t texts = 0;
+    // it would be fresh pages to fault in. Still by doubling, for the
+    // windows that add their rows one fill at a time.
+    std::size_t texts = m_texts.size();
     for (const QStringList &src : rows)
         for (const QString &t : src)
             texts += !t.isEmpty();
-    m_texts.reserve(m_texts.size() + texts);
+    if (texts > m_texts.capacity())
+        m_texts.reserve(std::max(texts, 2 * m_texts.capacity()));
     int widest = firstCol;
     for (std::size_t i = 0; i < rows.size(); ++i) {
         QStringList &src = rows[i];
