@@ -266,11 +266,27 @@ void SpreadModel::setMaxRows(int rows)
     Restructure guard(this);
     if (rows > old) {
         beginInsertRows({}, old, rows - 1);
+        // Rows of an emptied sheet come back with their cells' room, so a
+        // refill allocates nothing a row.
+        m_rows.reserve(static_cast<std::size_t>(rows));
+        while (static_cast<int>(m_rows.size()) < rows && !m_spareRows.empty()) {
+            m_rows.push_back(std::move(m_spareRows.back()));
+            m_spareRows.pop_back();
+        }
         m_rows.resize(rows);
         endInsertRows();
     } else {
         beginRemoveRows({}, rows, old - 1);
-        m_rows.resize(rows);
+        if (rows == 0) {
+            for (Row &r : m_rows) {
+                r.cells.clear();
+                r.extra.reset();
+            }
+            m_spareRows.clear();
+            std::swap(m_rows, m_spareRows);
+        } else {
+            m_rows.resize(rows);
+        }
         endRemoveRows();
         if (rows == 0) {
             // The table's room stays for the next fill, its pages already in.

@@ -304,6 +304,8 @@ private:
     void externalSourceChanged();
 
     std::vector<Row> m_rows;
+    // The rows of the sheet last emptied, cleared, kept for the next fill.
+    std::vector<Row> m_spareRows;
     // The texts cells name. One no cell names any more stays until the
     // table has grown to twice what was in use at the last count.
     std::vector<QString> m_texts;
