@@ -208,7 +208,7 @@ QString serialNo(const QString &code)
 }
 
 // A rank list (code, two names, rank): each code's row and rank, and the
-// names of a row, decoded once.
+// names of a row, decoded once into the rows' text table.
 struct Ranks {
     explicit Ranks(const Recordset &rs) : index(rs), rows(rs)
     {
@@ -216,8 +216,8 @@ struct Ranks {
         rank.resize(static_cast<std::size_t>(n));
         for (int r = 0; r < n; ++r)
             rank[static_cast<std::size_t>(r)] = toInt(rs.Bytes(r, 3));
-        names[0].resize(static_cast<std::size_t>(n));
-        names[1].resize(static_cast<std::size_t>(n));
+        names[0].assign(static_cast<std::size_t>(n), -1);
+        names[1].assign(static_cast<std::size_t>(n), -1);
     }
     // The rank of a code, 0 when there is no such record.
     int of(int code) const
@@ -225,21 +225,31 @@ struct Ranks {
         const int r = index.row(code);
         return r < 0 ? 0 : rank[static_cast<std::size_t>(r)];
     }
-    // The name in column 1 or 2 of the record of a code that has a rank.
-    const QString &name(int code, int column) const
+    // The text index in out of the name in column 1 or 2 of the record of
+    // a code that has a rank.
+    int name(spread::RowBlock &out, int code, int column) const
     {
         const int r = index.row(code);
-        QString &text = names[column - 1][static_cast<std::size_t>(r)];
-        if (text.isNull())
-            text = rows.Value(r, column);
+        int &text = names[column - 1][static_cast<std::size_t>(r)];
+        if (text < 0)
+            text = out.addText(rows.Value(r, column));
         return text;
     }
 
     CodeIndex index;
     const Recordset &rows;
     std::vector<int> rank;
-    mutable std::vector<QString> names[2];
+    mutable std::vector<int> names[2];
 };
+
+// A sum in the form ServerDoubleText gives, kept as a number when whole.
+void putSum(spread::RowBlock &out, int col, double value)
+{
+    if (std::abs(value) < 1e15 && value == std::trunc(value))
+        out.setNumber(col, static_cast<qint64>(value));
+    else
+        out.setValue(col, ServerDoubleText(value));
+}
 
 } // namespace
 
@@ -279,7 +289,7 @@ QString ServerDoubleText(double value)
     return QString::fromLatin1(out.data(), static_cast<qsizetype>(out.size()));
 }
 
-std::vector<QStringList> BuildSaleReport(const SaleReportParts &parts)
+spread::RowBlock BuildSaleReport(const SaleReportParts &parts)
 {
     enum { Code, Date, Office, Customer };        // sales
     enum { Sale, Product, Qnt, Amount };          // lines
@@ -333,10 +343,10 @@ std::vector<QStringList> BuildSaleReport(const SaleReportParts &parts)
     }
     std::sort(entries.begin(), entries.end(), [](const Entry &a, const Entry &b) { return a.key() < b.key(); });
 
-    std::vector<QStringList> rows;
-    rows.reserve(entries.size());
-    std::vector<QString> dateText(dates.size());
-    std::vector<QString> customerCode(customers.rank.size()); // by row
+    spread::RowBlock rows(kSaleShownCols);
+    rows.reserve(static_cast<int>(entries.size()), 0);
+    std::vector<int> dateText(dates.size(), -1);
+    std::vector<int> customerCode(customers.rank.size(), -1); // by row
     const auto sameGroup = [](const Entry &a, const Entry &b) {
         return a.date == b.date && a.store == b.store && a.customer == b.customer && a.product == b.product;
     };
@@ -354,22 +364,29 @@ std::vector<QStringList> BuildSaleReport(const SaleReportParts &parts)
             customer = std::min(customer, e.customerCode);
             product = std::min(product, e.productCode);
         }
-        QString &date = dateText[static_cast<std::size_t>(first.date)];
-        if (date.isNull()) {
+        int &date = dateText[static_cast<std::size_t>(first.date)];
+        if (date < 0) {
             const std::string_view d = dates[static_cast<std::size_t>(first.date)];
-            date = platform::cp949::decode(d.data(), static_cast<qsizetype>(d.size()));
+            date = rows.addText(platform::cp949::decode(d.data(), static_cast<qsizetype>(d.size())));
         }
-        QString &ccode = customerCode[static_cast<std::size_t>(customers.index.row(customer))];
-        if (ccode.isNull())
-            ccode = serialNo(customers.name(customer, Name1));
-        rows.push_back({date, stores.name(store, Name1), stores.name(store, Name2), ccode,
-                        customers.name(customer, Name2), products.name(product, Name1), products.name(product, Name2),
-                        ServerDoubleText(qnt), ServerDoubleText(amount)});
+        int &ccode = customerCode[static_cast<std::size_t>(customers.index.row(customer))];
+        if (ccode < 0)
+            ccode = rows.addText(serialNo(customers.rows.Value(customers.index.row(customer), Name1)));
+        rows.addRow();
+        rows.setText(1, date);
+        rows.setText(2, stores.name(rows, store, Name1));
+        rows.setText(3, stores.name(rows, store, Name2));
+        rows.setText(4, ccode);
+        rows.setText(5, customers.name(rows, customer, Name2));
+        rows.setText(6, products.name(rows, product, Name1));
+        rows.setText(7, products.name(rows, product, Name2));
+        putSum(rows, 8, qnt);
+        putSum(rows, 9, amount);
     }
     return rows;
 }
 
-std::optional<std::vector<QStringList>> ReadSaleReport(const ReportFilter &filter)
+std::optional<spread::RowBlock> ReadSaleReport(const ReportFilter &filter)
 {
     // One snapshot for the reads, as one statement would see; nothing
     // is written, the scope rolls back.
@@ -379,7 +396,7 @@ std::optional<std::vector<QStringList>> ReadSaleReport(const ReportFilter &filte
     if (!open(sales, SaleReportSalesSQL(filter)))
         return std::nullopt;
     if (sales->RecordCount() == 0)
-        return std::vector<QStringList>{};
+        return spread::RowBlock(kSaleShownCols);
     const int saleCount = sales->RecordCount();
     std::vector<int> codes(static_cast<std::size_t>(saleCount));
     for (int r = 0; r < saleCount; ++r)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "controls/spread/rowblock.h"
 #include "sales/salesreports.h"
 
 #include <QString>
@@ -53,16 +54,17 @@ struct SaleReportParts {
 };
 
 // The report's grid rows of nine texts (the customer code in its display
-// form) from the parts. Dates are grouped and ordered by their text. Names
-// the collation takes as equal show a spelling of the row's own lines: the
-// store's (branch and store name), the customer's and the product's with
-// the lowest code among them, never that of a record the row did not sell.
-// Sums read as the server writes a double.
-std::vector<QStringList> BuildSaleReport(const SaleReportParts &parts);
+// form) from the parts, each name held once for all its rows. Dates are
+// grouped and ordered by their text. Names the collation takes as equal
+// show a spelling of the row's own lines: the store's (branch and store
+// name), the customer's and the product's with the lowest code among them,
+// never that of a record the row did not sell. Sums read as the server
+// writes a double.
+spread::RowBlock BuildSaleReport(const SaleReportParts &parts);
 
 // Reads the parts and builds the rows; nothing when a statement failed
 // (its box has been shown).
-std::optional<std::vector<QStringList>> ReadSaleReport(const ReportFilter &filter);
+std::optional<spread::RowBlock> ReadSaleReport(const ReportFilter &filter);
 
 // A double as the server writes it in a result: the shortest digits that
 // read back the same, in plain notation unless the number is below 1e-15

@@ -53,6 +53,7 @@
 #include <vector>
 
 #include <mysql.h>
+#include <sys/resource.h>
 
 namespace {
 
@@ -151,9 +152,9 @@ void report(const char *what, bool ok)
 // grouping, as ReadSaleReport does them.
 double oursRun(const ReportFilter &f, int *rows)
 {
-    std::optional<std::vector<QStringList>> got;
+    std::optional<spread::RowBlock> got;
     const double s = timed([&] { got = reports::ReadSaleReport(f); });
-    *rows = got ? int(got->size()) : -1;
+    *rows = got ? got->rows() : -1;
     return s;
 }
 
@@ -169,7 +170,8 @@ void measureSales(Measure &m, const QString &first, int rounds)
     const oracle::RawRows partRows = raw(part);
     const std::vector<QStringList> partGrid =
         gridRows(partRows, 9, [](const Recordset &rs) { return reports::SaleReportRows(rs); });
-    const bool sameReport = reports::ReadSaleReport(f) == std::optional(partGrid);
+    const std::optional<spread::RowBlock> ours = reports::ReadSaleReport(f);
+    const bool sameReport = ours && ours->toLists() == partGrid;
     w.btnQuery()->click();
     const bool sameGrid = partGrid == shown(w.spList(), reports::kSaleShownCols);
     m.same = sameReport && sameGrid && !partRows.empty();
@@ -199,10 +201,19 @@ double peakMB()
     return 0;
 }
 
+// User and system CPU seconds of the process so far.
+double cpuSeconds()
+{
+    struct rusage u {};
+    getrusage(RUSAGE_SELF, &u);
+    return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) + double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
+}
+
 // In the fresh process: the window opened (its load runs the report of
-// its initial period), the period set, 조회 clicked once. Prints
-// "first-click <seconds> <rows> <heap MB the window holds after it>
-// <peak MB>".
+// its initial period), the period set, 조회 clicked once, then again.
+// Prints "first-click <seconds> <rows> <heap MB the window holds after it>
+// <peak MB> <CPU seconds> <minor faults>", then the same three of the
+// second click.
 int firstClickChild(const QString &first)
 {
     const benchdb::Settings &db = salebench::settings();
@@ -212,16 +223,26 @@ int firstClickChild(const QString &first)
     w.show();
     w.htDate()->setPeriod(first, kToday);
     const std::size_t heapBefore = benchrounds::heapInUse();
+    const double cpuBefore = cpuSeconds();
+    const long faultsBefore = benchrounds::minorFaults();
     const double s = timed([&] { w.btnQuery()->click(); });
+    const double cpu = cpuSeconds() - cpuBefore;
+    const long faults = benchrounds::minorFaults() - faultsBefore;
     const double heapMB = (double(benchrounds::heapInUse()) - double(heapBefore)) / 1048576.0;
-    std::printf("first-click %.6f %d %.1f %.1f\n", s, w.spList()->sheet()->maxRows(), heapMB, peakMB());
+    // A click repeated in the same window, for the first one's ratio.
+    const double cpuAgain = cpuSeconds();
+    const long faultsAgain = benchrounds::minorFaults();
+    const double again = timed([&] { w.btnQuery()->click(); });
+    std::printf("first-click %.6f %d %.1f %.1f %.3f %ld %.6f %.3f %ld\n", s, w.spList()->sheet()->maxRows(), heapMB,
+                peakMB(), cpu, faults, again, cpuSeconds() - cpuAgain, benchrounds::minorFaults() - faultsAgain);
     std::fflush(stdout);
     DBClose();
     return 0;
 }
 
 struct FirstClicks {
-    std::vector<double> seconds, heapMB, peakMB;
+    std::vector<double> seconds, heapMB, peakMB, cpu, faults;
+    std::vector<double> againSeconds, againCpu, againFaults;
     int rows = 0;
 };
 
@@ -241,7 +262,7 @@ FirstClicks firstClicks(const char *program, const QString &first, int processes
         if (!child.waitForFinished(600000))
             continue;
         const QList<QByteArray> f = child.readAllStandardOutput().trimmed().split(' ');
-        if (f.size() != 5 || f[0] != "first-click") {
+        if (f.size() != 10 || f[0] != "first-click") {
             std::fprintf(stderr, "the fresh process printed no click\n");
             continue;
         }
@@ -249,6 +270,11 @@ FirstClicks firstClicks(const char *program, const QString &first, int processes
         out.rows = f[2].toInt();
         out.heapMB.push_back(f[3].toDouble());
         out.peakMB.push_back(f[4].toDouble());
+        out.cpu.push_back(f[5].toDouble());
+        out.faults.push_back(f[6].toDouble());
+        out.againSeconds.push_back(f[7].toDouble());
+        out.againCpu.push_back(f[8].toDouble());
+        out.againFaults.push_back(f[9].toDouble());
     }
     return out;
 }
@@ -480,6 +506,15 @@ int main(int argc, char **argv)
                 "window's heap after it +%.0f / %.0f / %.0f MB, process peak %.0f / %.0f / %.0f MB\n",
                 "sales, year", yearFirst.rows, yearFirst.seconds.size(), ms(yearFirst.seconds).constData(), heap.min,
                 heap.median, heap.max, peak.min, peak.median, peak.max);
+    const benchrounds::Spread cpu = benchrounds::spreadOf(yearFirst.cpu),
+                              faults = benchrounds::spreadOf(yearFirst.faults),
+                              againCpu = benchrounds::spreadOf(yearFirst.againCpu),
+                              againFaults = benchrounds::spreadOf(yearFirst.againFaults);
+    std::printf("  %-22s first click CPU %.2f / %.2f / %.2f s, minor faults %.0f / %.0f / %.0f; the second click "
+                "in the same window %s, CPU %.2f / %.2f / %.2f s, minor faults %.0f / %.0f / %.0f\n",
+                "", cpu.min, cpu.median, cpu.max, faults.min, faults.median, faults.max,
+                ms(yearFirst.againSeconds).constData(), againCpu.min, againCpu.median, againCpu.max,
+                againFaults.min, againFaults.median, againFaults.max);
     std::printf("  sales, month: scattered, the codes as made (a day's sales every 365th code); dated, the same sales "
                 "renumbered in date order (%s)\n",
                 dated ? "done" : "FAILED, not measured");
@@ -493,5 +528,13 @@ int main(int argc, char **argv)
     }
     allMet = benchrounds::printTime("  sales, year, first click in a fresh process", yearFirst.seconds, 5000)
              && !yearFirst.seconds.empty() && allMet;
+    std::vector<double> firstOverAgain;
+    for (std::size_t i = 0; i < yearFirst.seconds.size(); ++i)
+        firstOverAgain.push_back(yearFirst.againSeconds[i] > 0 ? yearFirst.seconds[i] / yearFirst.againSeconds[i] : 0);
+    allMet = benchrounds::printRatios("first click / second", firstOverAgain, 1.5) && allMet;
+    const bool heapMet = !yearFirst.heapMB.empty() && heap.median < 200;
+    std::printf("  sales, year, the window's heap after the first click: median %.0f MB (goal: < 200 MB, %s)\n",
+                heap.median, benchrounds::verdict(heapMet));
+    allMet = heapMet && allMet;
     return allMet ? 0 : 2;
 }

@@ -21,7 +21,8 @@
 //    insertCols / deleteCols; setColHeaderRows(n); clearRange(...)
 //    text(col,row) (number cells: value, no separators), getText(col,row,&s)
 //    -> bool, setText(col,row,s), displayText(col,row), numberValue(...),
-//    setRows(firstRow, std::vector<QStringList>) for fast fills;
+//    setRows(firstRow, std::vector<QStringList>) for fast fills, or
+//    setRows(firstRow, RowBlock) for large ones (each text held once);
 //    setCellType(col,row, CellType::Edit|StaticText|Button|Number), cellType;
 //    setTypeNumberDecPlaces/ShowSep/Min/Max, setTypeNegRed, setTypeHAlign,
 //    setTypeVAlign (HAlign/VAlign: 0 left/top, 1 right/bottom, 2 centre);

@@ -176,10 +176,70 @@ QString SpreadModel::rawText(int col, int row) const
     const Row &r = m_rows[row - 1];
     if (col == 0)
         return r.extra ? r.extra->headerText : QString();
-    return col >= 1 && col <= r.cells.size() ? r.cells.at(col - 1) : QString();
+    return col >= 1 && col <= static_cast<int>(r.cells.size()) ? cellText(r.cells[col - 1]) : QString();
 }
 
-QString *SpreadModel::cellSlot(int col, int row)
+QString SpreadModel::cellText(Cell c) const
+{
+    if (c == 0)
+        return {};
+    if (RowBlock::isNumber(c))
+        return QString::number(RowBlock::numberOf(c));
+    return m_texts[RowBlock::textIndex(c)];
+}
+
+bool SpreadModel::cellNumber(Cell c, double *value) const
+{
+    if (c == 0)
+        return false;
+    if (RowBlock::isNumber(c)) {
+        if (value)
+            *value = RowBlock::numberOf(c);
+        return true;
+    }
+    return parseNumber(m_texts[RowBlock::textIndex(c)], value);
+}
+
+SpreadModel::Cell SpreadModel::makeCell(const QString &text)
+{
+    if (text.isEmpty())
+        return 0;
+    if (const Cell number = RowBlock::numberCellOf(text))
+        return number;
+    m_texts.push_back(text);
+    return RowBlock::textCell(m_texts.size() - 1);
+}
+
+void SpreadModel::dropUnusedTexts()
+{
+    constexpr std::size_t kUnused = ~std::size_t(0);
+    std::vector<std::size_t> moved(m_texts.size(), kUnused);
+    std::vector<QString> kept;
+    for (Row &r : m_rows) {
+        for (Cell &c : r.cells) {
+            if (c == 0 || RowBlock::isNumber(c))
+                continue;
+            std::size_t &to = moved[RowBlock::textIndex(c)];
+            if (to == kUnused) {
+                to = kept.size();
+                kept.push_back(std::move(m_texts[RowBlock::textIndex(c)]));
+            }
+            c = RowBlock::textCell(to);
+        }
+    }
+    m_texts = std::move(kept);
+    m_textsInUse = m_texts.size();
+}
+
+void SpreadModel::keepTextsInCheck()
+{
+    // Counting costs a pass over every cell, so only once the table has
+    // doubled: edits and refills stay linear.
+    if (m_texts.size() > 2 * m_textsInUse + 4096)
+        dropUnusedTexts();
+}
+
+QString *SpreadModel::headerSlot(int col, int row)
 {
     if (isHeaderRow(row)) {
         if (m_header.empty())
@@ -192,15 +252,7 @@ QString *SpreadModel::cellSlot(int col, int row)
         }
         return &cells[col];
     }
-    if (col == 0)
-        return &extra(row).headerText;
-    QStringList &cells = m_rows[row - 1].cells;
-    if (cells.size() < col) {
-        if (cells.capacity() < maxCols())
-            cells.reserve(maxCols());
-        cells.resize(col);
-    }
-    return &cells[col - 1];
+    return col == 0 ? &extra(row).headerText : nullptr;
 }
 
 // ---------------------------------------------------------------- shape
@@ -214,12 +266,35 @@ void SpreadModel::setMaxRows(int rows)
     Restructure guard(this);
     if (rows > old) {
         beginInsertRows({}, old, rows - 1);
+        // Rows of an emptied sheet come back with their cells' room, so a
+        // refill allocates nothing a row.
+        m_rows.reserve(static_cast<std::size_t>(rows));
+        while (static_cast<int>(m_rows.size()) < rows && !m_spareRows.empty()) {
+            m_rows.push_back(std::move(m_spareRows.back()));
+            m_spareRows.pop_back();
+        }
         m_rows.resize(rows);
         endInsertRows();
     } else {
         beginRemoveRows({}, rows, old - 1);
-        m_rows.resize(rows);
+        if (rows == 0) {
+            for (Row &r : m_rows) {
+                r.cells.clear();
+                r.extra.reset();
+            }
+            m_spareRows.clear();
+            std::swap(m_rows, m_spareRows);
+        } else {
+            m_rows.resize(rows);
+        }
         endRemoveRows();
+        if (rows == 0) {
+            // The table's room stays for the next fill, its pages already in.
+            m_texts.clear();
+            m_textsInUse = 0;
+        } else if (rows < old / 2) {
+            dropUnusedTexts();
+        }
         std::erase_if(m_formulas, [rows](const Formula &f) { return f.row > rows; });
         const auto before = m_spans.size();
         std::erase_if(m_spans, [rows](const CellSpan &s) { return s.row > rows; });
@@ -245,8 +320,8 @@ void SpreadModel::setMaxCols(int cols)
         beginRemoveColumns({}, cols, old - 1);
         m_cols.resize(cols + 1);
         for (auto &r : m_rows) {
-            if (r.cells.size() > cols)
-                r.cells.resize(cols);
+            if (static_cast<int>(r.cells.size()) > cols)
+                r.cells.resize(static_cast<std::size_t>(cols));
             if (r.extra) {
                 r.extra->cellFmts.erase(r.extra->cellFmts.upper_bound(cols), r.extra->cellFmts.end());
                 r.extra->tags.erase(r.extra->tags.upper_bound(cols), r.extra->tags.end());
@@ -270,8 +345,8 @@ void SpreadModel::setMaxCols(int cols)
 int SpreadModel::dataRowCnt() const
 {
     for (int r = maxRows(); r >= 1; --r) {
-        for (const QString &cell : std::as_const(m_rows[r - 1].cells))
-            if (!cell.isEmpty())
+        for (const Cell cell : m_rows[r - 1].cells)
+            if (cell != 0)
                 return r;
     }
     return 0;
@@ -282,7 +357,7 @@ int SpreadModel::dataColCnt() const
     int last = 0;
     for (const auto &r : m_rows)
         for (int c = static_cast<int>(r.cells.size()); c > last; --c)
-            if (!r.cells.at(c - 1).isEmpty()) {
+            if (r.cells[static_cast<std::size_t>(c - 1)] != 0) {
                 last = c;
                 break;
             }
@@ -398,11 +473,11 @@ void SpreadModel::insertCols(int col, int count)
                 cells.resize(cols + 1);
         }
     };
-    auto shiftRowCells = [&](QStringList &cells) {
-        if (cells.size() >= col) {
-            cells.insert(col - 1, count, QString());
-            if (cells.size() > cols)
-                cells.resize(cols);
+    auto shiftRowCells = [&](std::vector<Cell> &cells) {
+        if (static_cast<int>(cells.size()) >= col) {
+            cells.insert(cells.begin() + (col - 1), static_cast<std::size_t>(count), Cell(0));
+            if (static_cast<int>(cells.size()) > cols)
+                cells.resize(static_cast<std::size_t>(cols));
         }
     };
     auto shiftMap = [&](auto &map) {
@@ -466,10 +541,10 @@ void SpreadModel::deleteCols(int col, int count)
         if (size > col)
             cells.erase(cells.begin() + col, cells.begin() + std::min(size, last + 1));
     };
-    auto shiftRowCells = [&](QStringList &cells) {
+    auto shiftRowCells = [&](std::vector<Cell> &cells) {
         const int size = static_cast<int>(cells.size());
         if (size >= col)
-            cells.remove(col - 1, std::min(size, last) - (col - 1));
+            cells.erase(cells.begin() + (col - 1), cells.begin() + std::min(size, last));
     };
     auto shiftMap = [&](auto &map) {
         std::remove_reference_t<decltype(map)> moved;
@@ -552,8 +627,8 @@ void SpreadModel::clearRange(int col, int row, int col2, int row2, bool dataOnly
         return;
     for (int r = row; r <= row2; ++r) {
         auto &rec = m_rows[r - 1];
-        for (int c = col; c <= col2 && c <= rec.cells.size(); ++c)
-            rec.cells[c - 1].clear();
+        for (int c = col; c <= col2 && c <= static_cast<int>(rec.cells.size()); ++c)
+            rec.cells[static_cast<std::size_t>(c - 1)] = 0;
         if (!dataOnly && rec.extra)
             for (int c = col; c <= col2; ++c)
                 rec.extra->cellFmts.erase(c);
@@ -680,27 +755,37 @@ bool SpreadModel::numberValue(int col, int row, double *value) const
         return false;
     if (const Formula *f = findFormula(col, row))
         return parseNumber(f->valueText, value);
-    return parseNumber(rawText(col, row), value);
+    if (isHeaderRow(row) || col == 0)
+        return parseNumber(rawText(col, row), value);
+    const Row &r = m_rows[row - 1];
+    return col <= static_cast<int>(r.cells.size()) && cellNumber(r.cells[col - 1], value);
 }
 
 void SpreadModel::storeText(int col, int row, const QString &text)
 {
-    if (!isHeaderRow(row) && text.isEmpty()) {
-        const Row &r = m_rows[row - 1];
-        if (col == 0 ? !r.extra : col > r.cells.size())
-            return;
-    }
-    QString *slot = cellSlot(col, row);
-    if (!slot)
-        return;
     if (isHeaderRow(row)) {
-        *slot = text;
+        if (QString *slot = headerSlot(col, row))
+            *slot = text;
         return;
     }
-    const QString old = std::exchange(*slot, text);
+    Row &r = m_rows[row - 1];
+    if (col == 0) {
+        if (!text.isEmpty() || r.extra)
+            extra(row).headerText = text;
+        return;
+    }
+    if (text.isEmpty() && col > static_cast<int>(r.cells.size()))
+        return;
+    if (static_cast<int>(r.cells.size()) < col) {
+        if (static_cast<int>(r.cells.capacity()) < maxCols())
+            r.cells.reserve(static_cast<std::size_t>(maxCols()));
+        r.cells.resize(static_cast<std::size_t>(col), 0);
+    }
+    const Cell old = std::exchange(r.cells[static_cast<std::size_t>(col - 1)], makeCell(text));
     removeFormulaAt(col, row);
     if (!m_formulas.empty())
-        noteChange(col, row, old, text);
+        noteChange(col, row, cellText(old), text);
+    keepTextsInCheck();
 }
 
 void SpreadModel::setText(int col, int row, const QString &text)
@@ -737,32 +822,102 @@ void SpreadModel::setRows(int firstRow, std::vector<QStringList> rows, int first
     if (lastRow > maxRows())
         rows.resize(static_cast<std::size_t>(maxRows() - firstRow + 1));
     const int cols = maxCols();
+    const bool freshTexts = m_texts.empty();
+    // The table grown once, to what the texts need: every step of growing
+    // it would be fresh pages to fault in. Still by doubling, for the
+    // windows that add their rows one fill at a time.
+    std::size_t texts = m_texts.size();
+    for (const QStringList &src : rows)
+        for (const QString &t : src)
+            texts += !t.isEmpty();
+    if (texts > m_texts.capacity())
+        m_texts.reserve(std::max(texts, 2 * m_texts.capacity()));
     int widest = firstCol;
     for (std::size_t i = 0; i < rows.size(); ++i) {
         QStringList &src = rows[i];
         const int n = std::min<int>(static_cast<int>(src.size()), cols - firstCol + 1);
         if (n <= 0)
             continue;
-        QStringList &cells = m_rows[firstRow - 1 + i].cells;
-        if (firstCol == 1 && cells.size() <= n) {
-            // The window's list becomes the row as it is: a large result
-            // costs no allocation per row.
-            if (src.size() > n)
-                src.resize(n);
-            cells = std::move(src);
-        } else {
-            if (cells.size() < firstCol - 1 + n)
-                cells.resize(firstCol - 1 + n);
-            for (int k = 0; k < n; ++k)
-                cells[firstCol - 1 + k] = std::move(src[k]);
+        std::vector<Cell> &cells = m_rows[firstRow - 1 + i].cells;
+        if (static_cast<int>(cells.size()) < firstCol - 1 + n)
+            cells.resize(static_cast<std::size_t>(firstCol - 1 + n), 0);
+        for (int k = 0; k < n; ++k) {
+            // Taken as they are, numbers too: reading every text to tell
+            // would cost a trip to memory a cell.
+            QString &t = src[k];
+            Cell c = 0;
+            if (!t.isEmpty()) {
+                m_texts.push_back(std::move(t));
+                c = RowBlock::textCell(m_texts.size() - 1);
+            }
+            cells[static_cast<std::size_t>(firstCol - 1 + k)] = c;
         }
         widest = std::max(widest, firstCol + n - 1);
     }
+    rows = {};
+    // A fill of an empty sheet puts in texts its cells name.
+    if (freshTexts)
+        m_textsInUse = m_texts.size();
+    keepTextsInCheck();
     std::erase_if(m_formulas, [&](const Formula &f) {
         return f.row >= firstRow && f.row <= lastRow && f.col >= firstCol && f.col <= widest;
     });
     markAllDirty();
     cellsTouched(firstCol, firstRow, widest, lastRow);
+    recalcFormulas(false);
+}
+
+void SpreadModel::setRows(int firstRow, RowBlock rows, int firstCol)
+{
+    if (firstRow < 1 || firstCol < 1 || rows.empty())
+        return;
+    int count = rows.rows();
+    const int lastRow = firstRow + count - 1;
+    if (lastRow > maxRows())
+        setMaxRows(lastRow);
+    count = std::min(count, maxRows() - firstRow + 1);
+    const int n = std::min(rows.cols(), maxCols() - firstCol + 1);
+    if (count <= 0 || n <= 0)
+        return;
+    const bool freshTexts = m_texts.empty();
+    const std::size_t offset = m_texts.size();
+    if (freshTexts)
+        m_texts = std::move(rows.m_texts);
+    else
+        m_texts.insert(m_texts.end(), std::make_move_iterator(rows.m_texts.begin()),
+                       std::make_move_iterator(rows.m_texts.end()));
+    const auto moved = [offset](Cell c) {
+        return c == 0 || RowBlock::isNumber(c) ? c : RowBlock::textCell(RowBlock::textIndex(c) + offset);
+    };
+    const std::size_t width = static_cast<std::size_t>(rows.cols());
+    for (int i = 0; i < count; ++i) {
+        const Cell *src = rows.m_cells.data() + static_cast<std::size_t>(i) * width;
+        std::vector<Cell> &cells = m_rows[firstRow - 1 + i].cells;
+        if (firstCol == 1 && static_cast<int>(cells.size()) <= n) {
+            // A row of its own size: trailing empty cells are not kept.
+            int used = n;
+            while (used > 0 && src[used - 1] == 0)
+                --used;
+            cells.assign(src, src + used);
+            if (offset != 0)
+                std::transform(cells.begin(), cells.end(), cells.begin(), moved);
+        } else {
+            if (static_cast<int>(cells.size()) < firstCol - 1 + n)
+                cells.resize(static_cast<std::size_t>(firstCol - 1 + n), 0);
+            for (int k = 0; k < n; ++k)
+                cells[static_cast<std::size_t>(firstCol - 1 + k)] = moved(src[k]);
+        }
+    }
+    rows = RowBlock();
+    if (freshTexts)
+        m_textsInUse = m_texts.size();
+    keepTextsInCheck();
+    const int filledLast = firstRow + count - 1, widest = firstCol + n - 1;
+    std::erase_if(m_formulas, [&](const Formula &f) {
+        return f.row >= firstRow && f.row <= filledLast && f.col >= firstCol && f.col <= widest;
+    });
+    markAllDirty();
+    cellsTouched(firstCol, firstRow, widest, filledLast);
     recalcFormulas(false);
 }
 
@@ -1340,10 +1495,10 @@ double SpreadModel::computeFormula(const Formula &f) const
     const int c2 = std::min(f.srcCol2, src->maxCols());
     double sum = 0;
     for (int r = std::max(f.fromRow, 1); r <= to; ++r) {
-        const QStringList &cells = src->m_rows[r - 1].cells;
-        for (int c = std::max(f.srcCol, 1); c <= c2 && c <= cells.size(); ++c) {
+        const std::vector<Cell> &cells = src->m_rows[r - 1].cells;
+        for (int c = std::max(f.srcCol, 1); c <= c2 && c <= static_cast<int>(cells.size()); ++c) {
             double v = 0;
-            if (parseNumber(cells.at(c - 1), &v))
+            if (src->cellNumber(cells[static_cast<std::size_t>(c - 1)], &v))
                 sum += v;
         }
     }
@@ -1713,12 +1868,14 @@ QString SpreadModel::formatNumber(double value, int decPlaces, bool showSep)
 
 std::size_t SpreadModel::memoryBytes() const
 {
-    std::size_t bytes = sizeof(*this) + m_rows.capacity() * sizeof(Row) + m_cols.capacity() * sizeof(Column);
+    std::size_t bytes = sizeof(*this) + m_rows.capacity() * sizeof(Row) + m_cols.capacity() * sizeof(Column)
+                        + m_texts.capacity() * sizeof(QString);
+    // A text shared with another is counted with each.
+    for (const QString &s : m_texts)
+        if (!s.isNull())
+            bytes += 16 + static_cast<std::size_t>(s.capacity() + 1) * sizeof(QChar);
     for (const auto &r : m_rows) {
-        bytes += static_cast<std::size_t>(r.cells.capacity()) * sizeof(QString);
-        for (const auto &s : r.cells)
-            if (!s.isNull())
-                bytes += 16 + static_cast<std::size_t>(s.capacity() + 1) * sizeof(QChar);
+        bytes += r.cells.capacity() * sizeof(Cell);
         if (r.extra)
             bytes += sizeof(RowExtra) + r.extra->cellFmts.size() * (sizeof(FormatLayer) + 32);
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "controls/spread/rowblock.h"
 #include "controls/spread/spreadtypes.h"
 
 #include <QAbstractTableModel>
@@ -18,9 +19,11 @@ namespace spread {
 // columns, header rows, spans, colours and the print settings. It works
 // without any widget; SpreadGrid shows it.
 //
-// Rows are compact records (a list of texts plus, only when a row has
-// formats, tags, a height, a row-header text or is hidden, one extra
-// record); formats are
+// Rows are compact records (a cell of 32 bits for each column up to the
+// last one written, naming a text the sheet keeps once or holding a whole
+// number, plus, only when a row has formats, tags, a height, a row-header
+// text or is hidden, one extra record); a text is made only when a cell is
+// asked for. Formats are
 // layers: the whole sheet, a column, a row, a cell, the latest setting
 // winning. Columns and rows count from 1 as everywhere in this control;
 // the Qt model indexes are those numbers minus one.
@@ -71,6 +74,9 @@ public:
     // Fast fill: rows of texts from data row firstRow, column firstCol on,
     // growing MaxRows when needed. One reset instead of a signal per cell.
     void setRows(int firstRow, std::vector<QStringList> rows, int firstCol = 1);
+    // The same from a block: every one of its columns is written, empty
+    // cells too; its texts are taken over, not copied.
+    void setRows(int firstRow, RowBlock rows, int firstCol = 1);
     void setRowTexts(int row, const QStringList &texts, int firstCol = 1);
     QStringList rowTexts(int row) const;
 
@@ -234,10 +240,10 @@ signals:
 
 private:
     struct RowExtra;
+    using Cell = RowBlock::Cell;
     struct Row {
-        // Index = column - 1; shorter = empty cells. A list, so that the
-        // rows a window hands over are taken as they are, not copied.
-        QStringList cells;
+        // Index = column - 1; shorter = empty cells.
+        std::vector<Cell> cells;
         std::unique_ptr<RowExtra> extra; // the row-header text lives there too
     };
     struct Column {
@@ -275,8 +281,13 @@ private:
     RowExtra &extra(int row);
     const RowExtra *extraOf(int row) const;
     QString rawText(int col, int row) const;
+    QString cellText(Cell c) const;
+    bool cellNumber(Cell c, double *value) const;
+    Cell makeCell(const QString &text);
+    void dropUnusedTexts();
+    void keepTextsInCheck();
     CellType quickType(int col, int row, int *decPlaces) const;
-    QString *cellSlot(int col, int row);
+    QString *headerSlot(int col, int row);
     void storeText(int col, int row, const QString &text);
     template <typename Apply> void setField(int col, int row, FormatField field, Apply apply);
     void resolveInto(int col, int row, CellFormat &out) const;
@@ -293,6 +304,12 @@ private:
     void externalSourceChanged();
 
     std::vector<Row> m_rows;
+    // The rows of the sheet last emptied, cleared, kept for the next fill.
+    std::vector<Row> m_spareRows;
+    // The texts cells name. One no cell names any more stays until the
+    // table has grown to twice what was in use at the last count.
+    std::vector<QString> m_texts;
+    std::size_t m_textsInUse = 0;
     std::vector<Column> m_cols; // index 0 = row-header column
     std::vector<HeaderRow> m_header;
     FormatLayer m_sheetFmt;

@@ -67,9 +67,9 @@ void fRSale::ShowSale()
     for (int c : {RsQty, RsAmount})
         spSum()->sheet()->setText(c, 1, QString());
 
-    std::optional<std::vector<QStringList>> rows = reports::ReadSaleReport(CurrentFilter());
+    std::optional<spread::RowBlock> rows = reports::ReadSaleReport(CurrentFilter());
     if (rows && !rows->empty()) {
-        m->setMaxRows(static_cast<int>(rows->size()));
+        m->setMaxRows(rows->rows());
         m->setRows(1, std::move(*rows));
     } else if (rows && NoteWhenEmpty()) {
         ShowPopupNote(QStringLiteral("검색된 결과가 없습니다."), 500);

@@ -129,9 +129,9 @@ protected:
     }
     Rows sales(const ReportFilter &f)
     {
-        const std::optional<Rows> rows = reports::ReadSaleReport(f);
+        const std::optional<spread::RowBlock> rows = reports::ReadSaleReport(f);
         EXPECT_TRUE(rows) << boxes->lastText().toStdString();
-        return rows.value_or(Rows{});
+        return rows ? rows->toLists() : Rows{};
     }
 };
 

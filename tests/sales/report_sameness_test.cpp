@@ -117,11 +117,15 @@ protected:
     // the day, the store, the sale's round and the line alone (a missing
     // product among them). Every fourth sale has no line. Points and
     // amounts are binary fractions, so a sum is exact in any order.
+    // The missing store, the store without branch and the missing customer
+    // come first and a store's day closes on a sale that counts, so every
+    // run of a filter's codes ends on one: a read that stops a sale short
+    // loses its lines.
     void addMovements()
     {
         const char *days[] = {"2009-02-28", "2009-03-01", "2009-03-15", "2009-03-31", "2009-04-01"};
-        const int stores[] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 21, 22, 99};
-        const int customers[] = {1, 2, 3, 4, 5, 6, 7, 21, 22, 99};
+        const int stores[] = {99, 9, 1, 2, 3, 4, 5, 6, 7, 8, 10, 21, 22};
+        const int customers[] = {99, 1, 2, 3, 4, 5, 6, 7, 21, 22};
         const int products[] = {2, 3, 4, 5, 6, 7, 8, 9, 99, 1, 21, 22};
         const int productCount = static_cast<int>(std::size(products));
         QList<QByteArray> sales, lines, points;
@@ -133,15 +137,18 @@ protected:
                 for (int c : customers) {
                     for (int round = 0; round < 2; ++round) {
                         const int n = ++code;
+                        const bool closing = c == customers[std::size(customers) - 1] && round == 1;
                         sales << "(" + QByteArray::number(n) + ", '" + days[d] + "', '12:00:00', "
                                      + QByteArray::number(s) + ", " + QByteArray::number(c) + ", "
                                      + QByteArray::number(n % 3 * 0.5) + ", " + QByteArray::number(n % 7 + 0.25) + ", "
                                      + QByteArray::number(n % 5 * 0.125) + ")";
-                        for (int l = 0; l < n % 4; ++l)
+                        for (int l = 0; l < (closing ? std::max(1, n % 4) : n % 4); ++l) {
+                            const int product = products[(d + s + round + 3 * l) % productCount];
                             lines << "(" + QByteArray::number(n) + ", "
-                                         + QByteArray::number(products[(d + s + round + 3 * l) % productCount]) + ", "
-                                         + QByteArray::number(l + 0.5) + ", " + QByteArray::number(1000 * (l + 1) + 0.25)
-                                         + ")";
+                                         + QByteArray::number(closing && l == 0 && product == 99 ? 2 : product)
+                                         + ", " + QByteArray::number(l + 0.5) + ", "
+                                         + QByteArray::number(1000 * (l + 1) + 0.25) + ")";
+                        }
                     }
                 }
             }
@@ -154,6 +161,20 @@ protected:
         exec(("INSERT INTO t_saledetail (c_sale, c_product, qnt, mamount) VALUES " + lines.join(',')).constData());
         exec(("INSERT INTO t_point (mdate, c_office, spoint) VALUES " + points.join(',')).constData());
         exec("UPDATE t_sale SET mdate = '2009-03-15' WHERE code = 1");
+    }
+
+    // How many of the sales coded so have a line the report counts.
+    int countingSales(const std::vector<int> &codes)
+    {
+        QStringList list;
+        for (int c : codes)
+            list << QString::number(c);
+        const RawRows counted = rows(QStringLiteral(
+            "SELECT COUNT(DISTINCT s.code) FROM t_sale s INNER JOIN t_saledetail d ON d.c_sale = s.code "
+            "INNER JOIN office o ON o.code = s.c_office INNER JOIN local_office lo ON lo.code = o.c_loffice "
+            "INNER JOIN t_customer c ON c.code = s.c_customer INNER JOIN t_product p ON p.code = d.c_product "
+            "WHERE s.code IN (%1)").arg(list.join(QLatin1Char(','))));
+        return counted.empty() ? -1 : counted[0][0].bytes.toInt();
     }
 
     RawRows rows(const QString &sql)
@@ -198,7 +219,7 @@ protected:
             if (!*rs)
                 return {};
         }
-        return reports::BuildSaleReport({*sales, *lines, *stores, *customers, *products});
+        return reports::BuildSaleReport({*sales, *lines, *stores, *customers, *products}).toLists();
     }
 
     // The merged grid rows of a point totals result, read as the layer reads.
@@ -230,9 +251,10 @@ TEST_F(ReportSamenessTest, SalesReportGivesTheRowsOfTheFirstStatement)
                 SCOPED_TRACE(filterName(p, f));
                 const std::vector<QStringList> expected = expectedSales(f);
                 ASSERT_FALSE(HasFailure());
-                const std::optional<std::vector<QStringList>> got = reports::ReadSaleReport(f);
-                ASSERT_TRUE(got) << boxes->lastText().toStdString();
-                ASSERT_EQ(*got, expected) << "got:\n" << dump(*got) << "expected:\n" << dump(expected);
+                const std::optional<spread::RowBlock> read = reports::ReadSaleReport(f);
+                ASSERT_TRUE(read) << boxes->lastText().toStdString();
+                const std::vector<QStringList> got = read->toLists();
+                ASSERT_EQ(got, expected) << "got:\n" << dump(got) << "expected:\n" << dump(expected);
                 // The lines read either way the report may read them: along
                 // the codes (here every line, most of them not the filter's)
                 // or through the filter's sales, or by runs of their codes
@@ -240,6 +262,14 @@ TEST_F(ReportSamenessTest, SalesReportGivesTheRowsOfTheFirstStatement)
                 std::vector<int> codes;
                 for (const oracle::RawRow &r : rows(reports::SaleReportSalesSQL(f)))
                     codes.push_back(r[0].bytes.toInt());
+                if (!expected.empty()) {
+                    // The fixture's promise: each run of the filter's codes
+                    // ends on a sale the report counts.
+                    std::vector<int> runEnds;
+                    for (const auto &[first, last] : reports::SaleCodeRuns(codes, 1))
+                        runEnds.push_back(last);
+                    ASSERT_EQ(countingSales(runEnds), static_cast<int>(runEnds.size()));
+                }
                 const struct {
                     const char *name;
                     QString sql;
