@@ -229,6 +229,8 @@ void SpreadModel::dropUnusedTexts()
     }
     m_texts = std::move(kept);
     m_textsInUse = m_texts.size();
+    // The texts stand in new places now: their lists keep nothing together.
+    m_heldLists.clear();
 }
 
 void SpreadModel::keepTextsInCheck()
@@ -291,6 +293,7 @@ void SpreadModel::setMaxRows(int rows)
         if (rows == 0) {
             // The table's room stays for the next fill, its pages already in.
             m_texts.clear();
+            m_heldLists.clear();
             m_textsInUse = 0;
         } else if (rows < old / 2) {
             dropUnusedTexts();
@@ -854,7 +857,10 @@ void SpreadModel::setRows(int firstRow, std::vector<QStringList> rows, int first
         }
         widest = std::max(widest, firstCol + n - 1);
     }
-    rows = {};
+    // The emptied lists go with the texts they brought, not before them:
+    // let go now, they would leave holes between the texts that every
+    // later fill has to work around.
+    m_heldLists.push_back(std::move(rows));
     // A fill of an empty sheet puts in texts its cells name.
     if (freshTexts)
         m_textsInUse = m_texts.size();
@@ -1878,6 +1884,13 @@ std::size_t SpreadModel::memoryBytes() const
         bytes += r.cells.capacity() * sizeof(Cell);
         if (r.extra)
             bytes += sizeof(RowExtra) + r.extra->cellFmts.size() * (sizeof(FormatLayer) + 32);
+    }
+    for (const Row &r : m_spareRows)
+        bytes += sizeof(Row) + r.cells.capacity() * sizeof(Cell);
+    for (const auto &fill : m_heldLists) {
+        bytes += fill.capacity() * sizeof(QStringList);
+        for (const QStringList &l : fill)
+            bytes += 16 + static_cast<std::size_t>(l.capacity()) * sizeof(QString);
     }
     return bytes;
 }

@@ -310,6 +310,9 @@ private:
     // table has grown to twice what was in use at the last count.
     std::vector<QString> m_texts;
     std::size_t m_textsInUse = 0;
+    // The lists of the fills since the sheet was last emptied, their texts
+    // taken over (see setRows).
+    std::vector<std::vector<QStringList>> m_heldLists;
     std::vector<Column> m_cols; // index 0 = row-header column
     std::vector<HeaderRow> m_header;
     FormatLayer m_sheetFmt;
