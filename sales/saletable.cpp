@@ -202,29 +202,7 @@ double SaleTable::justPoint() const
 int SaleTable::insertHead(int customerCode, const QString &nowtel, QString *mdate, QString *mtime,
                           bool *customerGone) const
 {
-    if (customerGone)
-        *customerGone = false;
-    const QString date = GetDateStr(0);
-    const QString time = GetTimeStr();
-    if (mdate)
-        *mdate = date;
-    if (mtime)
-        *mtime = time;
-    const QString sql = headInsert(date, time, m_officeCode, customerCode, nowtel);
-    try {
-        DbTransaction tx(DbTransaction::Contended);
-        if (!LockCustomerRow(customerCode)) {
-            if (customerGone)
-                *customerGone = true;
-            return 0;
-        }
-        if (ExecSQL(sql) <= 0)
-            return 0;
-        const int code = GetInsertID();
-        return tx.commit() ? code : 0;
-    } catch (const DbError &) {
-        return 0; // the failed read has shown its box, or a lock conflict ended the scope: nothing stored
-    }
+    return openSale(customerCode, nowtel, 0, mdate, mtime, customerGone).saleCode;
 }
 
 SaleOpened SaleTable::openSale(int customerCode, const QString &nowtel, int productCode, QString *mdate,
@@ -240,35 +218,39 @@ SaleOpened SaleTable::openSale(int customerCode, const QString &nowtel, int prod
     if (mtime)
         *mtime = time;
     std::optional<ReferredRow> gone;
-    {
+    try {
         DbTransaction tx(DbTransaction::Contended);
-        try {
-            // Customer, then product (shared, as every new line takes it):
-            // the lock order of every scope.
-            if (!LockCustomerRow(customerCode)) {
-                if (customerGone)
-                    *customerGone = true;
+        // Customer, then product (shared, as every new line takes it):
+        // the lock order of every scope.
+        if (!LockCustomerRow(customerCode)) {
+            if (customerGone)
+                *customerGone = true;
+            return opened;
+        }
+        if (productCode != 0)
+            gone = LockReferredRows({{QStringLiteral("t_product"), productCode, QStringLiteral("상품")}});
+        if (!gone && ExecSQL(headInsert(date, time, m_officeCode, customerCode, nowtel)) > 0) {
+            const int sale = GetInsertID();
+            if (productCode == 0) {
+                if (tx.commit())
+                    opened.saleCode = sale;
                 return opened;
             }
-            gone = LockReferredRows({{QStringLiteral("t_product"), productCode, QStringLiteral("상품")}});
-            if (!gone && ExecSQL(headInsert(date, time, m_officeCode, customerCode, nowtel)) > 0) {
-                const int sale = GetInsertID();
-                SaleLineChange line;
-                line.price = productPrice(productCode);
-                line.qnt = 1;
-                line.amount = line.price;
-                if (ExecSQL(lineInsert(sale, productCode, line.price)) > 0) {
-                    line.lineCode = GetInsertID();
-                    line.stored = true;
-                    if (tx.commit()) {
-                        opened.saleCode = sale;
-                        opened.line = line;
-                    }
+            SaleLineChange line;
+            line.price = productPrice(productCode);
+            line.qnt = 1;
+            line.amount = line.price;
+            if (ExecSQL(lineInsert(sale, productCode, line.price)) > 0) {
+                line.lineCode = GetInsertID();
+                line.stored = true;
+                if (tx.commit()) {
+                    opened.saleCode = sale;
+                    opened.line = line;
                 }
             }
-        } catch (const DbError &) {
-            // The failed read has shown its box, or a lock conflict ended the scope: nothing stored.
         }
+    } catch (const DbError &) {
+        // The failed read has shown its box, or a lock conflict ended the scope: nothing stored.
     }
     if (gone)
         throw ReferredRowGone(gone->what);

@@ -97,7 +97,8 @@ public:
     int insertHead(int customerCode, const QString &nowtel, QString *mdate = nullptr, QString *mtime = nullptr,
                    bool *customerGone = nullptr) const;
     // Opens a sale as insertHead does, with one unit of the product as its
-    // first line, in one unit: both rows are stored or neither. The
+    // first line (none for product 0), in one unit: both rows are stored
+    // or neither. The
     // customer's row is locked, then the product's (shared). A customer
     // gone sets *customerGone; a product gone raises ReferredRowGone after
     // the unit ended; either way nothing is stored.
