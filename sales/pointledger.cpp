@@ -68,14 +68,26 @@ QString codeList(const std::vector<int> &codes)
     return list.join(QLatin1Char(','));
 }
 
-// The candidates' sale codes of one customer in one store, in order.
-bool readCandidateSales(const QString &sCutoff, int iOffice, int iCustomer, std::vector<int> &codes)
+// The conditions of the store's sales of these customers, within
+// [firstSale, lastSale] when firstSale is set, whose points the reclaim
+// takes.
+QString candidateSales(const QString &sCutoff, int iOffice, const std::vector<int> &customers, int firstSale = 0,
+                       int lastSale = 0)
+{
+    QString where = QStringLiteral(" WHERE t_sale.c_office = ") + QString::number(iOffice)
+                    + QStringLiteral(" AND t_sale.c_customer IN (") + codeList(customers) + QLatin1Char(')');
+    if (firstSale != 0)
+        where += QStringLiteral(" AND t_sale.code BETWEEN ") + QString::number(firstSale) + QStringLiteral(" AND ")
+                 + QString::number(lastSale);
+    return where + QStringLiteral(" AND t_sale.mdate < ") + SQLText(sCutoff) + QStringLiteral(" AND t_sale.spoint <> 0");
+}
+
+// The codes of the sales that condition keeps, in order.
+bool readCandidateSales(const QString &sWhere, std::vector<int> &codes)
 {
     RecordsetPtr rs;
-    if (OpenRecordset(rs, QStringLiteral("SELECT code FROM t_sale WHERE c_office = ") + QString::number(iOffice)
-                              + QStringLiteral(" AND c_customer = ") + QString::number(iCustomer)
-                              + QStringLiteral(" AND mdate < ") + SQLText(sCutoff)
-                              + QStringLiteral(" AND spoint <> 0 ORDER BY code"))
+    if (OpenRecordset(rs, QStringLiteral("SELECT t_sale.code FROM t_sale") + sWhere
+                              + QStringLiteral(" ORDER BY t_sale.code"))
         < 0)
         return false;
     for (; rs && !rs->Eof(); rs->MoveNext())
@@ -129,7 +141,7 @@ bool planReclaim(const QString &sCutoff, int iMaxSales, std::vector<ReclaimScope
         // customer of a busy store, say): ranges of his sales, each up to
         // the next range's first sale, the last up to his last sale now.
         std::vector<int> codes;
-        if (!readCandidateSales(sCutoff, share.office, share.customer, codes))
+        if (!readCandidateSales(candidateSales(sCutoff, share.office, {share.customer}), codes))
             return false;
         for (std::size_t i = 0; i < codes.size(); i += std::size_t(iMaxSales)) {
             const std::size_t next = i + std::size_t(iMaxSales);
@@ -150,8 +162,8 @@ bool reclaimScope(const ReclaimScope &scope, sales::ReclaimOutcome &outcome, std
     try {
         // Locked as every scope that moves points locks: the store, the
         // customers by code, then their sales (and the server's trigger
-        // takes the store's account last). The balances' refresh, the
-        // scope's first plain read, comes after the locks, so at either
+        // takes the store's account last). The scope's first plain read
+        // (its sales) comes after the locks, so at either
         // isolation level it sees every payment committed before them. A
         // customer who became a member meanwhile drops out; a sale that
         // turned old and paid meanwhile waits for the next reclaim.
@@ -168,23 +180,24 @@ bool reclaimScope(const ReclaimScope &scope, sales::ReclaimOutcome &outcome, std
         CloseRS(rs);
         int changed = 0;
         if (!customers.empty()) {
-            // Along the index the scope means: the customers' own sales, or
-            // the range of sale codes; the store's index would lock every
-            // sale of the store on a server that keeps REPEATABLE READ.
+            // The sales read first, then changed by their keys: a statement
+            // along the store's or the customers' index would lock more
+            // than these sales on a server that keeps REPEATABLE READ, and
+            // a chain's own database may name its indexes otherwise. The
+            // customers are locked, so no sale of theirs comes or goes
+            // meanwhile; the statement still checks every condition again.
+            const QString where =
+                candidateSales(scope.cutoff, scope.office, customers, scope.firstSale, scope.lastSale);
+            std::vector<int> sales;
+            if (!readCandidateSales(where, sales))
+                throw DbError(DbError::ObjectNotSet, QStringLiteral("ReclaimNonMemberPoints"), QString());
             // rpoint takes spoint before spoint becomes 0 (SET goes left to
             // right), so one statement does both and moves each account once.
-            QString sql = scope.firstSale == 0
-                              ? QStringLiteral("UPDATE t_sale FORCE INDEX (idx_t_sale_c_customer_points)")
-                              : QStringLiteral("UPDATE t_sale FORCE INDEX (PRIMARY)");
-            sql += QStringLiteral(" SET t_sale.rpoint = t_sale.spoint, t_sale.spoint = 0 WHERE t_sale.c_customer IN (")
-                   + codeList(customers) + QStringLiteral(") AND t_sale.c_office = ")
-                   + QString::number(scope.office);
-            if (scope.firstSale != 0)
-                sql += QStringLiteral(" AND t_sale.code BETWEEN ") + QString::number(scope.firstSale)
-                       + QStringLiteral(" AND ") + QString::number(scope.lastSale);
-            sql += QStringLiteral(" AND t_sale.mdate < ") + SQLText(scope.cutoff)
-                   + QStringLiteral(" AND t_sale.spoint <> 0");
-            changed = ExecSQL(sql);
+            if (!sales.empty())
+                changed = ExecSQL(QStringLiteral("UPDATE t_sale FORCE INDEX (PRIMARY) SET t_sale.rpoint = t_sale.spoint, "
+                                                 "t_sale.spoint = 0")
+                                  + where + QStringLiteral(" AND t_sale.code IN (") + codeList(sales)
+                                  + QLatin1Char(')'));
         }
         if (!UpdateCustActualPoints(customers) || !tx->commit()) {
             if (tx->lockConflict())

@@ -177,6 +177,26 @@ TEST_F(PointReclaimCuts, AStoppedRunKeepsWholeScopesAndTheNextRunEndsIt)
     }
 }
 
+// A chain's own database may lack our indexes on t_sale or name them
+// otherwise: the reclaim still ends where one scope would.
+TEST_F(PointReclaimCuts, NeedsNoneOfTheSalesSecondaryIndexes)
+{
+    keepStart();
+    const ReclaimEnd reference = oneScopeReclaim(kCutoff);
+    const QList<QList<QByteArray>> indexes =
+        db.rows("SELECT DISTINCT INDEX_NAME FROM information_schema.STATISTICS WHERE TABLE_SCHEMA = DATABASE() AND "
+                "TABLE_NAME = 't_sale' AND INDEX_NAME <> 'PRIMARY'");
+    ASSERT_FALSE(indexes.isEmpty());
+    for (const QList<QByteArray> &index : indexes)
+        ASSERT_TRUE(db.exec("ALTER TABLE t_sale DROP INDEX " + index.value(0)));
+    sales::ReclaimSlicing slicing;
+    slicing.sales = 3;
+    const sales::ReclaimOutcome outcome = sales::ReclaimNonMemberPoints(90, slicing);
+    EXPECT_TRUE(outcome.done) << outcome.error.toStdString();
+    EXPECT_TRUE(boxes->shown.isEmpty()) << boxes->lastText().toStdString();
+    EXPECT_TRUE(reclaimEnd() == reference) << "the end of one scope";
+}
+
 // The reclaim and a payment as two tills: the reclaim's process stops in
 // its second scope on a guest another session holds, with 강남점's row
 // locked; a payment of 강남점 waits there. The holder lets go: the payment
