@@ -297,19 +297,25 @@ RecordsetPtr cMySQL::query(const QString &SQL)
         } else if (mysql_real_query(m_mysql, bytes.constData(), static_cast<unsigned long>(bytes.size())) != 0) {
             err = mysql_errno(m_mysql);
             description = libraryText(mysql_error(m_mysql));
-        } else if (MYSQL_RES *res = mysql_store_result(m_mysql)) {
+        } else if (MYSQL_RES *res = mysql_use_result(m_mysql)) {
+            // The rows go straight into the table as they arrive: a large
+            // answer is not held twice, once by the library and once here.
             try {
                 RecordsetPtr rs = makeRecordset(res);
-                m_lastFields = static_cast<int>(mysql_num_fields(res));
-                m_lastRows = low32(mysql_num_rows(res));
-                m_affectedRows = m_lastRows;
-                mysql_free_result(res);
-                return rs;
+                err = mysql_errno(m_mysql); // a failure that cut the rows short
+                if (err == 0) {
+                    m_lastFields = static_cast<int>(mysql_num_fields(res));
+                    m_lastRows = low32(mysql_num_rows(res));
+                    m_affectedRows = m_lastRows;
+                    mysql_free_result(res);
+                    return rs;
+                }
+                description = libraryText(mysql_error(m_mysql));
             } catch (const DbError &e) {
-                mysql_free_result(res);
                 err = e.number();
                 description = e.description();
             }
+            mysql_free_result(res);
         } else if (mysql_field_count(m_mysql) == 0) {
             m_lastFields = 0;
             m_lastRows = 0;
@@ -359,7 +365,7 @@ RecordsetPtr cMySQL::real_query(const QString &query, int length)
     }
     if (mysql_real_query(m_mysql, bytes.constData(), static_cast<unsigned long>(bytes.size())) != 0)
         raise("real_query");
-    MYSQL_RES *res = mysql_store_result(m_mysql);
+    MYSQL_RES *res = mysql_use_result(m_mysql);
     if (!res) {
         if (mysql_field_count(m_mysql) != 0)
             raise("real_query");
@@ -369,6 +375,8 @@ RecordsetPtr cMySQL::real_query(const QString &query, int length)
     RecordsetPtr rs;
     try {
         rs = makeRecordset(res);
+        if (mysql_errno(m_mysql) != 0)
+            raise("real_query");
     } catch (...) {
         mysql_free_result(res);
         throw;

@@ -45,7 +45,6 @@ std::vector<QString> qualifyColumnNames(const std::vector<ColumnLabel> &columns)
 RecordsetPtr makeRecordset(MYSQL_RES *result)
 {
     const unsigned n = mysql_num_fields(result);
-    const std::uint64_t rows = mysql_num_rows(result);
     const MYSQL_FIELD *fields = mysql_fetch_fields(result);
 
     std::vector<ColumnLabel> labels;
@@ -62,22 +61,10 @@ RecordsetPtr makeRecordset(MYSQL_RES *result)
                               QStringLiteral("Object is already in collection. Cannot append."));
         rs->addColumn(names[i], static_cast<int>(fields[i].length));
     }
-    // One pass over the stored rows sizes the buffer and the width of the
-    // field ends, so the copy below never moves or widens them.
-    std::size_t bytes = 0;
-    std::size_t widestRow = 0;
-    while (mysql_fetch_row(result)) {
-        const unsigned long *lengths = mysql_fetch_lengths(result);
-        std::size_t row = 0;
-        for (unsigned j = 0; j < n; ++j)
-            row += lengths[j];
-        bytes += row;
-        widestRow = std::max(widestRow, row);
-    }
-    mysql_data_seek(result, 0);
-    rs->reserveRowBytes(widestRow);
-    rs->reserveFields(static_cast<std::size_t>(rows) * n);
-    rs->reserveBytes(bytes);
+    // A stored result says how many rows it has; a result read as it comes
+    // (mysql_use_result) grows as the rows arrive.
+    if (const std::uint64_t rows = mysql_num_rows(result))
+        rs->reserveFields(static_cast<std::size_t>(rows) * n);
     while (MYSQL_ROW row = mysql_fetch_row(result))
         rs->appendRow(row, mysql_fetch_lengths(result));
     rs->finish();

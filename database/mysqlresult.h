@@ -33,6 +33,8 @@ struct ColumnLabel {
 // a.code, b.code and code.
 std::vector<QString> qualifyColumnNames(const std::vector<ColumnLabel> &columns);
 
-// Turns a stored result set into a result table (MakeRecordset). Two
-// columns that end up with one name raise DbError 3367.
+// Turns a result set into a result table (MakeRecordset): a stored one,
+// or one read as it comes, whose fetch may stop at a failure the caller
+// then finds in mysql_errno. Two columns that end up with one name raise
+// DbError 3367.
 RecordsetPtr makeRecordset(MYSQL_RES *result);

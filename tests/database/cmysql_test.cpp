@@ -309,16 +309,41 @@ TEST_F(QueryTest, ASessionReadingBackslashesLiterallyIsPutBackBeforeTheNextState
 
 TEST_F(QueryTest, ResultThatCannotBeStoredIsAFailure)
 {
-    // The server sends the columns, then fails on the rows.
+    // The server sends the columns, then fails on the rows: at the first,
+    // or after thousands have arrived (the rows are read as they come, so
+    // those must not make a table).
     ASSERT_TRUE(db.exec("INSERT INTO t (mname) VALUES ('a'), ('b')"));
-    RecordsetPtr rs = std::make_unique<Recordset>();
-    EXPECT_EQ(OpenRecordset(rs, QStringLiteral("SELECT code, (SELECT mname FROM t) AS x FROM t")), -1);
-    EXPECT_EQ(rs, nullptr);
-    EXPECT_EQ(conn().affected_rows(), -1);
-    ASSERT_EQ(rec->shown.size(), 1);
-    EXPECT_EQ(rec->lastText(), QStringLiteral("Error 1242 (Subquery returns more than 1 row)"));
-    EXPECT_EQ(rec->shown.first().icon, MsgIcon::None);
-    EXPECT_EQ(rec->shown.first().title, QStringLiteral("Vadidezu"));
+    ASSERT_TRUE(db.exec("INSERT INTO t (mname) SELECT CONCAT('row ', seq) FROM seq_1_to_5000"));
+    const struct {
+        const char *name;
+        QString sql;
+    } cases[] = {
+        {"first row", QStringLiteral("SELECT code, (SELECT mname FROM t LIMIT 2) AS x FROM t")},
+        {"late row", QStringLiteral("SELECT code, mname, IF(code < 4900, 0, (SELECT code FROM t LIMIT 2)) AS x FROM t "
+                                    "ORDER BY code")},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        rec->shown.clear();
+        RecordsetPtr rs = std::make_unique<Recordset>();
+        EXPECT_EQ(OpenRecordset(rs, c.sql), -1);
+        EXPECT_EQ(rs, nullptr);
+        EXPECT_EQ(conn().affected_rows(), -1);
+        ASSERT_EQ(rec->shown.size(), 1);
+        EXPECT_EQ(rec->lastText(), QStringLiteral("Error 1242 (Subquery returns more than 1 row)"));
+        EXPECT_EQ(rec->shown.first().icon, MsgIcon::None);
+        EXPECT_EQ(rec->shown.first().title, QStringLiteral("Vadidezu"));
+        try {
+            conn().real_query(c.sql, -1);
+            ADD_FAILURE() << "real_query gave the rows before the failure as a result";
+        } catch (const DbError &e) {
+            EXPECT_EQ(e.number(), 1242);
+        }
+        // The connection is usable afterwards.
+        rs = conn().query(QStringLiteral("SELECT COUNT(*) FROM t"));
+        ASSERT_NE(rs, nullptr);
+        EXPECT_EQ(rs->Fields(0), QStringLiteral("5002"));
+    }
 }
 
 TEST_F(QueryTest, SecondLossOfOneStatementIsReported)
