@@ -2,6 +2,7 @@
 #include "shell/modmain.h"
 #include "zipcode/install.h"
 #include "organisation/install.h"
+#include "platform/allocator.h"
 #include "platform/qttranslation.h"
 #include "records/install.h"
 #include "sales/install.h"
@@ -12,6 +13,7 @@
 
 int main(int argc, char **argv)
 {
+    platform::allocator::reuseLargeBlocks();
     QApplication app(argc, argv);
     // Dates and weekdays in the windows are Korean, whatever the desktop says.
     QLocale::setDefault(QLocale(QLocale::Korean, QLocale::SouthKorea));

@@ -31,6 +31,7 @@
 #include "controls/spread/spreadmodel.h"
 #include "database/modmysqlfunc.h"
 #include "database/recordset.h"
+#include "platform/allocator.h"
 #include "platform/clock.h"
 #include "platform/cp949.h"
 #include "sales/pointledger.h"
@@ -432,6 +433,8 @@ QByteArray serverSettings()
 
 int main(int argc, char **argv)
 {
+    // As the program starts.
+    platform::allocator::reuseLargeBlocks();
     benchapp::startHeadless();
     QApplication app(argc, argv);
     platform::clock::ScopedFixedClock today(QDateTime(QDate(2009, 3, 11), QTime(18, 0)));
