@@ -3,7 +3,6 @@
 #include "database/dberror.h"
 #include "platform/cp949.h"
 
-#include <algorithm>
 #include <cstring>
 
 QString libraryText(const char *text)
@@ -61,10 +60,7 @@ RecordsetPtr makeRecordset(MYSQL_RES *result)
                               QStringLiteral("Object is already in collection. Cannot append."));
         rs->addColumn(names[i], static_cast<int>(fields[i].length));
     }
-    // A stored result says how many rows it has; a result read as it comes
-    // (mysql_use_result) grows as the rows arrive.
-    if (const std::uint64_t rows = mysql_num_rows(result))
-        rs->reserveFields(static_cast<std::size_t>(rows) * n);
+    // Read as the rows come (mysql_use_result): the table grows with them.
     while (MYSQL_ROW row = mysql_fetch_row(result))
         rs->appendRow(row, mysql_fetch_lengths(result));
     rs->finish();

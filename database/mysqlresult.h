@@ -33,8 +33,8 @@ struct ColumnLabel {
 // a.code, b.code and code.
 std::vector<QString> qualifyColumnNames(const std::vector<ColumnLabel> &columns);
 
-// Turns a result set into a result table (MakeRecordset): a stored one,
-// or one read as it comes, whose fetch may stop at a failure the caller
+// Turns a result set read as it comes (mysql_use_result) into a result
+// table (MakeRecordset). The fetch may stop at a failure, which the caller
 // then finds in mysql_errno. Two columns that end up with one name raise
 // DbError 3367.
 RecordsetPtr makeRecordset(MYSQL_RES *result);

@@ -95,12 +95,6 @@ void Recordset::growBytes(std::size_t atLeast)
     m_capacity = atLeast;
 }
 
-void Recordset::reserveBytes(std::size_t bytes)
-{
-    if (bytes > m_capacity)
-        growBytes(bytes);
-}
-
 void Recordset::reserveRowBytes(std::size_t bytes)
 {
     if (bytes > 0xFFFF)

@@ -24,7 +24,6 @@ public:
     // trailing blanks; a null pointer is an empty field.
     void addColumn(const QString &name, int size = 0);
     void reserveFields(std::size_t fields);
-    void reserveBytes(std::size_t bytes);
     // The longest row (its bytes) about to be appended, so the field ends
     // get their width at once rather than widened on the way.
     void reserveRowBytes(std::size_t bytes);
