@@ -269,11 +269,12 @@ bool cMySQL::ensureAlive()
     return reconnectAfterLoss();
 }
 
-RecordsetPtr cMySQL::query(const QString &SQL)
+RecordsetPtr cMySQL::query(const QString &SQL, long quietError)
 {
     const QByteArray bytes = encode(SQL);
     const bool read = isReadStatement(bytes);
     m_affectedRows = -1;
+    m_refusedQuietly = false;
     // The failure has been shown once; nothing more of the transaction goes.
     if (m_transaction == Transaction::Failed)
         return nullptr;
@@ -338,6 +339,10 @@ RecordsetPtr cMySQL::query(const QString &SQL)
                 return nullptr;
             retried = true;
             continue;
+        }
+        if (quietError != 0 && err == quietError) {
+            m_refusedQuietly = true; // the caller's to handle; a transaction goes on
+            return nullptr;
         }
         if (m_transaction == Transaction::Open) {
             m_transaction = Transaction::Failed;

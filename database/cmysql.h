@@ -56,8 +56,13 @@ public:
                       const QString &unix_socket = QString(), int clientflag = 0, bool NoErrMsg = false);
 
     // Runs one statement; a result set comes back as a table, a statement
-    // without one (or any failure, after its box) gives none.
-    RecordsetPtr query(const QString &SQL);
+    // without one (or any failure, after its box) gives none. A failure with
+    // server error quietError (1146: a table another program dropped, say)
+    // shows no box and leaves an open transaction open, as the server ends
+    // that statement alone; refusedQuietly() then tells.
+    RecordsetPtr query(const QString &SQL, long quietError = 0);
+    // The last query() failed with its quietError.
+    bool refusedQuietly() const { return m_refusedQuietly; }
     // The first length CP949 bytes of the text; raises DbError instead of
     // showing boxes, and never reconnects.
     RecordsetPtr real_query(const QString &query, int length);
@@ -161,6 +166,7 @@ private:
     enum class Transaction { None, Open, Failed } m_transaction = Transaction::None;
     bool m_quietLockConflicts = false;
     bool m_lockConflict = false;
+    bool m_refusedQuietly = false;
     int m_affectedRows = -1;
     int m_lastFields = 0;
     int m_lastRows = 0;

@@ -145,6 +145,28 @@ TEST_F(TransactionTest, ScopesDoNotNest)
     EXPECT_EQ(committedRows(), QByteArray("1"));
 }
 
+// A read whose refusal the caller expects (a table another program
+// dropped) shows nothing and leaves the scope open: the server ended that
+// statement alone. Any other refusal is a failure as ever.
+TEST_F(TransactionTest, ARefusalTheReaderExpectsIsQuietAndTheScopeGoesOn)
+{
+    {
+        DbTransaction tx(DbTransaction::Contended);
+        EXPECT_EQ(insert("000001"), 1);
+        EXPECT_EQ(GetSQLValueUnlessRefused(QStringLiteral("SELECT COUNT(*) FROM nosuch"), 1146), std::nullopt);
+        EXPECT_TRUE(tx.ok());
+        EXPECT_EQ(GetSQLValueUnlessRefused(QStringLiteral("SELECT COUNT(*) FROM t"), 1146), QStringLiteral("1"));
+        EXPECT_EQ(insert("000002"), 1);
+        EXPECT_TRUE(tx.commit());
+    }
+    EXPECT_EQ(committedRows(), QByteArray("2"));
+    EXPECT_TRUE(rec->shown.isEmpty()) << rec->lastText().toStdString();
+
+    EXPECT_THROW(GetSQLValueUnlessRefused(QStringLiteral("SELECT nosuch FROM t"), 1146), DbError);
+    EXPECT_EQ(rec->shown.size(), 1);
+    EXPECT_TRUE(rec->lastText().startsWith(QStringLiteral("Error 1054 (")));
+}
+
 TEST(TransactionOfflineTest, NeedsAConnection)
 {
     ASSERT_EQ(g_oMySQL[0], nullptr);
