@@ -172,10 +172,15 @@ BEGIN NOT ATOMIC
   END IF;
 END//
 
+-- With the accounts' tables dropped (the programs then sum the rows) the
+-- triggers let every sale and purchase be written all the same (1146: no
+-- such table); the file, run again, refills the totals.
+
 CREATE TRIGGER t_sale_point_account_insert AFTER INSERT ON t_sale FOR EACH ROW
 BEGIN
   DECLARE d DECIMAL(40,10) DEFAULT IFNULL(CAST(NEW.upoint AS DECIMAL(38,10)) - CAST(NEW.spoint AS DECIMAL(38,10))
                                           - CAST(NEW.vpoint AS DECIMAL(38,10)), 0);
+  DECLARE CONTINUE HANDLER FOR 1146 BEGIN END;
   IF d <> 0 AND NEW.c_office IS NOT NULL THEN
     INSERT INTO office_point_account (c_office, points) VALUES (NEW.c_office, d)
       ON DUPLICATE KEY UPDATE points = points + d;
@@ -190,6 +195,7 @@ BEGIN
                                              - CAST(NEW.vpoint AS DECIMAL(38,10)), 0);
   DECLARE first_office, second_office INT;
   DECLARE first_move, second_move DECIMAL(41,10);
+  DECLARE CONTINUE HANDLER FOR 1146 BEGIN END;
   IF OLD.c_office <=> NEW.c_office THEN
     SET first_office = NEW.c_office, first_move = now_ - was, second_move = 0;
   ELSEIF NEW.c_office IS NULL OR OLD.c_office < NEW.c_office THEN
@@ -211,6 +217,7 @@ CREATE TRIGGER t_sale_point_account_delete AFTER DELETE ON t_sale FOR EACH ROW
 BEGIN
   DECLARE d DECIMAL(40,10) DEFAULT IFNULL(CAST(OLD.spoint AS DECIMAL(38,10)) + CAST(OLD.vpoint AS DECIMAL(38,10))
                                           - CAST(OLD.upoint AS DECIMAL(38,10)), 0);
+  DECLARE CONTINUE HANDLER FOR 1146 BEGIN END;
   IF d <> 0 AND OLD.c_office IS NOT NULL THEN
     INSERT INTO office_point_account (c_office, points) VALUES (OLD.c_office, d)
       ON DUPLICATE KEY UPDATE points = points + d;
@@ -220,6 +227,7 @@ END//
 CREATE TRIGGER t_point_point_account_insert AFTER INSERT ON t_point FOR EACH ROW
 BEGIN
   DECLARE d DECIMAL(40,10) DEFAULT IFNULL(CAST(NEW.spoint AS DECIMAL(38,10)), 0);
+  DECLARE CONTINUE HANDLER FOR 1146 BEGIN END;
   IF d <> 0 AND NEW.c_office IS NOT NULL THEN
     INSERT INTO office_point_account (c_office, points) VALUES (NEW.c_office, d)
       ON DUPLICATE KEY UPDATE points = points + d;
@@ -232,6 +240,7 @@ BEGIN
   DECLARE now_ DECIMAL(40,10) DEFAULT IFNULL(CAST(NEW.spoint AS DECIMAL(38,10)), 0);
   DECLARE first_office, second_office INT;
   DECLARE first_move, second_move DECIMAL(41,10);
+  DECLARE CONTINUE HANDLER FOR 1146 BEGIN END;
   IF OLD.c_office <=> NEW.c_office THEN
     SET first_office = NEW.c_office, first_move = now_ - was, second_move = 0;
   ELSEIF NEW.c_office IS NULL OR OLD.c_office < NEW.c_office THEN
@@ -252,6 +261,7 @@ END//
 CREATE TRIGGER t_point_point_account_delete AFTER DELETE ON t_point FOR EACH ROW
 BEGIN
   DECLARE d DECIMAL(40,10) DEFAULT -IFNULL(CAST(OLD.spoint AS DECIMAL(38,10)), 0);
+  DECLARE CONTINUE HANDLER FOR 1146 BEGIN END;
   IF d <> 0 AND OLD.c_office IS NOT NULL THEN
     INSERT INTO office_point_account (c_office, points) VALUES (OLD.c_office, d)
       ON DUPLICATE KEY UPDATE points = points + d;

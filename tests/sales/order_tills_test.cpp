@@ -343,6 +343,51 @@ TEST_F(OrderTills, NoDatabaseErrorLeavesTheScreen)
     EXPECT_EQ(db.value(snapshot), before) << "nothing written";
 }
 
+// Another program drops the kept accounts' tables (their triggers stay)
+// while the screen runs, after both of its connections have found them:
+// the screen's reading and the payment's, under its locks, sum the rows as
+// for a database without them, and a cash payment is stored without a box.
+TEST_F(OrderTills, AccountTablesDroppedUnderARunningScreenAreSummedWithoutABox)
+{
+    addPurchase(100000);
+    const int second = addSale(kGuest, "2009-03-12", "09:00:00");
+    addLine(second, kFried, 18000);
+    const int first = addSale(kMember, "2009-03-12", "10:00:00");
+    addLine(first, kPepperoni, 10000);
+    fSSale &w = load();
+    ASSERT_EQ(w.openSale(), first);
+    boxes->shown.clear();
+    click(w.btnReceipt(0));
+    ASSERT_TRUE(stored(boxTexts())) << boxTexts().join('|').toStdString();
+
+    exec("DROP TABLE office_point_account, office_point_account_state");
+    auto rowsSum = [&] {
+        return num("SELECT (SELECT SUM(spoint) FROM t_point WHERE c_office = 2) + (SELECT SUM(upoint - spoint - "
+                   "vpoint) FROM t_sale WHERE c_office = 2)");
+    };
+    boxes->shown.clear();
+    QTest::keyClick(w.spList(), Qt::Key_F5);
+    EXPECT_EQ(boxTexts(), QStringList());
+    EXPECT_DOUBLE_EQ(w.storePoints(), rowsSum());
+
+    // The guest's order picked in the list and paid in cash.
+    spread::SpreadGrid *list = w.spList();
+    int row = 1;
+    while (row <= list->sheet()->maxRows() && w.GetSelCode(row) != second)
+        ++row;
+    ASSERT_LE(row, list->sheet()->maxRows());
+    const QModelIndex cell = list->sheet()->index(row - 1, 4);
+    list->scrollTo(cell);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(cell).center());
+    ASSERT_EQ(w.openSale(), second);
+    boxes->shown.clear();
+    click(w.btnReceipt(0));
+    EXPECT_TRUE(stored(boxTexts())) << boxTexts().join('|').toStdString();
+    EXPECT_EQ(payment(second), (QList<QByteArray>{"18000", "0", "540"}));
+    EXPECT_DOUBLE_EQ(w.storePoints(), rowsSum());
+    EXPECT_DOUBLE_EQ(GetStorePointAccount(kStore), rowsSum());
+}
+
 TEST_F(OrderTills, ARefusalOnAStaleBalanceShowsWhatIsLeftAndConfirmingAgainPaysWithIt)
 {
     // Kim's stored 1,000 points; the log entered outside the program says 500.
