@@ -114,6 +114,13 @@ public:
     bool commitTransaction();
     // Quiet: a connection already lost has ended the transaction itself.
     void rollbackTransaction();
+    // Inside an open transaction: from here to its end every wait for a row
+    // lock (innodb_lock_wait_timeout, the triggers' writes included) and for
+    // a table's metadata lock (lock_wait_timeout) gives up after `seconds`,
+    // a lock conflict as any other. The session's own values come back when
+    // the transaction ends. A failure shows its box and fails the
+    // transaction; a second call in the same transaction changes nothing.
+    void boundLockWaits(int seconds);
     bool inTransaction() const { return m_transaction != Transaction::None; }
     bool transactionFailed() const { return m_transaction == Transaction::Failed; }
     // The open (or last) transaction failed on a lock conflict, quietly.
@@ -150,6 +157,7 @@ private:
     bool statementBinlog();
     std::optional<ServerStart> readServerStart();
     bool sendQuietly(const char *sql);
+    void restoreLockWaits();
     bool holdBackslashEscapes();
 
     MYSQL *m_mysql = nullptr;
@@ -165,6 +173,9 @@ private:
     std::optional<bool> m_statementBinlog;    // of the open connection
     enum class Transaction { None, Open, Failed } m_transaction = Transaction::None;
     bool m_quietLockConflicts = false;
+    // What puts the session's own lock waits back (boundLockWaits); empty
+    // while they are the session's.
+    QByteArray m_restoreLockWaits;
     bool m_lockConflict = false;
     bool m_refusedQuietly = false;
     int m_affectedRows = -1;
