@@ -3,6 +3,20 @@
 #include "database/dberror.h"
 #include "database/modmysqlfunc.h"
 
+namespace {
+int g_backOfficeWait = 1;
+} // namespace
+
+int BackOfficeLockWaitSeconds()
+{
+    return g_backOfficeWait;
+}
+
+void SetBackOfficeLockWaitSeconds(int seconds)
+{
+    g_backOfficeWait = seconds;
+}
+
 DbTransaction::DbTransaction(Mode mode)
 {
     cMySQL *c = g_oMySQL[0].get();
@@ -17,7 +31,7 @@ DbTransaction::DbTransaction(Mode mode)
     const bool contended = mode != Plain;
     m_conn->beginTransaction(contended, contended);
     if (mode == BackOffice)
-        m_conn->boundLockWaits(kBackOfficeLockWaitSeconds);
+        m_conn->boundLockWaits(BackOfficeLockWaitSeconds());
 }
 
 DbTransaction::~DbTransaction()
@@ -71,5 +85,5 @@ bool DbTransaction::lockConflict() const
 void DbTransaction::boundWaitsOfOpenScope()
 {
     if (cMySQL *c = g_oMySQL[0].get(); c && c->inTransaction())
-        c->boundLockWaits(kBackOfficeLockWaitSeconds);
+        c->boundLockWaits(BackOfficeLockWaitSeconds());
 }

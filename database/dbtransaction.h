@@ -6,8 +6,12 @@
 
 class cMySQL;
 
-// How long a back-office scope waits for a lock, in seconds.
-inline constexpr int kBackOfficeLockWaitSeconds = 1;
+// How long a back-office scope waits for a lock, in seconds: 1, unless a
+// test that holds a row on purpose for a moment while such a scope waits
+// for it sets a longer wait (a busy machine may take over a second to let
+// go).
+int BackOfficeLockWaitSeconds();
+void SetBackOfficeLockWaitSeconds(int seconds);
 
 // One unit of writes on connection 0 of g_oMySQL: all of them stay or none
 // does. While it is open, every helper reads through connection 0 too, so
@@ -36,7 +40,7 @@ inline constexpr int kBackOfficeLockWaitSeconds = 1;
 //
 // A back-office scope (the point reclaim, a point purchase, a delete of a
 // store or a branch, a save that locks one) opens as BackOffice: Contended,
-// and none of its lock waits lasts longer than kBackOfficeLockWaitSeconds.
+// and none of its lock waits lasts longer than BackOfficeLockWaitSeconds().
 // It holds a store's row, or a branch's, on which every till of the store
 // waits for its payments; a row another program holds for long makes the
 // scope give up (a lock conflict) instead of keeping the tills waiting

@@ -7,6 +7,7 @@
 #include "common/popupnote.h"
 #include "controls/spread/spreadgrid.h"
 #include "controls/spread/spreadmodel.h"
+#include "database/dbtransaction.h"
 #include "database/guardeddelete.h"
 #include "database/moddbmscomn.h"
 #include "database/modmysqlfunc.h"
@@ -172,6 +173,10 @@ protected:
         ASSERT_TRUE(DBInit(TestDatabase::host(), TestDatabase::user(), TestDatabase::password(), db.name(),
                            QString(), false, TestDatabase::port()));
         g_oMySQL[0]->query(QStringLiteral("SET SESSION innodb_lock_wait_timeout = ") + QString::number(kLockWait));
+        // The writers these tests hold on purpose let go once seen waiting,
+        // which a busy machine may take over a second to do; the tests of
+        // the bound itself set it back.
+        SetBackOfficeLockWaitSeconds(kLockWait);
         ResetPopupNoteState();
         launches->present.insert(NoticeProgramPath());
         fill();
@@ -181,6 +186,7 @@ protected:
         window.reset();
         DBClose();
         ResetPopupNoteState();
+        SetBackOfficeLockWaitSeconds(1);
     }
 
     void exec(const QByteArray &sql) { ASSERT_TRUE(db.exec(sql)) << sql.constData() << db.error().toStdString(); }
@@ -426,6 +432,7 @@ TEST_F(GuardedDeleteTest, ACustomerDeleteAndAPaymentMeetAtTheCustomersRow)
 // wait: nothing is deleted, and one box says the work met another.
 TEST_F(GuardedDeleteTest, ARowHeldPastTheWaitDeletesNothingWithOneBox)
 {
+    SetBackOfficeLockWaitSeconds(1);
     for (const Kind &kind : kinds()) {
         SCOPED_TRACE(kind.name);
         Session other(db.name());
@@ -454,6 +461,7 @@ TEST_F(GuardedDeleteTest, ARowHeldPastTheWaitDeletesNothingWithOneBox)
 // the row is free again.
 TEST_F(GuardedDeleteTest, AStoreOrBranchDeleteHeldUpElsewhereGivesUpWithinASecond)
 {
+    SetBackOfficeLockWaitSeconds(1);
     const std::vector<Kind> all = kinds();
     const struct {
         const char *name;

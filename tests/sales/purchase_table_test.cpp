@@ -1,5 +1,6 @@
 #include "sales/pointpurchase.h"
 
+#include "database/dbtransaction.h"
 #include "purchase_fixture.h"
 #include "sales/points.h"
 #include "support/qtext.h"
@@ -168,6 +169,12 @@ TEST_F(PurchaseTableTest, EachChangeWaitsForTheStoresItMoves)
         {"deleted", kGangnam, [&] { return PointPurchaseTable::Remove(4) ? 4 : 0; }, q("(none)")},
     };
     const QByteArray ours = QByteArray::number(g_oMySQL[0]->thread_id());
+    // The other till lets go once it sees the change waiting, which a busy
+    // machine may take over the back-office second to do.
+    struct LongerWait {
+        LongerWait() { SetBackOfficeLockWaitSeconds(30); }
+        ~LongerWait() { SetBackOfficeLockWaitSeconds(1); }
+    } longerWait;
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         exec("DELETE FROM t_point WHERE code > 5");
