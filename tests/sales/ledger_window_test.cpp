@@ -6,12 +6,16 @@
 #include "grid/formini.h"
 #include "organisation/ui/fboffice2_save.h"
 #include "organisation/ui/fboffice2_search.h"
+#include "platform/desktopopener.h"
 #include "platform/userpaths.h"
 #include "sales/ui/frpoint_office.h"
 #include "shell/searchorregister.h"
+#include "support/modalscript.h"
+#include "support/repaintwatch.h"
 
 #include <QApplication>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -282,6 +286,30 @@ TEST_F(LedgerWindowTest, F8ExportsTheGrid)
     EXPECT_TRUE(boxes->shown[0].text.startsWith(q("엑셀로 보낼 데이터가 없습니다."))) << boxes->lastText().toStdString();
 }
 
+TEST_F(LedgerWindowTest, F8OrTheButtonWhileTheExportWritesDoesNothing)
+{
+    addPurchase(kGangnam, "2009-03-10", 500);
+    fRPoint_Office &w = load();
+    searchStore(q("강남"));
+    QTest::keyClick(field(), Qt::Key_F5);
+    ASSERT_EQ(list()->maxRows(), 1);
+    platform::ScopedOpenRecorder opened;
+    modal::ScopedRealMessageBoxes realBoxes;
+    modal::Script script;
+    script.then({modal::click(q("예(&Y)"))}).then({modal::run([&](QWidget *) {
+        QTest::keyClick(field(), Qt::Key_F8);
+        QTest::mouseClick(w.btnExcel(), Qt::LeftButton);
+    })});
+
+    QTest::keyClick(field(), Qt::Key_F8);
+
+    const QStringList windows = script.opened();
+    ASSERT_EQ(windows.size(), 2) << windows.join(" | ").toStdString();
+    EXPECT_TRUE(windows[0].startsWith(q("box: 엑셀로 자료를 내보내기 하시겠습니까?"))) << windows[0].toStdString();
+    EXPECT_EQ(windows[1], q("WorkProgress: 엑셀로 내보내기"));
+    EXPECT_EQ(opened->files.size(), 1) << "one workbook";
+}
+
 TEST_F(LedgerWindowTest, TheReclaimAsksFirstAndLeavesTheShownLedgerAsItWas)
 {
     loginAs(kSeoulStaff);
@@ -376,4 +404,73 @@ TEST_F(LedgerWindowTest, AReclaimThatFailsSaysThatNothingChanged)
     EXPECT_EQ(boxes->shown[2].icon, platform::MsgIcon::Warning);
     EXPECT_DOUBLE_EQ(num("SELECT spoint FROM t_sale WHERE c_customer = 3"), 30);
     EXPECT_DOUBLE_EQ(num("SELECT rpoint FROM t_sale WHERE c_customer = 3"), 0);
+}
+
+TEST_F(LedgerWindowTest, TheReclaimShowsThatItWorksOverTheRepaintedWindowAndRunsOnce)
+{
+    loginAs(kSeoulStaff);
+    fixServerNow("2009-06-30 10:00:00");
+    addSale(kGangnam, kGuest, "2009-03-05", 0, 30, 0);
+    addSale(kHaeundae, kOtherGuest, "2009-03-06", 0, 20, 0);
+    fRPoint_Office &w = load();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    modal::ScopedRealMessageBoxes realBoxes;
+    RepaintWatch watch(&w);
+    int paintsBeforeWork = -1;
+    double pointsBeforeWork = -1;
+    QString line;
+    modal::Script script;
+    script.then({modal::click(q("예(&Y)"))})
+        .then({modal::run([&](QWidget *progress) {
+            paintsBeforeWork = watch.paintsSinceBox();
+            pointsBeforeWork = num("SELECT SUM(spoint) FROM t_sale");
+            line = progress->findChild<QLabel *>()->text();
+            // The hand that clicked once more, and F8, while it works.
+            QTest::mouseClick(w.btnRePoint(), Qt::LeftButton);
+            QTest::keyClick(field(), Qt::Key_F8);
+        })});
+
+    QTest::mouseClick(w.btnRePoint(), Qt::LeftButton);
+
+    const QStringList opened = script.opened();
+    ASSERT_EQ(opened.size(), 2) << opened.join(" | ").toStdString();
+    EXPECT_TRUE(opened[0].startsWith(q("box: 비회원 매출 중 90일"))) << opened[0].toStdString();
+    EXPECT_EQ(opened[1], q("WorkProgress: 포인트회수"));
+    EXPECT_EQ(watch.boxesClosed(), 1);
+    EXPECT_GT(paintsBeforeWork, 0) << "the window under the answered box repainted before the work";
+    EXPECT_DOUBLE_EQ(pointsBeforeWork, 50) << "shown before the work began";
+    EXPECT_EQ(line, q("회수할 매출을 찾고 있습니다.\n잠시 기다려 주십시오."));
+    EXPECT_DOUBLE_EQ(num("SELECT SUM(spoint) FROM t_sale"), 0);
+    EXPECT_DOUBLE_EQ(num("SELECT SUM(rpoint) FROM t_sale"), 50) << "taken once";
+    EXPECT_FALSE(QApplication::activeModalWidget()) << "the progress window is gone";
+    EXPECT_FALSE(QGuiApplication::overrideCursor());
+}
+
+TEST_F(LedgerWindowTest, AStoppedReclaimTellsHowFarItGotInGroupedNumbers)
+{
+    loginAs(kSeoulStaff);
+    fixServerNow("2009-06-30 10:00:00");
+    // A thousand guests' old sales of 강남점 fill the first scope; the
+    // next store, 마포점, is held by another till until the reclaim gives
+    // up on it.
+    exec("INSERT INTO t_customer (mcode, hid, name, actualpoint) SELECT CONCAT('G', seq), '', '" + k("손님")
+         + "', 0 FROM seq_1_to_1000");
+    exec("INSERT INTO t_sale (mdate, mtime, c_office, c_customer, upoint, spoint, vpoint, rpoint) SELECT "
+         "'2009-03-05', '12:00:00', 2, code, 0, 10, 0, 0 FROM t_customer WHERE mcode LIKE 'G%'");
+    addSale(kMapo, kGuest, "2009-03-05", 0, 10, 0);
+    ExecSQL(QStringLiteral("SET SESSION innodb_lock_wait_timeout = 1"));
+    ASSERT_TRUE(db.exec("START TRANSACTION"));
+    ASSERT_FALSE(db.rows("SELECT code FROM office WHERE code = " + n(kMapo) + " FOR UPDATE").isEmpty());
+    fRPoint_Office &w = load();
+    boxes->answerNext(platform::IdYes);
+
+    QTest::mouseClick(w.btnRePoint(), Qt::LeftButton);
+    ASSERT_TRUE(db.exec("ROLLBACK"));
+
+    const QStringList texts = boxes->texts();
+    ASSERT_EQ(texts.size(), 2) << texts.join(" | ").toStdString();
+    EXPECT_EQ(texts[1], q("포인트 회수를 끝까지 하지 못했습니다.\r\n매출 1,000건의 포인트는 회수했고 고객 1,000명의 "
+                          "포인트 잔액도 고쳤습니다. 나머지 매출은 그대로입니다.\r\n"
+                          "포인트회수를 다시 하면 나머지를 회수합니다.\r\n\r\n다른 작업과 겹쳐 멈췄습니다."));
+    EXPECT_DOUBLE_EQ(num("SELECT COUNT(*) FROM t_sale WHERE rpoint <> 0"), 1000);
 }
