@@ -62,13 +62,9 @@ WorkProgress::WorkProgress(QWidget *over, const QString &caption, const QString 
     m_window = new Window(parent, caption, label);
     QGuiApplication::setOverrideCursor(Qt::WaitCursor);
     m_window->show();
-    if (platform::messageBoxesHeld()) {
-        platform::reportHeldModal(QStringLiteral("progress: ") + label);
-        return;
-    }
     // The window system's news too: a box closed just now has exposed what
     // it covered, and the first stage may take seconds.
-    QGuiApplication::sync();
+    refresh(true);
 }
 
 WorkProgress::~WorkProgress()
@@ -110,11 +106,14 @@ void WorkProgress::setProgress(int done, const QString &label)
     refresh();
 }
 
-void WorkProgress::refresh()
+void WorkProgress::refresh(bool withWindowSystem)
 {
     if (platform::messageBoxesHeld()) {
         platform::reportHeldModal(QStringLiteral("progress: ") + m_window->line->text());
         return;
     }
-    QCoreApplication::processEvents();
+    if (withWindowSystem)
+        QGuiApplication::sync();
+    else
+        QCoreApplication::processEvents();
 }

@@ -42,7 +42,9 @@ public:
     static bool running();
 
 private:
-    void refresh();
+    // Lets every window repaint and the events waiting run; with the window
+    // system's news, waited for (slower: for the opening).
+    void refresh(bool withWindowSystem = false);
 
     class Window;
     QPointer<Window> m_window; // gone with its parent window too
