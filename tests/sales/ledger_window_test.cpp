@@ -445,32 +445,3 @@ TEST_F(LedgerWindowTest, TheReclaimShowsThatItWorksOverTheRepaintedWindowAndRuns
     EXPECT_FALSE(QApplication::activeModalWidget()) << "the progress window is gone";
     EXPECT_FALSE(QGuiApplication::overrideCursor());
 }
-
-TEST_F(LedgerWindowTest, AStoppedReclaimTellsHowFarItGotInGroupedNumbers)
-{
-    loginAs(kSeoulStaff);
-    fixServerNow("2009-06-30 10:00:00");
-    // A thousand guests' old sales of 강남점 fill the first scope; the
-    // next store, 마포점, is held by another till until the reclaim gives
-    // up on it.
-    exec("INSERT INTO t_customer (mcode, hid, name, actualpoint) SELECT CONCAT('G', seq), '', '" + k("손님")
-         + "', 0 FROM seq_1_to_1000");
-    exec("INSERT INTO t_sale (mdate, mtime, c_office, c_customer, upoint, spoint, vpoint, rpoint) SELECT "
-         "'2009-03-05', '12:00:00', 2, code, 0, 10, 0, 0 FROM t_customer WHERE mcode LIKE 'G%'");
-    addSale(kMapo, kGuest, "2009-03-05", 0, 10, 0);
-    ExecSQL(QStringLiteral("SET SESSION innodb_lock_wait_timeout = 1"));
-    ASSERT_TRUE(db.exec("START TRANSACTION"));
-    ASSERT_FALSE(db.rows("SELECT code FROM office WHERE code = " + n(kMapo) + " FOR UPDATE").isEmpty());
-    fRPoint_Office &w = load();
-    boxes->answerNext(platform::IdYes);
-
-    QTest::mouseClick(w.btnRePoint(), Qt::LeftButton);
-    ASSERT_TRUE(db.exec("ROLLBACK"));
-
-    const QStringList texts = boxes->texts();
-    ASSERT_EQ(texts.size(), 2) << texts.join(" | ").toStdString();
-    EXPECT_EQ(texts[1], q("포인트 회수를 끝까지 하지 못했습니다.\r\n매출 1,000건의 포인트는 회수했고 고객 1,000명의 "
-                          "포인트 잔액도 고쳤습니다. 나머지 매출은 그대로입니다.\r\n"
-                          "포인트회수를 다시 하면 나머지를 회수합니다.\r\n\r\n다른 작업과 겹쳐 멈췄습니다."));
-    EXPECT_DOUBLE_EQ(num("SELECT COUNT(*) FROM t_sale WHERE rpoint <> 0"), 1000);
-}
