@@ -173,9 +173,11 @@ std::vector<SqlToken> sqlTokens(const QString &sql)
 }
 
 // Numbers shaped as a card, wherever they stand: 13 to 19 digits in a row,
-// or in groups of 3 to 6 joined by single dashes or blanks. Digits that end
-// a name (tel1) are not numbers; a date, a time stamp, a phone number, a
-// 20-digit management code are not shaped so.
+// in groups of 3 to 6 joined by single dashes or blanks, or laid out as a
+// phone (the last four behind a dash, perhaps an area code before: how the
+// quick registration stores a typed number). Digits that end a name (tel1)
+// are not numbers; a date, a time stamp, a phone number, a 20-digit
+// management code are not shaped so.
 void maskCardShapedNumbers(QString &sql)
 {
     const auto isDigit = [&](int i) { return i < sql.size() && sql.at(i) >= u'0' && sql.at(i) <= u'9'; };
@@ -188,16 +190,19 @@ void maskCardShapedNumbers(QString &sql)
         }
         const bool inName = i > 0 && (sql.at(i - 1).isLetter() || sql.at(i - 1) == QLatin1Char('_'));
         std::vector<std::pair<int, int>> groups; // [begin, end)
+        bool dashed = true; // every join a dash
         int j = i;
         for (;;) {
             const int begin = j;
             while (isDigit(j))
                 ++j;
             groups.emplace_back(begin, j);
-            if (j + 1 < n && (sql.at(j) == QLatin1Char('-') || sql.at(j) == QLatin1Char(' ')) && isDigit(j + 1))
+            if (j + 1 < n && (sql.at(j) == QLatin1Char('-') || sql.at(j) == QLatin1Char(' ')) && isDigit(j + 1)) {
+                dashed = dashed && sql.at(j) == QLatin1Char('-');
                 ++j;
-            else
+            } else {
                 break;
+            }
         }
         i = j;
         if (inName)
@@ -219,7 +224,8 @@ void maskCardShapedNumbers(QString &sql)
             total += digits(g);
             grouped = grouped && digits(g) >= 3 && digits(g) <= 6;
         }
-        if (grouped && total >= 13 && total <= 19) {
+        const bool phoneLaidOut = dashed && (groups.size() == 2 || groups.size() == 3) && digits(groups.back()) == 4;
+        if ((grouped || phoneLaidOut) && total >= 13 && total <= 19) {
             maskGroups(0, groups.size() - 1);
             continue;
         }

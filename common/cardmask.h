@@ -22,7 +22,8 @@ QString MaskCardNumberIn(const QString &sText, const QString &sCardNo);
 // The SQL text with the values of the card number column (cardid) masked:
 // in assignments and conditions (cardid = '...', LIKE '...') and in the
 // rows of an INSERT that names its columns. Whatever else is shaped as a
-// card, 13 to 19 digits in a row or in groups of 3 to 6 joined by single
-// dashes or blanks, is masked too, wherever it stands: a card typed into
-// another field.
+// card, 13 to 19 digits in a row, in groups of 3 to 6 joined by single
+// dashes or blanks, or laid out as FormatTelNo lays out a phone (the last
+// four behind a dash, perhaps an area code and a dash before), is masked
+// too, wherever it stands: a card typed into another field.
 QString MaskCardNumbersInSql(const QString &sql);

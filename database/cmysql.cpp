@@ -122,6 +122,7 @@ bool cMySQL::real_connect(const QString &host, const QString &user, const QStrin
                                      static_cast<unsigned long>(m_clientFlags))
                   != nullptr;
     m_transaction = Transaction::None; // a new session has none
+    m_restoreLockWaits.clear();        // and the server's own lock waits
     m_statementBinlog.reset();
     if (m_connected) {
         m_serverStart = readServerStart();
@@ -224,8 +225,10 @@ bool cMySQL::commitTransaction()
         return false;
     }
     m_transaction = Transaction::None;
-    if (mysql_real_query(m_mysql, "COMMIT", 6) == 0)
+    if (mysql_real_query(m_mysql, "COMMIT", 6) == 0) {
+        restoreLockWaits();
         return true;
+    }
     // Lost at the commit, the outcome is the server's to know: the caller
     // is told it failed.
     const long err = static_cast<long>(mysql_errno(m_mysql));
@@ -234,6 +237,7 @@ bool cMySQL::commitTransaction()
     else
         showQueryError(err, libraryText(mysql_error(m_mysql)));
     sendQuietly("ROLLBACK");
+    restoreLockWaits();
     return false;
 }
 
@@ -243,6 +247,35 @@ void cMySQL::rollbackTransaction()
         return;
     m_transaction = Transaction::None;
     sendQuietly("ROLLBACK");
+    restoreLockWaits();
+}
+
+void cMySQL::boundLockWaits(int seconds)
+{
+    if (m_transaction != Transaction::Open || !m_restoreLockWaits.isEmpty())
+        return;
+    const RecordsetPtr own =
+        query(QStringLiteral("SELECT @@SESSION.innodb_lock_wait_timeout, @@SESSION.lock_wait_timeout"));
+    if (!own || own->Eof())
+        return; // the box is shown and the transaction failed
+    const QByteArray bound = QByteArray::number(seconds);
+    query(QStringLiteral("SET SESSION innodb_lock_wait_timeout = %1, SESSION lock_wait_timeout = %1")
+              .arg(QString::fromLatin1(bound)));
+    if (m_transaction != Transaction::Open)
+        return;
+    m_restoreLockWaits = "SET SESSION innodb_lock_wait_timeout = "
+                         + QByteArray::number(own->Fields(0).toLongLong())
+                         + ", SESSION lock_wait_timeout = " + QByteArray::number(own->Fields(1).toLongLong());
+}
+
+void cMySQL::restoreLockWaits()
+{
+    if (m_restoreLockWaits.isEmpty())
+        return;
+    // A lost session took the bound with it; a new one starts from the
+    // server's values.
+    sendQuietly(m_restoreLockWaits.constData());
+    m_restoreLockWaits.clear();
 }
 
 bool cMySQL::statementBinlog()
@@ -269,11 +302,12 @@ bool cMySQL::ensureAlive()
     return reconnectAfterLoss();
 }
 
-RecordsetPtr cMySQL::query(const QString &SQL)
+RecordsetPtr cMySQL::query(const QString &SQL, long quietError)
 {
     const QByteArray bytes = encode(SQL);
     const bool read = isReadStatement(bytes);
     m_affectedRows = -1;
+    m_refusedQuietly = false;
     // The failure has been shown once; nothing more of the transaction goes.
     if (m_transaction == Transaction::Failed)
         return nullptr;
@@ -338,6 +372,10 @@ RecordsetPtr cMySQL::query(const QString &SQL)
                 return nullptr;
             retried = true;
             continue;
+        }
+        if (quietError != 0 && err == quietError) {
+            m_refusedQuietly = true; // the caller's to handle; a transaction goes on
+            return nullptr;
         }
         if (m_transaction == Transaction::Open) {
             m_transaction = Transaction::Failed;

@@ -56,8 +56,13 @@ public:
                       const QString &unix_socket = QString(), int clientflag = 0, bool NoErrMsg = false);
 
     // Runs one statement; a result set comes back as a table, a statement
-    // without one (or any failure, after its box) gives none.
-    RecordsetPtr query(const QString &SQL);
+    // without one (or any failure, after its box) gives none. A failure with
+    // server error quietError (1146: a table another program dropped, say)
+    // shows no box and leaves an open transaction open, as the server ends
+    // that statement alone; refusedQuietly() then tells.
+    RecordsetPtr query(const QString &SQL, long quietError = 0);
+    // The last query() failed with its quietError.
+    bool refusedQuietly() const { return m_refusedQuietly; }
     // The first length CP949 bytes of the text; raises DbError instead of
     // showing boxes, and never reconnects.
     RecordsetPtr real_query(const QString &query, int length);
@@ -109,6 +114,13 @@ public:
     bool commitTransaction();
     // Quiet: a connection already lost has ended the transaction itself.
     void rollbackTransaction();
+    // Inside an open transaction: from here to its end every wait for a row
+    // lock (innodb_lock_wait_timeout, the triggers' writes included) and for
+    // a table's metadata lock (lock_wait_timeout) gives up after `seconds`,
+    // a lock conflict as any other. The session's own values come back when
+    // the transaction ends. A failure shows its box and fails the
+    // transaction; a second call in the same transaction changes nothing.
+    void boundLockWaits(int seconds);
     bool inTransaction() const { return m_transaction != Transaction::None; }
     bool transactionFailed() const { return m_transaction == Transaction::Failed; }
     // The open (or last) transaction failed on a lock conflict, quietly.
@@ -145,6 +157,7 @@ private:
     bool statementBinlog();
     std::optional<ServerStart> readServerStart();
     bool sendQuietly(const char *sql);
+    void restoreLockWaits();
     bool holdBackslashEscapes();
 
     MYSQL *m_mysql = nullptr;
@@ -160,7 +173,11 @@ private:
     std::optional<bool> m_statementBinlog;    // of the open connection
     enum class Transaction { None, Open, Failed } m_transaction = Transaction::None;
     bool m_quietLockConflicts = false;
+    // What puts the session's own lock waits back (boundLockWaits); empty
+    // while they are the session's.
+    QByteArray m_restoreLockWaits;
     bool m_lockConflict = false;
+    bool m_refusedQuietly = false;
     int m_affectedRows = -1;
     int m_lastFields = 0;
     int m_lastRows = 0;

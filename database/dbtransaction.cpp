@@ -14,7 +14,10 @@ DbTransaction::DbTransaction(Mode mode)
                       QStringLiteral("A transaction is open on this connection already"));
     m_conn = c;
     m_boxes.emplace();
-    m_conn->beginTransaction(mode == Contended, mode == Contended);
+    const bool contended = mode != Plain;
+    m_conn->beginTransaction(contended, contended);
+    if (mode == BackOffice)
+        m_conn->boundLockWaits(kBackOfficeLockWaitSeconds);
 }
 
 DbTransaction::~DbTransaction()
@@ -63,4 +66,10 @@ bool DbTransaction::lockConflict() const
     if (cMySQL *c = live())
         return c->lockConflict();
     return m_lockConflict;
+}
+
+void DbTransaction::boundWaitsOfOpenScope()
+{
+    if (cMySQL *c = g_oMySQL[0].get(); c && c->inTransaction())
+        c->boundLockWaits(kBackOfficeLockWaitSeconds);
 }

@@ -6,6 +6,9 @@
 
 class cMySQL;
 
+// How long a back-office scope waits for a lock, in seconds.
+inline constexpr int kBackOfficeLockWaitSeconds = 1;
+
 // One unit of writes on connection 0 of g_oMySQL: all of them stay or none
 // does. While it is open, every helper reads through connection 0 too, so
 // a read sees the scope's own rows (the largest code so far, say), and
@@ -31,6 +34,14 @@ class cMySQL;
 // UPDATE; store, then customer, then sale, everywhere) and reads after
 // them, so that what it reads is right at either level.
 //
+// A back-office scope (the point reclaim, a point purchase, a delete of a
+// store or a branch, a save that locks one) opens as BackOffice: Contended,
+// and none of its lock waits lasts longer than kBackOfficeLockWaitSeconds.
+// It holds a store's row, or a branch's, on which every till of the store
+// waits for its payments; a row another program holds for long makes the
+// scope give up (a lock conflict) instead of keeping the tills waiting
+// behind it. The tills' own scopes keep the server's waits.
+//
 // No box opens while a scope is open: its locks would keep every other
 // till waiting for as long as the box stays up. A box with only OK waits
 // and shows right after the scope ends (commit, rollback or leaving it),
@@ -42,6 +53,7 @@ public:
     enum Mode {
         Plain,     // the server's default isolation; every failure shows its box
         Contended, // READ COMMITTED where the server allows; lock conflicts left to the caller
+        BackOffice, // Contended, every lock wait bounded; the session's own waits come back at the end
     };
 
     // Raises DbError when there is no connection 0 or a scope is open on it
@@ -63,6 +75,11 @@ public:
     // deadlock (server errors 1205, 1213); nothing of it is kept and no
     // box has been shown for it.
     bool lockConflict() const;
+
+    // The scope open on connection 0, whatever its mode, waits from here on
+    // as a BackOffice scope does: for a scope that takes a store's or a
+    // branch's row on its way. Nothing when no scope is open.
+    static void boundWaitsOfOpenScope();
 
 private:
     cMySQL *live() const;

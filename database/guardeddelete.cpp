@@ -9,6 +9,18 @@
 #include <algorithm>
 #include <optional>
 
+namespace {
+
+// The rows every till of a store waits on (the store's; the branch's
+// scopes lock before it): a scope holding one bounds its waits.
+bool isStoreOrBranch(const QString &table)
+{
+    return table.compare(QLatin1String("office"), Qt::CaseInsensitive) == 0
+           || table.compare(QLatin1String("local_office"), Qt::CaseInsensitive) == 0;
+}
+
+} // namespace
+
 int CountReferences(const QList<RowReference> &tables, int iCode)
 {
     int sum = 0;
@@ -25,7 +37,7 @@ DeleteOutcome DeleteUnlessReferenced(const QString &table, const QString &codeCo
     DeleteOutcome outcome = DeleteOutcome::NotDeleted;
     std::optional<DbError> failure;
     {
-        DbTransaction tx(DbTransaction::Contended);
+        DbTransaction tx(isStoreOrBranch(table) ? DbTransaction::BackOffice : DbTransaction::Contended);
         try {
             // The lock first: the counts after it see every writer that
             // locked the row before us.
@@ -96,6 +108,8 @@ std::optional<ReferredRow> LockReferredRows(const QList<ReferredRow> &rows)
     for (const ReferredRow &row : InLockOrder(rows)) {
         if (row.code == 0)
             continue;
+        if (isStoreOrBranch(row.table))
+            DbTransaction::boundWaitsOfOpenScope();
         // Shared: writers referring to one record do not wait on each other.
         if (GetSQLValue(QStringLiteral("SELECT code FROM ") + row.table + QStringLiteral(" WHERE code = ")
                         + QString::number(row.code) + QStringLiteral(" LOCK IN SHARE MODE"))

@@ -37,6 +37,9 @@ enum class DeleteOutcome {
 // a Contended scope), counts the references, and deletes the row when there
 // are none. The scope has ended when this returns, so the caller's box
 // never holds the lock. Names come from the program, not from input.
+// The delete of a store or a branch (office, local_office) holds a row the
+// tills wait on: its scope is a BackOffice one, so a table or row another
+// program holds ends it in a moment as a LockConflict.
 // Raises DbError (after the scope ended) when a count fails.
 DeleteOutcome DeleteUnlessReferenced(const QString &table, const QString &codeColumn, int iCode,
                                      const QList<RowReference> &references);
@@ -72,7 +75,9 @@ QList<ReferredRow> InLockOrder(QList<ReferredRow> rows);
 
 // Inside an open scope: locks rows in the lock order (LOCK IN SHARE MODE,
 // whatever order they are given in) and gives the first that is gone, else
-// nothing. Raises DbError when a read fails.
+// nothing. A store's or a branch's row among them bounds the scope's waits
+// from there on (DbTransaction::boundWaitsOfOpenScope). Raises DbError when
+// a read fails.
 std::optional<ReferredRow> LockReferredRows(const QList<ReferredRow> &rows);
 
 // Opens a Contended scope, locks rows, runs write (it gives the affected

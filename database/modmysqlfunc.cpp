@@ -125,6 +125,20 @@ QString GetSQLValue(const QString &sSQL)
     return value;
 }
 
+std::optional<QString> GetSQLValueUnlessRefused(const QString &sSQL, long lQuietError)
+{
+    cMySQL &c = readConnection("GetSQLValue");
+    RecordsetPtr rs = c.query(sSQL, lQuietError);
+    if (!rs) {
+        if (c.refusedQuietly())
+            return std::nullopt;
+        raiseNoTable("GetSQLValue");
+    }
+    const QString value = rs->Eof() ? QString() : rs->Fields(0);
+    CloseRS(rs);
+    return value;
+}
+
 int ExecSQL(const QString &sSQL, int, int)
 {
     cMySQL &c = writeConnection("ExecSQL");

@@ -8,6 +8,7 @@
 
 #include <array>
 #include <memory>
+#include <optional>
 
 // The process-wide connections and the helpers every window reads and
 // writes through. Reads go to g_oMySQL[g_iDBIdx], writes and the insert id
@@ -28,6 +29,10 @@ void DBClose();
 
 // First field of the first row, "" when there is no row.
 QString GetSQLValue(const QString &sSQL);
+// As GetSQLValue, except that when the server refuses the statement with
+// error lQuietError nothing shows and nothing comes back: an open
+// DbTransaction goes on, the server having ended that statement alone.
+std::optional<QString> GetSQLValueUnlessRefused(const QString &sSQL, long lQuietError);
 // Runs a change on connection 0; the affected rows, 0 when none or failed.
 // A log line that cannot be written shows its box; the count still stands.
 int ExecSQL(const QString &sSQL, int iDummy1 = 0, int iDummy2 = 0);

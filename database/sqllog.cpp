@@ -10,26 +10,7 @@
 #include <QFile>
 #include <QFileInfo>
 
-#include <vector>
-
 namespace sqllog {
-
-namespace {
-
-// The numbers of the live CardNumberInLog scopes of this thread.
-thread_local std::vector<QString> t_cardNumbers;
-
-} // namespace
-
-CardNumberInLog::CardNumberInLog(const QString &cardNo)
-{
-    t_cardNumbers.push_back(cardNo);
-}
-
-CardNumberInLog::~CardNumberInLog()
-{
-    t_cardNumbers.pop_back();
-}
 
 QString filePath(const QDate &day)
 {
@@ -39,13 +20,9 @@ QString filePath(const QDate &day)
 
 QString lineFor(const QDateTime &moment, const QString &sql)
 {
-    // Card numbers go in masked, as in the cash-card log. The column's
-    // values first: masking a known number after them leaves their shown
-    // digits alone.
-    QString masked = MaskCardNumbersInSql(sql);
-    for (const QString &cardNo : t_cardNumbers)
-        masked = MaskCardNumberIn(masked, cardNo);
-    return StrToHexUni(moment.toString(QStringLiteral("yyMMddHHmmss")) + QLatin1Char('\t') + masked + QLatin1Char(';'));
+    // Card numbers go in masked, as in the cash-card log.
+    return StrToHexUni(moment.toString(QStringLiteral("yyMMddHHmmss")) + QLatin1Char('\t') + MaskCardNumbersInSql(sql)
+                       + QLatin1Char(';'));
 }
 
 void append(const QString &sql)

@@ -7,7 +7,7 @@
 // The SQL log: one file a day, "SQLLog_yymmdd.dat", in the per-user data
 // folder (the program's folder is read-only here). Each line is the
 // UTF-16 hex form of "yymmddHHMMSS", a tab, the statement (card numbers
-// masked: MaskCardNumbersInSql and the numbers of CardNumberInLog) and ";".
+// masked: MaskCardNumbersInSql) and ";".
 // The files are the owner's only (0600), as is the folder.
 namespace sqllog {
 
@@ -18,18 +18,5 @@ QString lineFor(const QDateTime &moment, const QString &sql);
 void append(const QString &sql);
 // Deletes every log file but today's and yesterday's.
 void deleteOld();
-
-// While one lives, the lines this thread writes have that text masked as a
-// card number (MaskCardNumberIn) wherever its digits stand: for statements
-// built from a number a user searched, which the statement repeats in its
-// phone and name conditions where the card column's own masking cannot
-// see it. Scopes nest.
-class CardNumberInLog {
-public:
-    explicit CardNumberInLog(const QString &cardNo);
-    ~CardNumberInLog();
-    CardNumberInLog(const CardNumberInLog &) = delete;
-    CardNumberInLog &operator=(const CardNumberInLog &) = delete;
-};
 
 } // namespace sqllog

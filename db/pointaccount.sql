@@ -20,7 +20,13 @@
 -- row and the programs sum the rows until a run completes. Before it makes
 -- anything the file checks that the account running it has every right the
 -- load and the triggers need (the triggers run with its rights), and stops
--- with a message naming the first one missing.
+-- with a message naming the first one missing. A client that goes on past
+-- errors (mariadb --force, source in an interactive session) changes
+-- nothing more: the session stays read-only until the check passes, each
+-- later step runs only while every step before it went through in this
+-- session, and the row is written only when the six triggers are this
+-- run's. A client that reconnects half-way has lost the run's mark in the
+-- new session, so that run does not complete.
 --
 -- Each point counts as a decimal of ten places, the form the program writes
 -- points in, and the totals add them exactly: the kept total and a sum of
@@ -34,6 +40,10 @@
 -- last lock of every scope that moves points (store, customer, sale, then
 -- the account); a row moved to another store moves both accounts, the lower
 -- store code first.
+
+-- This run's mark: NULL, and the session read-only, until the rights
+-- check passes. A second run in one session starts without the first's.
+SET @pointaccount_run = NULL, SESSION tx_read_only = 1;
 
 DELIMITER //
 
@@ -90,58 +100,87 @@ BEGIN NOT ATOMIC
                          ' lacks SUPER (or turn log_bin_trust_function_creators on); nothing was changed');
     SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = message;
   END IF;
+  SET SESSION tx_read_only = 0;
+
+  CREATE TABLE IF NOT EXISTS office_point_account (
+    c_office  INT            NOT NULL,
+    points    DECIMAL(38,10) NOT NULL DEFAULT 0,
+    PRIMARY KEY (c_office)
+  ) ENGINE=InnoDB DEFAULT CHARSET=euckr;
+
+  -- Its one row says the load is complete (see above).
+  CREATE TABLE IF NOT EXISTS office_point_account_state (
+    complete  TINYINT NOT NULL,
+    PRIMARY KEY (complete)
+  ) ENGINE=InnoDB DEFAULT CHARSET=euckr;
+
+  -- When the statement began, cut to the hundredths the triggers' CREATED
+  -- keeps: a trigger made after it is this run's.
+  SET @pointaccount_run = NOW(6) - INTERVAL MICROSECOND(NOW(6)) % 10000 MICROSECOND;
 END//
 
 DELIMITER ;
 
-CREATE TABLE IF NOT EXISTS office_point_account (
-  c_office  INT            NOT NULL,
-  points    DECIMAL(38,10) NOT NULL DEFAULT 0,
-  PRIMARY KEY (c_office)
-) ENGINE=InnoDB DEFAULT CHARSET=euckr;
-
--- Its one row says the load is complete (see above).
-CREATE TABLE IF NOT EXISTS office_point_account_state (
-  complete  TINYINT NOT NULL,
-  PRIMARY KEY (complete)
-) ENGINE=InnoDB DEFAULT CHARSET=euckr;
-
 -- No sale or purchase changes between the totals and the triggers' start.
 LOCK TABLES t_sale WRITE, t_point WRITE, office_point_account WRITE, office_point_account_state WRITE;
 
--- Not complete from here on, wherever the load stops.
-DELETE FROM office_point_account_state;
-
--- The totals from the rows as they are now.
-DELETE FROM office_point_account;
-INSERT INTO office_point_account (c_office, points)
-  SELECT c_office, IFNULL(SUM(points), 0) FROM (
-    SELECT c_office, SUM(CAST(spoint AS DECIMAL(38,10))) AS points FROM t_point
-     WHERE c_office IS NOT NULL GROUP BY c_office
-    UNION ALL
-    SELECT c_office, SUM(CAST(upoint AS DECIMAL(38,10)) - CAST(spoint AS DECIMAL(38,10))
-                         - CAST(vpoint AS DECIMAL(38,10))) FROM t_sale
-     WHERE c_office IS NOT NULL GROUP BY c_office
-  ) AS moves GROUP BY c_office;
-
--- The triggers write the accounts with this account's rights: tried here,
--- before any of them is in place, so a missing one stops the load with the
--- tills' writes untouched.
-UPDATE office_point_account SET points = points + 0 WHERE c_office IS NULL;
-
-DROP TRIGGER IF EXISTS t_sale_point_account_insert;
-DROP TRIGGER IF EXISTS t_sale_point_account_update;
-DROP TRIGGER IF EXISTS t_sale_point_account_delete;
-DROP TRIGGER IF EXISTS t_point_point_account_insert;
-DROP TRIGGER IF EXISTS t_point_point_account_update;
-DROP TRIGGER IF EXISTS t_point_point_account_delete;
-
 DELIMITER //
+
+-- Goes on only with the lock held (ROW_COUNT() is -1 after a failed LOCK)
+-- and this run's mark; the mark comes back when every step went through.
+-- Anything else leaves the session read-only, so the triggers below are
+-- not made.
+BEGIN NOT ATOMIC
+  DECLARE locked BOOLEAN DEFAULT ROW_COUNT() >= 0;
+  DECLARE run DATETIME(6) DEFAULT @pointaccount_run;
+  DECLARE EXIT HANDLER FOR SQLEXCEPTION
+  BEGIN
+    SET SESSION tx_read_only = 1;
+    RESIGNAL;
+  END;
+  SET @pointaccount_run = NULL;
+  IF NOT locked OR run IS NULL THEN
+    SET SESSION tx_read_only = 1;
+  ELSE
+    -- Not complete from here on, wherever the load stops.
+    DELETE FROM office_point_account_state;
+
+    -- The totals from the rows as they are now.
+    DELETE FROM office_point_account;
+    INSERT INTO office_point_account (c_office, points)
+      SELECT c_office, IFNULL(SUM(points), 0) FROM (
+        SELECT c_office, SUM(CAST(spoint AS DECIMAL(38,10))) AS points FROM t_point
+         WHERE c_office IS NOT NULL GROUP BY c_office
+        UNION ALL
+        SELECT c_office, SUM(CAST(upoint AS DECIMAL(38,10)) - CAST(spoint AS DECIMAL(38,10))
+                             - CAST(vpoint AS DECIMAL(38,10))) FROM t_sale
+         WHERE c_office IS NOT NULL GROUP BY c_office
+      ) AS moves GROUP BY c_office;
+
+    -- The triggers write the accounts with this account's rights: tried
+    -- here, before any of them is in place, so a missing one stops the load
+    -- with the tills' writes untouched.
+    UPDATE office_point_account SET points = points + 0 WHERE c_office IS NULL;
+
+    DROP TRIGGER IF EXISTS t_sale_point_account_insert;
+    DROP TRIGGER IF EXISTS t_sale_point_account_update;
+    DROP TRIGGER IF EXISTS t_sale_point_account_delete;
+    DROP TRIGGER IF EXISTS t_point_point_account_insert;
+    DROP TRIGGER IF EXISTS t_point_point_account_update;
+    DROP TRIGGER IF EXISTS t_point_point_account_delete;
+    SET @pointaccount_run = run;
+  END IF;
+END//
+
+-- With the accounts' tables dropped (the programs then sum the rows) the
+-- triggers let every sale and purchase be written all the same (1146: no
+-- such table); the file, run again, refills the totals.
 
 CREATE TRIGGER t_sale_point_account_insert AFTER INSERT ON t_sale FOR EACH ROW
 BEGIN
   DECLARE d DECIMAL(40,10) DEFAULT IFNULL(CAST(NEW.upoint AS DECIMAL(38,10)) - CAST(NEW.spoint AS DECIMAL(38,10))
                                           - CAST(NEW.vpoint AS DECIMAL(38,10)), 0);
+  DECLARE CONTINUE HANDLER FOR 1146 BEGIN END;
   IF d <> 0 AND NEW.c_office IS NOT NULL THEN
     INSERT INTO office_point_account (c_office, points) VALUES (NEW.c_office, d)
       ON DUPLICATE KEY UPDATE points = points + d;
@@ -156,6 +195,7 @@ BEGIN
                                              - CAST(NEW.vpoint AS DECIMAL(38,10)), 0);
   DECLARE first_office, second_office INT;
   DECLARE first_move, second_move DECIMAL(41,10);
+  DECLARE CONTINUE HANDLER FOR 1146 BEGIN END;
   IF OLD.c_office <=> NEW.c_office THEN
     SET first_office = NEW.c_office, first_move = now_ - was, second_move = 0;
   ELSEIF NEW.c_office IS NULL OR OLD.c_office < NEW.c_office THEN
@@ -177,6 +217,7 @@ CREATE TRIGGER t_sale_point_account_delete AFTER DELETE ON t_sale FOR EACH ROW
 BEGIN
   DECLARE d DECIMAL(40,10) DEFAULT IFNULL(CAST(OLD.spoint AS DECIMAL(38,10)) + CAST(OLD.vpoint AS DECIMAL(38,10))
                                           - CAST(OLD.upoint AS DECIMAL(38,10)), 0);
+  DECLARE CONTINUE HANDLER FOR 1146 BEGIN END;
   IF d <> 0 AND OLD.c_office IS NOT NULL THEN
     INSERT INTO office_point_account (c_office, points) VALUES (OLD.c_office, d)
       ON DUPLICATE KEY UPDATE points = points + d;
@@ -186,6 +227,7 @@ END//
 CREATE TRIGGER t_point_point_account_insert AFTER INSERT ON t_point FOR EACH ROW
 BEGIN
   DECLARE d DECIMAL(40,10) DEFAULT IFNULL(CAST(NEW.spoint AS DECIMAL(38,10)), 0);
+  DECLARE CONTINUE HANDLER FOR 1146 BEGIN END;
   IF d <> 0 AND NEW.c_office IS NOT NULL THEN
     INSERT INTO office_point_account (c_office, points) VALUES (NEW.c_office, d)
       ON DUPLICATE KEY UPDATE points = points + d;
@@ -198,6 +240,7 @@ BEGIN
   DECLARE now_ DECIMAL(40,10) DEFAULT IFNULL(CAST(NEW.spoint AS DECIMAL(38,10)), 0);
   DECLARE first_office, second_office INT;
   DECLARE first_move, second_move DECIMAL(41,10);
+  DECLARE CONTINUE HANDLER FOR 1146 BEGIN END;
   IF OLD.c_office <=> NEW.c_office THEN
     SET first_office = NEW.c_office, first_move = now_ - was, second_move = 0;
   ELSEIF NEW.c_office IS NULL OR OLD.c_office < NEW.c_office THEN
@@ -218,15 +261,36 @@ END//
 CREATE TRIGGER t_point_point_account_delete AFTER DELETE ON t_point FOR EACH ROW
 BEGIN
   DECLARE d DECIMAL(40,10) DEFAULT -IFNULL(CAST(OLD.spoint AS DECIMAL(38,10)), 0);
+  DECLARE CONTINUE HANDLER FOR 1146 BEGIN END;
   IF d <> 0 AND OLD.c_office IS NOT NULL THEN
     INSERT INTO office_point_account (c_office, points) VALUES (OLD.c_office, d)
       ON DUPLICATE KEY UPDATE points = points + d;
   END IF;
 END//
 
+-- Complete: the programs count on the kept accounts from here on. Only
+-- after this run's steps all went through and each of the six triggers
+-- was made by it, on its table and event; otherwise the rows stay summed.
+BEGIN NOT ATOMIC
+  IF @pointaccount_run IS NOT NULL
+     AND (SELECT COUNT(*) FROM information_schema.TRIGGERS t
+           WHERE t.TRIGGER_SCHEMA = DATABASE() AND t.ACTION_TIMING = 'AFTER'
+             AND t.CREATED >= @pointaccount_run
+             AND (t.TRIGGER_NAME, t.EVENT_OBJECT_TABLE, t.EVENT_MANIPULATION) IN (
+                   ('t_sale_point_account_insert', 't_sale', 'INSERT'),
+                   ('t_sale_point_account_update', 't_sale', 'UPDATE'),
+                   ('t_sale_point_account_delete', 't_sale', 'DELETE'),
+                   ('t_point_point_account_insert', 't_point', 'INSERT'),
+                   ('t_point_point_account_update', 't_point', 'UPDATE'),
+                   ('t_point_point_account_delete', 't_point', 'DELETE'))) = 6 THEN
+    INSERT INTO office_point_account_state (complete) VALUES (1);
+  ELSE
+    SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT =
+      'pointaccount.sql: the load did not complete (see the first error above); the programs go on summing the rows';
+  END IF;
+END//
+
 DELIMITER ;
 
--- Complete: the programs count on the kept accounts from here on.
-INSERT INTO office_point_account_state (complete) VALUES (1);
-
 UNLOCK TABLES;
+SET @pointaccount_run = NULL, SESSION tx_read_only = 0;

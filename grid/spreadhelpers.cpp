@@ -138,6 +138,9 @@ void SetupSumSpread(SpreadGrid *spSum, SpreadGrid *spList, int lLabelCol)
     if (spList->rowHeadersShow()) {
         spSum->setRowHeadersShow(true);
         sum->setColWidth(0, list->colWidth(0));
+        // The list's row header widens with its row numbers; the totals
+        // stay under their columns.
+        spSum->followRowHeaderOf(spList);
         sum->setCellType(0, 1, spread::CellType::StaticText);
         sum->setText(0, 1, QStringLiteral(" "));
     }

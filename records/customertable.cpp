@@ -4,12 +4,8 @@
 #include "common/values.h"
 #include "database/codedraw.h"
 #include "database/modmysqlfunc.h"
-#include "database/sqllog.h"
 #include "records/customercode.h"
 #include "shell/searchorregister.h"
-
-#include <algorithm>
-#include <optional>
 
 namespace {
 
@@ -41,15 +37,6 @@ const std::vector<SearchField> &searchFields()
         {"메모", {"bigo"}},
     };
     return fields;
-}
-
-// A searched text may be a card's number, or a piece of one, that the
-// statement repeats in its phone and name conditions: the SQL log masks it
-// there too. Fewer than six digits are no card and would mask the
-// statement's own numbers.
-bool mayBeCardNumber(const QString &text)
-{
-    return std::count_if(text.begin(), text.end(), [](QChar c) { return c.isDigit(); }) >= 6;
 }
 
 QString joinedAddress(const QString &addr1, const QString &addr2)
@@ -110,9 +97,6 @@ std::vector<QStringList> CustomerTable::ListRows(const QString &searchField, con
 {
     std::vector<QStringList> rows;
     RecordsetPtr rs;
-    std::optional<sqllog::CardNumberInLog> card;
-    if (mayBeCardNumber(text))
-        card.emplace(text);
     const int n = OpenRecordset(rs, listQuery(searchField, text));
     if (!rs || n <= 0)
         return rows;
@@ -150,9 +134,6 @@ std::vector<QStringList> CustomerTable::PickerRows(const QString &text)
 {
     std::vector<QStringList> rows;
     RecordsetPtr rs;
-    std::optional<sqllog::CardNumberInLog> card;
-    if (mayBeCardNumber(text))
-        card.emplace(text);
     const int n = OpenRecordset(rs, pickerQuery(text));
     if (!rs || n <= 0)
         return rows;

@@ -40,17 +40,24 @@ void ReadOrder(int iSaleCode, PaymentOrder *order)
     order->rpoint = rs->Fields(QStringLiteral("rpoint")).toDouble();
 }
 
-double ProposedPointsUsed(const PaymentOrder &order, bool bPoint)
+double ProposedPointsUsed(const PaymentOrder &order, bool bPoint, double dCardBalance, double *pCardUse)
 {
-    if (order.paid())
-        return order.upoint;
-    if (!bPoint)
-        return 0;
+    const double fixed = order.paid() ? order.upoint : 0;
+    if (pCardUse)
+        *pCardUse = fixed;
+    if (order.paid() || !bPoint)
+        return fixed;
     const double balance =
         GetSQLValue(QStringLiteral("SELECT actualpoint FROM t_customer WHERE code = ") + QString::number(order.customerCode))
             .toDouble();
-    const double usable = UsablePoints(balance, GetBranchPointUnit(g_iLOfficeCode));
-    return order.amount > usable ? usable : order.amount;
+    const double unit = GetBranchPointUnit(g_iLOfficeCode);
+    const auto use = [&](double dBalance) {
+        const double usable = UsablePoints(dBalance, unit);
+        return order.amount > usable ? usable : order.amount;
+    };
+    if (pCardUse)
+        *pCardUse = use(dCardBalance);
+    return use(balance);
 }
 
 double PointsGranted(const PaymentOrder &order, double dCash, double dPointsUsed, double dCRate, double dNCRate)
@@ -80,6 +87,12 @@ QString PointsGoneText(double dBalance, double dPointsUsed)
 QString CustomerGoneText()
 {
     return QStringLiteral("고객정보가 삭제되어 결제하지 않았습니다.");
+}
+
+QString FewerPointsText(double dPointsUsed, double dCash)
+{
+    return QStringLiteral("고객의 잔여포인트가 그사이 줄어 남은 포인트만 사용했습니다.\r\n사용포인트: ")
+           + FieldText(dPointsUsed) + QStringLiteral("\r\n받을 현금: ") + FieldText(dCash) + QStringLiteral("원");
 }
 
 bool SaveReceipt(int iSaleCode, int iCustCode, const PaymentFigures &figures, PaymentSaveResult *result)

@@ -63,8 +63,10 @@ void ReadOrder(int iSaleCode, PaymentOrder *order);
 // an unpaid one uses none in cash mode and, with bPoint, the customer's
 // usable points (stored actualpoint in whole units of the user's branch
 // g_iLOfficeCode, see UsablePoints) up to the amount. Raises DbError when
-// a read failed.
-double ProposedPointsUsed(const PaymentOrder &order, bool bPoint);
+// a read failed. With pCardUse, also what the same rule gives on
+// dCardBalance, the balance the order screen's card showed the cashier.
+double ProposedPointsUsed(const PaymentOrder &order, bool bPoint, double dCardBalance = 0,
+                          double *pCardUse = nullptr);
 
 // The points granted on cash + points used at the customer's rate (member
 // or not, as fractions); an order whose points were reclaimed (rpoint > 0)
@@ -81,6 +83,10 @@ PaymentFigures Compute(const PaymentOrder &order, double dPointsUsed, double dCR
 QString PointsGoneText(double dBalance, double dPointsUsed);
 // The box of a payment whose customer's row is gone.
 QString CustomerGoneText();
+// The box of a stored payment that used fewer points than the balance on
+// the order screen's card promised (another till spent some meanwhile):
+// the points used and the cash to take.
+QString FewerPointsText(double dPointsUsed, double dCash);
 
 // Writes the payment in one transaction that locks, in this order, the
 // sale's store (office row), the customer and the sale, and decides on what

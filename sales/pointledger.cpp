@@ -57,6 +57,7 @@ struct ReclaimScope {
     int firstSale = 0;
     int lastSale = 0;
     QString cutoff;
+    int sales = 0; // to change, as the plan counted them
 };
 
 QString codeList(const std::vector<int> &codes)
@@ -120,21 +121,20 @@ bool planReclaim(const QString &sCutoff, int iMaxSales, std::vector<ReclaimScope
     CloseRS(rs);
 
     ReclaimScope open;
-    int openSales = 0;
     auto close = [&] {
         if (!open.customers.empty())
             scopes.push_back(open);
         open.customers.clear();
-        openSales = 0;
+        open.sales = 0;
     };
     for (const Share &share : shares) {
-        if (share.office != open.office || openSales + share.sales > iMaxSales)
+        if (share.office != open.office || open.sales + share.sales > iMaxSales)
             close();
         open.office = share.office;
         open.cutoff = sCutoff;
         if (share.sales <= iMaxSales) {
             open.customers.push_back(share.customer);
-            openSales += share.sales;
+            open.sales += share.sales;
             continue;
         }
         // One customer with more than a scope's worth (the walk-in
@@ -146,7 +146,8 @@ bool planReclaim(const QString &sCutoff, int iMaxSales, std::vector<ReclaimScope
         for (std::size_t i = 0; i < codes.size(); i += std::size_t(iMaxSales)) {
             const std::size_t next = i + std::size_t(iMaxSales);
             ReclaimScope range{share.office, {share.customer}, codes[i],
-                               next < codes.size() ? codes[next] - 1 : codes.back(), sCutoff};
+                               next < codes.size() ? codes[next] - 1 : codes.back(), sCutoff,
+                               int(std::min(next, codes.size()) - i)};
             scopes.push_back(range);
         }
     }
@@ -154,9 +155,14 @@ bool planReclaim(const QString &sCutoff, int iMaxSales, std::vector<ReclaimScope
     return true;
 }
 
-// One scope of the reclaim, kept whole or not at all; false when it was
-// not kept (outcome.error says why unless a box did).
-bool reclaimScope(const ReclaimScope &scope, sales::ReclaimOutcome &outcome, std::set<int> &refreshed)
+enum class ScopeEnd {
+    Kept,
+    HeldElsewhere, // a lock wait timed out or a deadlock was broken: nothing kept, no box
+    Failed,        // a failed statement or read has shown its box
+};
+
+// One scope of the reclaim, kept whole or not at all.
+ScopeEnd reclaimScope(const ReclaimScope &scope, sales::ReclaimOutcome &outcome, std::set<int> &refreshed)
 {
     std::optional<DbTransaction> tx;
     try {
@@ -166,8 +172,10 @@ bool reclaimScope(const ReclaimScope &scope, sales::ReclaimOutcome &outcome, std
         // (its sales) comes after the locks, so at either
         // isolation level it sees every payment committed before them. A
         // customer who became a member meanwhile drops out; a sale that
-        // turned old and paid meanwhile waits for the next reclaim.
-        tx.emplace(DbTransaction::Contended);
+        // turned old and paid meanwhile waits for the next reclaim. Each
+        // wait is bounded: a customer another program holds must not keep
+        // the store's tills waiting behind our lock of the store.
+        tx.emplace(DbTransaction::BackOffice);
         LockStoreRow(scope.office); // a store gone keeps its sales' points going as before
         RecordsetPtr rs;
         if (OpenRecordset(rs, QStringLiteral("SELECT code FROM t_customer WHERE hid = '' AND code IN (")
@@ -199,22 +207,22 @@ bool reclaimScope(const ReclaimScope &scope, sales::ReclaimOutcome &outcome, std
                                   + where + QStringLiteral(" AND t_sale.code IN (") + codeList(sales)
                                   + QLatin1Char(')'));
         }
-        if (!UpdateCustActualPoints(customers) || !tx->commit()) {
-            if (tx->lockConflict())
-                outcome.error = reclaimConflictText(outcome);
-            return false;
-        }
+        if (!UpdateCustActualPoints(customers) || !tx->commit())
+            return tx->lockConflict() ? ScopeEnd::HeldElsewhere : ScopeEnd::Failed;
         outcome.sales += changed;
         refreshed.insert(customers.begin(), customers.end());
         outcome.customers = int(refreshed.size());
-        return true;
+        return ScopeEnd::Kept;
     } catch (const DbError &) {
         // The failed read has shown its box, or a lock conflict ended the
-        // scope quietly; leaving it rolls back.
-        if (tx && tx->lockConflict())
-            outcome.error = reclaimConflictText(outcome);
+        // scope quietly; rolled back, so that the rows are free at once.
+        if (tx) {
+            tx->rollback();
+            if (tx->lockConflict())
+                return ScopeEnd::HeldElsewhere;
+        }
     }
-    return false;
+    return ScopeEnd::Failed;
 }
 
 } // namespace
@@ -328,13 +336,37 @@ ReclaimOutcome ReclaimNonMemberPoints(int iDays, const ReclaimSlicing &slicing)
             return outcome;
         }
     }
+    outcome.plannedScopes = int(scopes.size());
+    for (const ReclaimScope &scope : scopes)
+        outcome.plannedSales += scope.sales;
+    if (slicing.afterPlan)
+        slicing.afterPlan(outcome);
+
+    // A scope another program holds up goes to the back of the run: the
+    // rest goes on meanwhile, and by the next pass it may be free.
     std::set<int> refreshed;
-    for (const ReclaimScope &scope : scopes) {
-        if (!reclaimScope(scope, outcome, refreshed))
-            return outcome;
-        ++outcome.scopes;
-        if (slicing.afterScope)
-            slicing.afterScope(outcome);
+    std::vector<ReclaimScope> deferred;
+    for (int pass = 0; pass <= sales::kReclaimRetryPasses && !scopes.empty(); ++pass) {
+        for (ReclaimScope &scope : scopes) {
+            switch (reclaimScope(scope, outcome, refreshed)) {
+            case ScopeEnd::Kept:
+                ++outcome.scopes;
+                if (slicing.afterScope)
+                    slicing.afterScope(outcome);
+                break;
+            case ScopeEnd::HeldElsewhere:
+                deferred.push_back(std::move(scope));
+                break;
+            case ScopeEnd::Failed:
+                return outcome;
+            }
+        }
+        scopes = std::move(deferred);
+        deferred.clear();
+    }
+    if (!scopes.empty()) {
+        outcome.error = reclaimConflictText(outcome);
+        return outcome;
     }
     outcome.done = true;
     return outcome;

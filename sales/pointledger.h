@@ -60,8 +60,8 @@ QString ReclaimCutoff(const QString &sServerNow, int iDays);
 
 // What a reclaim did. It works in short scopes, each kept whole: done
 // when every one was kept. Not done with nothing kept: nothing of it
-// stayed. Not done with sales > 0: the scopes before the failed one stayed
-// (every balance and account consistent), the rest is as it was, and a
+// stayed. Not done with sales > 0: the kept scopes stayed (every balance
+// and account consistent), the sales of the others are as they were, and a
 // next run takes what is left. A failed statement or read has shown its
 // box; any other cause is in error for the caller.
 struct ReclaimOutcome {
@@ -69,19 +69,27 @@ struct ReclaimOutcome {
     int sales = 0;     // sales whose points were taken back, in the kept scopes
     int customers = 0; // customers whose stored balance was refreshed
     int scopes = 0;    // scopes kept
+    int plannedScopes = 0; // the scopes of the plan, as read before the first
+    int plannedSales = 0;  // the sales they take, as counted then
     QString error;
 };
 
 // How the reclaim cuts its work. A scope takes the sales of one store and
 // of as many of its customers (by code) as keep it within `sales` sales
 // to change; a customer with more gets scopes of his own over ranges of
-// his sales. afterScope, when set, runs after each kept scope with the
-// outcome so far, while no scope is open.
+// his sales. afterPlan, when set, runs once with the plan's figures before
+// the first scope; afterScope after each kept scope (a deferred one's
+// too) with the outcome so far. Both run while no scope is open.
 inline constexpr int kReclaimScopeSales = 1000;
 struct ReclaimSlicing {
     int sales = kReclaimScopeSales;
+    std::function<void(const ReclaimOutcome &)> afterPlan;
     std::function<void(const ReclaimOutcome &)> afterScope;
 };
+
+// Passes over the scopes another's lock held off, after the first pass
+// over them all.
+inline constexpr int kReclaimRetryPasses = 1;
 
 // Takes back the points granted on the sales of non-members (hid empty)
 // of every store dated before the cutoff ReclaimCutoff(server's NOW(),
@@ -89,11 +97,17 @@ struct ReclaimSlicing {
 // 0, then spoint becomes 0, and in the same scope the stored balance
 // (actualpoint) of every customer whose points were taken is computed
 // again. A sale without its customer row is no non-member's and stays as
-// it is. The scopes lock as every scope that moves points does (store,
-// customers by code, their sales, then the server takes the store's
-// account), so a till of that store waits at most for one scope; the
-// first failed scope ends the run. iDays <= 0 means never: nothing is done
-// and the outcome is done with nothing changed.
+// it is; a customer who is a member by the time his scope locks him keeps
+// his points. The scopes lock as every scope that moves points does
+// (store, customers by code, their sales, then the server takes the
+// store's account), and no wait of a scope lasts longer than about a
+// second (DbTransaction::BackOffice), so a till of that store waits for
+// one scope at most, and never long. A scope that meets a lock held
+// elsewhere lets go at once and waits for a later pass (at most
+// kReclaimRetryPasses); one still held then ends the run not done, with
+// the lock conflict in error. Any other failed scope ends the run there.
+// iDays <= 0 means never: nothing is done and the outcome is done with
+// nothing changed.
 ReclaimOutcome ReclaimNonMemberPoints(int iDays, const ReclaimSlicing &slicing = {});
 
 } // namespace sales

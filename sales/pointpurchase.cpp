@@ -37,7 +37,7 @@ int purchaseStore(int code, const QString &lock = QString())
 }
 
 // Runs write (which gives the rows it changed, or the new key) in a
-// Contended scope that locks the stores first: newStore (none when below
+// BackOffice scope that locks the stores first: newStore (none when below
 // 0) and, for a stored purchase (code > 0), the store it counts for now,
 // then its row. The
 // purchase's store is read before the scope and again under the locks; if
@@ -63,7 +63,9 @@ int underStoreLocks(int code, int newStore, Write write, bool *lockConflict)
         std::sort(stores.begin(), stores.end());
         stores.erase(std::unique(stores.begin(), stores.end()), stores.end());
 
-        DbTransaction tx(DbTransaction::Contended);
+        // A back-office scope: it holds the stores' rows, on which their
+        // tills wait, and gives up in a moment on a row held elsewhere.
+        DbTransaction tx(DbTransaction::BackOffice);
         int result = 0;
         bool moved = false;
         try {

@@ -152,23 +152,24 @@ QString decimalPoints(const QString &sColumn)
 // that reads: a database made before them has no marker table and its
 // accounts are summed from the rows. Whether the load completed is read
 // with each account, as a reload may be cut off while the program runs.
-bool storeAccountsKept()
+struct KeptProbe {
+    const cMySQL *conn = nullptr;
+    int session = -1;
+    bool kept = false;
+};
+
+// The probe of the connection GetSQLValue reads through: a scope reads
+// through connection 0, the screens through the second one when there is
+// one. None without a connection (the read that follows shows why).
+KeptProbe *readingProbe()
 {
-    struct Probe {
-        const cMySQL *conn = nullptr;
-        int session = -1;
-        bool kept = false;
-    };
-    // One per connection: a scope reads through connection 0, the screens
-    // through the second one when there is one.
-    static Probe probes[2];
-    // The connection GetSQLValue reads through.
+    static KeptProbe probes[2];
     const bool inScope = g_oMySQL[0] && g_oMySQL[0]->inTransaction();
     const int slot = g_iDBIdx == 1 && !inScope ? 1 : 0;
     const cMySQL *conn = g_oMySQL[slot].get();
     if (!conn || !conn->isConnected())
-        return false; // the read that follows shows why
-    Probe &probe = probes[slot];
+        return nullptr;
+    KeptProbe &probe = probes[slot];
     const int session = conn->thread_id();
     if (probe.conn != conn || probe.session != session) {
         const bool kept = GetSQLValue(QStringLiteral("SELECT COUNT(*) FROM information_schema.TABLES WHERE "
@@ -176,10 +177,12 @@ bool storeAccountsKept()
                                                      "('office_point_account', 'office_point_account_state')"))
                               .toInt()
                           == 2;
-        probe = Probe{conn, conn->thread_id(), kept};
+        probe = KeptProbe{conn, session, kept};
     }
-    return probe.kept;
+    return &probe;
 }
+
+constexpr long kNoSuchTable = 1146; // ER_NO_SUCH_TABLE
 
 } // namespace
 
@@ -192,13 +195,21 @@ double GetStorePointAccount(int iOfficeCode)
                            + QStringLiteral(" - ") + decimalPoints(QStringLiteral("spoint")) + QStringLiteral(" - ")
                            + decimalPoints(QStringLiteral("vpoint"))
                            + QStringLiteral("), 0) FROM t_sale WHERE c_office = ") + office + QStringLiteral(")");
-    if (!storeAccountsKept())
-        return pointsSumValue(QStringLiteral("SELECT ") + summed);
-    // The marker and the account in one statement, one snapshot: the rows
-    // are summed only while a load is not complete.
-    return pointsSumValue(QStringLiteral("SELECT IF(EXISTS(SELECT 1 FROM office_point_account_state), "
-                                         "IFNULL((SELECT points FROM office_point_account WHERE c_office = ")
-                          + office + QStringLiteral("), 0), ") + summed + QStringLiteral(")"));
+    if (KeptProbe *probe = readingProbe(); probe && probe->kept) {
+        // The marker and the account in one statement, one snapshot: the
+        // rows are summed only while a load is not complete.
+        const std::optional<QString> kept = GetSQLValueUnlessRefused(
+            QStringLiteral("SELECT IF(EXISTS(SELECT 1 FROM office_point_account_state), "
+                           "IFNULL((SELECT points FROM office_point_account WHERE c_office = ")
+                + office + QStringLiteral("), 0), ") + summed + QStringLiteral(")"),
+            kNoSuchTable);
+        if (kept)
+            return kept->toDouble();
+        // Dropped since the session asked: summed as a database without
+        // them is, and asked again at the next reading.
+        *probe = KeptProbe();
+    }
+    return pointsSumValue(QStringLiteral("SELECT ") + summed);
 }
 
 bool LockStoreRow(int iOfficeCode)

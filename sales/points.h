@@ -50,7 +50,8 @@ QString FormatSerialNo(const QString &sCode);
 // point taken as a decimal of ten places and added exactly. Read from the
 // total the server keeps (office_point_account, one row whatever the
 // store's sales) while its load is complete, else summed from the rows:
-// the same number either way.
+// the same number either way. Tables dropped under a running program are
+// met quietly (no box; a scope goes on) and the rows summed.
 double GetStorePointAccount(int iOfficeCode);
 
 // The branch's point unit (local_office.pointunit), as stored; 0 when the

@@ -12,6 +12,10 @@ class QWidget;
 class SalePaymentWindow {
 public:
     virtual ~SalePaymentWindow() = default;
+    // The customer on the calling window's card and the balance it shows,
+    // for the next SetFormMode: a payment that then uses fewer points than
+    // that balance promised says so before its receipt.
+    virtual void setCardBalance(int /*customer*/, double /*balance*/) {}
     // Mode 2 pays the sale iCode of the calling window Frm; bPoint spends
     // the customer's points first.
     virtual void SetFormMode(int Mode, bool bPoint, QWidget *Frm, int iCode) = 0;

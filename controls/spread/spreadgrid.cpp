@@ -11,6 +11,8 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
+#include <QStyle>
+#include <QStyleOptionHeader>
 #include <QToolTip>
 
 #include <cmath>
@@ -121,7 +123,9 @@ SpreadGrid::SpreadGrid(QWidget *parent) : QTableView(parent)
         if (last - first < 1000)
             for (int r = first; r <= last; ++r)
                 syncRow(r + 1);
+        syncRowHeaderWidth();
     });
+    connect(m_sheet, &QAbstractItemModel::rowsRemoved, this, &SpreadGrid::syncRowHeaderWidth);
 
     verticalHeader()->setDefaultSectionSize(rowHeightToPixels(m_sheet->rowHeight(All)));
     syncAllColumns();
@@ -160,12 +164,61 @@ void SpreadGrid::syncColumn(int col)
 {
     m_syncing = true;
     if (col == 0) {
-        verticalHeader()->setFixedWidth(colWidthToPixels(m_sheet->colWidth(0)));
+        syncRowHeaderWidth();
     } else if (col >= 1 && col <= m_sheet->maxCols()) {
         setColumnWidth(col - 1, colWidthToPixels(m_sheet->colWidth(col)));
         setColumnHidden(col - 1, m_sheet->colHidden(col));
     }
     m_syncing = false;
+}
+
+void SpreadGrid::syncRowHeaderWidth()
+{
+    int px = colWidthToPixels(m_sheet->colWidth(0));
+    if (m_rowHeaderLead)
+        px = m_rowHeaderLead->rowHeaderWidth();
+    else if (px > 0)
+        px = std::max(px, rowLabelWidth());
+    if (px == m_rowHeaderWidth)
+        return;
+    m_rowHeaderWidth = px;
+    verticalHeader()->setFixedWidth(px);
+    emit rowHeaderWidthChanged(px);
+}
+
+int SpreadGrid::rowLabelWidth() const
+{
+    const int rows = m_sheet->maxRows();
+    if (rows < 1)
+        return 0;
+    QString label = m_sheet->headerData(rows - 1, Qt::Vertical, Qt::DisplayRole).toString();
+    if (label.isEmpty())
+        return 0;
+    // Every digit as wide as the widest, so that no number of as many
+    // digits needs more: the width changes only with the digit count.
+    const QHeaderView *header = verticalHeader();
+    const QFontMetrics fm = header->fontMetrics();
+    QChar widest = QLatin1Char('0');
+    for (char d = '1'; d <= '9'; ++d)
+        if (fm.horizontalAdvance(QLatin1Char(d)) > fm.horizontalAdvance(widest))
+            widest = QLatin1Char(d);
+    for (QChar &c : label)
+        if (c.isDigit())
+            c = widest;
+    QStyleOptionHeader opt;
+    opt.initFrom(header);
+    opt.orientation = Qt::Vertical;
+    opt.text = label;
+    return header->style()->sizeFromContents(QStyle::CT_HeaderSection, &opt, QSize(), header).width();
+}
+
+void SpreadGrid::followRowHeaderOf(SpreadGrid *lead)
+{
+    disconnect(m_rowHeaderLeadLink);
+    m_rowHeaderLead = lead;
+    if (lead)
+        m_rowHeaderLeadLink = connect(lead, &SpreadGrid::rowHeaderWidthChanged, this, [this] { syncRowHeaderWidth(); });
+    syncRowHeaderWidth();
 }
 
 void SpreadGrid::syncAllColumns()

@@ -65,6 +65,8 @@
 //    sortRows(col, order) (with the hooks); setTextTip(0/1),
 //    setTextTipAppearance; setScrollBars(0 none,1 horiz,2 vert,3 both);
 //    setColHeadersShow, setRowHeadersShow/rowHeadersShow,
+//    rowHeaderWidth() (column 0's width, wider when the largest row number
+//    needs it), followRowHeaderOf(list) (a total grid's, kept as the list's);
 //    setGridShowHoriz/Vert; setNoBeep; setArrowCursor;
 //    colWidthToPixels/pixelsToColWidth/rowHeightToPixels (this screen).
 //  Signals: click(col,row), dblClick(col,row) (header row 0 and row header
@@ -86,6 +88,7 @@
 
 #include "controls/spread/spreadmodel.h"
 
+#include <QPointer>
 #include <QTableView>
 
 namespace spread {
@@ -167,6 +170,13 @@ public:
     void setColHeadersShow(bool on);
     bool rowHeadersShow() const { return m_rowHeadersShow; }
     void setRowHeadersShow(bool on);
+    // The row header's width in pixels: column 0's width, or what the
+    // largest row number needs in the header's font when that is more (a
+    // designed width of 0 stays 0). Follows the row count and the font.
+    int rowHeaderWidth() const { return m_rowHeaderWidth; }
+    // This grid's row header as wide as lead's, now and whenever lead's
+    // changes: a total grid's columns stay under its list's.
+    void followRowHeaderOf(SpreadGrid *lead);
     void setGridShowHoriz(bool on);
     void setGridShowVert(bool on);
     bool noBeep() const { return m_noBeep; }
@@ -205,6 +215,7 @@ signals:
     void textTipFetch(spread::TextTipRequest *request);
     void beforeSort(int col, Qt::SortOrder order, bool *cancel);
     void afterSort(int col, Qt::SortOrder order);
+    void rowHeaderWidthChanged(int px);
 
 protected:
     bool event(QEvent *event) override;
@@ -230,6 +241,8 @@ private:
     void syncAllRows();
     void syncSpans();
     void syncHeader();
+    void syncRowHeaderWidth();
+    int rowLabelWidth() const;
     void syncAppearance();
     void headerPressed(QObject *header, QMouseEvent *event, bool release);
 
@@ -253,6 +266,9 @@ private:
     QColor m_tipBack, m_tipFore;
     bool m_colHeadersShow = true;
     bool m_rowHeadersShow = true;
+    int m_rowHeaderWidth = -1;
+    QPointer<SpreadGrid> m_rowHeaderLead;
+    QMetaObject::Connection m_rowHeaderLeadLink;
     bool m_noBeep = false;
     bool m_gridHoriz = true;
     bool m_gridVert = true;

@@ -22,6 +22,9 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+#include <utility>
+
 namespace {
 
 // Twips of the desktop layout to pixels (15 twips a pixel).
@@ -128,6 +131,8 @@ void fSReceipt::SetFormMode(int Mode, bool bPoint, QWidget *Frm, int iCode)
         m_unloaded = false;
         m_caller = nullptr;
     }
+    const std::optional<CardBalance> card = std::exchange(m_card, std::nullopt);
+    m_cardUse = 0;
     m_order = PaymentOrder();
     m_orderLoaded = false;
     m_outcome = Outcome();
@@ -141,11 +146,16 @@ void fSReceipt::SetFormMode(int Mode, bool bPoint, QWidget *Frm, int iCode)
     if (Mode == 2) {
         setWindowTitle(QStringLiteral("입금등록"));
         g_iCode = iCode;
-        DispRec(iCode);
+        DispRec(iCode, card);
     }
 }
 
-void fSReceipt::DispRec(int iCode)
+void fSReceipt::setCardBalance(int customer, double balance)
+{
+    m_card = CardBalance{customer, balance};
+}
+
+void fSReceipt::DispRec(int iCode, const std::optional<CardBalance> &card)
 {
     try {
         payment::ReadOrder(iCode, &m_order);
@@ -157,8 +167,12 @@ void fSReceipt::DispRec(int iCode)
         showNumber(3, m_order.upoint);
         showNumber(4, m_order.spoint);
         if (!m_order.paid()) {
-            // The proposal: points first spends what the balance allows.
-            showNumber(3, payment::ProposedPointsUsed(m_order, m_pointsFirst));
+            // The proposal: points first spends what the balance allows,
+            // read now; the card may show a balance another till has
+            // spent from since.
+            const bool carded = card && card->customer == m_order.customerCode;
+            showNumber(3, payment::ProposedPointsUsed(m_order, m_pointsFirst, carded ? card->balance : 0,
+                                                      carded ? &m_cardUse : nullptr));
             showNumber(2, m_order.amount - fieldValue(3));
         }
         g_iCode = m_order.saleCode;
@@ -194,6 +208,10 @@ void fSReceipt::btnSave_Click()
         return;
     if (!SaveReceipt())
         return;
+    // The cashier counted on the card's points: the cash to take is more.
+    const double used = fieldValue(3);
+    if (m_cardUse - used > 1e-9 * std::max(1.0, m_cardUse))
+        MsgInfo(payment::FewerPointsText(used, fieldValue(2)), kApplicationTitle);
     // Printed only once the payment is stored, from the stored figures.
     PrnRcpt_Serial(true);
     if (m_caller && m_caller->objectName().toUpper() == QLatin1String("FSSALE"))

@@ -8,6 +8,7 @@
 #include <QSerialPort>
 
 #include <array>
+#include <optional>
 
 class QLabel;
 class QLineEdit;
@@ -28,6 +29,7 @@ public:
     // Mode 2 loads the order iCode; Frm, when given, becomes the window
     // called back after a save (the order screen, by its name "FSSALE").
     Q_INVOKABLE void SetFormMode(int Mode, bool bPoint, QWidget *Frm = nullptr, int iCode = 0) override;
+    void setCardBalance(int customer, double balance) override;
     // The save without the user: same as btnSave.
     Q_INVOKABLE void AutoSave() override;
     // The receipt of the order as the fields stand, on the main window's
@@ -64,7 +66,11 @@ private:
     void buildControls();
     void SetFieldLength();
     void ClearFields();
-    void DispRec(int iCode);
+    struct CardBalance {
+        int customer = 0;
+        double balance = 0;
+    };
+    void DispRec(int iCode, const std::optional<CardBalance> &card);
     void CalcReceiptPoint();
     bool SaveReceipt();
     void Unload();
@@ -86,6 +92,8 @@ private:
     QPointer<QWidget> m_caller;
     bool m_unloaded = false;
     bool m_orderLoaded = false; // the last DispRec read the whole order
+    std::optional<CardBalance> m_card; // for the next SetFormMode
+    double m_cardUse = 0; // the points the caller's card promised this order
     Outcome m_outcome;
     QSerialPort m_ownPort; // used when there is no main window to lend its port
 };

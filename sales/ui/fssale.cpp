@@ -320,6 +320,7 @@ void fSSale::DispRec(int code)
         m_pnlInfo[8]->setText(m_member ? QStringLiteral(" 회  원(") + FormatSerialNo(c.mcode) + QLatin1Char(')')
                                        : QStringLiteral(" 비회원"));
         m_pnlInfo[9]->setText(FormatNum(c.actualpoint, 0, true, true));
+        m_cardBalance = c.actualpoint;
         m_cardCustomer = code;
     } catch (const DbError &err) {
         ShowTrappedError({err.number(), err.description()}, QStringLiteral("DispRec"), fssale::kWhere);
@@ -331,6 +332,7 @@ void fSSale::ClearCustCard()
     for (int i = 0; i <= 12; ++i)
         m_pnlInfo[i]->setText(i == 9 || i == 10 ? QStringLiteral("0") : QString());
     m_cardCustomer = 0;
+    m_cardBalance = 0;
     m_orderPhone.clear();
     m_cardId.clear();
     ShowStorePoint();

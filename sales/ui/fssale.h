@@ -168,6 +168,7 @@ private:
     bool m_selecting = false; // the window moves the list's cell itself
     QString m_orderPhone;
     bool m_member = false;
+    double m_cardBalance = 0; // the card customer's balance as the card shows it
     QString m_cardId;
     double m_justPoint = 0;
     double m_storePoints = 0;

@@ -290,6 +290,7 @@ void fSSale::btnReceipt_Click(int index)
     }
     SalePaymentWindow::Outcome paid;
     if (m_receipt) {
+        m_receipt->setCardBalance(m_cardCustomer, m_cardBalance);
         m_receipt->SetFormMode(2, index == 1, this, sale);
         m_receipt->AutoSave();
         paid = m_receipt->lastOutcome();

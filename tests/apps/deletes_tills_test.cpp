@@ -446,6 +446,56 @@ TEST_F(GuardedDeleteTest, ARowHeldPastTheWaitDeletesNothingWithOneBox)
     }
 }
 
+// A store's or a branch's delete holds the record's row, on which the
+// tills wait, while it counts what refers to it. Another program holding
+// one of those tables meanwhile (as a load of the kept point accounts
+// holds t_point) ends the delete within a second, not at the session's own
+// wait: nothing is deleted, and one box says the work met another, once
+// the row is free again.
+TEST_F(GuardedDeleteTest, AStoreOrBranchDeleteHeldUpElsewhereGivesUpWithinASecond)
+{
+    const std::vector<Kind> all = kinds();
+    const struct {
+        const char *name;
+        const Kind &kind;
+        QByteArray counted; // a table the delete counts in
+    } cases[] = {
+        {"a store, its point purchases held", all[3], "t_point"},
+        {"a branch, its special areas held", all[2], "specialzip"},
+    };
+    g_oMySQL[0]->query(QStringLiteral("SET SESSION lock_wait_timeout = ") + QString::number(kLockWait));
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        Session holder(db.name());
+        ASSERT_TRUE(holder.ok()) << holder.error();
+        spread::SpreadGrid *grid = openOn(c.kind);
+        ASSERT_NE(grid, nullptr);
+        QElapsedTimer t;
+        qint64 toldAfter = -1;
+        bool freeUnderTheBox = false;
+        modal::Script script;
+        // Held once the question is up: the list's own count comes before it.
+        script.then({modal::releaseKey(Qt::Key_F4), modal::run([&](QWidget *) {
+                         ASSERT_TRUE(holder.exec("LOCK TABLES " + c.counted + " WRITE")) << holder.error();
+                         t.start();
+                     }),
+                     modal::click(q("예(&Y)"))})
+            .then({modal::run([&](QWidget *) {
+                       toldAfter = t.elapsed();
+                       freeUnderTheBox = rowFree(c.kind);
+                   }),
+                   modal::click(q("확인"))});
+        modal::press(grid, Qt::Key_F4);
+        ASSERT_TRUE(holder.exec("UNLOCK TABLES"));
+        EXPECT_EQ(script.opened(), QStringList({"box: " + kQuestion, "box: " + DeleteConflictText()}));
+        EXPECT_GE(toldAfter, 0);
+        EXPECT_LT(toldAfter, 6000) << "given up well within the session's own wait";
+        EXPECT_TRUE(freeUnderTheBox) << "the box waits with the record's row unlocked";
+        EXPECT_EQ(stored(c.kind), QByteArray("1"));
+        window.reset();
+    }
+}
+
 // The writers that make a row refer to a record, each with the record
 // deleted by another workstation (a session playing DeleteUnlessReferenced's
 // statements) at the same moment.

@@ -6,6 +6,7 @@
 #include "support/modalscript.h"
 
 #include <QDialog>
+#include <QElapsedTimer>
 
 #include <functional>
 #include <optional>
@@ -145,6 +146,28 @@ TEST_F(TransactionTest, ScopesDoNotNest)
     EXPECT_EQ(committedRows(), QByteArray("1"));
 }
 
+// A read whose refusal the caller expects (a table another program
+// dropped) shows nothing and leaves the scope open: the server ended that
+// statement alone. Any other refusal is a failure as ever.
+TEST_F(TransactionTest, ARefusalTheReaderExpectsIsQuietAndTheScopeGoesOn)
+{
+    {
+        DbTransaction tx(DbTransaction::Contended);
+        EXPECT_EQ(insert("000001"), 1);
+        EXPECT_EQ(GetSQLValueUnlessRefused(QStringLiteral("SELECT COUNT(*) FROM nosuch"), 1146), std::nullopt);
+        EXPECT_TRUE(tx.ok());
+        EXPECT_EQ(GetSQLValueUnlessRefused(QStringLiteral("SELECT COUNT(*) FROM t"), 1146), QStringLiteral("1"));
+        EXPECT_EQ(insert("000002"), 1);
+        EXPECT_TRUE(tx.commit());
+    }
+    EXPECT_EQ(committedRows(), QByteArray("2"));
+    EXPECT_TRUE(rec->shown.isEmpty()) << rec->lastText().toStdString();
+
+    EXPECT_THROW(GetSQLValueUnlessRefused(QStringLiteral("SELECT nosuch FROM t"), 1146), DbError);
+    EXPECT_EQ(rec->shown.size(), 1);
+    EXPECT_TRUE(rec->lastText().startsWith(QStringLiteral("Error 1054 (")));
+}
+
 TEST(TransactionOfflineTest, NeedsAConnection)
 {
     ASSERT_EQ(g_oMySQL[0], nullptr);
@@ -232,6 +255,75 @@ TEST_F(TransactionTest, ADeadlockTheServerBreaksEndsAContendedScopeQuietly)
         EXPECT_TRUE(rec->shown.isEmpty()) << rec->lastText().toStdString();
     }
     ASSERT_TRUE(db.exec("ROLLBACK"));
+}
+
+// A back-office scope holds rows a till waits on: whatever another session
+// holds, none of its waits lasts longer than about a second, and the
+// session's own waits (here 10 s for rows, 12 s for tables) are back once
+// it has ended, however it ends.
+TEST_F(TransactionTest, ABackOfficeScopeWaitsASecondAtMostAndGivesTheSessionItsOwnWaitsBack)
+{
+    ASSERT_TRUE(db.exec("INSERT INTO t (code, mcode) VALUES (1, 'one')"));
+    ExecSQL(QStringLiteral("SET SESSION innodb_lock_wait_timeout = 10, SESSION lock_wait_timeout = 12"));
+    const QString waits = QStringLiteral("SELECT CONCAT(@@SESSION.innodb_lock_wait_timeout, '/', "
+                                         "@@SESSION.lock_wait_timeout)");
+    const QString own = QStringLiteral("10/12");
+    const struct {
+        const char *name;
+        DbTransaction::Mode mode;
+        bool boundOnTheWay; // a scope that takes a store's row on its way
+        QList<QByteArray> held; // by another session meanwhile
+        QString read;
+        bool conflict;
+        int boxes; // a plain scope shows the server's
+    } cases[] = {
+        {"a row held elsewhere", DbTransaction::BackOffice, false,
+         {"START TRANSACTION", "SELECT code FROM t WHERE code = 1 FOR UPDATE"},
+         QStringLiteral("SELECT mcode FROM t WHERE code = 1 FOR UPDATE"), true, 0},
+        {"a table held elsewhere", DbTransaction::BackOffice, false, {"LOCK TABLES t WRITE"},
+         QStringLiteral("SELECT COUNT(*) FROM t"), true, 0},
+        {"nothing held: committed", DbTransaction::BackOffice, false, {}, QStringLiteral("SELECT COUNT(*) FROM t"),
+         false, 0},
+        {"a plain scope bound on its way", DbTransaction::Plain, true,
+         {"START TRANSACTION", "SELECT code FROM t WHERE code = 1 FOR UPDATE"},
+         QStringLiteral("SELECT mcode FROM t WHERE code = 1 FOR UPDATE"), false, 1},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        rec->shown.clear();
+        for (const QByteArray &sql : c.held)
+            ASSERT_TRUE(db.exec(sql)) << db.error().toStdString();
+        QElapsedTimer t;
+        {
+            DbTransaction tx(c.mode);
+            if (c.boundOnTheWay) {
+                EXPECT_EQ(GetSQLValue(waits), own);
+                DbTransaction::boundWaitsOfOpenScope();
+            }
+            EXPECT_EQ(GetSQLValue(waits), QStringLiteral("1/1"));
+            t.start();
+            bool failed = false;
+            try {
+                GetSQLValue(c.read);
+            } catch (const DbError &) {
+                failed = true;
+            }
+            const qint64 waited = t.elapsed();
+            EXPECT_EQ(failed, !c.held.isEmpty());
+            EXPECT_LT(waited, 6000) << "well within the session's own waits";
+            EXPECT_EQ(tx.lockConflict(), c.conflict);
+            EXPECT_EQ(tx.commit(), c.held.isEmpty());
+        }
+        EXPECT_EQ(rec->shown.size(), c.boxes) << rec->lastText().toStdString();
+        if (c.boxes) {
+            EXPECT_TRUE(rec->lastText().startsWith(QStringLiteral("Error 1205 (")));
+        }
+        ASSERT_TRUE(db.exec(c.held.value(0) == "LOCK TABLES t WRITE" ? "UNLOCK TABLES" : "ROLLBACK"));
+        EXPECT_EQ(GetSQLValue(waits), own);
+    }
+    // A contended scope keeps the session's waits.
+    DbTransaction tx(DbTransaction::Contended);
+    EXPECT_EQ(GetSQLValue(waits), own);
 }
 
 // A box asked for while a scope holds row locks would keep every other

@@ -6,6 +6,7 @@
 #include "common/appstate.h"
 #include "common/popupnote.h"
 
+#include <QHeaderView>
 #include <QPoint>
 
 #include <gtest/gtest.h>
@@ -313,6 +314,39 @@ TEST(SetupSumSpread, TakesTheListColumnsWidthsAndHiddenColumns)
     EXPECT_EQ(s->colWidth(2), 9);
     EXPECT_FALSE(s->colHidden(3));
     EXPECT_EQ(s->colWidth(3), 30);
+}
+
+// The list's row header widens with its row numbers; the total grid's keeps
+// its width, so each total stays under its column, also after a second
+// set-up and when the list is emptied again.
+TEST(SetupSumSpread, TheTotalsRowHeaderStaysAsWideAsTheLists)
+{
+    TestListForm f;
+    f.fill(numberedRows(3), 4);
+    auto *sum = new SpreadGrid(f.form.get());
+    sum->sheet()->setMaxRows(1);
+    SetupSumSpread(sum, f.grid, 1);
+    const int designed = f.grid->rowHeaderWidth();
+    EXPECT_EQ(sum->rowHeaderWidth(), designed);
+    SpreadModel *list = f.grid->sheet();
+    const struct {
+        const char *name;
+        int rows;
+        bool setUpAgain;
+    } cases[] = {
+        {"a year of sales", 450009, false},
+        {"set up again after a column was widened", 450009, true},
+        {"emptied", 0, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        list->setMaxRows(c.rows);
+        if (c.setUpAgain)
+            SetupSumSpread(sum, f.grid, 1);
+        EXPECT_EQ(sum->rowHeaderWidth(), f.grid->rowHeaderWidth());
+        EXPECT_EQ(sum->verticalHeader()->width(), f.grid->verticalHeader()->width());
+        EXPECT_EQ(f.grid->rowHeaderWidth() > designed, c.rows > 0) << "six digits need more than the design";
+    }
 }
 
 TEST(SetupSumSpread, ListWithoutRowHeadersLeavesTheTotalsRowHeadersAsDesigned)

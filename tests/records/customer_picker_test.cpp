@@ -2,14 +2,18 @@
 #include "records/ui/fbcust_save.h"
 #include "records/ui/fbcust_search.h"
 
+#include "common/encodings.h"
 #include "controls/spread/spreadgrid.h"
 #include "controls/spread/spreadmodel.h"
+#include "database/sqllog.h"
 #include "platform/settingsstore.h"
 #include "shell/searchorregister.h"
 
 #include "customertestsupport.h"
 
+#include <QFile>
 #include <QLineEdit>
+#include <QScopeGuard>
 #include <QTest>
 
 // The generic search of kind 0 over the customer picker and dialog that
@@ -93,6 +97,50 @@ TEST_F(CustomerSearchTest, UnknownNumberIsRegisteredAtOnceAsGeneralCustomer)
     EXPECT_EQ(run("0212345678", true, code2, again), q("일반고객"));
     EXPECT_TRUE(again);
     EXPECT_EQ(code2, code);
+}
+
+// A number that matches nobody is registered at once as a phone, laid out
+// as phones are: a card's number typed there reaches the SQL log masked
+// however the layout groups its digits. The table keeps it as typed; a
+// phone number goes into the log as it is.
+TEST_F(CustomerSearchTest, ACardNumberRegisteredAsAPhoneIsMaskedInTheSqlLog)
+{
+    g_bSQLLog = true;
+    const auto logOff = qScopeGuard([] { g_bSQLLog = false; });
+    const QString path = sqllog::filePath(QDate(2009, 3, 12));
+    const struct {
+        const char *name;
+        const char *typed;
+        const char *stored; // hp, as the registration lays it out
+        const char *logged; // hp, as the log shows it
+    } cases[] = {
+        {"sixteen digits", "4518902367145283", "451890236714-5283", "451890******-5283"},
+        {"behind the Seoul area code", "0218902367145283", "02-1890236714-5283", "02-1890******-5283"},
+        {"behind a three-digit area code", "0451890236714528", "045-189023671-4528", "045-189******-4528"},
+        {"thirteen digits", "4518902367145", "451890236-7145", "451890***-7145"},
+        {"nineteen digits", "4518902367145283123", "451890236714528-3123", "451890*********-3123"},
+        {"a phone number", "0212345678", "02-1234-5678", "02-1234-5678"},
+        {"a twelve-digit phone number", "050512345678", "050-51234-5678", "050-51234-5678"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(path);
+        int code = 0;
+        bool found = true;
+        ASSERT_EQ(run(QString::fromLatin1(c.typed), true, code, found), q("일반고객"));
+        ASSERT_GT(code, 1);
+        EXPECT_EQ(db.value("SELECT hp FROM t_customer WHERE code = " + QByteArray::number(code)), QByteArray(c.stored));
+
+        QFile log(path);
+        ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+        QStringList inserts;
+        for (const QByteArray &line : log.readAll().split('\n'))
+            if (const QString sql = HexUniToStr(QString::fromLatin1(line.trimmed())); sql.contains("INSERT INTO t_customer"))
+                inserts << sql;
+        ASSERT_EQ(inserts.size(), 1);
+        EXPECT_TRUE(inserts[0].contains(QStringLiteral("hp = '%1'").arg(QLatin1String(c.logged))))
+            << inserts[0].toStdString();
+    }
 }
 
 TEST_F(CustomerSearchTest, QuickAddWithTypedCodesRegistersNothing)

@@ -3,7 +3,6 @@
 #include "common/encodings.h"
 #include "database/dberror.h"
 #include "database/sqllog.h"
-#include "common/cardmask.h"
 #include "records/customercode.h"
 
 #include "customertestsupport.h"
@@ -157,85 +156,6 @@ TEST_F(CustomerTableTest, TheSqlLogHoldsTheCardMasked)
         EXPECT_FALSE(line.contains(QStringLiteral("1234567812345678")));
         EXPECT_TRUE(line.contains(QStringLiteral("name = 'x'")));
     }
-}
-
-// Pieces of four digits or more of the card's digits that hold one its
-// mask hides, as the line shows them (dashes and blanks dropped).
-QStringList revealedPieces(const QString &line, const QString &card)
-{
-    QString digits;
-    for (const QChar c : card)
-        if (c.isDigit())
-            digits += c;
-    const QString mask = MaskCardNumber(digits);
-    QString shown = line;
-    shown.remove(QLatin1Char('-')).remove(QLatin1Char(' '));
-    QStringList out;
-    for (int i = 0; i < shown.size(); ++i) {
-        for (int length = 4; i + length <= shown.size() && shown.at(i + length - 1).isDigit(); ++length) {
-            const QString piece = shown.mid(i, length);
-            for (qsizetype at = digits.indexOf(piece); at >= 0; at = digits.indexOf(piece, at + 1))
-                if (mask.mid(at, length).contains(QLatin1Char('*')))
-                    out << piece;
-        }
-    }
-    return out;
-}
-
-// A searched number may be a card's: the statements repeat it in the phone
-// and name conditions, where the log masks it too (the statement itself
-// goes to the server whole). A piece typed is masked as a card of its own
-// length: the log cannot know which of the card's digits it holds.
-TEST_F(CustomerTableTest, TheSqlLogMasksASearchedCardWhereverTheStatementRepeatsIt)
-{
-    const QString card = QStringLiteral("4518902367145283");
-    addCustomer("cardid, name, tel3", "'4518902367145283', 'kim', '010-1234-5678'");
-    struct Case {
-        const char *name;
-        const char *field; // of the list; none: the picker
-        QString typed;
-        const char *masked; // as the line shows the text
-        int times;          // the statement gives it
-    } cases[] = {
-        {"the picker", nullptr, card, "451890******5283", 7},
-        {"the picker, with dashes", nullptr, "4518-9023-6714-5283", "4518-90**-****-5283", 7},
-        {"the picker, with blanks", nullptr, "4518 9023 6714 5283", "4518 90** **** 5283", 7},
-        {"the picker, eleven digits (laid out as a phone)", nullptr, "45189023671", "*******-3671", 7},
-        {"the list, all fields", "전체", card, "451890******5283", 10},
-        {"the list, all fields, with dashes", "전체", "4518-9023-6714-5283", "4518-90**-****-5283", 10},
-        {"the list, all fields, nine digits", "전체", "890236714", "*****6714", 10},
-        {"the list, phones", "전화번호", card, "451890******5283", 5},
-        {"the list, phones, with blanks", "전화번호", "4518 9023 6714 5283", "4518 90** **** 5283", 5},
-        {"the list, phones, eight digits", "전화번호", "45189023", "****9023", 5},
-        {"the list, card", "카드번호", card, "451890******5283", 1},
-    };
-    const QString path = sqllog::filePath(QDate(2009, 3, 12));
-    for (const Case &c : cases) {
-        SCOPED_TRACE(c.name);
-        const QString sql =
-            c.field ? CustomerTable::listQuery(q(c.field), c.typed) : CustomerTable::pickerQuery(c.typed);
-        QFile::remove(path);
-        {
-            sqllog::CardNumberInLog searched(c.typed);
-            sqllog::append(sql);
-        }
-        QFile log(path);
-        ASSERT_TRUE(log.open(QIODevice::ReadOnly));
-        const QString line = HexUniToStr(QString::fromLatin1(log.readAll().trimmed()));
-        EXPECT_EQ(revealedPieces(line, c.typed), QStringList()) << line.toStdString();
-        EXPECT_EQ(line.count(QString::fromLatin1(c.masked)), c.times) << line.toStdString();
-    }
-    // Outside a scope the next line shows a number that is not shaped as a
-    // card as it was.
-    QFile::remove(path);
-    sqllog::append(CustomerTable::listQuery(q("전화번호"), QStringLiteral("890236714")));
-    QFile log(path);
-    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
-    EXPECT_EQ(HexUniToStr(QString::fromLatin1(log.readAll().trimmed())).count(QStringLiteral("%890236714%")), 5);
-
-    // The server gets the number whole.
-    ASSERT_EQ(CustomerTable::PickerRows(card).size(), 1u);
-    EXPECT_EQ(CustomerTable::ListRows(q("전체"), card).size(), 1u);
 }
 
 class CustomerListTest : public CustomerDbTest {

@@ -1,6 +1,7 @@
 // The point reclaim when it cannot finish: its box opens once its scopes are
 // over, so while the box is up every till gets the customers and sales the
-// reclaim had locked; it says what was kept.
+// reclaim had locked; it says what was kept. A store's scope held up by
+// another till waits while the other store's goes on.
 #include "ledger_fixture.h"
 
 #include "sales/points.h"
@@ -24,6 +25,7 @@ TEST_F(LedgerDbTest, AReclaimThatCannotFinishTellsWithItsRowsFree)
     const QByteArray otherGuestRow = "SELECT code FROM t_customer WHERE code = 4 FOR UPDATE";
     const QByteArray guestSale = "SELECT code FROM t_sale WHERE code = " + first + " FOR UPDATE";
     const QByteArray otherGuestSale = "SELECT code FROM t_sale WHERE code = " + second + " FOR UPDATE";
+    const QByteArray bothSales = "SELECT code FROM t_sale WHERE code IN (" + first + ", " + second + ") FOR UPDATE";
     TestDatabase third(db, TestDatabase::Session{});
     ASSERT_TRUE(third.ok()) << third.error().toStdString();
     ExecSQL(QStringLiteral("SET SESSION innodb_lock_wait_timeout = 1"));
@@ -45,15 +47,20 @@ TEST_F(LedgerDbTest, AReclaimThatCannotFinishTellsWithItsRowsFree)
         QList<QByteArray> ourRows; // what the reclaim had locked
         double pointsLeft;
     } cases[] = {
-        {"another till holds the first guest's sale: nothing kept", guestSale, {}, {},
+        {"another till holds both guests' sales: nothing kept", bothSales, {}, {},
          {QStringLiteral("box: ") + notDone + QStringLiteral("\r\n\r\n") + LockConflictText()},
-         {guestRow}, 50},
+         {guestRow, otherGuestRow}, 50},
         {"another till holds the second guest: 강남점's scope kept", otherGuestRow, {}, {},
          {QStringLiteral("box: ") + partly + QStringLiteral("\r\n\r\n")
           + QStringLiteral("다른 작업과 겹쳐 멈췄습니다.")},
          {guestRow, guestSale}, 20},
         {"the balances' refresh fails", {}, "ALTER TABLE t_pointlog RENAME TO t_pointlog_gone",
          "ALTER TABLE t_pointlog_gone RENAME TO t_pointlog", {}, {otherGuestRow, otherGuestSale}, 20},
+        {"another till holds the first guest's sale: 마포점's scope kept", guestSale,
+         "UPDATE t_sale SET spoint = rpoint, rpoint = 0 WHERE code = " + first, {},
+         {QStringLiteral("box: ") + partly + QStringLiteral("\r\n\r\n")
+          + QStringLiteral("다른 작업과 겹쳐 멈췄습니다.")},
+         {guestRow, otherGuestRow, otherGuestSale}, 30},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);

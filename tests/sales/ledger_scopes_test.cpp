@@ -1,7 +1,8 @@
 // The point reclaim in short scopes: however it is cut, it ends where one
 // scope over everything would; every scope is whole, so a run stopped on
 // the way leaves balances and accounts right and the next run ends it; and
-// a till of a store under reclaim waits for one scope, not for the run.
+// a till of a store under reclaim waits a second at most, not for the run
+// nor for a customer another program holds.
 #include "ledger_fixture.h"
 #include "till_process.h"
 
@@ -9,6 +10,7 @@
 #include "sales/points.h"
 
 #include <QElapsedTimer>
+#include <QRegularExpression>
 #include <QThread>
 
 namespace {
@@ -17,6 +19,27 @@ using PointReclaim = LedgerDbTest;
 
 // Cut at 1 April 2009 (the server's date 30 June, 90 days).
 const QByteArray kCutoff = "2009-04-01";
+
+// A till that waited behind a scope sitting out the server's lock wait
+// (50 s) with the store locked is paid only after it; one that waits a
+// second at most, well within this.
+constexpr qint64 kPaidWithinMs = 15000;
+
+// Until a session of the database runs a statement like pattern (LIKE);
+// false once the till has ended or after a generous limit.
+bool runsStatement(TestDatabase &db, const QByteArray &pattern, TillProcess &till)
+{
+    const QByteArray sql = "SELECT COUNT(*) FROM information_schema.PROCESSLIST WHERE DB = '" + db.name().toUtf8()
+                           + "' AND COMMAND = 'Query' AND INFO LIKE '" + pattern + "'";
+    QElapsedTimer t;
+    t.start();
+    while (db.value(sql).toInt() < 1) {
+        if (!till.running() || t.elapsed() > 60000)
+            return false;
+        QThread::msleep(5);
+    }
+    return true;
+}
 
 } // namespace
 
@@ -129,19 +152,23 @@ TEST_F(PointReclaimCuts, AnyCutEndsWhereOneScopeWouldAndEveryScopeIsWhole)
     }
 }
 
-TEST_F(PointReclaimCuts, AStoppedRunKeepsWholeScopesAndTheNextRunEndsIt)
+// Another session holds a guest for the whole run: each scope that takes
+// him lets go in a second and waits for a later pass; the scopes after his
+// go on and are kept, each whole. Still held at the end, the run stops, and
+// the next run ends where one scope would.
+TEST_F(PointReclaimCuts, AScopeHeldElsewhereWaitsWhileTheRestIsKeptAndTheNextRunEndsIt)
 {
     keepStart();
     const ReclaimEnd reference = oneScopeReclaim(kCutoff);
-    // The reclaim's session gives up after a second on a row another till holds.
-    ExecSQL(QStringLiteral("SET SESSION innodb_lock_wait_timeout = 1"));
     const struct {
         const char *name;
-        int held;             // the customer another till holds meanwhile
-        bool somethingKept;   // scopes before his
+        int held;         // the customer another session holds meanwhile; 0 for the last guest
+        int scopeSales;
+        bool somethingKept;
     } cases[] = {
-        {"stopped in the first scope", kGuest, false},
-        {"stopped at the last guest's first scope", 0, true},
+        {"the first guest, in each store's one scope: nothing kept", kGuest, sales::kReclaimScopeSales, false},
+        {"the first guest, in small scopes: the scopes after his kept", kGuest, 3, true},
+        {"the last guest, in small scopes: the scopes before and after his kept", 0, 3, true},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -150,10 +177,16 @@ TEST_F(PointReclaimCuts, AStoppedRunKeepsWholeScopesAndTheNextRunEndsIt)
         const QByteArray heldSales = "SELECT GROUP_CONCAT(CONCAT_WS('/', code, spoint, rpoint) ORDER BY code) FROM "
                                      "t_sale WHERE c_customer = " + n(held);
         const QByteArray heldBefore = db.value(heldSales);
+        // A guest of another scope than any of his: the first guest's
+        // scopes end before the last guest's begin, in every store.
+        const int other = held == kGuest ? guests.back() : kGuest;
+        const QByteArray otherLeft = "SELECT COUNT(*) FROM t_sale WHERE spoint <> 0 AND mdate < '" + kCutoff
+                                     + "' AND c_customer = " + n(other);
+        ASSERT_NE(db.value(otherLeft), QByteArray("0"));
         ASSERT_TRUE(db.exec("START TRANSACTION"));
         ASSERT_FALSE(db.rows("SELECT code FROM t_customer WHERE code = " + n(held) + " FOR UPDATE").isEmpty());
         sales::ReclaimSlicing slicing;
-        slicing.sales = 3;
+        slicing.sales = c.scopeSales;
         const sales::ReclaimOutcome stopped = sales::ReclaimNonMemberPoints(90, slicing);
         ASSERT_TRUE(db.exec("ROLLBACK"));
 
@@ -167,7 +200,10 @@ TEST_F(PointReclaimCuts, AStoppedRunKeepsWholeScopesAndTheNextRunEndsIt)
                       .toInt(),
                   stopped.sales)
             << "what it says it did";
-        EXPECT_EQ(db.value(heldSales), heldBefore) << "the held guest's scope kept nothing";
+        EXPECT_EQ(db.value(heldSales), heldBefore) << "the held guest's scopes kept nothing";
+        if (c.somethingKept) {
+            EXPECT_EQ(db.value(otherLeft), QByteArray("0")) << "the run went on past the held scopes";
+        }
         expectConsistent(everyone);
 
         const sales::ReclaimOutcome rest = sales::ReclaimNonMemberPoints(90, slicing);
@@ -175,6 +211,42 @@ TEST_F(PointReclaimCuts, AStoppedRunKeepsWholeScopesAndTheNextRunEndsIt)
         EXPECT_EQ(stopped.sales + rest.sales, candidates);
         EXPECT_TRUE(reclaimEnd() == reference) << "the next run ends where one scope would";
     }
+}
+
+// The run reads whose points go once, before its first scope: a guest who
+// becomes a member after that keeps his points, as each scope asks again
+// under its lock of him.
+TEST_F(PointReclaimCuts, AGuestWhoBecomesAMemberDuringTheRunKeepsHisPoints)
+{
+    const int joining = guests.back();
+    exec("UPDATE t_customer SET hid = 'M-1' WHERE code = " + n(joining));
+    const ReclaimEnd reference = oneScopeReclaim(kCutoff);
+    exec("UPDATE t_customer SET hid = '' WHERE code = " + n(joining));
+    const QByteArray hisSales = "SELECT GROUP_CONCAT(CONCAT_WS('/', code, spoint, rpoint) ORDER BY code) FROM t_sale "
+                                "WHERE c_customer = " + n(joining);
+    const QByteArray before = db.value(hisSales);
+    ASSERT_NE(db.value("SELECT COUNT(*) FROM t_sale WHERE spoint <> 0 AND mdate < '" + kCutoff
+                       + "' AND c_customer = " + n(joining)),
+              QByteArray("0"));
+
+    sales::ReclaimSlicing slicing;
+    slicing.sales = 3;
+    int planned = -1;
+    slicing.afterPlan = [&](const sales::ReclaimOutcome &plan) {
+        planned = plan.plannedSales;
+        EXPECT_GT(plan.plannedScopes, 1);
+        EXPECT_EQ(plan.scopes, 0);
+    };
+    slicing.afterScope = [&](const sales::ReclaimOutcome &soFar) {
+        if (soFar.scopes == 1)
+            exec("UPDATE t_customer SET hid = 'M-1' WHERE code = " + n(joining));
+    };
+    const sales::ReclaimOutcome outcome = sales::ReclaimNonMemberPoints(90, slicing);
+    EXPECT_EQ(planned, candidates) << "his sales were in the plan";
+    EXPECT_TRUE(outcome.done) << outcome.error.toStdString();
+    EXPECT_EQ(db.value(hisSales), before) << "his points stay";
+    EXPECT_TRUE(reclaimEnd() == reference) << "the end of one scope with him a member";
+    expectConsistent(everyone);
 }
 
 // A chain's own database may lack our indexes on t_sale or name them
@@ -197,13 +269,11 @@ TEST_F(PointReclaimCuts, NeedsNoneOfTheSalesSecondaryIndexes)
     EXPECT_TRUE(reclaimEnd() == reference) << "the end of one scope";
 }
 
-// The reclaim and a payment as two tills: the reclaim's process stops in
-// its second scope on a guest another session holds, with 강남점's row
-// locked; a payment of 강남점 waits there. The holder lets go: the payment
-// goes through at the end of that scope, while the reclaim is still held in
-// its fourth by a second holder, so it cannot have waited for the run.
-// Were the store kept locked across scopes, the payment's lock wait ends in
-// seconds and it is refused.
+// The reclaim and a payment as two tills: between two scopes of the run it
+// holds no row of the store, so a till of the store pays there at once
+// while the run is on its way, its first scope kept and its fourth still
+// to come. Were the store kept locked across scopes, the payment's lock
+// wait would end in seconds and it would be refused.
 TEST_F(PointReclaim, ATillOfTheStorePaysBetweenTwoScopesOfTheRun)
 {
     constexpr int kPerGuest = 20;
@@ -226,54 +296,100 @@ TEST_F(PointReclaim, ATillOfTheStorePaysBetweenTwoScopesOfTheRun)
     exec("INSERT INTO t_saledetail (mtime, c_sale, c_product, sprice, qnt, mamount) VALUES ('12:00:00', " + n(order)
          + ", 1, 1000, 1, 1000)");
     exec("UPDATE t_customer SET actualpoint = " + n(double(kPerGuest * 20)) + " WHERE code >= " + n(guests.front()));
+    fixServerNow("2009-06-30 10:00:00");
 
-    const int inSecond = guests[kGuestsAScope + kGuestsAScope / 2];
-    const int inFourth = guests[3 * kGuestsAScope + kGuestsAScope / 2];
-    TestDatabase fourth(db, TestDatabase::Session{});
-    ASSERT_TRUE(fourth.ok()) << fourth.error().toStdString();
-    ASSERT_TRUE(db.exec("START TRANSACTION"));
-    ASSERT_FALSE(db.rows("SELECT code FROM t_customer WHERE code = " + n(inSecond) + " FOR UPDATE").isEmpty());
-    ASSERT_TRUE(fourth.exec("START TRANSACTION"));
-    ASSERT_FALSE(fourth.rows("SELECT code FROM t_customer WHERE code = " + n(inFourth) + " FOR UPDATE").isEmpty());
-
-    // Until a session other than the holders' runs a statement like pattern.
-    auto waitsOn = [&](const QByteArray &pattern, TillProcess &till) {
-        QElapsedTimer t;
-        t.start();
-        const QByteArray sql = "SELECT COUNT(*) FROM information_schema.PROCESSLIST WHERE DB = '" + db.name().toUtf8()
-                               + "' AND COMMAND = 'Query' AND INFO LIKE '" + pattern + "'";
-        while (db.value(sql).toInt() < 1) {
-            if (!till.running() || t.elapsed() > 60000)
-                return false;
-            QThread::msleep(5);
-        }
-        return true;
+    QStringList paid;
+    QByteArray firstLeft, fourthLeft;
+    sales::ReclaimSlicing slicing;
+    slicing.afterScope = [&](const sales::ReclaimOutcome &soFar) {
+        if (soFar.scopes != 1)
+            return;
+        TillProcess pay(db.name(), {"pay", QString::number(order)}, 5, kGangnam);
+        paid = pay.lines();
+        firstLeft = db.value("SELECT COUNT(*) FROM t_sale WHERE c_customer = " + n(guests.front())
+                             + " AND spoint <> 0");
+        fourthLeft = db.value("SELECT COUNT(*) FROM t_sale WHERE c_customer = " + n(guests.back())
+                              + " AND spoint <> 0");
     };
-    TillProcess reclaim(db.name(), {"reclaim", "90"}, 10, kGangnam);
-    // In its second scope: the one whose customers take in the held one.
-    const bool reclaimWaits = waitsOn("SELECT code FROM t_customer WHERE %," + n(inSecond) + ",% FOR UPDATE", reclaim);
-    TillProcess pay(db.name(), {"pay", QString::number(order)}, 5, kGangnam);
-    const bool payWaits = waitsOn("SELECT code FROM office WHERE code = % FOR UPDATE", pay);
-    ASSERT_TRUE(db.exec("COMMIT"));
-    ASSERT_TRUE(reclaimWaits) << reclaim.lines().join('|').toStdString();
-    ASSERT_TRUE(payWaits) << pay.lines().join('|').toStdString();
+    const sales::ReclaimOutcome outcome = sales::ReclaimNonMemberPoints(90, slicing);
 
-    EXPECT_EQ(pay.saved(), "stored") << pay.lines().join('|').toStdString();
-    EXPECT_TRUE(pay.boxes().isEmpty()) << pay.lines().join('|').toStdString();
-    EXPECT_TRUE(reclaim.running()) << "the run still held in its fourth scope: "
-                                   << reclaim.lines().join('|').toStdString();
-    EXPECT_EQ(db.value("SELECT COUNT(*) FROM t_sale WHERE c_customer = " + n(guests.front()) + " AND spoint <> 0"),
-              QByteArray("0"))
-        << "the first scope is kept";
-    EXPECT_EQ(db.value("SELECT COUNT(*) FROM t_sale WHERE c_customer = " + n(inFourth) + " AND spoint <> 0"),
-              QByteArray::number(kPerGuest))
-        << "the fourth is not";
-    ASSERT_TRUE(fourth.exec("COMMIT"));
-
-    EXPECT_EQ(reclaim.starting("reclaimed "), QStringList{QString::number(4 * sales::kReclaimScopeSales) + " "})
-        << reclaim.lines().join('|').toStdString();
-    EXPECT_TRUE(reclaim.boxes().isEmpty()) << reclaim.lines().join('|').toStdString();
+    EXPECT_TRUE(paid.contains(QStringLiteral("saved stored"))) << paid.join('|').toStdString();
+    EXPECT_TRUE(paid.filter(QRegularExpression(QStringLiteral("^box "))).isEmpty()) << paid.join('|').toStdString();
+    EXPECT_EQ(firstLeft, QByteArray("0")) << "the first scope is kept";
+    EXPECT_EQ(fourthLeft, QByteArray::number(kPerGuest)) << "the fourth is not yet";
+    EXPECT_TRUE(outcome.done) << outcome.error.toStdString();
+    EXPECT_EQ(outcome.sales, 4 * sales::kReclaimScopeSales);
+    EXPECT_TRUE(boxes->shown.isEmpty()) << boxes->lastText().toStdString();
     EXPECT_EQ(db.value("SELECT COUNT(*) FROM t_sale WHERE spoint <> 0 AND c_customer <> " + n(kMember)),
               QByteArray("0"));
+    expectConsistent(db.value("SELECT GROUP_CONCAT(code) FROM t_customer"));
+}
+
+// Another program holds a guest of 강남점 for the whole run, on its own
+// connection as the reclaim and a till of 강남점 have theirs, each at the
+// server's own lock wait. The reclaim's scopes that take him let go of the
+// store within a second and try again later, so the till, paying a member
+// meanwhile, is paid with the guest still held (a scope that sat out the
+// server's wait with the store locked kept the till behind it for as
+// long). 해운대점, where he never bought, is done; with him let go, the
+// next run ends where one scope would.
+TEST_F(PointReclaim, AGuestHeldElsewhereKeepsNoTillOfHisStoreWaiting)
+{
+    g_dORate = 0.06;
+    g_dCRate = 0.04;
+    g_dNCRate = 0.02;
+    addPurchase(kGangnam, "2009-01-01", 100000);
+    for (const int guest : addGuests(3)) {
+        addSale(kGangnam, guest, "2009-01-10", 0, 20, 5);
+        addSale(kMapo, guest, "2009-01-11", 0, 15, 5);
+        addSale(kHaeundae, guest, "2009-01-12", 0, 10, 5);
+    }
+    addSale(kGangnam, kGuest, "2009-01-13", 0, 30, 5);
+    addSale(kMapo, kGuest, "2009-01-14", 0, 25, 5);
+    const int order = addSale(kGangnam, kMember, "2009-03-12", 0, 0, 0);
+    exec("INSERT INTO t_saledetail (mtime, c_sale, c_product, sprice, qnt, mamount) VALUES ('12:00:00', " + n(order)
+         + ", 1, 1000, 1, 1000)");
+    exec("UPDATE t_customer c SET actualpoint = (SELECT IFNULL(SUM(s.spoint - s.upoint), 0) FROM t_sale s WHERE "
+         "s.c_customer = c.code)");
+    // The payment's own rows left out: the reference knows nothing of it.
+    const auto withoutThePayment = [&](ReclaimEnd end) {
+        end.sales.removeIf([&](const QList<QByteArray> &row) { return row.value(0) == n(order); });
+        end.balances.removeIf([](const QList<QByteArray> &row) { return row.value(0) == n(kMember); });
+        end.accounts.clear(); // each checked against its rows below
+        return end;
+    };
+    const ReclaimEnd reference = withoutThePayment(oneScopeReclaim(kCutoff));
+    const QByteArray leftIn = "SELECT COUNT(*) FROM t_sale WHERE spoint <> 0 AND c_customer <> " + n(kMember)
+                              + " AND c_office = ";
+
+    ASSERT_TRUE(db.exec("START TRANSACTION"));
+    ASSERT_FALSE(db.rows("SELECT code FROM t_customer WHERE code = " + n(kGuest) + " FOR UPDATE").isEmpty());
+    TillProcess reclaim(db.name(), {"reclaim", "90"}, 0, kGangnam);
+    // Its scope of 강남점 or of 마포점 waits on the held guest, the store locked.
+    const bool reclaimWaits = runsStatement(
+        db, "SELECT code FROM t_customer WHERE hid = % FOR UPDATE", reclaim);
+    TillProcess pay(db.name(), {"pay", QString::number(order)}, 0, kGangnam);
+    QElapsedTimer t;
+    t.start();
+    while (pay.running() && t.elapsed() < kPaidWithinMs)
+        QThread::msleep(5);
+    const qint64 paidIn = t.elapsed();
+    ASSERT_TRUE(db.exec("ROLLBACK"));
+    ASSERT_TRUE(reclaimWaits) << reclaim.lines().join('|').toStdString();
+
+    EXPECT_LT(paidIn, kPaidWithinMs) << "the till waited for the holder, behind the reclaim";
+    EXPECT_EQ(pay.saved(), "stored") << pay.lines().join('|').toStdString();
+    EXPECT_TRUE(pay.boxes().isEmpty()) << pay.lines().join('|').toStdString();
+    const QStringList ran = reclaim.starting("reclaimed ");
+    ASSERT_EQ(ran.size(), 1) << reclaim.lines().join('|').toStdString();
+    EXPECT_TRUE(ran[0] == QStringLiteral("-1 다른 작업과 겹쳐 멈췄습니다.") || ran[0] == QStringLiteral("11 "))
+        << "stopped on the held guest, or done had he been let go in time: " << ran[0].toStdString();
+    EXPECT_TRUE(reclaim.boxes().isEmpty()) << reclaim.lines().join('|').toStdString();
+    EXPECT_EQ(db.value(leftIn + n(kHaeundae)), QByteArray("0")) << "the store he never bought in is done";
+    expectConsistent(db.value("SELECT GROUP_CONCAT(code) FROM t_customer"));
+
+    const sales::ReclaimOutcome rest = sales::ReclaimNonMemberPoints(90);
+    EXPECT_TRUE(rest.done) << rest.error.toStdString();
+    EXPECT_TRUE(withoutThePayment(reclaimEnd()) == reference) << "the next run ends where one scope would";
     expectConsistent(db.value("SELECT GROUP_CONCAT(code) FROM t_customer"));
 }

@@ -6,7 +6,9 @@
 // on that row (seen in the process list), then lets ours go on.
 #include "order_fixture.h"
 #include "pointaccount_check.h"
+#include "receipt_peer.h"
 
+#include "common/bytetext.h"
 #include "common/msgbox.h"
 #include "controls/spread/spreadgrid.h"
 #include "grid/inputbox.h"
@@ -15,7 +17,9 @@
 #include "sales/payment.h"
 #include "sales/points.h"
 #include "sales/receipt.h"
+#include "sales/serialprint.h"
 #include "sales/ui/fssale.h"
+#include "support/modalscript.h"
 
 #include <QElapsedTimer>
 #include <QLabel>
@@ -343,6 +347,51 @@ TEST_F(OrderTills, NoDatabaseErrorLeavesTheScreen)
     EXPECT_EQ(db.value(snapshot), before) << "nothing written";
 }
 
+// Another program drops the kept accounts' tables (their triggers stay)
+// while the screen runs, after both of its connections have found them:
+// the screen's reading and the payment's, under its locks, sum the rows as
+// for a database without them, and a cash payment is stored without a box.
+TEST_F(OrderTills, AccountTablesDroppedUnderARunningScreenAreSummedWithoutABox)
+{
+    addPurchase(100000);
+    const int second = addSale(kGuest, "2009-03-12", "09:00:00");
+    addLine(second, kFried, 18000);
+    const int first = addSale(kMember, "2009-03-12", "10:00:00");
+    addLine(first, kPepperoni, 10000);
+    fSSale &w = load();
+    ASSERT_EQ(w.openSale(), first);
+    boxes->shown.clear();
+    click(w.btnReceipt(0));
+    ASSERT_TRUE(stored(boxTexts())) << boxTexts().join('|').toStdString();
+
+    exec("DROP TABLE office_point_account, office_point_account_state");
+    auto rowsSum = [&] {
+        return num("SELECT (SELECT SUM(spoint) FROM t_point WHERE c_office = 2) + (SELECT SUM(upoint - spoint - "
+                   "vpoint) FROM t_sale WHERE c_office = 2)");
+    };
+    boxes->shown.clear();
+    QTest::keyClick(w.spList(), Qt::Key_F5);
+    EXPECT_EQ(boxTexts(), QStringList());
+    EXPECT_DOUBLE_EQ(w.storePoints(), rowsSum());
+
+    // The guest's order picked in the list and paid in cash.
+    spread::SpreadGrid *list = w.spList();
+    int row = 1;
+    while (row <= list->sheet()->maxRows() && w.GetSelCode(row) != second)
+        ++row;
+    ASSERT_LE(row, list->sheet()->maxRows());
+    const QModelIndex cell = list->sheet()->index(row - 1, 4);
+    list->scrollTo(cell);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(cell).center());
+    ASSERT_EQ(w.openSale(), second);
+    boxes->shown.clear();
+    click(w.btnReceipt(0));
+    EXPECT_TRUE(stored(boxTexts())) << boxTexts().join('|').toStdString();
+    EXPECT_EQ(payment(second), (QList<QByteArray>{"18000", "0", "540"}));
+    EXPECT_DOUBLE_EQ(w.storePoints(), rowsSum());
+    EXPECT_DOUBLE_EQ(GetStorePointAccount(kStore), rowsSum());
+}
+
 TEST_F(OrderTills, ARefusalOnAStaleBalanceShowsWhatIsLeftAndConfirmingAgainPaysWithIt)
 {
     // Kim's stored 1,000 points; the log entered outside the program says 500.
@@ -370,6 +419,83 @@ TEST_F(OrderTills, ARefusalOnAStaleBalanceShowsWhatIsLeftAndConfirmingAgainPaysW
     EXPECT_TRUE(stored(boxTexts())) << boxTexts().join('|').toStdString();
     EXPECT_EQ(payment(sale), (QList<QByteArray>{"500", "500", "50"}));
     EXPECT_DOUBLE_EQ(num("SELECT actualpoint FROM t_customer WHERE code = 2"), 50);
+}
+
+// Kim's card shows 3,420 points; another till spends 3,400 of them before
+// the points-first click here. The payment uses what is left, and one box
+// says so, with the cash to take, before the receipt prints. A payment that
+// uses what the card promised, or no points at all, opens no box.
+TEST_F(OrderTills, FewerPointsThanTheCardShowedAreToldBeforeTheReceipt)
+{
+    PtyPair pty;
+    ASSERT_TRUE(pty.isReady()) << pty.error().toStdString();
+    useRealPaymentWindow(pty.first());
+    ReceiptPrinterPeer printer(pty);
+    ASSERT_TRUE(printer.isReady());
+    exec("UPDATE local_office SET pointunit = 100 WHERE code = 1");
+    addPurchase(100000);
+    const QList<QByteArray> anotherTillSpends{
+        "INSERT INTO t_sale (mdate, mtime, c_office, c_customer, mcash, upoint, spoint, vpoint) VALUES "
+        "('2009-03-12', '14:05:00', 2, 2, 12600, 3400, 800, 252)",
+        "UPDATE t_customer SET actualpoint = 820 WHERE code = 2"};
+    auto wide = [](const QString &label, const char *value) {
+        return PrnLineBytes(3, label + LPad(QString::fromLatin1(value), 14, QStringLiteral(" ")), true, false) + "\r\n";
+    };
+    struct Case {
+        const char *name;
+        int button;
+        QList<QByteArray> otherTill; // committed after the card was shown
+        QString box;                 // none: empty
+        QList<QByteArray> paid;      // cash, points used, points granted
+        const char *cash;            // as the receipt shows them
+        const char *points;
+    };
+    const std::vector<Case> cases{
+        {"another till spent them", 1, anotherTillSpends,
+         q("고객의 잔여포인트가 그사이 줄어 남은 포인트만 사용했습니다.\r\n사용포인트: 800\r\n받을 현금: 15,200원"),
+         {"15200", "800", "800"}, "15,200", "800"},
+        {"nobody else used any", 1, {}, {}, {"12600", "3400", "800"}, "12,600", "3,400"},
+        {"paid in cash after another till spent them", 0, anotherTillSpends, {}, {"16000", "0", "800"}, "16,000",
+         "0"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        exec("DELETE FROM t_sale WHERE code > 1");
+        exec("DELETE FROM t_pointlog");
+        exec("INSERT INTO t_pointlog (c_customer, savepoint, msection) VALUES (2, 3420, 1)");
+        exec("UPDATE t_customer SET actualpoint = 3420 WHERE code = 2");
+        const int sale = addSale(kMember);
+        addLine(sale, kPepperoni, 16000);
+        fSSale &w = load();
+        ASSERT_EQ(w.openSale(), sale);
+        ASSERT_EQ(w.pnlInfo(9)->text(), QStringLiteral("3,420"));
+        for (const QByteArray &sql : c.otherTill)
+            exec(sql);
+        const qsizetype printedBefore = printer.received().size();
+
+        modal::ScopedRealMessageBoxes real;
+        modal::Script script;
+        qsizetype printedAtTheBox = -1;
+        if (!c.box.isEmpty())
+            script.then({modal::run([&](QWidget *) { printedAtTheBox = printer.received().size() - printedBefore; }),
+                         modal::click(QStringLiteral("확인"))});
+        click(w.btnReceipt(c.button));
+        EXPECT_EQ(script.opened(), c.box.isEmpty() ? QStringList() : QStringList{QStringLiteral("box: ") + c.box});
+        if (!c.box.isEmpty()) {
+            EXPECT_EQ(printedAtTheBox, 0) << "the box comes before the receipt";
+        }
+        EXPECT_EQ(payment(sale), c.paid);
+        EXPECT_EQ(w.openSale(), 0) << "a new order follows the payment";
+
+        const QByteArray points = wide(QStringLiteral("포인트:"), c.points);
+        const QByteArray cash = wide(QStringLiteral("현  금:"), c.cash);
+        QByteArray got;
+        for (int i = 0; i < 2000 && !(got = printer.received().mid(printedBefore)).contains(cash); ++i)
+            QTest::qWait(10);
+        EXPECT_TRUE(got.contains(points)) << "the receipt shows the points used";
+        EXPECT_TRUE(got.contains(cash)) << "the receipt shows the cash";
+        pointaccount::ExpectKept(db);
+    }
 }
 
 // Another till deletes the product of a button this screen still shows; the

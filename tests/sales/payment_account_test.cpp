@@ -421,8 +421,9 @@ TEST_F(StoreAccountKept, PointsAndStoresThatBecomeNullMoveTheAccountAsTheSum)
 }
 
 // The README's check (db/pointaccount-check.sql, run with the mariadb
-// client) lists what the writes that pass the triggers left wrong, and
-// nothing once the file has run again.
+// client) lists what the writes that pass the triggers left wrong, says in
+// a line when there are no kept accounts to check, and prints nothing once
+// the file has run again.
 TEST_F(StoreAccountKept, TheCheckListsWhatPassedTheTriggersAndTheFileRightsIt)
 {
     addPurchase(store, 1000);
@@ -442,7 +443,9 @@ TEST_F(StoreAccountKept, TheCheckListsWhatPassedTheTriggersAndTheFileRightsIt)
         p.write(f.readAll());
         p.closeWriteChannel();
         EXPECT_TRUE(p.waitForFinished(180000));
-        EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().constData();
+        const QByteArray err = p.readAllStandardError();
+        EXPECT_EQ(p.exitCode(), 0) << err.constData();
+        EXPECT_TRUE(err.isEmpty()) << file << ": " << err.constData();
         return QString::fromUtf8(p.readAllStandardOutput());
     };
     EXPECT_EQ(client("pointaccount-check.sql"), QString()) << "a sound database";
@@ -470,6 +473,9 @@ TEST_F(StoreAccountKept, TheCheckListsWhatPassedTheTriggersAndTheFileRightsIt)
          {n(stores[2]) + "\t-525.0000000000\t70.0000000000"}},
         {"a load cut off", {"DELETE FROM office_point_account_state"},
          {"the last run of db/pointaccount.sql did not complete"}},
+        // Its triggers left behind; the programs sum the rows.
+        {"the accounts' tables dropped", {"DROP TABLE office_point_account, office_point_account_state"},
+         {"the stores' point accounts are not kept in this database (the programs sum the rows)"}},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);

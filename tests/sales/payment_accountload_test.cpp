@@ -1,9 +1,10 @@
 // Loading the kept point accounts (db/pointaccount.sql) with the mariadb
 // client, as the README has the administrator run it: by accounts that
-// lack one right or another, and cut off after each of its statements. As
-// the program sees it the load is all or nothing: until a run completes,
-// each payment is decided on the store's rows summed, so one that rule 4
-// allows is paid and one it refuses is refused.
+// lack one right or another, with a client that stops at the first error
+// and with ones that go on past errors, and cut off after each of its
+// statements. As the program sees it the load is all or nothing: until a
+// run completes, each payment is decided on the store's rows summed, so one
+// that rule 4 allows is paid and one it refuses is refused.
 #include "payment_fixture.h"
 #include "pointaccount_check.h"
 
@@ -12,6 +13,8 @@
 
 #include <QFile>
 #include <QProcess>
+
+#include <utility>
 
 #include <pwd.h>
 #include <unistd.h>
@@ -65,12 +68,14 @@ QByteArray fileText(const char *name)
 }
 
 // A script run into database dbName as account user, over TCP.
-ClientRun runAs(const QByteArray &user, const QByteArray &password, const QString &dbName, const QByteArray &script)
+ClientRun runAs(const QByteArray &user, const QByteArray &password, const QString &dbName, const QByteArray &script,
+                const QStringList &options = {})
 {
-    return runClient({QStringLiteral("--default-character-set=utf8mb4"), QStringLiteral("-h127.0.0.1"),
-                      QStringLiteral("-P") + QString::number(TestDatabase::port()),
-                      QStringLiteral("-u") + QString::fromLatin1(user),
-                      QStringLiteral("-p") + QString::fromLatin1(password), dbName},
+    return runClient(options + QStringList{QStringLiteral("--default-character-set=utf8mb4"),
+                                           QStringLiteral("-h127.0.0.1"),
+                                           QStringLiteral("-P") + QString::number(TestDatabase::port()),
+                                           QStringLiteral("-u") + QString::fromLatin1(user),
+                                           QStringLiteral("-p") + QString::fromLatin1(password), dbName},
                      script);
 }
 
@@ -112,6 +117,29 @@ private:
     bool m_ok = false;
 };
 
+// The ways an administrator's client may run the file: one that stops at
+// the first error (a file on its input), and ones that go on past errors,
+// --force and source typed into a session (which may run it twice).
+struct ClientWay {
+    const char *name;
+    bool goesOn;
+    bool sourcedTwice;
+};
+const ClientWay kClientWays[] = {
+    {"the file on the client's input", false, false},
+    {"the file on the input of mariadb --force", true, false},
+    {"source, twice, in a session that goes on past errors", true, true},
+};
+
+ClientRun loadAs(const ClientWay &way, const QByteArray &user, const QString &dbName)
+{
+    const QString path = TestDatabase::sourceDir() + QStringLiteral("/db/pointaccount.sql");
+    const QByteArray script = way.sourcedTwice ? ("source " + path + "\nsource " + path + "\n").toUtf8()
+                                               : fileText("pointaccount.sql");
+    return runAs(user, LoaderAccount::password(), dbName, script,
+                 way.goesOn ? QStringList{QStringLiteral("--force")} : QStringList{});
+}
+
 // The file cut after each statement, as the client splits it (a statement
 // ends at a line ending with the delimiter of the moment).
 QList<QByteArray> statementPrefixes(const QByteArray &script)
@@ -138,10 +166,10 @@ QByteArray lastStatementLine(const QByteArray &prefix)
 class StoreAccountLoad : public PaymentDbTest {
 protected:
     // A store whose account is 1000 (purchases of 1500, an old sale that
-    // took 500) and a member with two unpaid orders: 10010 needs 1001 of
-    // the store's points, 10000 needs 1000.
+    // took 500) and a member with three unpaid orders: 10010 needs 1001 of
+    // the store's points, 10000 needs 1000, 1000 needs 100.
     struct Shop {
-        int store = 0, member = 0, refusedSale = 0, paidSale = 0;
+        int store = 0, member = 0, refusedSale = 0, paidSale = 0, smallSale = 0;
     };
 
     static Shop seed(TestDatabase &d)
@@ -160,11 +188,12 @@ protected:
         const QByteArray member = QByteArray::number(s.member);
         insert("INSERT INTO t_sale (mdate, c_office, c_customer, mcash, spoint, vpoint) VALUES ('2009-03-01', "
                + store + ", " + member + ", 5000, 200, 300)");
-        for (int *sale : {&s.refusedSale, &s.paidSale}) {
+        for (const auto &[sale, amount] : {std::pair{&s.refusedSale, "10010"}, std::pair{&s.paidSale, "10000"},
+                                           std::pair{&s.smallSale, "1000"}}) {
             *sale = insert("INSERT INTO t_sale (mdate, mtime, c_office, c_customer) VALUES ('2009-03-12', "
                            "'10:00:00', " + store + ", " + member + ")");
             insert("INSERT INTO t_saledetail (mtime, c_sale, sprice, qnt, mamount) VALUES ('10:00:00', "
-                   + QByteArray::number(*sale) + ", 1, 1, " + (sale == &s.refusedSale ? "10010" : "10000") + ")");
+                   + QByteArray::number(*sale) + ", 1, 1, " + amount + ")");
         }
         return s;
     }
@@ -190,7 +219,7 @@ protected:
     }
 
     // Rule 4 on the rows: 1001 of 1000 points is refused, 1000 paid, and
-    // the account then reads 0.
+    // the account then reads 0, so 100 more are refused too.
     void expectRule4Decides(const TestDatabase &d, const Shop &s)
     {
         connectProgram(d);
@@ -202,6 +231,7 @@ protected:
         EXPECT_EQ(boxes->lastText(), QStringLiteral("여분의 포인트가 없어 결제처리 할수 없습니다."));
         EXPECT_EQ(pay(s.paidSale, s.member), PaymentSaveResult::Stored) << boxes->lastText().toStdString();
         EXPECT_EQ(GetStorePointAccount(s.store), 0);
+        EXPECT_EQ(pay(s.smallSale, s.member), PaymentSaveResult::Refused);
     }
 
     static QByteArray keptObjects(TestDatabase &d)
@@ -215,9 +245,9 @@ protected:
 } // namespace
 
 // Each right the load or its triggers need, missing in turn from an
-// account that has the rest: the file names it and makes nothing, and the
-// program goes on summing the rows. With every right (some granted on the
-// tables alone) it loads.
+// account that has the rest: the file names it and makes nothing, also
+// when the client goes on past the error, and the program goes on summing
+// the rows. With every right (some granted on the tables alone) it loads.
 TEST_F(StoreAccountLoad, AnAccountWithoutARightChangesNothingAndTheMessageNamesIt)
 {
     const QByteArray file = fileText("pointaccount.sql");
@@ -267,29 +297,34 @@ TEST_F(StoreAccountLoad, AnAccountWithoutARightChangesNothingAndTheMessageNamesI
          ""},
     };
     for (const auto &c : cases) {
-        SCOPED_TRACE(c.name);
-        TestDatabase older(TestDatabase::OlderSchema);
-        VDZ_REQUIRE_DB(older);
-        const Shop shop = seed(older);
-        LoaderAccount account(older.name(), c.grants);
-        ASSERT_TRUE(account.ok()) << account.error().toStdString();
+        for (const ClientWay &way : kClientWays) {
+            SCOPED_TRACE(std::string(c.name) + ", " + way.name);
+            TestDatabase older(TestDatabase::OlderSchema);
+            VDZ_REQUIRE_DB(older);
+            const Shop shop = seed(older);
+            LoaderAccount account(older.name(), c.grants);
+            ASSERT_TRUE(account.ok()) << account.error().toStdString();
 
-        const ClientRun load = runAs(account.name(), LoaderAccount::password(), older.name(), file);
-        if (*c.says) {
-            EXPECT_FALSE(load.ok);
-            EXPECT_TRUE(load.err.contains(QLatin1String(c.says))
-                        && (c.made != "0" || load.err.contains(QLatin1String("nothing was changed"))))
-                << load.err.toStdString();
-            EXPECT_EQ(keptObjects(older), c.made) << "made before it stopped";
-        } else {
-            EXPECT_TRUE(load.ok) << load.err.toStdString();
-            pointaccount::ExpectKept(older);
+            const ClientRun load = loadAs(way, account.name(), older.name());
+            if (*c.says) {
+                if (!way.goesOn)
+                    EXPECT_FALSE(load.ok);
+                EXPECT_TRUE(load.err.contains(QLatin1String(c.says))
+                            && (c.made != "0" || load.err.contains(QLatin1String("nothing was changed"))))
+                    << load.err.toStdString();
+                if (way.goesOn)
+                    EXPECT_TRUE(load.err.contains(QLatin1String("the load did not complete"))) << load.err.toStdString();
+                EXPECT_EQ(keptObjects(older), c.made) << "made before it stopped";
+            } else {
+                EXPECT_TRUE(load.ok) << load.err.toStdString();
+                pointaccount::ExpectKept(older);
+            }
+            // Decided while the account exists: the triggers run with its rights.
+            expectRule4Decides(older, shop);
+            if (!*c.says)
+                pointaccount::ExpectKept(older);
+            DBClose();
         }
-        // Decided while the account exists: the triggers run with its rights.
-        expectRule4Decides(older, shop);
-        if (!*c.says)
-            pointaccount::ExpectKept(older);
-        DBClose();
     }
 }
 
@@ -299,7 +334,7 @@ TEST_F(StoreAccountLoad, AnAccountWithoutARightChangesNothingAndTheMessageNamesI
 TEST_F(StoreAccountLoad, ALoadCutOffAfterAnyStatementLeavesTheRowsSummed)
 {
     const QList<QByteArray> prefixes = statementPrefixes(fileText("pointaccount.sql"));
-    ASSERT_GE(prefixes.size(), 20);
+    ASSERT_GE(prefixes.size(), 12);
     for (qsizetype i = 0; i < prefixes.size(); ++i) {
         // The marker's row is the load's last step; the UNLOCK after it
         // only lets the tills go.
@@ -340,18 +375,19 @@ TEST_F(StoreAccountLoad, ARunningProgramStopsTrustingAReloadThatWasCutOff)
     g_iOfficeCode = shop.store;
     EXPECT_EQ(GetStorePointAccount(shop.store), 1000);
 
-    // Rows moved past the triggers, then a repairing reload cut off just
-    // after it emptied the accounts.
+    // Rows moved past the triggers, then a repairing reload cut off once it
+    // had taken the marker away, refilled the accounts and dropped the
+    // triggers: the table no longer follows the sales.
     ASSERT_TRUE(kept.exec("TRUNCATE office_point_account"));
     const QList<QByteArray> prefixes = statementPrefixes(fileText("pointaccount.sql"));
     qsizetype emptied = 0;
-    while (emptied < prefixes.size() && !prefixes[emptied].endsWith("DELETE FROM office_point_account;\n"))
+    while (emptied < prefixes.size() && !prefixes[emptied].contains("DELETE FROM office_point_account;\n"))
         ++emptied;
     ASSERT_LT(emptied, prefixes.size());
     const ClientRun cut = runAsTestAccount(kept.name(), prefixes[emptied]);
     ASSERT_TRUE(cut.ok) << cut.err.toStdString();
 
-    EXPECT_EQ(GetStorePointAccount(shop.store), 1000) << "the rows, not the emptied table";
+    EXPECT_EQ(GetStorePointAccount(shop.store), 1000) << "the rows";
     EXPECT_EQ(pay(shop.refusedSale, shop.member), PaymentSaveResult::Refused);
     EXPECT_EQ(pay(shop.paidSale, shop.member), PaymentSaveResult::Stored) << boxes->lastText().toStdString();
     EXPECT_EQ(GetStorePointAccount(shop.store), 0);

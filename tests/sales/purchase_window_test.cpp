@@ -17,6 +17,7 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDialog>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
@@ -515,30 +516,41 @@ TEST_F(PurchaseWindowTest, ExportsAndKeepsItsLayout)
 
 } // namespace
 
-// Another till holds the purchase's row past our wait: the change or the
-// delete writes nothing, and its one box opens once the scope that had
-// locked the store is over, so meanwhile every till gets the store's row.
-TEST_F(PurchaseWindowTest, APurchaseHeldElsewhereIsToldWithTheStoreFree)
+// Another program holds what a change waits for, under the store's lock:
+// the purchase's row, or the store's kept account (its sale written, not
+// yet committed). The session's own wait is long; the scope's own ends it
+// in a moment, so the store's tills are never kept waiting behind it:
+// nothing is written, and its one box opens once the scope that had locked
+// the store is over, so meanwhile every till gets the store's row.
+TEST_F(PurchaseWindowTest, APurchaseHeldElsewhereIsToldWithinASecondWithTheStoreFree)
 {
     fSpoint &frm = open();
     ASSERT_EQ(cell(fSpoint::ColCode, 2), "4");
+    ASSERT_EQ(cell(fSpoint::ColCode, 3), "") << "the entry row";
     TestDatabase third(db, TestDatabase::Session{});
     ASSERT_TRUE(third.ok()) << third.error().toStdString();
-    ExecSQL(QStringLiteral("SET SESSION innodb_lock_wait_timeout = 1"));
+    ExecSQL(QStringLiteral("SET SESSION innodb_lock_wait_timeout = 10, SESSION lock_wait_timeout = 10"));
     const QString before = stored(4);
     const QString conflict = QStringLiteral("box: ") + LockConflictText();
+    const QByteArray purchaseRow = "SELECT code FROM t_point WHERE code = 4 FOR UPDATE";
     const struct {
         const char *name;
+        QByteArray held;
         std::function<void()> action;
         QStringList opened;
+        int store; // whose row the scope had locked
     } cases[] = {
-        {"a change", [&] { type(fSpoint::ColMemo, 2, q("다시")); }, {conflict}},
-        {"a delete",
+        {"a change waits on the purchase", purchaseRow, [&] { type(fSpoint::ColMemo, 2, q("다시")); }, {conflict},
+         kGangnam},
+        {"a delete waits on the purchase", purchaseRow,
          [&] {
              frm.spList()->setActiveCell(1, 2);
              QTest::keyClick(frm.spList(), Qt::Key_F4);
          },
-         {QStringLiteral("box: 선택된 자료를 정말로 삭제 하시겠습니까?"), conflict}},
+         {QStringLiteral("box: 선택된 자료를 정말로 삭제 하시겠습니까?"), conflict}, kGangnam},
+        {"a new purchase waits on the store's account",
+         "INSERT INTO t_sale (mdate, mtime, c_office, c_customer, upoint) VALUES ('2009-03-12', '14:00:00', 1, 1, 5)",
+         [&] { type(fSpoint::ColPoints, 3, QStringLiteral("100")); }, {conflict}, 1},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -548,17 +560,24 @@ TEST_F(PurchaseWindowTest, APurchaseHeldElsewhereIsToldWithTheStoreFree)
             script.then({modal::click(QStringLiteral("예(&Y)"))});
         bool probed = false;
         script.then({modal::run([&](QWidget *) {
-                         EXPECT_TRUE(locksAtOnce(third, "SELECT code FROM office WHERE code = 2 FOR UPDATE"));
+                         EXPECT_TRUE(locksAtOnce(third, "SELECT code FROM office WHERE code = " + n(c.store)
+                                                            + " FOR UPDATE"));
                          probed = true;
                      }),
                      modal::click(QStringLiteral("확인"))});
         ASSERT_TRUE(db.exec("START TRANSACTION"));
-        ASSERT_FALSE(db.rows("SELECT code FROM t_point WHERE code = 4 FOR UPDATE").isEmpty());
+        ASSERT_TRUE(db.exec(c.held)) << db.error().toStdString();
+        QElapsedTimer t;
+        t.start();
         c.action();
+        const qint64 took = t.elapsed();
         ASSERT_TRUE(db.exec("ROLLBACK"));
+        EXPECT_LT(took, 6000) << "given up well within the session's own wait";
         EXPECT_EQ(script.opened(), c.opened);
         EXPECT_TRUE(probed);
         EXPECT_EQ(stored(4), before) << "nothing written";
+        EXPECT_EQ(purchaseCount(), 5);
         EXPECT_EQ(cell(fSpoint::ColCode, 2), "4") << "the row stays listed";
+        EXPECT_EQ(cell(fSpoint::ColCode, 3), "") << "the entry row is one still";
     }
 }

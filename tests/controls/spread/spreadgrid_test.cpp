@@ -4,6 +4,8 @@
 #include <QHeaderView>
 #include <QHelpEvent>
 #include <QLineEdit>
+#include <QStyle>
+#include <QStyleOptionHeader>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -393,6 +395,70 @@ TEST_F(SpreadGridTest, HiddenColumnsRowsAndWidthsReachTheView)
     EXPECT_TRUE(widths.empty());
     grid->setRowHeadersShow(false);
     EXPECT_FALSE(grid->verticalHeader()->isVisible());
+}
+
+// The row header is as wide as the largest row number needs in the
+// header's font, measured as the header's style lays out its label: the
+// last rows of a long list show their whole number (centred, a cut number
+// shows its middle digits); a short list keeps the designed width.
+TEST_F(SpreadGridTest, TheRowHeaderFitsTheLargestRowNumber)
+{
+    QHeaderView *header = grid->verticalHeader();
+    const int designed = grid->colWidthToPixels(sheet->colWidth(0));
+    const double designedFont = sheet->fontSize(0, 0);
+    auto labelWidth = [&](int row) {
+        QStyleOptionHeader opt;
+        opt.initFrom(header);
+        opt.rect = QRect(0, 0, header->width(), header->sectionSize(row - 1));
+        opt.orientation = Qt::Vertical;
+        opt.section = row - 1;
+        opt.text = sheet->headerData(row - 1, Qt::Vertical, Qt::DisplayRole).toString();
+        return header->style()->subElementRect(QStyle::SE_HeaderLabel, &opt, header).width();
+    };
+    const struct {
+        const char *name;
+        int rows;
+        double fontSize; // of the headers; 0: as designed
+        bool designedWidth;
+    } cases[] = {
+        {"a year of the sales report", 450009, 0, false},
+        {"the same with the headers' font enlarged", 450009, 20, false},
+        {"a short list", 3, 0, true},
+        {"a million rows", 1000000, 0, false},
+        {"emptied", 0, 0, true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        sheet->setFontSize(All, 0, c.fontSize > 0 ? c.fontSize : designedFont);
+        // As the report fills: one block of rows.
+        sheet->setMaxRows(0);
+        RowBlock block(4);
+        const int text = block.addText(QStringLiteral("x"));
+        block.reserve(c.rows, 1);
+        for (int r = 0; r < c.rows; ++r) {
+            block.addRow();
+            block.setText(1, text);
+        }
+        sheet->setMaxRows(c.rows);
+        if (c.rows > 0)
+            sheet->setRows(1, std::move(block));
+        if (c.fontSize > 0) {
+            ASSERT_EQ(header->font().pointSizeF(), c.fontSize);
+        }
+        if (c.designedWidth) {
+            EXPECT_EQ(header->width(), designed);
+        }
+        if (c.rows == 0)
+            continue;
+        grid->setTopRow(c.rows);
+        QApplication::processEvents();
+        ASSERT_GE(grid->topRow(), c.rows - 30);
+        for (int r = grid->topRow(); r <= c.rows; ++r) {
+            const QString label = QString::number(r);
+            ASSERT_EQ(sheet->headerData(r - 1, Qt::Vertical, Qt::DisplayRole).toString(), label);
+            EXPECT_LE(header->fontMetrics().horizontalAdvance(label), labelWidth(r)) << "row " << r;
+        }
+    }
 }
 
 TEST_F(SpreadGridTest, TextTipsAskTheWindowForTheCellUnderTheMouse)
