@@ -56,9 +56,11 @@ QString countText(int n)
     return FormatNum(n, 0, true, true);
 }
 
+// The sales taken back of those the plan counted.
 QString reclaimLine(const sales::ReclaimOutcome &soFar)
 {
-    return QStringLiteral("포인트를 회수하고 있습니다.\n매출 ") + countText(soFar.sales) + QStringLiteral("건 회수");
+    return QStringLiteral("포인트를 회수하고 있습니다.\n매출 ") + countText(soFar.sales) + QStringLiteral(" / ")
+           + countText(soFar.plannedSales) + QStringLiteral("건");
 }
 
 } // namespace
@@ -269,6 +271,9 @@ void fRPoint_Office::ReclaimPoints(int iDays)
         WorkProgress progress(this, QStringLiteral("포인트회수"),
                               QStringLiteral("회수할 매출을 찾고 있습니다.\n잠시 기다려 주십시오."));
         sales::ReclaimSlicing slicing;
+        slicing.afterPlan = [&progress](const sales::ReclaimOutcome &plan) {
+            progress.setStage(reclaimLine(plan), plan.plannedScopes);
+        };
         slicing.afterScope = [&progress](const sales::ReclaimOutcome &soFar) {
             progress.setProgress(soFar.scopes, reclaimLine(soFar));
         };

@@ -17,6 +17,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -419,12 +420,23 @@ TEST_F(LedgerWindowTest, TheReclaimShowsThatItWorksOverTheRepaintedWindowAndRuns
     int paintsBeforeWork = -1;
     double pointsBeforeWork = -1;
     QString line;
+    struct Seen {
+        int value, total;
+        QString line;
+        bool operator==(const Seen &) const = default;
+    };
+    QList<Seen> seen;
     modal::Script script;
     script.then({modal::click(q("예(&Y)"))})
         .then({modal::run([&](QWidget *progress) {
             paintsBeforeWork = watch.paintsSinceBox();
             pointsBeforeWork = num("SELECT SUM(spoint) FROM t_sale");
-            line = progress->findChild<QLabel *>()->text();
+            auto *bar = progress->findChild<QProgressBar *>();
+            auto *label = progress->findChild<QLabel *>();
+            ASSERT_TRUE(bar && label);
+            line = label->text();
+            QObject::connect(bar, &QProgressBar::valueChanged, progress,
+                             [&seen, bar, label](int value) { seen.append({value, bar->maximum(), label->text()}); });
             // The hand that clicked once more, and F8, while it works.
             QTest::mouseClick(w.btnRePoint(), Qt::LeftButton);
             QTest::keyClick(field(), Qt::Key_F8);
@@ -440,6 +452,18 @@ TEST_F(LedgerWindowTest, TheReclaimShowsThatItWorksOverTheRepaintedWindowAndRuns
     EXPECT_GT(paintsBeforeWork, 0) << "the window under the answered box repainted before the work";
     EXPECT_DOUBLE_EQ(pointsBeforeWork, 50) << "shown before the work began";
     EXPECT_EQ(line, q("회수할 매출을 찾고 있습니다.\n잠시 기다려 주십시오."));
+    // One scope a store, the bar by scopes, the line by sales.
+    const QString taking = q("포인트를 회수하고 있습니다.\n매출 ");
+    const QList<Seen> expected{
+        {0, 2, taking + q("0 / 2건")},
+        {1, 2, taking + q("1 / 2건")},
+        {2, 2, taking + q("2 / 2건")},
+    };
+    ASSERT_EQ(seen.size(), expected.size());
+    for (int i = 0; i < expected.size(); ++i) {
+        SCOPED_TRACE(expected[i].line.toStdString());
+        EXPECT_EQ(seen[i], expected[i]);
+    }
     EXPECT_DOUBLE_EQ(num("SELECT SUM(spoint) FROM t_sale"), 0);
     EXPECT_DOUBLE_EQ(num("SELECT SUM(rpoint) FROM t_sale"), 50) << "taken once";
     EXPECT_FALSE(QApplication::activeModalWidget()) << "the progress window is gone";
