@@ -1,17 +1,18 @@
 #include "grid/export/modexcel_sp.h"
 
+#include "common/msgbox.h"
+#include "common/numberformat.h"
+#include "common/ui/workprogress.h"
+#include "controls/spread/spreadgrid.h"
 #include "grid/export/sheetworkbook.h"
 #include "platform/clock.h"
 #include "platform/cp949.h"
 #include "platform/desktopopener.h"
-#include "controls/spread/spreadgrid.h"
 #include "platform/userpaths.h"
-#include "common/msgbox.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QGuiApplication>
 
 namespace {
 
@@ -21,25 +22,6 @@ const QString kWhere = QStringLiteral("Module modExcel");
 // Error numbers of the trapped-error box.
 constexpr long kErrPathAccess = 75;
 constexpr long kErrExport = 32000;
-
-class WaitCursor {
-public:
-    WaitCursor()
-    {
-        if (qobject_cast<QGuiApplication *>(QCoreApplication::instance())) {
-            QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-            m_on = true;
-        }
-    }
-    ~WaitCursor()
-    {
-        if (m_on)
-            QGuiApplication::restoreOverrideCursor();
-    }
-
-private:
-    bool m_on = false;
-};
 
 bool writeLog(const QString &logPath, const QString &filePath, const QString &sheetName,
               const SheetWorkbookResult &written, const QDateTime &moment)
@@ -58,6 +40,14 @@ bool writeLog(const QString &logPath, const QString &filePath, const QString &sh
         return false;
     const QByteArray bytes = platform::cp949::encode(text);
     return log.write(bytes) == bytes.size() && log.flush();
+}
+
+const QString kProgressCaption = QStringLiteral("엑셀로 내보내기");
+
+QString rowsLine(int written, int rows)
+{
+    return QStringLiteral("엑셀 파일에 자료를 쓰고 있습니다.\n") + FormatNum(written, 0, true, true) + QStringLiteral(" / ")
+           + FormatNum(rows, 0, true, true) + QStringLiteral("행");
 }
 
 // Told when no program opens the written workbook, which would seem lost.
@@ -92,17 +82,15 @@ QString ExcelExportLogPath(const QString &filePath)
     return stem + QStringLiteral("LOG.TXT");
 }
 
-QString ExportToExcelFile(spread::SpreadGrid *sp, const QString &sSheetName, bool bUnlockCells, bool bNoAsk,
-                          bool bWholeBook, bool bOpenAfter, bool bHeaderRows)
-{
-    if (!sp || !sp->sheet())
-        return {};
-    return ExportToExcelFile(*sp->sheet(), sSheetName, bUnlockCells, bNoAsk, bWholeBook, bOpenAfter, bHeaderRows);
-}
+namespace {
 
-QString ExportToExcelFile(const spread::SpreadModel &sheet, const QString &sSheetName, bool, bool bNoAsk,
-                          bool bWholeBook, bool bOpenAfter, bool bHeaderRows)
+// `over` is the window the progress shows over; none: the active one.
+QString exportSheet(const spread::SpreadModel &sheet, QWidget *over, const QString &sSheetName, bool bNoAsk,
+                    bool bWholeBook, bool bOpenAfter, bool bHeaderRows)
 {
+    // F8 again while a list is written (or other long work runs) is no second export.
+    if (WorkProgress::running())
+        return {};
     if (sheet.dataRowCnt() == 0) {
         MsgPlain(QStringLiteral("엑셀로 보낼 데이터가 없습니다.\r\n자료 검색후 엑셀로 보내세요."),
                  platform::MsgIcon::Information);
@@ -124,19 +112,27 @@ QString ExportToExcelFile(const spread::SpreadModel &sheet, const QString &sShee
     const QString filePath = ExcelExportFilePath(folder, moment);
     const QString logPath = ExcelExportLogPath(filePath);
 
+    SheetWorkbookRequest request;
+    request.path = filePath;
+    request.sheetName = bWholeBook ? QStringLiteral("Sheet1") : sSheetName;
+    request.headerRows = bHeaderRows;
     SheetWorkbookResult written;
+    bool logged = true;
     {
-        WaitCursor wait;
-        SheetWorkbookRequest request;
-        request.path = filePath;
-        request.sheetName = bWholeBook ? QStringLiteral("Sheet1") : sSheetName;
-        request.headerRows = bHeaderRows;
+        WorkProgress progress(over, kProgressCaption, rowsLine(0, sheet.maxRows()));
+        progress.setStage(rowsLine(0, sheet.maxRows()), sheet.maxRows());
+        request.rowsWritten = [&progress](int done, int rows) { progress.setProgress(done, rowsLine(done, rows)); };
+        request.closing = [&progress] {
+            progress.setStage(QStringLiteral("엑셀 파일을 저장하고 있습니다.\n잠시 기다려 주십시오."));
+        };
         written = WriteSheetWorkbook(sheet, request);
-        if (!written.ok)
-            ShowTrappedError({kErrExport, written.error}, kProcedure, kWhere);
-        if (QFileInfo(folder).isDir() && !writeLog(logPath, filePath, request.sheetName, written, moment))
-            ShowTrappedError({kErrPathAccess, QStringLiteral("Path/File access error: ") + logPath}, kProcedure, kWhere);
+        if (QFileInfo(folder).isDir())
+            logged = writeLog(logPath, filePath, request.sheetName, written, moment);
     }
+    if (!written.ok)
+        ShowTrappedError({kErrExport, written.error}, kProcedure, kWhere);
+    if (!logged)
+        ShowTrappedError({kErrPathAccess, QStringLiteral("Path/File access error: ") + logPath}, kProcedure, kWhere);
 
     if (!written.ok) {
         MsgPlain(QStringLiteral("엑셀로 내보내기에 실패했습니다."), platform::MsgIcon::Warning);
@@ -145,4 +141,20 @@ QString ExportToExcelFile(const spread::SpreadModel &sheet, const QString &sShee
     if (bOpenAfter && !platform::desktopOpener().openFile(filePath))
         MsgPlain(savedNotice(filePath), platform::MsgIcon::Information);
     return filePath;
+}
+
+} // namespace
+
+QString ExportToExcelFile(spread::SpreadGrid *sp, const QString &sSheetName, bool, bool bNoAsk, bool bWholeBook,
+                          bool bOpenAfter, bool bHeaderRows)
+{
+    if (!sp || !sp->sheet())
+        return {};
+    return exportSheet(*sp->sheet(), sp, sSheetName, bNoAsk, bWholeBook, bOpenAfter, bHeaderRows);
+}
+
+QString ExportToExcelFile(const spread::SpreadModel &sheet, const QString &sSheetName, bool, bool bNoAsk,
+                          bool bWholeBook, bool bOpenAfter, bool bHeaderRows)
+{
+    return exportSheet(sheet, nullptr, sSheetName, bNoAsk, bWholeBook, bOpenAfter, bHeaderRows);
 }

@@ -235,8 +235,12 @@ SheetWorkbookResult WriteSheetWorkbook(const spread::SpreadModel &sheet, const S
             lxw_format *fmt = look ? look->workbookFormat(formats, false) : formats.cell(f, false);
             keep(strings.write(xlRow, c - 1, text, fmt));
         }
+        if (request.rowsWritten && (r % kSheetProgressRows == 0 || r == rows))
+            request.rowsWritten(r, rows);
     }
 
+    if (request.closing)
+        request.closing();
     const lxw_error closeErr = workbook_close(book);
     keep(closeErr);
     if (err != LXW_NO_ERROR) {

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <functional>
+
 namespace spread {
 class SpreadModel;
 }
@@ -10,10 +12,17 @@ class SpreadModel;
 // read: header rows go first (bold, centred), then every row, with hidden
 // rows and columns written hidden, number cells as numbers and the column
 // widths as the grid shows them.
+// A large grid takes seconds: rowsWritten, when set, is told every
+// kSheetProgressRows grid rows and once all are written (rows written, all
+// rows); closing is told before the workbook is packed into its file, the
+// last and long step, which tells nothing until it is done.
+inline constexpr int kSheetProgressRows = 2000;
 struct SheetWorkbookRequest {
     QString path;
     QString sheetName = QStringLiteral("Sheet1");
     bool headerRows = true;
+    std::function<void(int written, int rows)> rowsWritten;
+    std::function<void()> closing;
 };
 
 struct SheetWorkbookResult {

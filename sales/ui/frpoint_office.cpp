@@ -2,6 +2,7 @@
 
 #include "common/appstate.h"
 #include "common/msgbox.h"
+#include "common/numberformat.h"
 #include "common/popupnote.h"
 #include "common/spreadpreviewref.h"
 #include "common/ui/controlhelpers.h"
@@ -10,6 +11,7 @@
 #include "common/ui/formlayout.h"
 #include "common/ui/formstyle.h"
 #include "common/ui/systemhelpers.h"
+#include "common/ui/workprogress.h"
 #include "common/values.h"
 #include "controls/date/periodfield.h"
 #include "controls/spread/spreadgrid.h"
@@ -46,6 +48,19 @@ QLabel *makeLedgerLabel(QWidget *parent, int index, const QString &caption, doub
 QString ledgerNumber(double v)
 {
     return QString::number(v, 'g', 15);
+}
+
+// A count as the boxes show it, grouped by thousands.
+QString countText(int n)
+{
+    return FormatNum(n, 0, true, true);
+}
+
+// The sales taken back of those the plan counted.
+QString reclaimLine(const sales::ReclaimOutcome &soFar)
+{
+    return QStringLiteral("포인트를 회수하고 있습니다.\n매출 ") + countText(soFar.sales) + QStringLiteral(" / ")
+           + countText(soFar.plannedSales) + QStringLiteral("건");
 }
 
 } // namespace
@@ -222,6 +237,9 @@ void fRPoint_Office::ShowPointLedger()
 
 void fRPoint_Office::btnRePoint_Click()
 {
+    // Pressed again while the reclaim (or an export) runs: nothing.
+    if (WorkProgress::running())
+        return;
     int days = 0;
     try {
         days = sales::ReadReclaimDays(g_iLOfficeCode);
@@ -246,16 +264,28 @@ void fRPoint_Office::btnRePoint_Click()
 
 void fRPoint_Office::ReclaimPoints(int iDays)
 {
-    setCursor(Qt::WaitCursor);
-    const sales::ReclaimOutcome outcome = sales::ReclaimNonMemberPoints(iDays);
-    unsetCursor();
+    sales::ReclaimOutcome outcome;
+    {
+        // A chain's old sales take seconds to go through: the window says
+        // how far it has got between the scopes, never inside one.
+        WorkProgress progress(this, QStringLiteral("포인트회수"),
+                              QStringLiteral("회수할 매출을 찾고 있습니다.\n잠시 기다려 주십시오."));
+        sales::ReclaimSlicing slicing;
+        slicing.afterPlan = [&progress](const sales::ReclaimOutcome &plan) {
+            progress.setStage(reclaimLine(plan), plan.plannedScopes);
+        };
+        slicing.afterScope = [&progress](const sales::ReclaimOutcome &soFar) {
+            progress.setProgress(soFar.scopes, reclaimLine(soFar));
+        };
+        outcome = sales::ReclaimNonMemberPoints(iDays, slicing);
+    }
     if (outcome.done)
         return;
     // The reclaim works in short scopes: the ones before the failure stay,
     // each whole, and the user should know that a second run finishes it.
     QString text = outcome.sales > 0
-                       ? QStringLiteral("포인트 회수를 끝까지 하지 못했습니다.\r\n매출 ") + QString::number(outcome.sales)
-                             + QStringLiteral("건의 포인트는 회수했고 고객 ") + QString::number(outcome.customers)
+                       ? QStringLiteral("포인트 회수를 끝까지 하지 못했습니다.\r\n매출 ") + countText(outcome.sales)
+                             + QStringLiteral("건의 포인트는 회수했고 고객 ") + countText(outcome.customers)
                              + QStringLiteral("명의 포인트 잔액도 고쳤습니다. 나머지 매출은 그대로입니다.\r\n"
                                               "포인트회수를 다시 하면 나머지를 회수합니다.")
                        : QStringLiteral("포인트를 회수하지 못했습니다. 바뀐 자료는 없습니다.");

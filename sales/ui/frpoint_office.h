@@ -34,8 +34,10 @@ public:
     // nothing while a store is chosen.
     void SearchStore();
     // btnRePoint: the reclaim days of the user's branch, a question, then
-    // ReclaimPoints.
+    // ReclaimPoints; nothing while the reclaim or other long work runs.
     void btnRePoint_Click();
+    // The reclaim under a progress window; a run that stopped on the way
+    // says how far it got.
     void ReclaimPoints(int iDays);
     void btnPrint_Click();
     void btnExcel_Click();

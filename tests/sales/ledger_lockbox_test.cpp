@@ -75,6 +75,7 @@ TEST_F(LedgerDbTest, AReclaimThatCannotFinishTellsWithItsRowsFree)
             ++probes;
         });
         script.then({modal::click(QStringLiteral("예(&Y)"))})
+            .then({}) // the progress window, closed by the reclaim's end
             .then({probe, modal::click(QStringLiteral("확인"))})
             .then({probe, modal::click(QStringLiteral("확인"))});
         if (!c.heldByAnotherTill.isEmpty()) {
@@ -89,17 +90,49 @@ TEST_F(LedgerDbTest, AReclaimThatCannotFinishTellsWithItsRowsFree)
             exec(c.unspoil);
 
         const QStringList opened = script.opened();
-        ASSERT_GE(opened.size(), 2) << opened.join('|').toStdString();
+        ASSERT_GE(opened.size(), 3) << opened.join('|').toStdString();
         EXPECT_TRUE(opened[0].contains(QStringLiteral("90일"))) << "the question comes before the scope";
+        EXPECT_EQ(opened[1], QStringLiteral("WorkProgress: 포인트회수"));
         if (!c.boxesAfterTheQuestion.isEmpty()) {
-            EXPECT_EQ(opened.mid(1), c.boxesAfterTheQuestion);
+            EXPECT_EQ(opened.mid(2), c.boxesAfterTheQuestion);
         } else {
             // The failed statement's box, then the window's.
-            ASSERT_EQ(opened.size(), 3) << opened.join('|').toStdString();
-            EXPECT_TRUE(opened[1].contains(QStringLiteral("t_pointlog"))) << opened[1].toStdString();
-            EXPECT_EQ(opened[2], QStringLiteral("box: ") + notDone);
+            ASSERT_EQ(opened.size(), 4) << opened.join('|').toStdString();
+            EXPECT_TRUE(opened[2].contains(QStringLiteral("t_pointlog"))) << opened[2].toStdString();
+            EXPECT_EQ(opened[3], QStringLiteral("box: ") + notDone);
         }
-        EXPECT_EQ(probes, opened.size() - 1) << "every box after the question found the rows free";
+        EXPECT_EQ(probes, opened.size() - 2) << "every box after the progress window found the rows free";
         EXPECT_DOUBLE_EQ(num("SELECT SUM(spoint) FROM t_sale"), c.pointsLeft);
     }
+}
+
+TEST_F(LedgerDbTest, AStoppedReclaimTellsHowFarItGotInGroupedNumbers)
+{
+    loginAs(kSeoulStaff);
+    fixServerNow("2009-06-30 10:00:00");
+    // A thousand guests' old sales of 강남점 fill the first scope; the
+    // next store, 마포점, is held by another till until the reclaim gives
+    // up on it.
+    exec("INSERT INTO t_customer (mcode, hid, name, actualpoint) SELECT CONCAT('G', seq), '', '" + k("손님")
+         + "', 0 FROM seq_1_to_1000");
+    exec("INSERT INTO t_sale (mdate, mtime, c_office, c_customer, upoint, spoint, vpoint, rpoint) SELECT "
+         "'2009-03-05', '12:00:00', 2, code, 0, 10, 0, 0 FROM t_customer WHERE mcode LIKE 'G%'");
+    addSale(kMapo, kGuest, "2009-03-05", 0, 10, 0);
+    ExecSQL(QStringLiteral("SET SESSION innodb_lock_wait_timeout = 1"));
+    ASSERT_TRUE(db.exec("START TRANSACTION"));
+    ASSERT_FALSE(db.rows("SELECT code FROM office WHERE code = " + n(kMapo) + " FOR UPDATE").isEmpty());
+    fRPoint_Office w;
+    w.show();
+    QApplication::setActiveWindow(&w);
+    boxes->answerNext(platform::IdYes);
+
+    QTest::mouseClick(w.btnRePoint(), Qt::LeftButton);
+    ASSERT_TRUE(db.exec("ROLLBACK"));
+
+    const QStringList texts = boxes->texts();
+    ASSERT_EQ(texts.size(), 2) << texts.join(" | ").toStdString();
+    EXPECT_EQ(texts[1], q("포인트 회수를 끝까지 하지 못했습니다.\r\n매출 1,000건의 포인트는 회수했고 고객 1,000명의 "
+                          "포인트 잔액도 고쳤습니다. 나머지 매출은 그대로입니다.\r\n"
+                          "포인트회수를 다시 하면 나머지를 회수합니다.\r\n\r\n다른 작업과 겹쳐 멈췄습니다."));
+    EXPECT_DOUBLE_EQ(num("SELECT COUNT(*) FROM t_sale WHERE rpoint <> 0"), 1000);
 }

@@ -6,13 +6,18 @@
 #include "grid/formini.h"
 #include "organisation/ui/fboffice2_save.h"
 #include "organisation/ui/fboffice2_search.h"
+#include "platform/desktopopener.h"
 #include "platform/userpaths.h"
 #include "sales/ui/frpoint_office.h"
 #include "shell/searchorregister.h"
+#include "support/modalscript.h"
+#include "support/repaintwatch.h"
 
 #include <QApplication>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -282,6 +287,30 @@ TEST_F(LedgerWindowTest, F8ExportsTheGrid)
     EXPECT_TRUE(boxes->shown[0].text.startsWith(q("엑셀로 보낼 데이터가 없습니다."))) << boxes->lastText().toStdString();
 }
 
+TEST_F(LedgerWindowTest, F8OrTheButtonWhileTheExportWritesDoesNothing)
+{
+    addPurchase(kGangnam, "2009-03-10", 500);
+    fRPoint_Office &w = load();
+    searchStore(q("강남"));
+    QTest::keyClick(field(), Qt::Key_F5);
+    ASSERT_EQ(list()->maxRows(), 1);
+    platform::ScopedOpenRecorder opened;
+    modal::ScopedRealMessageBoxes realBoxes;
+    modal::Script script;
+    script.then({modal::click(q("예(&Y)"))}).then({modal::run([&](QWidget *) {
+        QTest::keyClick(field(), Qt::Key_F8);
+        QTest::mouseClick(w.btnExcel(), Qt::LeftButton);
+    })});
+
+    QTest::keyClick(field(), Qt::Key_F8);
+
+    const QStringList windows = script.opened();
+    ASSERT_EQ(windows.size(), 2) << windows.join(" | ").toStdString();
+    EXPECT_TRUE(windows[0].startsWith(q("box: 엑셀로 자료를 내보내기 하시겠습니까?"))) << windows[0].toStdString();
+    EXPECT_EQ(windows[1], q("WorkProgress: 엑셀로 내보내기"));
+    EXPECT_EQ(opened->files.size(), 1) << "one workbook";
+}
+
 TEST_F(LedgerWindowTest, TheReclaimAsksFirstAndLeavesTheShownLedgerAsItWas)
 {
     loginAs(kSeoulStaff);
@@ -376,4 +405,67 @@ TEST_F(LedgerWindowTest, AReclaimThatFailsSaysThatNothingChanged)
     EXPECT_EQ(boxes->shown[2].icon, platform::MsgIcon::Warning);
     EXPECT_DOUBLE_EQ(num("SELECT spoint FROM t_sale WHERE c_customer = 3"), 30);
     EXPECT_DOUBLE_EQ(num("SELECT rpoint FROM t_sale WHERE c_customer = 3"), 0);
+}
+
+TEST_F(LedgerWindowTest, TheReclaimShowsThatItWorksOverTheRepaintedWindowAndRunsOnce)
+{
+    loginAs(kSeoulStaff);
+    fixServerNow("2009-06-30 10:00:00");
+    addSale(kGangnam, kGuest, "2009-03-05", 0, 30, 0);
+    addSale(kHaeundae, kOtherGuest, "2009-03-06", 0, 20, 0);
+    fRPoint_Office &w = load();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    modal::ScopedRealMessageBoxes realBoxes;
+    RepaintWatch watch(&w);
+    int paintsBeforeWork = -1;
+    double pointsBeforeWork = -1;
+    QString line;
+    struct Seen {
+        int value, total;
+        QString line;
+        bool operator==(const Seen &) const = default;
+    };
+    QList<Seen> seen;
+    modal::Script script;
+    script.then({modal::click(q("예(&Y)"))})
+        .then({modal::run([&](QWidget *progress) {
+            paintsBeforeWork = watch.paintsSinceBox();
+            pointsBeforeWork = num("SELECT SUM(spoint) FROM t_sale");
+            auto *bar = progress->findChild<QProgressBar *>();
+            auto *label = progress->findChild<QLabel *>();
+            ASSERT_TRUE(bar && label);
+            line = label->text();
+            QObject::connect(bar, &QProgressBar::valueChanged, progress,
+                             [&seen, bar, label](int value) { seen.append({value, bar->maximum(), label->text()}); });
+            // The hand that clicked once more, and F8, while it works.
+            QTest::mouseClick(w.btnRePoint(), Qt::LeftButton);
+            QTest::keyClick(field(), Qt::Key_F8);
+        })});
+
+    QTest::mouseClick(w.btnRePoint(), Qt::LeftButton);
+
+    const QStringList opened = script.opened();
+    ASSERT_EQ(opened.size(), 2) << opened.join(" | ").toStdString();
+    EXPECT_TRUE(opened[0].startsWith(q("box: 비회원 매출 중 90일"))) << opened[0].toStdString();
+    EXPECT_EQ(opened[1], q("WorkProgress: 포인트회수"));
+    EXPECT_EQ(watch.boxesClosed(), 1);
+    EXPECT_GT(paintsBeforeWork, 0) << "the window under the answered box repainted before the work";
+    EXPECT_DOUBLE_EQ(pointsBeforeWork, 50) << "shown before the work began";
+    EXPECT_EQ(line, q("회수할 매출을 찾고 있습니다.\n잠시 기다려 주십시오."));
+    // One scope a store, the bar by scopes, the line by sales.
+    const QString taking = q("포인트를 회수하고 있습니다.\n매출 ");
+    const QList<Seen> expected{
+        {0, 2, taking + q("0 / 2건")},
+        {1, 2, taking + q("1 / 2건")},
+        {2, 2, taking + q("2 / 2건")},
+    };
+    ASSERT_EQ(seen.size(), expected.size());
+    for (int i = 0; i < expected.size(); ++i) {
+        SCOPED_TRACE(expected[i].line.toStdString());
+        EXPECT_EQ(seen[i], expected[i]);
+    }
+    EXPECT_DOUBLE_EQ(num("SELECT SUM(spoint) FROM t_sale"), 0);
+    EXPECT_DOUBLE_EQ(num("SELECT SUM(rpoint) FROM t_sale"), 50) << "taken once";
+    EXPECT_FALSE(QApplication::activeModalWidget()) << "the progress window is gone";
+    EXPECT_FALSE(QGuiApplication::overrideCursor());
 }

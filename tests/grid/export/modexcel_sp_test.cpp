@@ -8,11 +8,16 @@
 #include "platform/userpaths.h"
 #include "common/appstate.h"
 #include "common/msgbox.h"
+#include "support/modalscript.h"
+#include "support/repaintwatch.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLabel>
+#include <QProgressBar>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -220,6 +225,79 @@ TEST_F(ExcelExportTest, AFolderThatCannotBeMadeIsReportedAsAFailure)
     EXPECT_EQ(texts.last(), kFailed);
     EXPECT_TRUE(m_opened->files.isEmpty());
     EXPECT_EQ(GridSnapshot::of(m_grid), before);
+}
+
+TEST_F(ExcelExportTest, ALongListShowsHowFarTheExportIsOverTheRepaintedList)
+{
+    // A list window of 4,500 rows, its question answered in a real box.
+    QWidget list;
+    list.resize(600, 400);
+    auto *grid = new SpreadGrid(&list);
+    grid->resize(600, 400);
+    spread::SpreadModel &m = *grid->sheet();
+    m.setMaxCols(2);
+    m.setText(1, spread::HeaderRowBase, QStringLiteral("번호"));
+    m.setMaxRows(4500);
+    std::vector<QStringList> rows;
+    for (int r = 1; r <= 4500; ++r)
+        rows.push_back({QString::number(r), QStringLiteral("상품")});
+    m.setRows(1, std::move(rows));
+    list.show();
+    QApplication::setActiveWindow(&list);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&list));
+
+    modal::ScopedRealMessageBoxes realBoxes;
+    RepaintWatch watch(&list);
+    struct Seen {
+        int value, total;
+        QString line;
+        bool operator==(const Seen &) const = default;
+    };
+    QList<Seen> seen;
+    int paintsBeforeWriting = -1;
+    bool writtenBeforeShown = true;
+    QWidget *progressParent = nullptr;
+    modal::Script script;
+    script.then({modal::click(QStringLiteral("예(&Y)"))})
+        .then({modal::run([&](QWidget *progress) {
+            paintsBeforeWriting = watch.paintsSinceBox();
+            writtenBeforeShown = QFileInfo::exists(QDir(expFolder()).filePath(QStringLiteral("Exp090312_143005.xlsx")));
+            progressParent = progress->parentWidget();
+            auto *bar = progress->findChild<QProgressBar *>();
+            auto *line = progress->findChild<QLabel *>();
+            ASSERT_TRUE(bar && line);
+            QObject::connect(bar, &QProgressBar::valueChanged, progress,
+                             [&seen, bar, line](int value) { seen.append({value, bar->maximum(), line->text()}); });
+        })});
+
+    const QString path = ExportToExcelFile(grid);
+
+    const QStringList opened = script.opened();
+    ASSERT_EQ(opened.size(), 2) << opened.join(" | ").toStdString();
+    EXPECT_TRUE(opened[0].startsWith(QStringLiteral("box: 엑셀로 자료를 내보내기 하시겠습니까?"))) << opened[0].toStdString();
+    EXPECT_EQ(opened[1], QStringLiteral("WorkProgress: 엑셀로 내보내기"));
+    EXPECT_EQ(watch.boxesClosed(), 1);
+    EXPECT_GT(paintsBeforeWriting, 0) << "the list under the answered box repainted before the writing";
+    EXPECT_FALSE(writtenBeforeShown);
+    EXPECT_EQ(progressParent, &list);
+    const QString writing = QStringLiteral("엑셀 파일에 자료를 쓰고 있습니다.\n");
+    const QList<Seen> expected{
+        {0, 4500, writing + QStringLiteral("0 / 4,500행")},
+        {2000, 4500, writing + QStringLiteral("2,000 / 4,500행")},
+        {4000, 4500, writing + QStringLiteral("4,000 / 4,500행")},
+        {4500, 4500, writing + QStringLiteral("4,500 / 4,500행")},
+        {0, 0, QStringLiteral("엑셀 파일을 저장하고 있습니다.\n잠시 기다려 주십시오.")},
+    };
+    ASSERT_EQ(seen.size(), expected.size());
+    for (int i = 0; i < expected.size(); ++i) {
+        SCOPED_TRACE(expected[i].line.toStdString());
+        EXPECT_EQ(seen[i], expected[i]);
+    }
+    EXPECT_FALSE(QApplication::activeModalWidget()) << "the progress window is gone";
+    EXPECT_FALSE(QGuiApplication::overrideCursor());
+    const XlsxSheet xl = ReadXlsxFirstSheet(path);
+    ASSERT_TRUE(xl.ok) << xl.error.toStdString();
+    EXPECT_EQ(xl.text(4501, 1), QStringLiteral("4500"));
 }
 
 TEST(ExcelExportNames, LogNameHasNoPointBeforeLog)
