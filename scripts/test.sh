@@ -46,8 +46,9 @@ build build/sanitize "$TEST_PORT" -DVDZ_TEST_BINLOG_DB_PORT="${VDZ_TEST_BINLOG_D
 phase_done "build (sanitizer)"
 
 BUILD=$ROOT/build/sanitize
-# The tests' temporary files go to a folder of the build, emptied before
-# and after the run: a run stopped part way leaves none behind in /tmp.
+# The test programs keep their temporary folders in the build (see
+# tests/support/testmain.cpp), where a run stopped part way leaves some:
+# cleared before and after the run.
 TEST_TMP=$BUILD/test-tmp
 # Whatever way the run ends (Ctrl-C, ctest killed, a failed step), no test
 # server of this build stays behind: the stop is a no-op for one already
@@ -63,11 +64,11 @@ trap end_run EXIT
 trap 'echo "== stopped =="; exit 130' INT
 trap 'exit 143' TERM HUP
 
-rm -rf "$TEST_TMP"; mkdir -p "$TEST_TMP"
+rm -rf "$TEST_TMP"
 rm -f "$BUILD"/test-mariadb*.start-failed
 status=0
 echo "== tests (sanitizer build) =="
-(cd "$BUILD" && TMPDIR=$TEST_TMP ctest --output-on-failure -j "$JOBS" --timeout 600) || status=1
+(cd "$BUILD" && ctest --output-on-failure -j "$JOBS" --timeout 600) || status=1
 # A server that could not start said why near its start, far above; its
 # tests show only as "Not Run" in the summary. Say it again here.
 for f in "$BUILD"/test-mariadb*.start-failed; do
