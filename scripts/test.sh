@@ -45,8 +45,36 @@ build build/sanitize "$TEST_PORT" -DVDZ_TEST_BINLOG_DB_PORT="${VDZ_TEST_BINLOG_D
   "-DCMAKE_CXX_FLAGS_DEBUG=-O1 -g1" "-DCMAKE_C_FLAGS_DEBUG=-O1 -g1"
 phase_done "build (sanitizer)"
 
+BUILD=$ROOT/build/sanitize
+# The test programs keep their temporary folders in the build (see
+# tests/support/testmain.cpp), where a run stopped part way leaves some:
+# cleared before and after the run.
+TEST_TMP=$BUILD/test-tmp
+# Whatever way the run ends (Ctrl-C, ctest killed, a failed step), no test
+# server of this build stays behind: the stop is a no-op for one already
+# stopped, and leaves any other clone's server alone.
+end_run() {
+  local d
+  for d in "$BUILD"/test-mariadb*/; do
+    [ ! -d "$d" ] || bash tests/db/stop-server.sh "${d%/}"
+  done
+  rm -rf "$TEST_TMP"
+}
+trap end_run EXIT
+trap 'echo "== stopped =="; exit 130' INT
+trap 'exit 143' TERM HUP
+
+rm -rf "$TEST_TMP"
+rm -f "$BUILD"/test-mariadb*.start-failed
 status=0
 echo "== tests (sanitizer build) =="
-(cd build/sanitize && ctest --output-on-failure -j "$JOBS" --timeout 600) || status=1
+(cd "$BUILD" && ctest --output-on-failure -j "$JOBS" --timeout 600) || status=1
+# A server that could not start said why near its start, far above; its
+# tests show only as "Not Run" in the summary. Say it again here.
+for f in "$BUILD"/test-mariadb*.start-failed; do
+  [ -s "$f" ] || continue
+  echo "== a test server did not start, so the tests that need it did not run: =="
+  cat "$f"
+done
 phase_done "tests (sanitizer)"
 exit $status

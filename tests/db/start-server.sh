@@ -14,42 +14,55 @@
 # no GRANT, no server-wide rights. It still sees and kills its own sessions,
 # which is all the connection-loss tests need. Files the server may read or
 # write go to a folder of its own.
+#
+# When the server cannot start, the reason also goes to DIR.start-failed,
+# for the test script to repeat after the run's summary. A watcher started
+# with the server stops it when the process that ran this script (ctest)
+# ends without stopping it.
 set -eu
 # The server lives in /usr/sbin, which is not on an ordinary user's PATH.
 export PATH="$PATH:/usr/sbin:/sbin"
 D=$1; PORT=$2; USER=$3; PASS=$4
+. "$(dirname "$0")/server-lib.sh"
 BINLOG=(--skip-log-bin)
 if [ "${5:-}" = "--statement-binlog" ]; then
   BINLOG=(--log-bin="$D/data/binlog" --binlog-format=STATEMENT --log-bin-trust-function-creators=1 --server-id=1)
 fi
-SOCK=$D/mysqld.sock
+SOCK=$(server_socket_for "$D" "$PORT")
 ME=$(id -un)
 admin() { mariadb-admin --no-defaults -u"$ME" --socket="$SOCK" "$@"; }
-OLD=$(cat "$D/mysqld.pid" 2>/dev/null || true)
-if [ -n "$OLD" ] && kill -0 "$OLD" 2>/dev/null; then
-  admin shutdown >/dev/null 2>&1 || true
-  i=0
-  while kill -0 "$OLD" 2>/dev/null; do
-    i=$((i+1)); [ $i -le 240 ] || break; sleep 0.25
-  done
-fi
+FAILED=$D.start-failed
+rm -f "$FAILED"
+# Says why the server did not start (the lines on standard input), here
+# and in $FAILED.
+give_reason() { tee -a "$FAILED" >&2; }
+# Any other failure (a full disk, say) leaves a line there too.
+on_exit() {
+  local rc=$?
+  if [ $rc -ne 0 ] && [ ! -s "$FAILED" ]; then
+    echo "The test MariaDB for port $PORT did not start: start-server.sh ended with $rc." >>"$FAILED"
+  fi
+}
+trap on_exit EXIT
+stop_server_of "$D"
 port_taken_note() {
-  echo "Port $PORT is taken by another program: choose free ports with" >&2
-  echo "VDZ_TEST_DB_PORT (and VDZ_TEST_BINLOG_DB_PORT), see README." >&2
+  echo "Port $PORT is taken by another program: choose free ports with"
+  echo "VDZ_TEST_DB_PORT (and VDZ_TEST_BINLOG_DB_PORT), see README."
 }
 if (exec 3<>"/dev/tcp/127.0.0.1/$PORT") 2>/dev/null; then
-  echo "Cannot start the test MariaDB: something already listens on 127.0.0.1:$PORT." >&2
-  port_taken_note
+  { echo "Cannot start the test MariaDB: something already listens on 127.0.0.1:$PORT."
+    port_taken_note; } | give_reason
   exit 1
 fi
 umask 077
 rm -rf "$D"; mkdir -p "$D/data" "$D/files" "$D/tmp"
+echo "$SOCK" >"$D/socket"
 # Each server its own temporary folder: a starting server deletes every
 # temporary table file it finds in its folder, so two sharing /tmp (the
 # suite starts two at once) may delete each other's.
 mariadb-install-db --no-defaults --user="$ME" --datadir="$D/data" --tmpdir="$D/tmp" \
   --auth-root-authentication-method=socket --skip-test-db >"$D/install.log" 2>&1 \
-  || { cat "$D/install.log"; exit 1; }
+  || { { echo "The test MariaDB for port $PORT: mariadb-install-db failed:"; cat "$D/install.log"; } | give_reason; exit 1; }
 mariadbd --no-defaults --user="$ME" --datadir="$D/data" --socket="$SOCK" --port="$PORT" \
   --bind-address=127.0.0.1 --skip-name-resolve --pid-file="$D/mysqld.pid" \
   --log-error="$D/mysqld.err" --secure-file-priv="$D/files" --tmpdir="$D/tmp" \
@@ -57,26 +70,39 @@ mariadbd --no-defaults --user="$ME" --datadir="$D/data" --socket="$SOCK" --port=
   --innodb-flush-log-at-trx-commit=0 --sync-binlog=0 "${BINLOG[@]}" \
   </dev/null >/dev/null 2>&1 &
 SERVER=$!
+echo "$SERVER" >"$D/server.pid"
+# Its output nowhere, so ctest does not wait for it to end.
+stop_server_when_orphaned "$D" "$SERVER" "$PPID" </dev/null >/dev/null 2>&1 &
+echo "$!" >"$D/watcher.pid"
 # A server that cannot start (its port taken, say) ends at once: say so
 # then, not after the whole wait.
 i=0
 until admin ping >/dev/null 2>&1; do
   if ! kill -0 "$SERVER" 2>/dev/null; then
-    echo "The test MariaDB for port $PORT stopped while starting; its log ($D/mysqld.err):" >&2
-    tail -n 20 "$D/mysqld.err" >&2
-    if grep -q "Address already in use\|Can't start server: Bind" "$D/mysqld.err" 2>/dev/null; then
-      port_taken_note
-    fi
+    { echo "The test MariaDB for port $PORT stopped while starting; its log ($D/mysqld.err):"
+      tail -n 20 "$D/mysqld.err"
+      if grep -q "Address already in use\|Can't start server: Bind" "$D/mysqld.err" 2>/dev/null; then
+        port_taken_note
+      fi; } | give_reason
     exit 1
   fi
-  i=$((i+1)); [ $i -le 240 ] || { echo "The test MariaDB for port $PORT did not answer within 60 s:" >&2; cat "$D/mysqld.err" >&2; exit 1; }
+  i=$((i+1))
+  if [ $i -gt 240 ]; then
+    { echo "The test MariaDB for port $PORT did not answer within 60 s:"; cat "$D/mysqld.err"; } | give_reason
+    stop_server_of "$D"
+    exit 1
+  fi
   sleep 0.25
 done
-mariadb --no-defaults -u"$ME" --socket="$SOCK" <<SQL
+if ! out=$(mariadb --no-defaults -u"$ME" --socket="$SOCK" 2>&1 <<SQL
 CREATE USER '$USER'@'127.0.0.1' IDENTIFIED BY '$PASS';
 CREATE USER '$USER'@'localhost' IDENTIFIED BY '$PASS';
 GRANT ALL PRIVILEGES ON \`vdzt\\_%\`.* TO '$USER'@'127.0.0.1';
 GRANT ALL PRIVILEGES ON \`vdzt\\_%\`.* TO '$USER'@'localhost';
 FLUSH PRIVILEGES;
 SQL
+); then
+  { echo "The test MariaDB for port $PORT started, but the tests' account could not be made:"; echo "$out"; } | give_reason
+  exit 1
+fi
 echo "MariaDB ready on 127.0.0.1:$PORT"

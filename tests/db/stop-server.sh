@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
 # usage: stop-server.sh DIR
-D=$1
-mariadb-admin --no-defaults -u"$(id -un)" --socket="$D/mysqld.sock" shutdown >/dev/null 2>&1 || true
+# Stops the test server start-server.sh started in DIR, if it still runs.
+. "$(dirname "$0")/server-lib.sh"
+stop_server_of "$1"
 exit 0

@@ -54,10 +54,9 @@ ClientRun runClient(const QStringList &args, const QByteArray &script)
 // The server's administrator: the operating-system user, over the socket.
 ClientRun asAdministrator(const QByteArray &sql)
 {
-    const QString socket = QString::fromUtf8(TestDatabase::statementBinlogServer() ? VDZ_TEST_BINLOG_DB_SOCKET
-                                                                                    : VDZ_TEST_DB_SOCKET);
     const passwd *me = getpwuid(getuid());
-    return runClient({QStringLiteral("--socket=") + socket, QStringLiteral("-u") + QString::fromLocal8Bit(me->pw_name)},
+    return runClient({QStringLiteral("--socket=") + TestDatabase::adminSocket(),
+                      QStringLiteral("-u") + QString::fromLocal8Bit(me->pw_name)},
                      sql);
 }
 

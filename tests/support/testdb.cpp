@@ -39,6 +39,13 @@ int TestDatabase::port()
     return statementBinlogServer() ? VDZ_TEST_BINLOG_DB_PORT : VDZ_TEST_DB_PORT;
 }
 
+QString TestDatabase::adminSocket()
+{
+    QFile record(QStringLiteral("%1/socket").arg(statementBinlogServer() ? QStringLiteral(VDZ_TEST_BINLOG_DB_DIR)
+                                                                          : QStringLiteral(VDZ_TEST_DB_DIR)));
+    return record.open(QIODevice::ReadOnly) ? QString::fromLocal8Bit(record.readAll()).trimmed() : QString();
+}
+
 TestDatabase::TestDatabase(Content content)
 {
     static QAtomicInt counter;

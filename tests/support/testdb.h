@@ -30,6 +30,10 @@ public:
     // the second one, which writes a statement-based binary log.
     static int port();
     static bool statementBinlogServer();
+    // That server's socket, where its administrator (the operating-system
+    // user) gets in: the start script records it in the server's folder,
+    // as a long folder puts it elsewhere.
+    static QString adminSocket();
     static QString user() { return QStringLiteral(VDZ_TEST_DB_USER); }
     static QString password() { return QStringLiteral(VDZ_TEST_DB_PASSWORD); }
     QString name() const { return m_name; }

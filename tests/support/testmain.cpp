@@ -5,6 +5,7 @@
 #include "platform/userpaths.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QEvent>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -47,6 +48,11 @@ int main(int argc, char **argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Temporary files (the tests', their helper processes', Qt's runtime
+    // folder) go to the build folder: a run stopped part way leaves its
+    // folders there, where scripts/test.sh clears them, not in /tmp.
+    QDir().mkpath(QStringLiteral(VDZ_TEST_TMP_DIR));
+    qputenv("TMPDIR", VDZ_TEST_TMP_DIR);
     QStandardPaths::setTestModeEnabled(true);
     QApplication app(argc, argv);
     QTemporaryDir scratch;
