@@ -27,6 +27,11 @@ namespace {
 
 using Till = TillProcess;
 
+// The reclaim's bound on its waits in the tests that hold its customer on
+// purpose and let go once they see it wait: a busy machine may take over
+// the second to do so.
+constexpr int kHeldOnPurpose = 30;
+
 QString boxLine(const QString &text)
 {
     return QString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\\n"));
@@ -191,13 +196,13 @@ TEST_F(PaymentTills, ReclaimedPointsAreNotGivenBackByAConfirmationAgain)
         std::unique_ptr<Till> pay, reclaim;
         bool bothWait = false;
         if (c.reclaimFirst) {
-            reclaim = std::make_unique<Till>(db.name(), QStringList{"reclaim", "90"});
+            reclaim = std::make_unique<Till>(db.name(), QStringList{"reclaim", "90"}, 0, 0, kHeldOnPurpose);
             bothWait = waiting(1, kCustomerLock, {reclaim.get()});
             pay = std::make_unique<Till>(db.name(), QStringList{"pay", QString::number(old)});
         } else {
             pay = std::make_unique<Till>(db.name(), QStringList{"pay", QString::number(old)});
             bothWait = waiting(1, kCustomerLock, {pay.get()});
-            reclaim = std::make_unique<Till>(db.name(), QStringList{"reclaim", "90"});
+            reclaim = std::make_unique<Till>(db.name(), QStringList{"reclaim", "90"}, 0, 0, kHeldOnPurpose);
         }
         // Both lock the store first: the one that came second waits on it.
         bothWait = bothWait && waiting(1, kStoresLock, {pay.get(), reclaim.get()});
@@ -227,7 +232,7 @@ TEST_F(PaymentTills, TheReclaimsBalancesHoldWhatWasCommittedWhileItWaited)
     addLine(old, 2000);
 
     hold("SELECT code FROM t_customer WHERE code = " + n(park) + " FOR UPDATE");
-    Till reclaim(db.name(), {"reclaim", "90"});
+    Till reclaim(db.name(), {"reclaim", "90"}, 0, 0, kHeldOnPurpose);
     const bool waits = waiting(1, kCustomerLock, {&reclaim});
     addLog(park, 100, 0, 1); // committed by the holder while the reclaim waits
     release();

@@ -21,6 +21,7 @@
 // and printed as "box <text>" (line breaks as \n).
 #include "common/appstate.h"
 #include "database/dberror.h"
+#include "database/dbtransaction.h"
 #include "database/modmysqlfunc.h"
 #include "platform/messagebox.h"
 #include "sales/payment.h"
@@ -161,6 +162,8 @@ int main(int argc, char **argv)
     }
     if (!env("VDZ_TILL_LOCK_WAIT").isEmpty())
         ExecSQL(QStringLiteral("SET SESSION innodb_lock_wait_timeout = ") + QString::number(env("VDZ_TILL_LOCK_WAIT").toInt()));
+    if (!env("VDZ_TILL_BACKOFFICE_WAIT").isEmpty())
+        SetBackOfficeLockWaitSeconds(env("VDZ_TILL_BACKOFFICE_WAIT").toInt());
 
     int rc = 0;
     try {

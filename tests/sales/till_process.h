@@ -12,8 +12,11 @@
 
 class TillProcess {
 public:
-    // office 0: the user's store g_iOfficeCode.
-    TillProcess(const QString &dbName, const QStringList &args, int lockWaitSeconds = 0, int office = 0)
+    // office 0: the user's store g_iOfficeCode. backOfficeWaitSeconds > 0:
+    // the back-office scopes' bound on their waits, for a test that holds a
+    // row on purpose while such a scope waits and lets go once it sees it.
+    TillProcess(const QString &dbName, const QStringList &args, int lockWaitSeconds = 0, int office = 0,
+                int backOfficeWaitSeconds = 0)
     {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("VDZ_TILL_HOST"), TestDatabase::host());
@@ -27,6 +30,8 @@ public:
                    QStringLiteral("%1,%2,%3").arg(g_dORate * 100).arg(g_dCRate * 100).arg(g_dNCRate * 100));
         if (lockWaitSeconds > 0)
             env.insert(QStringLiteral("VDZ_TILL_LOCK_WAIT"), QString::number(lockWaitSeconds));
+        if (backOfficeWaitSeconds > 0)
+            env.insert(QStringLiteral("VDZ_TILL_BACKOFFICE_WAIT"), QString::number(backOfficeWaitSeconds));
         m_process.setProcessEnvironment(env);
         m_process.start(QStringLiteral(VDZ_SALES_TILL), args);
     }
