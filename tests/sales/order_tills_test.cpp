@@ -490,8 +490,7 @@ TEST_F(OrderTills, FewerPointsThanTheCardShowedAreToldBeforeTheReceipt)
         const QByteArray points = wide(QStringLiteral("포인트:"), c.points);
         const QByteArray cash = wide(QStringLiteral("현  금:"), c.cash);
         QByteArray got;
-        for (int i = 0; i < 2000 && !(got = printer.received().mid(printedBefore)).contains(cash); ++i)
-            QTest::qWait(10);
+        QTest::qWaitFor([&] { return (got = printer.received().mid(printedBefore)).contains(cash); }, 20000);
         EXPECT_TRUE(got.contains(points)) << "the receipt shows the points used";
         EXPECT_TRUE(got.contains(cash)) << "the receipt shows the cash";
         pointaccount::ExpectKept(db);
