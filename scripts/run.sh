@@ -18,11 +18,8 @@ STATE=${XDG_DATA_HOME:-$HOME/.local/share}/vadidezu
 DB_DIR=$STATE/mariadb
 DATA=$DB_DIR/data
 PW_FILE=$STATE/db-password
-SOCK=$DB_DIR/mysqld.sock
-# A unix socket path must stay under 108 bytes.
-if [ ${#SOCK} -gt 100 ]; then
-  SOCK=${XDG_RUNTIME_DIR:-/tmp}/vadidezu-mariadb-$(id -u).sock
-fi
+. scripts/socket-path.sh
+SOCK=$(socket_path_within_limit "$DB_DIR/mysqld.sock" "${XDG_RUNTIME_DIR:-/tmp}/vadidezu-mariadb-$(id -u).sock")
 ME=$(id -un)
 # The program's output (Qt's warnings, a crash's last words) goes here; the
 # previous start's stays beside it as vadidezu.log.1.

@@ -10,13 +10,11 @@
 # still serves D: the port and a short socket may by then belong to another
 # clone's server, which must be left alone.
 
+. "$(dirname "${BASH_SOURCE[0]}")/../../scripts/socket-path.sh"
+
 # The socket for a server in D on PORT.
 server_socket_for() { # D PORT
-  local sock=$1/mysqld.sock
-  if [ ${#sock} -gt 100 ]; then
-    sock=${XDG_RUNTIME_DIR:-/tmp}/vdz-test-$(id -u)-$2.sock
-  fi
-  echo "$sock"
+  socket_path_within_limit "$1/mysqld.sock" "${XDG_RUNTIME_DIR:-/tmp}/vdz-test-$(id -u)-$2.sock"
 }
 
 # The start time of process PID (clock ticks since boot), empty when it is

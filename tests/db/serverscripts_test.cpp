@@ -69,7 +69,24 @@ quint16 freePort()
     return probe.listen(QHostAddress::LocalHost, 0) ? probe.serverPort() : 0;
 }
 
-// A server folder whose socket path in it would pass the 108 bytes a
+// The bytes of a socket path a server uses in place: past them the scripts
+// choose a short one elsewhere (a socket path may have 107).
+constexpr int kSocketPathBytes = 100;
+
+// A folder of Korean letters in ROOT whose server's socket path stays within
+// kSocketPathBytes characters (when ROOT leaves room) but passes 107 bytes,
+// as under a Korean desktop's folder.
+QString koreanFolderIn(const QString &root)
+{
+    const QString letters = QStringLiteral("바탕화면");
+    QString folder;
+    const auto socketPath = [&] { return root + u'/' + folder + QStringLiteral("/test-mariadb/mysqld.sock"); };
+    while (socketPath().size() < kSocketPathBytes || socketPath().toUtf8().size() <= 107)
+        folder += letters.at(folder.size() % letters.size());
+    return folder;
+}
+
+// Server folders whose socket path in them would pass the 108 bytes a
 // socket path may have, as in a clone of a long path; stopped and removed
 // at the end whatever the test did.
 class ServerScripts : public ::testing::Test {
@@ -77,12 +94,23 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(m_root.isValid());
-        const QString deep = m_root.filePath(QString(90, QLatin1Char('x')));
-        ASSERT_TRUE(QDir().mkpath(deep));
-        m_dir = deep + QStringLiteral("/test-mariadb");
-        ASSERT_GT((m_dir + QStringLiteral("/mysqld.sock")).toLocal8Bit().size(), 107);
+        useFolder(QString(90, QLatin1Char('x')));
     }
-    void TearDown() override { run(script("stop-server.sh"), {m_dir}); }
+    void TearDown() override
+    {
+        for (const QString &dir : std::as_const(m_used))
+            run(script("stop-server.sh"), {dir});
+    }
+
+    // The server's folder from now on: test-mariadb in FOLDER in the root.
+    void useFolder(const QString &folder)
+    {
+        const QString in = m_root.filePath(folder);
+        ASSERT_TRUE(QDir().mkpath(in));
+        m_dir = in + QStringLiteral("/test-mariadb");
+        m_used.append(m_dir);
+        ASSERT_GT((m_dir + QStringLiteral("/mysqld.sock")).toUtf8().size(), 107);
+    }
 
     QStringList startArgs(quint16 port) const
     {
@@ -91,30 +119,74 @@ protected:
     }
     pid_t serverPid() const { return fileText(m_dir + QStringLiteral("/server.pid")).toInt(); }
 
-    QTemporaryDir m_root;
+    // Short, so a Korean folder in it can stay within kSocketPathBytes
+    // characters.
+    QTemporaryDir m_root{QDir::tempPath() + QStringLiteral("/ss-XXXXXX")};
     QString m_dir;
+    QStringList m_used;
 };
 
-TEST_F(ServerScripts, ALongFolderPathGetsAShortSocketThatTheStopRemoves)
+TEST_F(ServerScripts, AFolderPathTooLongForASocketGetsAShortSocketThatTheStopRemoves)
 {
-    const quint16 port = freePort();
-    ASSERT_NE(port, 0);
-    const ScriptRun start = run(QStringLiteral("bash"), startArgs(port));
-    ASSERT_TRUE(start.ok) << start.output.toStdString();
+    struct Case {
+        const char *name;
+        QString folder;
+    };
+    const Case cases[] = {
+        {"a long folder path", QString(90, QLatin1Char('x'))},
+        {"a folder of Korean letters, more bytes than characters", koreanFolderIn(m_root.path())},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        useFolder(c.folder);
+        const quint16 port = freePort();
+        ASSERT_NE(port, 0);
+        const ScriptRun start = run(QStringLiteral("bash"), startArgs(port));
+        ASSERT_TRUE(start.ok) << start.output.toStdString();
 
-    const QString socket = fileText(m_dir + QStringLiteral("/socket"));
-    EXPECT_LE(socket.toLocal8Bit().size(), 107) << socket.toStdString();
-    const ScriptRun ping = run(QStringLiteral("mariadb-admin"),
-                               {QStringLiteral("--no-defaults"), QStringLiteral("--socket=") + socket,
-                                QStringLiteral("-u") + QString::fromLocal8Bit(getpwuid(getuid())->pw_name),
-                                QStringLiteral("ping")});
-    EXPECT_TRUE(ping.ok) << ping.output.toStdString();
+        const QString socket = fileText(m_dir + QStringLiteral("/socket"));
+        EXPECT_LE(socket.toUtf8().size(), 107) << socket.toStdString();
+        const ScriptRun ping = run(QStringLiteral("mariadb-admin"),
+                                   {QStringLiteral("--no-defaults"), QStringLiteral("--socket=") + socket,
+                                    QStringLiteral("-u") + QString::fromLocal8Bit(getpwuid(getuid())->pw_name),
+                                    QStringLiteral("ping")});
+        EXPECT_TRUE(ping.ok) << ping.output.toStdString();
 
-    const pid_t pid = serverPid();
-    ASSERT_TRUE(processRuns(pid));
-    ASSERT_TRUE(run(script("stop-server.sh"), {m_dir}).ok);
-    EXPECT_FALSE(processRuns(pid));
-    EXPECT_FALSE(QFile::exists(socket));
+        const pid_t pid = serverPid();
+        ASSERT_TRUE(processRuns(pid));
+        ASSERT_TRUE(run(script("stop-server.sh"), {m_dir}).ok);
+        EXPECT_FALSE(processRuns(pid));
+        EXPECT_FALSE(QFile::exists(socket));
+    }
+}
+
+// The rule itself, shared with scripts/run.sh, on paths that do not depend
+// on where the clone is.
+TEST(ServerSocketPath, IsMeasuredInBytes)
+{
+    const QString fallback = QStringLiteral("/tmp/short.sock");
+    struct Case {
+        const char *name;
+        QString path;
+        bool kept;
+    };
+    const Case cases[] = {
+        {"a short path", QStringLiteral("/home/kim/vadidezu/build/sanitize/test-mariadb/mysqld.sock"), true},
+        // 67 characters, 127 bytes
+        {"Korean letters", QStringLiteral("/home/kim/") + QStringLiteral("바탕화면").repeated(7)
+                               + QStringLiteral("바탕/vadidezu/build/mysqld.sock"),
+         false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const ScriptRun r = run(QStringLiteral("bash"),
+                                {QStringLiteral("-c"), QStringLiteral(". \"$1\"; socket_path_within_limit \"$2\" \"$3\""),
+                                 QStringLiteral("rule"),
+                                 TestDatabase::sourceDir() + QStringLiteral("/scripts/socket-path.sh"), c.path,
+                                 fallback});
+        ASSERT_TRUE(r.ok) << r.output.toStdString();
+        EXPECT_EQ(r.output.trimmed().toStdString(), (c.kept ? c.path : fallback).toStdString());
+    }
 }
 
 // ctest killed (SIGKILL) cannot run the stop: the server goes when the
