@@ -7,6 +7,7 @@
 #include <QDBusConnection>
 #include <QDBusContext>
 #include <QDBusError>
+#include <QDir>
 #include <QPointer>
 #include <QProcess>
 #include <QSignalSpy>
@@ -16,6 +17,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QUrl>
 
 #include <gtest/gtest.h>
 
@@ -193,22 +195,53 @@ public slots:
     }
 };
 
+// A value in a bus address: bytes other than letters, digits and -_/.*
+// escaped as %XX (a clone's folder may have Korean letters or spaces).
+QString busAddressValue(const QString &value)
+{
+    return QString::fromLatin1(QUrl::toPercentEncoding(value, "/*", "~"));
+}
+
 // A dbus-daemon of our own, so no test talks to the machine's system bus.
+// Its socket goes in the tests' temporary folder when the path fits in a
+// socket path (108 bytes), else, as the test servers' sockets do, in a short
+// folder under XDG_RUNTIME_DIR or /tmp.
 class PrivateBus {
 public:
     PrivateBus()
     {
         const QString daemon = QStandardPaths::findExecutable(QStringLiteral("dbus-daemon"));
-        if (daemon.isEmpty() || !m_dir.isValid())
+        if (daemon.isEmpty())
             return;
+        installed = true;
+        const QString folder = QStringLiteral("/bus-XXXXXX"), socket = QStringLiteral("/bus");
+        QString parent = QDir::tempPath();
+        if ((parent + folder + socket).toUtf8().size() > 100) {
+            parent = qEnvironmentVariable("XDG_RUNTIME_DIR");
+            if (parent.isEmpty())
+                parent = QStringLiteral("/tmp");
+        }
+        m_dir = std::make_unique<QTemporaryDir>(parent + folder);
+        if (!m_dir->isValid()) {
+            failure = QStringLiteral("no folder for its socket in ") + parent;
+            return;
+        }
         m_process.start(daemon, {QStringLiteral("--session"), QStringLiteral("--nofork"),
                                  QStringLiteral("--print-address=1"),
-                                 QStringLiteral("--address=unix:path=") + m_dir.filePath(QStringLiteral("bus"))});
-        if (!m_process.waitForStarted(20000))
+                                 QStringLiteral("--address=unix:path=") + busAddressValue(m_dir->path() + socket)});
+        // One that cannot start (its socket refused, say) ends at once:
+        // no waiting for an address it will never print.
+        if (!QTest::qWaitFor(
+                [this] { return m_process.canReadLine() || m_process.state() == QProcess::NotRunning; }, 20000)) {
+            failure = QStringLiteral("dbus-daemon gave no address within 20 s");
             return;
-        if (!QTest::qWaitFor([this] { return m_process.canReadLine(); }, 20000))
-            return;
-        address = QString::fromLatin1(m_process.readLine().trimmed());
+        }
+        if (m_process.canReadLine())
+            address = QString::fromLatin1(m_process.readLine().trimmed());
+        else
+            failure = QStringLiteral("dbus-daemon did not start: ")
+                + QString::fromLocal8Bit(m_process.readAllStandardError()).trimmed() + u' '
+                + m_process.errorString();
     }
     ~PrivateBus()
     {
@@ -217,10 +250,12 @@ public:
         m_process.kill();
         m_process.waitForFinished(5000);
     }
+    bool installed = false;
     QString address;
+    QString failure; // why an installed dbus-daemon gave no bus
 
 private:
-    QTemporaryDir m_dir;
+    std::unique_ptr<QTemporaryDir> m_dir;
     QProcess m_process;
 };
 
@@ -229,8 +264,9 @@ private:
 TEST(SystemClock, AsksTheTimeServiceWithoutAPasswordPrompt)
 {
     PrivateBus bus;
-    if (bus.address.isEmpty())
+    if (!bus.installed)
         GTEST_SKIP() << "dbus-daemon is not installed";
+    ASSERT_FALSE(bus.address.isEmpty()) << bus.failure.toStdString();
     QDBusConnection serviceSide = QDBusConnection::connectToBus(bus.address, QStringLiteral("h5b-service"));
     ASSERT_TRUE(serviceSide.isConnected());
     FakeTimedated service;
