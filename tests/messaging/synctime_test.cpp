@@ -236,12 +236,12 @@ public:
             failure = QStringLiteral("dbus-daemon gave no address within 20 s");
             return;
         }
-        if (m_process.canReadLine())
+        if (m_process.canReadLine()) {
             address = QString::fromLatin1(m_process.readLine().trimmed());
-        else
-            failure = QStringLiteral("dbus-daemon did not start: ")
-                + QString::fromLocal8Bit(m_process.readAllStandardError()).trimmed() + u' '
-                + m_process.errorString();
+            return;
+        }
+        const QString said = QString::fromLocal8Bit(m_process.readAllStandardError()).trimmed();
+        failure = QStringLiteral("dbus-daemon did not start: ") + (said.isEmpty() ? m_process.errorString() : said);
     }
     ~PrivateBus()
     {
