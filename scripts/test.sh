@@ -6,6 +6,15 @@
 # its own MariaDB on loopback. Each phase prints its time, so a slow machine
 # shows where the minutes go.
 set -eu
+# A job that a shell without job control (a script, a runner) starts in the
+# background begins with SIGINT ignored, and a shell cannot trap a signal
+# ignored at its start: a Ctrl-C to its group would still end the tests
+# (ctest starts them with the default) while the run went on and ended in
+# failures. Start again with SIGINT at its default, so a stop is a stop.
+sigign=$(sed -n 's/^SigIgn:[[:space:]]*//p' "/proc/$$/status" 2>/dev/null || true)
+if [ -n "$sigign" ] && (( 0x$sigign & 2 )); then
+  exec env --default-signal=INT bash "$0" "$@"
+fi
 cd "$(dirname "$0")/.."
 ROOT=$(pwd)
 
@@ -61,14 +70,21 @@ end_run() {
   rm -rf "$TEST_TMP"
 }
 trap end_run EXIT
-trap 'echo "== stopped =="; exit 130' INT
+stopped() {
+  echo "== stopped =="
+  exit 130
+}
+trap stopped INT
 trap 'exit 143' TERM HUP
 
 rm -rf "$TEST_TMP"
 rm -f "$BUILD"/test-mariadb*.start-failed
 status=0
 echo "== tests (sanitizer build) =="
-(cd "$BUILD" && ctest --output-on-failure -j "$JOBS" --timeout 600) || status=1
+(cd "$BUILD" && ctest --output-on-failure -j "$JOBS" --timeout 600) || status=$?
+# ctest ended by a SIGINT sent to it alone: stopped all the same.
+[ "$status" -ne 130 ] || stopped
+[ "$status" -eq 0 ] || status=1
 # A server that could not start said why near its start, far above; its
 # tests show only as "Not Run" in the summary. Say it again here.
 for f in "$BUILD"/test-mariadb*.start-failed; do

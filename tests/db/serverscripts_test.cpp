@@ -1,10 +1,12 @@
 // The scripts that start and stop the suite's throwaway MariaDB, on a
 // server of their own in a folder of their own: a clone with a long path,
-// a run whose ctest is killed, a port another program holds.
+// a run whose ctest is killed, a port another program holds; and the test
+// script stopped by Ctrl-C.
 #include "support/testdb.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QHostAddress>
 #include <QProcess>
 #include <QTcpServer>
@@ -216,6 +218,105 @@ TEST_F(ServerScripts, APortAnotherProgramHoldsIsTheReasonKeptForTheEndOfTheRun)
     EXPECT_TRUE(reason.contains(QStringLiteral("something already listens on 127.0.0.1:%1").arg(other.serverPort())))
         << reason.toStdString();
     EXPECT_TRUE(reason.contains(QStringLiteral("VDZ_TEST_DB_PORT"))) << reason.toStdString();
+}
+
+// scripts/test.sh stopped part way, in a clone of its own: the scripts it
+// runs copied there, installing and building stood in for by commands that
+// do nothing, and the real ctest running one test that waits to be stopped.
+class TestScriptStop : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_root.isValid());
+        const QString src = TestDatabase::sourceDir();
+        for (const char *file : {"scripts/test.sh", "scripts/install-deps.sh", "scripts/socket-path.sh",
+                                 "tests/db/stop-server.sh", "tests/db/server-lib.sh"}) {
+            const QString to = clone() + u'/' + QString::fromLatin1(file);
+            ASSERT_TRUE(QDir().mkpath(QFileInfo(to).path()));
+            ASSERT_TRUE(QFile::copy(src + u'/' + QString::fromLatin1(file), to)) << file;
+        }
+        // Its ctest's pid, then the test folder the script clears: the test
+        // runs.
+        ASSERT_TRUE(QDir().mkpath(build()));
+        writeFile(build() + QStringLiteral("/CTestTestfile.cmake"),
+                  "add_test(waits sh -c \"echo $PPID >ctest.pid && mkdir test-tmp && exec sleep 120\")\n");
+        for (const char *name : {"apt-get", "cmake"})
+            writeFile(bin() + u'/' + QString::fromLatin1(name), "#!/bin/sh\nexit 0\n");
+        writeFile(bin() + QStringLiteral("/sudo"), "#!/bin/sh\nexec \"$@\"\n");
+    }
+    void TearDown() override
+    {
+        // Whatever the script left in its group (a test whose ctest was
+        // stopped alone).
+        if (m_group > 0)
+            ::kill(-m_group, SIGKILL);
+    }
+
+    QString clone() const { return m_root.filePath(QStringLiteral("clone")); }
+    QString build() const { return clone() + QStringLiteral("/build/sanitize"); }
+    QString bin() const { return m_root.filePath(QStringLiteral("bin")); }
+    void writeFile(const QString &path, const char *text)
+    {
+        QDir().mkpath(QFileInfo(path).path());
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(text);
+        f.close();
+        f.setPermissions(f.permissions() | QFileDevice::ExeOwner);
+    }
+
+    QTemporaryDir m_root;
+    pid_t m_group = 0;
+};
+
+TEST_F(TestScriptStop, ACtrlCSaysTheRunWasStoppedEndsWith130AndClearsUp)
+{
+    enum class To { Group, CtestAlone };
+    struct Case {
+        const char *name;
+        bool startedIgnoringSigint;
+        To to;
+    };
+    const Case cases[] = {
+        {"Ctrl-C in a terminal", false, To::Group},
+        // A shell without job control starts a background job so.
+        {"a run started with SIGINT ignored", true, To::Group},
+        {"SIGINT to ctest alone", false, To::CtestAlone},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QProcess p;
+        p.setProcessChannelMode(QProcess::MergedChannels);
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("PATH"), bin() + u':' + env.value(QStringLiteral("PATH")));
+        p.setProcessEnvironment(env);
+        const bool ignore = c.startedIgnoringSigint;
+        // A group of its own, as a terminal gives a command it runs.
+        p.setChildProcessModifier([ignore] {
+            ::setpgid(0, 0);
+            ::signal(SIGINT, ignore ? SIG_IGN : SIG_DFL);
+        });
+        p.start(QStringLiteral("bash"), {clone() + QStringLiteral("/scripts/test.sh")});
+        ASSERT_TRUE(p.waitForStarted(kStopLimitMs));
+        m_group = static_cast<pid_t>(p.processId());
+        const QString running = build() + QStringLiteral("/test-tmp");
+        ASSERT_TRUE(QTest::qWaitFor([&] { return QFile::exists(running) || p.state() == QProcess::NotRunning; },
+                                    kStopLimitMs));
+        ASSERT_TRUE(QFile::exists(running)) << p.readAll().toStdString();
+
+        const pid_t ctest = fileText(build() + QStringLiteral("/ctest.pid")).toInt();
+        ASSERT_GT(ctest, 0);
+        ASSERT_EQ(::kill(c.to == To::Group ? -m_group : ctest, SIGINT), 0);
+        ASSERT_TRUE(p.waitForFinished(kStopLimitMs));
+        const QString output = QString::fromLocal8Bit(p.readAll());
+        EXPECT_EQ(p.exitStatus(), QProcess::NormalExit) << output.toStdString();
+        EXPECT_EQ(p.exitCode(), 130) << output.toStdString();
+        EXPECT_TRUE(output.contains(QStringLiteral("== stopped =="))) << output.toStdString();
+        EXPECT_FALSE(QFile::exists(running));
+        ::kill(-m_group, SIGKILL);
+        m_group = 0;
+        QFile::remove(build() + QStringLiteral("/ctest.pid"));
+    }
 }
 
 } // namespace
