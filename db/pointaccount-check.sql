@@ -35,8 +35,9 @@ BEGIN NOT ATOMIC
     -- The account table's mark (the row of store -2147483648), written by
     -- the load's last step, is the second the server made the table.
     SELECT IF(mark IS NULL,
-              'office_point_account has no mark of a completed db/pointaccount.sql (loaded by an earlier version '
-              'of the file, or restored from a backup): the programs sum the rows until the file runs again',
+              'office_point_account holds no mark of a completed db/pointaccount.sql (loaded by an earlier '
+              'version of the file, emptied, or restored from a backup): the programs sum the rows until the file '
+              'runs again',
               'office_point_account was made again since db/pointaccount.sql filled it (restored from a backup, '
               'or rebuilt by ALTER or OPTIMIZE): the programs sum the rows until the file runs again') AS problem
       FROM (SELECT (SELECT points FROM office_point_account WHERE c_office = -2147483648) AS mark,

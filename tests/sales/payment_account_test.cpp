@@ -493,10 +493,9 @@ TEST_F(StoreAccountKept, TheCheckListsWhatPassedTheTriggersAndTheFileRightsIt)
           n(store) + "\t-995.0000000000\t5.0000000000"},
          {"DROP TABLE office_point_account", "CREATE TABLE office_point_account LIKE account_dump",
           "INSERT INTO office_point_account SELECT * FROM account_dump", "DROP TABLE account_dump"}},
-        {"an account table without the load's mark", {"DELETE FROM office_point_account WHERE c_office = "
-                                                      + pointaccount::kMarkStore},
-         {"office_point_account has no mark of a completed db/pointaccount.sql (loaded by an earlier version of "
-          "the file, or restored from a backup): the programs sum the rows until the file runs again"}},
+        {"the account table emptied", {"TRUNCATE office_point_account"},
+         {"office_point_account holds no mark of a completed db/pointaccount.sql (loaded by an earlier version "
+          "of the file, emptied, or restored from a backup): the programs sum the rows until the file runs again"}},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
