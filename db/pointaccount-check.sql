@@ -5,8 +5,11 @@
 -- differs from the sum of its rows (writes that pass the triggers:
 -- TRUNCATE, a table restored from a dump, a foreign key's cascade, a trigger
 -- dropped for a while). Running db/pointaccount.sql again puts them right.
--- A database without the account tables (never loaded, or dropped) gets one
--- line saying so: the programs sum its rows.
+-- A database without the account tables (never loaded, or both dropped)
+-- gets one line saying so: the programs sum its rows. One of the two
+-- missing, or an account table made again since the load (restored from a
+-- backup, rebuilt), is named: the programs sum the rows until the file runs
+-- again.
 --
 -- Reads only, without locks: each statement sees one moment of the tables,
 -- so the tills may go on working meanwhile.
@@ -14,13 +17,34 @@
 DELIMITER //
 
 BEGIN NOT ATOMIC
-  IF (SELECT COUNT(*) FROM information_schema.TABLES
-       WHERE TABLE_SCHEMA = DATABASE()
-         AND TABLE_NAME IN ('office_point_account', 'office_point_account_state')) < 2 THEN
+  DECLARE account, state BOOLEAN;
+  SET account = EXISTS(SELECT 1 FROM information_schema.TABLES
+                        WHERE TABLE_SCHEMA = DATABASE() AND TABLE_NAME = 'office_point_account'),
+      state = EXISTS(SELECT 1 FROM information_schema.TABLES
+                      WHERE TABLE_SCHEMA = DATABASE() AND TABLE_NAME = 'office_point_account_state');
+  IF NOT account AND NOT state THEN
     SELECT 'the stores'' point accounts are not kept in this database (the programs sum the rows)' AS note;
+  ELSEIF NOT account OR NOT state THEN
+    SELECT CONCAT(IF(account, 'office_point_account_state', 'office_point_account'),
+                  ' is missing (the programs sum the rows until db/pointaccount.sql runs again)') AS problem;
   ELSE
-    SELECT 'the last run of db/pointaccount.sql did not complete' AS problem
+    SELECT 'the last run of db/pointaccount.sql did not complete, or office_point_account went missing since '
+           '(the programs sum the rows until it runs again)' AS problem
       FROM DUAL WHERE NOT EXISTS (SELECT 1 FROM office_point_account_state);
+
+    -- The account table's mark (the row of store -2147483648), written by
+    -- the load's last step, is the second the server made the table.
+    SELECT IF(mark IS NULL,
+              'office_point_account holds no mark of a completed db/pointaccount.sql (loaded by an earlier '
+              'version of the file, emptied, or restored from a backup): the programs sum the rows until the file '
+              'runs again',
+              'office_point_account was made again since db/pointaccount.sql filled it (restored from a backup, '
+              'or rebuilt by ALTER or OPTIMIZE): the programs sum the rows until the file runs again') AS problem
+      FROM (SELECT (SELECT points FROM office_point_account WHERE c_office = -2147483648) AS mark,
+                   (SELECT UNIX_TIMESTAMP(CREATE_TIME) FROM information_schema.TABLES
+                     WHERE TABLE_SCHEMA = DATABASE() AND TABLE_NAME = 'office_point_account') AS made) AS m
+     WHERE NOT IFNULL(mark = made, FALSE)
+       AND (mark IS NOT NULL OR EXISTS (SELECT 1 FROM office_point_account_state));
 
     SELECT CONCAT('trigger ', need.name, ' is missing') AS problem
       FROM (SELECT 't_sale_point_account_insert' AS name UNION ALL SELECT 't_sale_point_account_update'
@@ -38,7 +62,7 @@ BEGIN NOT ATOMIC
         FROM (SELECT c_office FROM t_point UNION SELECT c_office FROM t_sale
               UNION SELECT c_office FROM office_point_account) AS o
         LEFT JOIN office_point_account a ON a.c_office = o.c_office
-       WHERE o.c_office IS NOT NULL
+       WHERE o.c_office IS NOT NULL AND o.c_office <> -2147483648
     ) AS stores
      WHERE kept <> from_rows
      ORDER BY c_office;

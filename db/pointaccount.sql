@@ -26,7 +26,10 @@
 -- later step runs only while every step before it went through in this
 -- session, and the row is written only when the six triggers are this
 -- run's. A client that reconnects half-way has lost the run's mark in the
--- new session, so that run does not complete.
+-- new session, so that run does not complete. The row vouches only for the
+-- account table the run filled, which its last step marks (see there). A
+-- session that goes on after a stop part way keeps what the file had set
+-- (read-only, the // delimiter, the locks): the README says how to end it.
 --
 -- Each point counts as a decimal of ten places, the form the program writes
 -- points in, and the totals add them exactly: the kept total and a sum of
@@ -174,13 +177,20 @@ END//
 
 -- With the accounts' tables dropped (the programs then sum the rows) the
 -- triggers let every sale and purchase be written all the same (1146: no
--- such table); the file, run again, refills the totals.
+-- such table), and take the completion row away when only the account
+-- table went, as far as their rights still allow (1142: refused): a table
+-- put back later (restored from a backup) is not counted on. The file,
+-- run again, refills the totals.
 
 CREATE TRIGGER t_sale_point_account_insert AFTER INSERT ON t_sale FOR EACH ROW
 BEGIN
   DECLARE d DECIMAL(40,10) DEFAULT IFNULL(CAST(NEW.upoint AS DECIMAL(38,10)) - CAST(NEW.spoint AS DECIMAL(38,10))
                                           - CAST(NEW.vpoint AS DECIMAL(38,10)), 0);
-  DECLARE CONTINUE HANDLER FOR 1146 BEGIN END;
+  DECLARE CONTINUE HANDLER FOR 1146
+  BEGIN
+    DECLARE CONTINUE HANDLER FOR 1142, 1146 BEGIN END;
+    DELETE FROM office_point_account_state;
+  END;
   IF d <> 0 AND NEW.c_office IS NOT NULL THEN
     INSERT INTO office_point_account (c_office, points) VALUES (NEW.c_office, d)
       ON DUPLICATE KEY UPDATE points = points + d;
@@ -195,7 +205,11 @@ BEGIN
                                              - CAST(NEW.vpoint AS DECIMAL(38,10)), 0);
   DECLARE first_office, second_office INT;
   DECLARE first_move, second_move DECIMAL(41,10);
-  DECLARE CONTINUE HANDLER FOR 1146 BEGIN END;
+  DECLARE CONTINUE HANDLER FOR 1146
+  BEGIN
+    DECLARE CONTINUE HANDLER FOR 1142, 1146 BEGIN END;
+    DELETE FROM office_point_account_state;
+  END;
   IF OLD.c_office <=> NEW.c_office THEN
     SET first_office = NEW.c_office, first_move = now_ - was, second_move = 0;
   ELSEIF NEW.c_office IS NULL OR OLD.c_office < NEW.c_office THEN
@@ -217,7 +231,11 @@ CREATE TRIGGER t_sale_point_account_delete AFTER DELETE ON t_sale FOR EACH ROW
 BEGIN
   DECLARE d DECIMAL(40,10) DEFAULT IFNULL(CAST(OLD.spoint AS DECIMAL(38,10)) + CAST(OLD.vpoint AS DECIMAL(38,10))
                                           - CAST(OLD.upoint AS DECIMAL(38,10)), 0);
-  DECLARE CONTINUE HANDLER FOR 1146 BEGIN END;
+  DECLARE CONTINUE HANDLER FOR 1146
+  BEGIN
+    DECLARE CONTINUE HANDLER FOR 1142, 1146 BEGIN END;
+    DELETE FROM office_point_account_state;
+  END;
   IF d <> 0 AND OLD.c_office IS NOT NULL THEN
     INSERT INTO office_point_account (c_office, points) VALUES (OLD.c_office, d)
       ON DUPLICATE KEY UPDATE points = points + d;
@@ -227,7 +245,11 @@ END//
 CREATE TRIGGER t_point_point_account_insert AFTER INSERT ON t_point FOR EACH ROW
 BEGIN
   DECLARE d DECIMAL(40,10) DEFAULT IFNULL(CAST(NEW.spoint AS DECIMAL(38,10)), 0);
-  DECLARE CONTINUE HANDLER FOR 1146 BEGIN END;
+  DECLARE CONTINUE HANDLER FOR 1146
+  BEGIN
+    DECLARE CONTINUE HANDLER FOR 1142, 1146 BEGIN END;
+    DELETE FROM office_point_account_state;
+  END;
   IF d <> 0 AND NEW.c_office IS NOT NULL THEN
     INSERT INTO office_point_account (c_office, points) VALUES (NEW.c_office, d)
       ON DUPLICATE KEY UPDATE points = points + d;
@@ -240,7 +262,11 @@ BEGIN
   DECLARE now_ DECIMAL(40,10) DEFAULT IFNULL(CAST(NEW.spoint AS DECIMAL(38,10)), 0);
   DECLARE first_office, second_office INT;
   DECLARE first_move, second_move DECIMAL(41,10);
-  DECLARE CONTINUE HANDLER FOR 1146 BEGIN END;
+  DECLARE CONTINUE HANDLER FOR 1146
+  BEGIN
+    DECLARE CONTINUE HANDLER FOR 1142, 1146 BEGIN END;
+    DELETE FROM office_point_account_state;
+  END;
   IF OLD.c_office <=> NEW.c_office THEN
     SET first_office = NEW.c_office, first_move = now_ - was, second_move = 0;
   ELSEIF NEW.c_office IS NULL OR OLD.c_office < NEW.c_office THEN
@@ -261,7 +287,11 @@ END//
 CREATE TRIGGER t_point_point_account_delete AFTER DELETE ON t_point FOR EACH ROW
 BEGIN
   DECLARE d DECIMAL(40,10) DEFAULT -IFNULL(CAST(OLD.spoint AS DECIMAL(38,10)), 0);
-  DECLARE CONTINUE HANDLER FOR 1146 BEGIN END;
+  DECLARE CONTINUE HANDLER FOR 1146
+  BEGIN
+    DECLARE CONTINUE HANDLER FOR 1142, 1146 BEGIN END;
+    DELETE FROM office_point_account_state;
+  END;
   IF d <> 0 AND OLD.c_office IS NOT NULL THEN
     INSERT INTO office_point_account (c_office, points) VALUES (OLD.c_office, d)
       ON DUPLICATE KEY UPDATE points = points + d;
@@ -271,8 +301,15 @@ END//
 -- Complete: the programs count on the kept accounts from here on. Only
 -- after this run's steps all went through and each of the six triggers
 -- was made by it, on its table and event; otherwise the rows stay summed.
+-- The account table gets its mark first: the row of store -2147483648 (a
+-- code no store has) holds the second the server made the table. The
+-- programs count on the accounts only while the mark is the table's own,
+-- so a table made again (restored from a backup, or rebuilt by an ALTER
+-- or OPTIMIZE) is not counted on before the file runs again.
 BEGIN NOT ATOMIC
-  IF @pointaccount_run IS NOT NULL
+  DECLARE made BIGINT DEFAULT (SELECT UNIX_TIMESTAMP(CREATE_TIME) FROM information_schema.TABLES
+                                WHERE TABLE_SCHEMA = DATABASE() AND TABLE_NAME = 'office_point_account');
+  IF @pointaccount_run IS NOT NULL AND made IS NOT NULL
      AND (SELECT COUNT(*) FROM information_schema.TRIGGERS t
            WHERE t.TRIGGER_SCHEMA = DATABASE() AND t.ACTION_TIMING = 'AFTER'
              AND t.CREATED >= @pointaccount_run
@@ -283,6 +320,8 @@ BEGIN NOT ATOMIC
                    ('t_point_point_account_insert', 't_point', 'INSERT'),
                    ('t_point_point_account_update', 't_point', 'UPDATE'),
                    ('t_point_point_account_delete', 't_point', 'DELETE'))) = 6 THEN
+    INSERT INTO office_point_account (c_office, points) VALUES (-2147483648, made)
+      ON DUPLICATE KEY UPDATE points = made;
     INSERT INTO office_point_account_state (complete) VALUES (1);
   ELSE
     SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT =

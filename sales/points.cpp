@@ -197,9 +197,15 @@ double GetStorePointAccount(int iOfficeCode)
                            + QStringLiteral("), 0) FROM t_sale WHERE c_office = ") + office + QStringLiteral(")");
     if (KeptProbe *probe = readingProbe(); probe && probe->kept) {
         // The marker and the account in one statement, one snapshot: the
-        // rows are summed only while a load is not complete.
+        // rows are summed while a load is not complete, and while the
+        // account table is not the one the load filled (its mark, the
+        // row of store -2147483648, holds the second the server made the
+        // table): one restored from a backup holds stale totals.
         const std::optional<QString> kept = GetSQLValueUnlessRefused(
-            QStringLiteral("SELECT IF(EXISTS(SELECT 1 FROM office_point_account_state), "
+            QStringLiteral("SELECT IF(EXISTS(SELECT 1 FROM office_point_account_state) AND "
+                           "(SELECT points FROM office_point_account WHERE c_office = -2147483648) = "
+                           "(SELECT UNIX_TIMESTAMP(CREATE_TIME) FROM information_schema.TABLES WHERE "
+                           "TABLE_SCHEMA = DATABASE() AND TABLE_NAME = 'office_point_account'), "
                            "IFNULL((SELECT points FROM office_point_account WHERE c_office = ")
                 + office + QStringLiteral("), 0), ") + summed + QStringLiteral(")"),
             kNoSuchTable);

@@ -49,9 +49,11 @@ QString FormatSerialNo(const QString &sCode);
 // upoint - spoint - vpoint over all its t_sale rows, paid or not, each
 // point taken as a decimal of ten places and added exactly. Read from the
 // total the server keeps (office_point_account, one row whatever the
-// store's sales) while its load is complete, else summed from the rows:
-// the same number either way. Tables dropped under a running program are
-// met quietly (no box; a scope goes on) and the rows summed.
+// store's sales) while its load is complete and the table is the one the
+// load filled, else summed from the rows: the same number either way.
+// Tables dropped under a running program are met quietly (no box; a scope
+// goes on) and the rows summed, also once a table is put back, until the
+// load runs again.
 double GetStorePointAccount(int iOfficeCode);
 
 // The branch's point unit (local_office.pointunit), as stored; 0 when the

@@ -127,7 +127,9 @@ TEST_F(StoreAccountKept, EveryKindOfWriteMovesTheAccountsItTouches)
                                          'g', 17));
         }
     }
-    EXPECT_EQ(db.value("SELECT COUNT(*) FROM office_point_account WHERE points <> 0"), QByteArray("0"));
+    EXPECT_EQ(db.value("SELECT COUNT(*) FROM office_point_account WHERE points <> 0 AND c_office <> "
+                       + pointaccount::kMarkStore),
+              QByteArray("0"));
 }
 
 // A few thousand writes over several connections: the program's payments,
@@ -422,7 +424,8 @@ TEST_F(StoreAccountKept, PointsAndStoresThatBecomeNullMoveTheAccountAsTheSum)
 
 // The README's check (db/pointaccount-check.sql, run with the mariadb
 // client) lists what the writes that pass the triggers left wrong, says in
-// a line when there are no kept accounts to check, and prints nothing once
+// a line when there are no kept accounts to check, names the account
+// tables' part that is missing or was made again, and prints nothing once
 // the file has run again.
 TEST_F(StoreAccountKept, TheCheckListsWhatPassedTheTriggersAndTheFileRightsIt)
 {
@@ -454,6 +457,7 @@ TEST_F(StoreAccountKept, TheCheckListsWhatPassedTheTriggersAndTheFileRightsIt)
         const char *name;
         QList<QByteArray> sql;
         QStringList listed; // lines the check prints, among others
+        QList<QByteArray> madeAgain = {}; // then, in a later second than the account table was made
     } cases[] = {
         {"TRUNCATE",
          {"TRUNCATE t_point"},
@@ -476,10 +480,30 @@ TEST_F(StoreAccountKept, TheCheckListsWhatPassedTheTriggersAndTheFileRightsIt)
         // Its triggers left behind; the programs sum the rows.
         {"the accounts' tables dropped", {"DROP TABLE office_point_account, office_point_account_state"},
          {"the stores' point accounts are not kept in this database (the programs sum the rows)"}},
+        {"only the account table dropped", {"DROP TABLE office_point_account"},
+         {"office_point_account is missing (the programs sum the rows until db/pointaccount.sql runs again)"}},
+        {"only the completion table dropped", {"DROP TABLE office_point_account_state"},
+         {"office_point_account_state is missing (the programs sum the rows until db/pointaccount.sql runs again)"}},
+        {"the account table restored from a dump taken before a purchase",
+         {"CREATE TABLE account_dump LIKE office_point_account",
+          "INSERT INTO account_dump SELECT * FROM office_point_account",
+          "INSERT INTO t_point (c_office, spoint) VALUES (" + n(store) + ", 1000)"},
+         {"office_point_account was made again since db/pointaccount.sql filled it (restored from a backup, or "
+          "rebuilt by ALTER or OPTIMIZE): the programs sum the rows until the file runs again",
+          n(store) + "\t-995.0000000000\t5.0000000000"},
+         {"DROP TABLE office_point_account", "CREATE TABLE office_point_account LIKE account_dump",
+          "INSERT INTO office_point_account SELECT * FROM account_dump", "DROP TABLE account_dump"}},
+        {"the account table emptied", {"TRUNCATE office_point_account"},
+         {"office_point_account holds no mark of a completed db/pointaccount.sql (loaded by an earlier version "
+          "of the file, emptied, or restored from a backup): the programs sum the rows until the file runs again"}},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         for (const QByteArray &sql : c.sql)
+            exec(sql);
+        if (!c.madeAgain.isEmpty())
+            pointaccount::WaitPastTheAccountTablesSecond(db);
+        for (const QByteArray &sql : c.madeAgain)
             exec(sql);
         const QString listed = client("pointaccount-check.sql");
         for (const QString &line : c.listed)

@@ -83,6 +83,24 @@ ClientRun runAsTestAccount(const QString &dbName, const QByteArray &script)
     return runAs(TestDatabase::user().toLatin1(), TestDatabase::password().toLatin1(), dbName, script);
 }
 
+// A backup of one table as an administrator takes it, with the client's
+// dump tool: restored, it drops the table and makes it again.
+QByteArray dumpTable(const QString &dbName, const QString &table)
+{
+    QProcess dump;
+    dump.start(QStringLiteral("mariadb-dump"),
+               {QStringLiteral("--no-defaults"), QStringLiteral("--no-tablespaces"), QStringLiteral("-h127.0.0.1"),
+                QStringLiteral("-P") + QString::number(TestDatabase::port()), QStringLiteral("-u") + TestDatabase::user(),
+                QStringLiteral("-p") + TestDatabase::password(), dbName, table});
+    if (!dump.waitForFinished(60000) || dump.exitStatus() != QProcess::NormalExit || dump.exitCode() != 0) {
+        dump.kill();
+        dump.waitForFinished(30000);
+        ADD_FAILURE() << "mariadb-dump: " << dump.readAllStandardError().constData();
+        return {};
+    }
+    return dump.readAllStandardOutput();
+}
+
 // An account of the server for one test, with the rights given ("{db}"
 // stands for the database's name); dropped with the object.
 class LoaderAccount {
@@ -391,6 +409,92 @@ TEST_F(StoreAccountLoad, ARunningProgramStopsTrustingAReloadThatWasCutOff)
     EXPECT_EQ(pay(shop.paidSale, shop.member), PaymentSaveResult::Stored) << boxes->lastText().toStdString();
     EXPECT_EQ(GetStorePointAccount(shop.store), 0);
     DBClose();
+}
+
+// Only the account table dropped under a running program, as a restore of
+// that table from a backup begins: the program sums the rows without a
+// box, a payment or a purchase written meanwhile takes the completion row
+// away, and the table put back from a backup with an older total is not
+// counted on, by the running program or one started afterwards, until the
+// file runs again. The check names what is missing or was made again.
+TEST_F(StoreAccountLoad, AnAccountTableDroppedAndPutBackIsSummedUntilTheFileRunsAgain)
+{
+    enum class Meanwhile { Nothing, Payment, Purchase };
+    const QString madeAgain = QStringLiteral(
+        "office_point_account was made again since db/pointaccount.sql filled it (restored from a backup, or rebuilt "
+        "by ALTER or OPTIMIZE): the programs sum the rows until the file runs again");
+    const QString notComplete = QStringLiteral("the last run of db/pointaccount.sql did not complete, or "
+                                               "office_point_account went missing since");
+    const struct {
+        const char *name;
+        Meanwhile meanwhile;
+        double rows; // the store's account, from its rows, once the table is back
+        QStringList listed; // by the check then, besides the store's line
+    } cases[] = {
+        {"nothing written while it was missing", Meanwhile::Nothing, 500, {madeAgain}},
+        {"a payment while it was missing", Meanwhile::Payment, 400, {notComplete, madeAgain}},
+        {"a purchase corrected by another program while it was missing", Meanwhile::Purchase, 400,
+         {notComplete, madeAgain}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        TestDatabase kept(TestDatabase::SchemaOnly);
+        VDZ_REQUIRE_DB(kept);
+        const Shop shop = seed(kept);
+        const QByteArray store = QByteArray::number(shop.store);
+        const QByteArray backup = dumpTable(kept.name(), QStringLiteral("office_point_account"));
+        ASSERT_TRUE(backup.contains("INSERT INTO `office_point_account`")) << backup.constData();
+        connectProgram(kept);
+        g_iOfficeCode = shop.store;
+        EXPECT_EQ(GetStorePointAccount(shop.store), 1000);
+        // After the backup an old sale takes 500 of the store's points.
+        ASSERT_TRUE(kept.exec("INSERT INTO t_sale (mdate, c_office, c_customer, spoint) VALUES ('2009-03-02', "
+                              + store + ", " + QByteArray::number(shop.member) + ", 500)"));
+        EXPECT_EQ(GetStorePointAccount(shop.store), 500);
+
+        pointaccount::WaitPastTheAccountTablesSecond(kept);
+        ASSERT_TRUE(kept.exec("DROP TABLE office_point_account")) << kept.error().toStdString();
+        boxes->shown.clear();
+        EXPECT_EQ(GetStorePointAccount(shop.store), 500);
+        EXPECT_TRUE(runAsTestAccount(kept.name(), fileText("pointaccount-check.sql"))
+                        .out.contains(QLatin1String("office_point_account is missing (the programs sum the rows "
+                                                    "until db/pointaccount.sql runs again)")));
+        if (c.meanwhile == Meanwhile::Payment) {
+            EXPECT_EQ(pay(shop.smallSale, shop.member), PaymentSaveResult::Stored) << boxes->lastText().toStdString();
+        } else if (c.meanwhile == Meanwhile::Purchase) {
+            ASSERT_TRUE(kept.exec("UPDATE t_point SET spoint = 1400 WHERE c_office = " + store));
+        }
+        EXPECT_TRUE(boxes->shown.isEmpty()) << boxes->lastText().toStdString();
+        EXPECT_EQ(kept.value("SELECT COUNT(*) FROM office_point_account_state"),
+                  QByteArray(c.meanwhile == Meanwhile::Nothing ? "1" : "0"))
+            << "the completion row goes with the first write that meets the table missing";
+        EXPECT_EQ(GetStorePointAccount(shop.store), c.rows);
+
+        const ClientRun restore = runAsTestAccount(kept.name(), backup);
+        ASSERT_TRUE(restore.ok) << restore.err.toStdString();
+        ASSERT_EQ(kept.value("SELECT points FROM office_point_account WHERE c_office = " + store),
+                  QByteArray("1000.0000000000"))
+            << "the backup's total";
+        EXPECT_EQ(GetStorePointAccount(shop.store), c.rows) << "the running program";
+        EXPECT_EQ(pay(shop.paidSale, shop.member), PaymentSaveResult::Refused) << "1000 of the store's points";
+        EXPECT_EQ(boxes->lastText(), QStringLiteral("여분의 포인트가 없어 결제처리 할수 없습니다."));
+        const QString listed = runAsTestAccount(kept.name(), fileText("pointaccount-check.sql")).out;
+        for (const QString &line : c.listed + QStringList{QString::number(shop.store) + QStringLiteral("\t1000.0000000000\t")
+                                                          + QString::number(c.rows) + QStringLiteral(".0000000000")})
+            EXPECT_TRUE(listed.contains(line)) << listed.toStdString();
+        connectProgram(kept);
+        g_iOfficeCode = shop.store;
+        EXPECT_EQ(GetStorePointAccount(shop.store), c.rows) << "a program started afterwards";
+
+        const ClientRun again = runAsTestAccount(kept.name(), fileText("pointaccount.sql"));
+        ASSERT_TRUE(again.ok) << again.err.toStdString();
+        pointaccount::ExpectKept(kept);
+        EXPECT_EQ(runAsTestAccount(kept.name(), fileText("pointaccount-check.sql")).out, QString());
+        // Counted on again: a total moved past the triggers is what it reads.
+        ASSERT_TRUE(kept.exec("UPDATE office_point_account SET points = points + 1 WHERE c_office = " + store));
+        EXPECT_EQ(GetStorePointAccount(shop.store), c.rows + 1);
+        DBClose();
+    }
 }
 
 // Alone on the binary-logging server (see CMakeLists): with
