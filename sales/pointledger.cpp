@@ -97,28 +97,95 @@ bool readCandidateSales(const QString &sWhere, std::vector<int> &codes)
     return true;
 }
 
-// The scopes, store by store and within a store by customer code, each of
-// at most iMaxSales sales to change as counted now.
-bool planReclaim(const QString &sCutoff, int iMaxSales, std::vector<ReclaimScope> &scopes)
+// One customer's sales in one store that the reclaim takes, as counted.
+struct Share {
+    int office;
+    int customer;
+    int sales;
+};
+
+bool byStoreAndCustomer(const Share &a, const Share &b)
 {
-    struct Share {
-        int office;
-        int customer;
-        int sales;
-    };
-    std::vector<Share> shares;
+    return a.office != b.office ? a.office < b.office : a.customer < b.customer;
+}
+
+// Runs one read of the plan in a scope of its own that locks nothing: the
+// reads go where the writes will, and the scope ends (showing the box of a
+// failed read) before anything else happens. False when the read failed.
+template <typename Read>
+bool planRead(Read read)
+{
+    DbTransaction peek(DbTransaction::Contended);
+    return read();
+}
+
+// The shares of the sales whose codes lie in [first, last], by store and
+// customer, added to those read before.
+bool readShares(const QString &sCutoff, qint64 first, qint64 last, std::vector<Share> &shares)
+{
     RecordsetPtr rs;
     if (OpenRecordset(rs, QStringLiteral("SELECT t_sale.c_office, t_sale.c_customer, COUNT(*) FROM") + kReclaimJoin
-                              + reclaimWhere(sCutoff)
+                              + reclaimWhere(sCutoff) + QStringLiteral(" AND t_sale.code BETWEEN ")
+                              + QString::number(first) + QStringLiteral(" AND ") + QString::number(last)
                               + QStringLiteral(" GROUP BY t_sale.c_office, t_sale.c_customer"
                                                " ORDER BY t_sale.c_office, t_sale.c_customer"))
         < 0)
         return false;
-    if (rs)
-        shares.reserve(std::size_t(rs->RecordCount()));
+    const auto before = std::ptrdiff_t(shares.size());
     for (; rs && !rs->Eof(); rs->MoveNext())
         shares.push_back({rs->Fields(0).toInt(), rs->Fields(1).toInt(), rs->Fields(2).toInt()});
     CloseRS(rs);
+    // One share per customer and store, in order, whatever range his
+    // sales came from.
+    std::inplace_merge(shares.begin(), shares.begin() + before, shares.end(), byStoreAndCustomer);
+    std::size_t kept = 0;
+    for (std::size_t i = 1; i < shares.size(); ++i) {
+        if (shares[i].office == shares[kept].office && shares[i].customer == shares[kept].customer)
+            shares[kept].sales += shares[i].sales;
+        else
+            shares[++kept] = shares[i];
+    }
+    if (!shares.empty())
+        shares.resize(kept + 1);
+    return true;
+}
+
+// The scopes, store by store and within a store by customer code, each of
+// at most slicing.sales sales to change as counted now. The sales are read
+// a range of slicing.planCodes sale codes at a time, then the sales of
+// each customer with more than a scope's worth; every read in a scope of
+// its own, slicing.duringPlan told between them.
+bool planReclaim(const QString &sCutoff, const sales::ReclaimSlicing &slicing, std::vector<ReclaimScope> &scopes)
+{
+    const int maxSales = std::max(1, slicing.sales);
+    const qint64 rangeCodes = std::max(1, slicing.planCodes);
+    const auto told = [&slicing](int done, int parts) {
+        if (slicing.duringPlan)
+            slicing.duringPlan(done, parts);
+    };
+    qint64 first = 0;
+    qint64 last = -1; // no sale: no range
+    if (!planRead([&] {
+            RecordsetPtr rs;
+            if (OpenRecordset(rs, QStringLiteral("SELECT MIN(code), MAX(code) FROM t_sale")) < 0)
+                return false;
+            if (rs && !rs->Eof() && !rs->Fields(0).isEmpty()) {
+                first = rs->Fields(0).toLongLong();
+                last = rs->Fields(1).toLongLong();
+            }
+            CloseRS(rs);
+            return true;
+        }))
+        return false;
+    const int parts = int((last - first + rangeCodes) / rangeCodes);
+    told(0, parts);
+    std::vector<Share> shares;
+    for (int part = 0; part < parts; ++part) {
+        const qint64 from = first + qint64(part) * rangeCodes;
+        if (!planRead([&] { return readShares(sCutoff, from, std::min(last, from + rangeCodes - 1), shares); }))
+            return false;
+        told(part + 1, parts);
+    }
 
     ReclaimScope open;
     auto close = [&] {
@@ -128,11 +195,11 @@ bool planReclaim(const QString &sCutoff, int iMaxSales, std::vector<ReclaimScope
         open.sales = 0;
     };
     for (const Share &share : shares) {
-        if (share.office != open.office || open.sales + share.sales > iMaxSales)
+        if (share.office != open.office || open.sales + share.sales > maxSales)
             close();
         open.office = share.office;
         open.cutoff = sCutoff;
-        if (share.sales <= iMaxSales) {
+        if (share.sales <= maxSales) {
             open.customers.push_back(share.customer);
             open.sales += share.sales;
             continue;
@@ -141,10 +208,11 @@ bool planReclaim(const QString &sCutoff, int iMaxSales, std::vector<ReclaimScope
         // customer of a busy store, say): ranges of his sales, each up to
         // the next range's first sale, the last up to his last sale now.
         std::vector<int> codes;
-        if (!readCandidateSales(candidateSales(sCutoff, share.office, {share.customer}), codes))
+        if (!planRead([&] { return readCandidateSales(candidateSales(sCutoff, share.office, {share.customer}), codes); }))
             return false;
-        for (std::size_t i = 0; i < codes.size(); i += std::size_t(iMaxSales)) {
-            const std::size_t next = i + std::size_t(iMaxSales);
+        told(parts, parts);
+        for (std::size_t i = 0; i < codes.size(); i += std::size_t(maxSales)) {
+            const std::size_t next = i + std::size_t(maxSales);
             ReclaimScope range{share.office, {share.customer}, codes[i],
                                next < codes.size() ? codes[next] - 1 : codes.back(), sCutoff,
                                int(std::min(next, codes.size()) - i)};
@@ -315,26 +383,26 @@ ReclaimOutcome ReclaimNonMemberPoints(int iDays, const ReclaimSlicing &slicing)
         outcome.done = true;
         return outcome;
     }
-    // Whose points go, store by store, read once and without a lock; the
+    // Whose points go, store by store, read first and without a lock; the
     // scopes then take them a slice at a time, so that a store's tills
     // wait for one slice at most instead of the whole chain's run.
     std::vector<ReclaimScope> scopes;
-    {
-        // A scope of its own that locks nothing: the reads go where the
-        // writes will, and it ends before any lock is taken.
-        DbTransaction peek(DbTransaction::Contended);
-        const QString now = GetSQLValue(QStringLiteral("SELECT NOW()"));
+    QString now;
+    try {
+        if (!planRead([&now] {
+                now = GetSQLValue(QStringLiteral("SELECT NOW()"));
+                return true;
+            }))
+            return outcome;
         const QString cutoff = ReclaimCutoff(now, iDays);
         if (cutoff.isEmpty()) {
             outcome.error = QStringLiteral("서버의 날짜를 읽을 수 없습니다: ") + now;
             return outcome;
         }
-        try {
-            if (!planReclaim(cutoff, std::max(1, slicing.sales), scopes))
-                return outcome; // the failed read has shown its box
-        } catch (const DbError &) {
-            return outcome;
-        }
+        if (!planReclaim(cutoff, slicing, scopes))
+            return outcome; // the failed read has shown its box
+    } catch (const DbError &) {
+        return outcome;
     }
     outcome.plannedScopes = int(scopes.size());
     for (const ReclaimScope &scope : scopes)
