@@ -11,6 +11,7 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <map>
 #include <optional>
 #include <set>
 #include <vector>
@@ -97,18 +98,6 @@ bool readCandidateSales(const QString &sWhere, std::vector<int> &codes)
     return true;
 }
 
-// One customer's sales in one store that the reclaim takes, as counted.
-struct Share {
-    int office;
-    int customer;
-    int sales;
-};
-
-bool byStoreAndCustomer(const Share &a, const Share &b)
-{
-    return a.office != b.office ? a.office < b.office : a.customer < b.customer;
-}
-
 // Runs one read of the plan in a scope of its own that locks nothing: the
 // reads go where the writes will, and the scope ends (showing the box of a
 // failed read) before anything else happens. False when the read failed.
@@ -119,50 +108,35 @@ bool planRead(Read read)
     return read();
 }
 
-// The shares of the sales whose codes lie in [first, last], by store and
-// customer, added to those read before.
-bool readShares(const QString &sCutoff, qint64 first, qint64 last, std::vector<Share> &shares)
+// The codes of the sales the reclaim takes, by store and customer, each
+// customer's in code order.
+using CandidateSales = std::map<std::pair<int, int>, std::vector<int>>;
+
+// Adds those with codes in [first, last], read along the sales' primary
+// key, so the read takes as long as its range whatever the indexes.
+bool readCandidateRange(const QString &sCutoff, qint64 first, qint64 last, CandidateSales &candidates)
 {
     RecordsetPtr rs;
-    if (OpenRecordset(rs, QStringLiteral("SELECT t_sale.c_office, t_sale.c_customer, COUNT(*) FROM") + kReclaimJoin
+    if (OpenRecordset(rs, QStringLiteral("SELECT t_sale.code, t_sale.c_office, t_sale.c_customer FROM") + kReclaimJoin
                               + reclaimWhere(sCutoff) + QStringLiteral(" AND t_sale.code BETWEEN ")
                               + QString::number(first) + QStringLiteral(" AND ") + QString::number(last)
-                              + QStringLiteral(" GROUP BY t_sale.c_office, t_sale.c_customer"
-                                               " ORDER BY t_sale.c_office, t_sale.c_customer"))
+                              + QStringLiteral(" ORDER BY t_sale.code"))
         < 0)
         return false;
-    const auto before = std::ptrdiff_t(shares.size());
     for (; rs && !rs->Eof(); rs->MoveNext())
-        shares.push_back({rs->Fields(0).toInt(), rs->Fields(1).toInt(), rs->Fields(2).toInt()});
+        candidates[{rs->Fields(1).toInt(), rs->Fields(2).toInt()}].push_back(rs->Fields(0).toInt());
     CloseRS(rs);
-    // One share per customer and store, in order, whatever range his
-    // sales came from.
-    std::inplace_merge(shares.begin(), shares.begin() + before, shares.end(), byStoreAndCustomer);
-    std::size_t kept = 0;
-    for (std::size_t i = 1; i < shares.size(); ++i) {
-        if (shares[i].office == shares[kept].office && shares[i].customer == shares[kept].customer)
-            shares[kept].sales += shares[i].sales;
-        else
-            shares[++kept] = shares[i];
-    }
-    if (!shares.empty())
-        shares.resize(kept + 1);
     return true;
 }
 
 // The scopes, store by store and within a store by customer code, each of
 // at most slicing.sales sales to change as counted now. The sales are read
-// a range of slicing.planCodes sale codes at a time, then the sales of
-// each customer with more than a scope's worth; every read in a scope of
-// its own, slicing.duringPlan told between them.
+// a range of slicing.planCodes sale codes at a time, each read in a scope
+// of its own, slicing.duringPlan told between them.
 bool planReclaim(const QString &sCutoff, const sales::ReclaimSlicing &slicing, std::vector<ReclaimScope> &scopes)
 {
     const int maxSales = std::max(1, slicing.sales);
     const qint64 rangeCodes = std::max(1, slicing.planCodes);
-    const auto told = [&slicing](int done, int parts) {
-        if (slicing.duringPlan)
-            slicing.duringPlan(done, parts);
-    };
     qint64 first = 0;
     qint64 last = -1; // no sale: no range
     if (!planRead([&] {
@@ -177,14 +151,18 @@ bool planReclaim(const QString &sCutoff, const sales::ReclaimSlicing &slicing, s
             return true;
         }))
         return false;
-    const int parts = int((last - first + rangeCodes) / rangeCodes);
-    told(0, parts);
-    std::vector<Share> shares;
-    for (int part = 0; part < parts; ++part) {
-        const qint64 from = first + qint64(part) * rangeCodes;
-        if (!planRead([&] { return readShares(sCutoff, from, std::min(last, from + rangeCodes - 1), shares); }))
-            return false;
-        told(part + 1, parts);
+    const int ranges = int((last - first + rangeCodes) / rangeCodes);
+    CandidateSales candidates;
+    for (int range = 0; range <= ranges; ++range) {
+        if (range > 0) {
+            const qint64 from = first + qint64(range - 1) * rangeCodes;
+            if (!planRead([&] {
+                    return readCandidateRange(sCutoff, from, std::min(last, from + rangeCodes - 1), candidates);
+                }))
+                return false;
+        }
+        if (slicing.duringPlan)
+            slicing.duringPlan(range, ranges);
     }
 
     ReclaimScope open;
@@ -194,28 +172,25 @@ bool planReclaim(const QString &sCutoff, const sales::ReclaimSlicing &slicing, s
         open.customers.clear();
         open.sales = 0;
     };
-    for (const Share &share : shares) {
-        if (share.office != open.office || open.sales + share.sales > maxSales)
+    for (const auto &[storeAndCustomer, codes] : candidates) {
+        const auto [office, customer] = storeAndCustomer;
+        const int sales = int(codes.size());
+        if (office != open.office || open.sales + sales > maxSales)
             close();
-        open.office = share.office;
+        open.office = office;
         open.cutoff = sCutoff;
-        if (share.sales <= maxSales) {
-            open.customers.push_back(share.customer);
-            open.sales += share.sales;
+        if (sales <= maxSales) {
+            open.customers.push_back(customer);
+            open.sales += sales;
             continue;
         }
         // One customer with more than a scope's worth (the walk-in
         // customer of a busy store, say): ranges of his sales, each up to
         // the next range's first sale, the last up to his last sale now.
-        std::vector<int> codes;
-        if (!planRead([&] { return readCandidateSales(candidateSales(sCutoff, share.office, {share.customer}), codes); }))
-            return false;
-        told(parts, parts);
         for (std::size_t i = 0; i < codes.size(); i += std::size_t(maxSales)) {
             const std::size_t next = i + std::size_t(maxSales);
-            ReclaimScope range{share.office, {share.customer}, codes[i],
-                               next < codes.size() ? codes[next] - 1 : codes.back(), sCutoff,
-                               int(std::min(next, codes.size()) - i)};
+            ReclaimScope range{office, {customer}, codes[i], next < codes.size() ? codes[next] - 1 : codes.back(),
+                               sCutoff, int(std::min(next, codes.size()) - i)};
             scopes.push_back(range);
         }
     }

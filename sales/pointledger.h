@@ -78,13 +78,11 @@ struct ReclaimOutcome {
 // of as many of its customers (by code) as keep it within `sales` sales
 // to change; a customer with more gets scopes of his own over ranges of
 // his sales. The plan reads the sales a range of `planCodes` sale codes at
-// a time (then the sales of each customer with more than a scope's
-// worth), so that no read of it lasts long. duringPlan, when set, runs
-// before the plan's first read with 0 of its ranges and after each read
-// with the ranges read (all of them after each customer's); afterPlan
-// once with the plan's figures before the first scope; afterScope after
-// each kept scope (a deferred one's too) with the outcome so far. All run
-// while no scope is open.
+// a time, so that no read of it lasts long. duringPlan, when set, runs
+// before the plan's first read and after each, with the ranges read so far
+// and all of them; afterPlan once with the plan's figures before the first
+// scope; afterScope after each kept scope (a deferred one's too) with the
+// outcome so far. All run while no scope is open.
 inline constexpr int kReclaimScopeSales = 1000;
 inline constexpr int kReclaimPlanCodes = 50000;
 struct ReclaimSlicing {

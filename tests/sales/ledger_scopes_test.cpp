@@ -152,10 +152,10 @@ TEST_F(PointReclaimCuts, AnyCutEndsWhereOneScopeWouldAndEveryScopeIsWhole)
     }
 }
 
-// The plan reads the sales a range of sale codes at a time, then the sales
-// of each customer with more than a scope's worth, and tells between its
-// reads, with no scope open then; however the ranges fall, it plans as
-// one read does and the run ends where one scope would.
+// The plan reads the sales a range of sale codes at a time and tells
+// between its reads, with no scope open then; however the ranges fall, it
+// plans as one read does (a busy guest's sales cut into ranges of their
+// own too) and the run ends where one scope would.
 TEST_F(PointReclaimCuts, ThePlanReadInRangesTellsBetweenThemAndPlansAsOneRead)
 {
     keepStart();
@@ -166,14 +166,13 @@ TEST_F(PointReclaimCuts, ThePlanReadInRangesTellsBetweenThemAndPlansAsOneRead)
         const char *name;
         int planCodes;
     } cases[] = {
-        {"one read, as before", sales::kReclaimPlanCodes}, // the plan the others must make
+        {"one read", sales::kReclaimPlanCodes}, // the plan the others must make
         {"a sale code a read", 1},
         {"two codes a read", 2},
         {"seven codes a read", 7},
         {"the last read one code long", last - first},
     };
     sales::ReclaimOutcome onePlan;
-    int customerReads = -1;
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         backToStart();
@@ -193,20 +192,14 @@ TEST_F(PointReclaimCuts, ThePlanReadInRangesTellsBetweenThemAndPlansAsOneRead)
 
         EXPECT_TRUE(outcome.done) << outcome.error.toStdString();
         EXPECT_FALSE(toldInAScope);
-        const int parts = (last - first) / c.planCodes + 1;
-        ASSERT_GT(told.size(), parts);
-        for (int i = 0; i <= parts; ++i)
-            EXPECT_EQ(told[i], std::make_pair(i, parts)) << "range " << i;
-        for (qsizetype i = parts + 1; i < told.size(); ++i)
-            EXPECT_EQ(told[i], std::make_pair(parts, parts)) << "after a customer's read";
-        if (customerReads < 0) {
+        const int ranges = (last - first) / c.planCodes + 1;
+        QList<std::pair<int, int>> expected;
+        for (int i = 0; i <= ranges; ++i)
+            expected.append({i, ranges});
+        EXPECT_EQ(told, expected);
+        if (c.planCodes == sales::kReclaimPlanCodes)
             onePlan = planned;
-            customerReads = int(told.size()) - parts - 1;
-            EXPECT_GT(customerReads, 0) << "a busy guest's sales read";
-        }
-        EXPECT_EQ(int(told.size()) - parts - 1, customerReads);
         EXPECT_EQ(planned.plannedScopes, onePlan.plannedScopes);
-        EXPECT_EQ(planned.plannedSales, onePlan.plannedSales);
         EXPECT_EQ(planned.plannedSales, candidates);
         EXPECT_EQ(outcome.scopes, onePlan.plannedScopes);
         EXPECT_TRUE(boxes->shown.isEmpty()) << boxes->lastText().toStdString();
