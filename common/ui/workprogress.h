@@ -9,17 +9,18 @@
 
 class QWidget;
 
-// Work of seconds on the window thread (the program keeps its work there),
-// shown while it runs: the wait cursor at once and, once the work has
-// lasted about half a second, a modal window over the caller's with a
-// caption, a line saying what is being done and a bar of how far it has
-// got; work shorter than that shows no window, so a small list's export
-// does not flash one. Nothing else of the program takes a click or a key
-// meanwhile (one made before the window shows waits for the work's end, or
-// goes nowhere once the window shows), and every update lets the windows repaint, so a box answered just before
-// leaves no picture behind and the program never looks hung. There is no
-// cancel button: work that starts runs to its end. The window closes when
-// the object goes.
+// Work of seconds on the window thread (the program keeps its work there;
+// only a step that shares nothing with it, such as packing a file, runs
+// beside it: runAside), shown while it runs: the wait cursor at once and,
+// once the work has lasted about half a second, a modal window over the
+// caller's with a caption, a line saying what is being done and a bar of
+// how far it has got. Shorter work shows no window, so a small list's
+// export does not flash one. Nothing else of the program takes a click or
+// a key meanwhile (one made before the window shows waits for the work's
+// end, or goes nowhere once the window shows), and every update lets the
+// windows repaint, so a box answered just before leaves no picture behind
+// and the program never looks hung. There is no cancel button: work that
+// starts runs to its end. The window closes when the object goes.
 //
 //     WorkProgress progress(this, caption, "...");
 //     progress.setStage(label, total);
