@@ -11,6 +11,7 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <map>
 #include <optional>
 #include <set>
 #include <vector>
@@ -97,28 +98,72 @@ bool readCandidateSales(const QString &sWhere, std::vector<int> &codes)
     return true;
 }
 
-// The scopes, store by store and within a store by customer code, each of
-// at most iMaxSales sales to change as counted now.
-bool planReclaim(const QString &sCutoff, int iMaxSales, std::vector<ReclaimScope> &scopes)
+// Runs one read of the plan in a scope of its own that locks nothing: the
+// reads go where the writes will, and the scope ends (showing the box of a
+// failed read) before anything else happens. False when the read failed.
+template <typename Read>
+bool planRead(Read read)
 {
-    struct Share {
-        int office;
-        int customer;
-        int sales;
-    };
-    std::vector<Share> shares;
+    DbTransaction peek(DbTransaction::Contended);
+    return read();
+}
+
+// The codes of the sales the reclaim takes, by store and customer, each
+// customer's in code order.
+using CandidateSales = std::map<std::pair<int, int>, std::vector<int>>;
+
+// Adds those with codes in [first, last], read along the sales' primary
+// key, so the read takes as long as its range whatever the indexes.
+bool readCandidateRange(const QString &sCutoff, qint64 first, qint64 last, CandidateSales &candidates)
+{
     RecordsetPtr rs;
-    if (OpenRecordset(rs, QStringLiteral("SELECT t_sale.c_office, t_sale.c_customer, COUNT(*) FROM") + kReclaimJoin
-                              + reclaimWhere(sCutoff)
-                              + QStringLiteral(" GROUP BY t_sale.c_office, t_sale.c_customer"
-                                               " ORDER BY t_sale.c_office, t_sale.c_customer"))
+    if (OpenRecordset(rs, QStringLiteral("SELECT t_sale.code, t_sale.c_office, t_sale.c_customer FROM") + kReclaimJoin
+                              + reclaimWhere(sCutoff) + QStringLiteral(" AND t_sale.code BETWEEN ")
+                              + QString::number(first) + QStringLiteral(" AND ") + QString::number(last)
+                              + QStringLiteral(" ORDER BY t_sale.code"))
         < 0)
         return false;
-    if (rs)
-        shares.reserve(std::size_t(rs->RecordCount()));
     for (; rs && !rs->Eof(); rs->MoveNext())
-        shares.push_back({rs->Fields(0).toInt(), rs->Fields(1).toInt(), rs->Fields(2).toInt()});
+        candidates[{rs->Fields(1).toInt(), rs->Fields(2).toInt()}].push_back(rs->Fields(0).toInt());
     CloseRS(rs);
+    return true;
+}
+
+// The scopes, store by store and within a store by customer code, each of
+// at most slicing.sales sales to change as counted now. The sales are read
+// a range of slicing.planCodes sale codes at a time, each read in a scope
+// of its own, slicing.duringPlan told between them.
+bool planReclaim(const QString &sCutoff, const sales::ReclaimSlicing &slicing, std::vector<ReclaimScope> &scopes)
+{
+    const int maxSales = std::max(1, slicing.sales);
+    const qint64 rangeCodes = std::max(1, slicing.planCodes);
+    qint64 first = 0;
+    qint64 last = -1; // no sale: no range
+    if (!planRead([&] {
+            RecordsetPtr rs;
+            if (OpenRecordset(rs, QStringLiteral("SELECT MIN(code), MAX(code) FROM t_sale")) < 0)
+                return false;
+            if (rs && !rs->Eof() && !rs->Fields(0).isEmpty()) {
+                first = rs->Fields(0).toLongLong();
+                last = rs->Fields(1).toLongLong();
+            }
+            CloseRS(rs);
+            return true;
+        }))
+        return false;
+    const int ranges = int((last - first + rangeCodes) / rangeCodes);
+    CandidateSales candidates;
+    for (int range = 0; range <= ranges; ++range) {
+        if (range > 0) {
+            const qint64 from = first + qint64(range - 1) * rangeCodes;
+            if (!planRead([&] {
+                    return readCandidateRange(sCutoff, from, std::min(last, from + rangeCodes - 1), candidates);
+                }))
+                return false;
+        }
+        if (slicing.duringPlan)
+            slicing.duringPlan(range, ranges);
+    }
 
     ReclaimScope open;
     auto close = [&] {
@@ -127,27 +172,25 @@ bool planReclaim(const QString &sCutoff, int iMaxSales, std::vector<ReclaimScope
         open.customers.clear();
         open.sales = 0;
     };
-    for (const Share &share : shares) {
-        if (share.office != open.office || open.sales + share.sales > iMaxSales)
+    for (const auto &[storeAndCustomer, codes] : candidates) {
+        const auto [office, customer] = storeAndCustomer;
+        const int sales = int(codes.size());
+        if (office != open.office || open.sales + sales > maxSales)
             close();
-        open.office = share.office;
+        open.office = office;
         open.cutoff = sCutoff;
-        if (share.sales <= iMaxSales) {
-            open.customers.push_back(share.customer);
-            open.sales += share.sales;
+        if (sales <= maxSales) {
+            open.customers.push_back(customer);
+            open.sales += sales;
             continue;
         }
         // One customer with more than a scope's worth (the walk-in
         // customer of a busy store, say): ranges of his sales, each up to
         // the next range's first sale, the last up to his last sale now.
-        std::vector<int> codes;
-        if (!readCandidateSales(candidateSales(sCutoff, share.office, {share.customer}), codes))
-            return false;
-        for (std::size_t i = 0; i < codes.size(); i += std::size_t(iMaxSales)) {
-            const std::size_t next = i + std::size_t(iMaxSales);
-            ReclaimScope range{share.office, {share.customer}, codes[i],
-                               next < codes.size() ? codes[next] - 1 : codes.back(), sCutoff,
-                               int(std::min(next, codes.size()) - i)};
+        for (std::size_t i = 0; i < codes.size(); i += std::size_t(maxSales)) {
+            const std::size_t next = i + std::size_t(maxSales);
+            ReclaimScope range{office, {customer}, codes[i], next < codes.size() ? codes[next] - 1 : codes.back(),
+                               sCutoff, int(std::min(next, codes.size()) - i)};
             scopes.push_back(range);
         }
     }
@@ -315,26 +358,26 @@ ReclaimOutcome ReclaimNonMemberPoints(int iDays, const ReclaimSlicing &slicing)
         outcome.done = true;
         return outcome;
     }
-    // Whose points go, store by store, read once and without a lock; the
+    // Whose points go, store by store, read first and without a lock; the
     // scopes then take them a slice at a time, so that a store's tills
     // wait for one slice at most instead of the whole chain's run.
     std::vector<ReclaimScope> scopes;
-    {
-        // A scope of its own that locks nothing: the reads go where the
-        // writes will, and it ends before any lock is taken.
-        DbTransaction peek(DbTransaction::Contended);
-        const QString now = GetSQLValue(QStringLiteral("SELECT NOW()"));
+    QString now;
+    try {
+        if (!planRead([&now] {
+                now = GetSQLValue(QStringLiteral("SELECT NOW()"));
+                return true;
+            }))
+            return outcome;
         const QString cutoff = ReclaimCutoff(now, iDays);
         if (cutoff.isEmpty()) {
             outcome.error = QStringLiteral("서버의 날짜를 읽을 수 없습니다: ") + now;
             return outcome;
         }
-        try {
-            if (!planReclaim(cutoff, std::max(1, slicing.sales), scopes))
-                return outcome; // the failed read has shown its box
-        } catch (const DbError &) {
-            return outcome;
-        }
+        if (!planReclaim(cutoff, slicing, scopes))
+            return outcome; // the failed read has shown its box
+    } catch (const DbError &) {
+        return outcome;
     }
     outcome.plannedScopes = int(scopes.size());
     for (const ReclaimScope &scope : scopes)

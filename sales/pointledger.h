@@ -77,12 +77,18 @@ struct ReclaimOutcome {
 // How the reclaim cuts its work. A scope takes the sales of one store and
 // of as many of its customers (by code) as keep it within `sales` sales
 // to change; a customer with more gets scopes of his own over ranges of
-// his sales. afterPlan, when set, runs once with the plan's figures before
-// the first scope; afterScope after each kept scope (a deferred one's
-// too) with the outcome so far. Both run while no scope is open.
+// his sales. The plan reads the sales a range of `planCodes` sale codes at
+// a time, so that no read of it lasts long. duringPlan, when set, runs
+// before the plan's first read and after each, with the ranges read so far
+// and all of them; afterPlan once with the plan's figures before the first
+// scope; afterScope after each kept scope (a deferred one's too) with the
+// outcome so far. All run while no scope is open.
 inline constexpr int kReclaimScopeSales = 1000;
+inline constexpr int kReclaimPlanCodes = 50000;
 struct ReclaimSlicing {
     int sales = kReclaimScopeSales;
+    int planCodes = kReclaimPlanCodes;
+    std::function<void(int ranges, int of)> duringPlan;
     std::function<void(const ReclaimOutcome &)> afterPlan;
     std::function<void(const ReclaimOutcome &)> afterScope;
 };

@@ -7,11 +7,26 @@
 #include <QDialog>
 #include <QLabel>
 #include <QProgressBar>
+#include <QTimer>
 #include <QVBoxLayout>
+
+#include <atomic>
+#include <exception>
+#include <thread>
 
 namespace {
 
 int g_running = 0;
+
+// Work shorter than this shows no window: it would only flash.
+constexpr int kShowDelayMs = 500;
+int g_showDelayMs = kShowDelayMs;
+
+// How often the window thread looks up while a step runs aside: the window
+// shows on time even when nothing else wakes it.
+constexpr int kAsideTickMs = 50;
+
+std::function<void(const std::function<void()> &)> g_asideHook;
 
 } // namespace
 
@@ -55,16 +70,17 @@ protected:
 WorkProgress::WorkProgress(QWidget *over, const QString &caption, const QString &label)
 {
     ++g_running;
+    m_started.start();
     // Work run without windows (a tool, a bench) shows nothing.
     if (!qobject_cast<QApplication *>(QCoreApplication::instance()))
         return;
     QWidget *parent = over ? over->window() : QApplication::activeWindow();
     m_window = new Window(parent, caption, label);
     QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-    m_window->show();
     // The window system's news too: a box closed just now has exposed what
     // it covered, and the first stage may take seconds.
-    refresh(true);
+    if (!heldFault() && !showIfDue())
+        refresh(true);
 }
 
 WorkProgress::~WorkProgress()
@@ -92,7 +108,7 @@ void WorkProgress::setStage(const QString &label, int total)
     m_window->line->setText(label);
     m_window->bar->setRange(0, qMax(0, total));
     m_window->bar->setValue(0);
-    refresh();
+    update();
 }
 
 void WorkProgress::setProgress(int done, const QString &label)
@@ -103,17 +119,98 @@ void WorkProgress::setProgress(int done, const QString &label)
         m_window->line->setText(label);
     if (m_window->bar->maximum() > 0)
         m_window->bar->setValue(qBound(0, done, m_window->bar->maximum()));
-    refresh();
+    update();
+}
+
+void WorkProgress::runAside(const std::function<void()> &step)
+{
+    if (!m_window || heldFault()) {
+        step();
+        return;
+    }
+    std::exception_ptr thrown;
+    std::atomic<bool> done{false};
+    QObject waker; // a call posted to it ends the window thread's wait at once
+    std::thread worker([&] {
+        try {
+            if (g_asideHook)
+                g_asideHook(step);
+            else
+                step();
+        } catch (...) {
+            thrown = std::current_exception();
+        }
+        done.store(true);
+        QMetaObject::invokeMethod(&waker, [] {}, Qt::QueuedConnection);
+    });
+    // Wakes the wait now and then, so the window shows on time even when
+    // nothing else happens.
+    QTimer tick;
+    tick.start(kAsideTickMs);
+    while (!done.load()) {
+        showIfDue();
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents | inputFlags());
+    }
+    worker.join();
+    if (thrown)
+        std::rethrow_exception(thrown);
+}
+
+void WorkProgress::update()
+{
+    if (!heldFault() && !showIfDue())
+        refresh();
+}
+
+bool WorkProgress::showIfDue()
+{
+    if (!m_window || m_window->isVisible() || m_started.elapsed() < g_showDelayMs || platform::messageBoxesHeld())
+        return false;
+    m_window->show();
+    refresh(true);
+    return true;
+}
+
+bool WorkProgress::heldFault() const
+{
+    if (!platform::messageBoxesHeld())
+        return false;
+    platform::reportHeldModal(QStringLiteral("progress: ") + m_window->line->text());
+    return true;
 }
 
 void WorkProgress::refresh(bool withWindowSystem)
 {
-    if (platform::messageBoxesHeld()) {
-        platform::reportHeldModal(QStringLiteral("progress: ") + m_window->line->text());
-        return;
-    }
     if (withWindowSystem)
         QGuiApplication::sync();
     else
-        QCoreApplication::processEvents();
+        QCoreApplication::processEvents(inputFlags());
+}
+
+QEventLoop::ProcessEventsFlags WorkProgress::inputFlags() const
+{
+    // Until the window shows, nothing blocks a click or a key on the other
+    // windows: they wait in the queue instead. Once it shows, what comes in
+    // meets a modal window and goes nowhere.
+    return m_window && m_window->isVisible() ? QEventLoop::AllEvents : QEventLoop::ExcludeUserInputEvents;
+}
+
+WorkProgress::ScopedShowDelay::ScopedShowDelay(int ms) : m_previous(g_showDelayMs)
+{
+    g_showDelayMs = ms;
+}
+
+WorkProgress::ScopedShowDelay::~ScopedShowDelay()
+{
+    g_showDelayMs = m_previous;
+}
+
+WorkProgress::ScopedAsideHook::ScopedAsideHook(std::function<void(const std::function<void()> &)> around)
+{
+    g_asideHook = std::move(around);
+}
+
+WorkProgress::ScopedAsideHook::~ScopedAsideHook()
+{
+    g_asideHook = nullptr;
 }

@@ -122,8 +122,9 @@ QString exportSheet(const spread::SpreadModel &sheet, QWidget *over, const QStri
         WorkProgress progress(over, kProgressCaption, rowsLine(0, sheet.maxRows()));
         progress.setStage(rowsLine(0, sheet.maxRows()), sheet.maxRows());
         request.rowsWritten = [&progress](int done, int rows) { progress.setProgress(done, rowsLine(done, rows)); };
-        request.closing = [&progress] {
+        request.packing = [&progress](const std::function<void()> &pack) {
             progress.setStage(QStringLiteral("엑셀 파일을 저장하고 있습니다.\n잠시 기다려 주십시오."));
+            progress.runAside(pack);
         };
         written = WriteSheetWorkbook(sheet, request);
         if (QFileInfo(folder).isDir())

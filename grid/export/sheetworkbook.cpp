@@ -239,9 +239,12 @@ SheetWorkbookResult WriteSheetWorkbook(const spread::SpreadModel &sheet, const S
             request.rowsWritten(r, rows);
     }
 
-    if (request.closing)
-        request.closing();
-    const lxw_error closeErr = workbook_close(book);
+    lxw_error closeErr = LXW_NO_ERROR;
+    const std::function<void()> pack = [book, &closeErr] { closeErr = workbook_close(book); };
+    if (request.packing)
+        request.packing(pack);
+    else
+        pack();
     keep(closeErr);
     if (err != LXW_NO_ERROR) {
         result.error = lxwText(err);

@@ -14,15 +14,17 @@ class SpreadModel;
 // widths as the grid shows them.
 // A large grid takes seconds: rowsWritten, when set, is told every
 // kSheetProgressRows grid rows and once all are written (rows written, all
-// rows); closing is told before the workbook is packed into its file, the
-// last and long step, which tells nothing until it is done.
+// rows). packing, when set, is handed the last and long step, which tells
+// nothing until it is done: the packing of the workbook into its file. It
+// runs pack, on any thread (pack touches nothing but the workbook), and
+// returns once pack has; unset, pack runs at once.
 inline constexpr int kSheetProgressRows = 2000;
 struct SheetWorkbookRequest {
     QString path;
     QString sheetName = QStringLiteral("Sheet1");
     bool headerRows = true;
     std::function<void(int written, int rows)> rowsWritten;
-    std::function<void()> closing;
+    std::function<void(const std::function<void()> &pack)> packing;
 };
 
 struct SheetWorkbookResult {

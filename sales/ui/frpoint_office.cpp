@@ -267,10 +267,17 @@ void fRPoint_Office::ReclaimPoints(int iDays)
     sales::ReclaimOutcome outcome;
     {
         // A chain's old sales take seconds to go through: the window says
-        // how far it has got between the scopes, never inside one.
-        WorkProgress progress(this, QStringLiteral("포인트회수"),
-                              QStringLiteral("회수할 매출을 찾고 있습니다.\n잠시 기다려 주십시오."));
+        // how far it has got between the plan's reads and between the
+        // scopes, never inside one.
+        const QString finding = QStringLiteral("회수할 매출을 찾고 있습니다.\n잠시 기다려 주십시오.");
+        WorkProgress progress(this, QStringLiteral("포인트회수"), finding);
         sales::ReclaimSlicing slicing;
+        slicing.duringPlan = [&progress, &finding](int ranges, int of) {
+            if (ranges == 0)
+                progress.setStage(finding, of);
+            else
+                progress.setProgress(ranges);
+        };
         slicing.afterPlan = [&progress](const sales::ReclaimOutcome &plan) {
             progress.setStage(reclaimLine(plan), plan.plannedScopes);
         };

@@ -13,6 +13,7 @@
 #include "common/ui/controlhelpers.h"
 #include "common/ui/formctrl.h"
 #include "common/ui/formregistry.h"
+#include "common/ui/workprogress.h"
 #include "controls/spread/spreadgrid.h"
 #include "database/modmysqlfunc.h"
 #include "grid/chart/graphchart.h"
@@ -70,7 +71,6 @@ namespace keysweep {
 // The questions and notices the rows meet.
 inline const QString kDeleteQuestion = q("box: 선택된 자료를 정말로 삭제 하시겠습니까?");
 inline const QString kExcelQuestion = q("box: 엑셀로 자료를 내보내기 하시겠습니까?");
-inline const QString kExportProgress = q("WorkProgress: 엑셀로 내보내기");
 inline const QString kPreview = q("FrmSPPrint_Preview: 스프레드 인쇄 미리보기");
 inline const QString kPrintDialog = q("FrmSPPrint_PrintDlg: Print");
 inline const QString kNothingFound = q("검색된 결과가 없습니다.");
@@ -304,7 +304,8 @@ protected:
     }
 
     // F8 from the control, or click() with the focus there: asked once,
-    // answered Yes, exported once under its progress window.
+    // answered Yes, exported once; a list this short shows no progress
+    // window.
     KeyRow exportedRow(std::string name, std::function<QWidget *()> at, std::function<void()> click = {},
                        std::function<void()> arrange = {})
     {
@@ -313,7 +314,7 @@ protected:
                 .key = click ? 0 : int(Qt::Key_F8),
                 .act = std::move(click),
                 .visits = {yes()},
-                .opened = {kExcelQuestion, kExportProgress},
+                .opened = {kExcelQuestion},
                 .arrange = std::move(arrange),
                 .check = [this] { EXPECT_EQ(opener->files.size(), 1); }};
     }
@@ -508,6 +509,9 @@ protected:
 
     TestDatabase db{TestDatabase::WithDemoData};
     modal::ScopedRealMessageBoxes realBoxes;
+    // The demo data's lists are short: their work never lasts as long as
+    // this, however busy the machine.
+    WorkProgress::ScopedShowDelay shortWork{10 * 60 * 1000};
     platform::ScopedLaunchRecorder launcher;
     platform::ScopedOpenRecorder opener;
     ScopedSettingsFolder settings;

@@ -4,6 +4,7 @@
 // another till waits while the other store's goes on.
 #include "ledger_fixture.h"
 
+#include "common/ui/workprogress.h"
 #include "sales/points.h"
 #include "sales/ui/frpoint_office.h"
 #include "support/lockprobe.h"
@@ -32,6 +33,7 @@ TEST_F(LedgerDbTest, AReclaimThatCannotFinishTellsWithItsRowsFree)
     fRPoint_Office w;
     w.show();
     QApplication::setActiveWindow(&w);
+    WorkProgress::ScopedShowDelay atOnce(0); // as long as a reclaim that shows its window
 
     // One scope a store: 강남점's, then 마포점's.
     const QString notDone = QStringLiteral("포인트를 회수하지 못했습니다. 바뀐 자료는 없습니다.");

@@ -152,6 +152,61 @@ TEST_F(PointReclaimCuts, AnyCutEndsWhereOneScopeWouldAndEveryScopeIsWhole)
     }
 }
 
+// The plan reads the sales a range of sale codes at a time and tells
+// between its reads, with no scope open then; however the ranges fall, it
+// plans as one read does (a busy guest's sales cut into ranges of their
+// own too) and the run ends where one scope would.
+TEST_F(PointReclaimCuts, ThePlanReadInRangesTellsBetweenThemAndPlansAsOneRead)
+{
+    keepStart();
+    const ReclaimEnd reference = oneScopeReclaim(kCutoff);
+    const int first = db.value("SELECT MIN(code) FROM t_sale").toInt();
+    const int last = db.value("SELECT MAX(code) FROM t_sale").toInt();
+    const struct {
+        const char *name;
+        int planCodes;
+    } cases[] = {
+        {"one read", sales::kReclaimPlanCodes}, // the plan the others must make
+        {"a sale code a read", 1},
+        {"two codes a read", 2},
+        {"seven codes a read", 7},
+        {"the last read one code long", last - first},
+    };
+    sales::ReclaimOutcome onePlan;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        backToStart();
+        sales::ReclaimSlicing slicing;
+        slicing.sales = 3; // the busy guests get ranges of their own
+        slicing.planCodes = c.planCodes;
+        QList<std::pair<int, int>> told;
+        bool toldInAScope = false;
+        slicing.duringPlan = [&](int ranges, int of) {
+            told.append({ranges, of});
+            toldInAScope = toldInAScope || platform::messageBoxesHeld();
+        };
+        sales::ReclaimOutcome planned;
+        slicing.afterPlan = [&planned](const sales::ReclaimOutcome &plan) { planned = plan; };
+
+        const sales::ReclaimOutcome outcome = sales::ReclaimNonMemberPoints(90, slicing);
+
+        EXPECT_TRUE(outcome.done) << outcome.error.toStdString();
+        EXPECT_FALSE(toldInAScope);
+        const int ranges = (last - first) / c.planCodes + 1;
+        QList<std::pair<int, int>> expected;
+        for (int i = 0; i <= ranges; ++i)
+            expected.append({i, ranges});
+        EXPECT_EQ(told, expected);
+        if (c.planCodes == sales::kReclaimPlanCodes)
+            onePlan = planned;
+        EXPECT_EQ(planned.plannedScopes, onePlan.plannedScopes);
+        EXPECT_EQ(planned.plannedSales, candidates);
+        EXPECT_EQ(outcome.scopes, onePlan.plannedScopes);
+        EXPECT_TRUE(boxes->shown.isEmpty()) << boxes->lastText().toStdString();
+        EXPECT_TRUE(reclaimEnd() == reference) << "the end of one scope";
+    }
+}
+
 // Another session holds a guest for the whole run: each scope that takes
 // him lets go in a second and waits for a later pass; the scopes after his
 // go on and are kept, each whole. Still held at the end, the run stops, and

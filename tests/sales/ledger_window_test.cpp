@@ -1,6 +1,7 @@
 #include "ledger_fixture.h"
 
 #include "common/ui/formlayout.h"
+#include "common/ui/workprogress.h"
 #include "controls/date/periodfield.h"
 #include "controls/spread/spreadgrid.h"
 #include "grid/formini.h"
@@ -289,6 +290,7 @@ TEST_F(LedgerWindowTest, F8ExportsTheGrid)
 
 TEST_F(LedgerWindowTest, F8OrTheButtonWhileTheExportWritesDoesNothing)
 {
+    WorkProgress::ScopedShowDelay atOnce(0); // as long as an export that shows its window
     addPurchase(kGangnam, "2009-03-10", 500);
     fRPoint_Office &w = load();
     searchStore(q("강남"));
@@ -409,6 +411,7 @@ TEST_F(LedgerWindowTest, AReclaimThatFailsSaysThatNothingChanged)
 
 TEST_F(LedgerWindowTest, TheReclaimShowsThatItWorksOverTheRepaintedWindowAndRunsOnce)
 {
+    WorkProgress::ScopedShowDelay atOnce(0); // as long as a reclaim that shows its window
     loginAs(kSeoulStaff);
     fixServerNow("2009-06-30 10:00:00");
     addSale(kGangnam, kGuest, "2009-03-05", 0, 30, 0);
@@ -452,9 +455,12 @@ TEST_F(LedgerWindowTest, TheReclaimShowsThatItWorksOverTheRepaintedWindowAndRuns
     EXPECT_GT(paintsBeforeWork, 0) << "the window under the answered box repainted before the work";
     EXPECT_DOUBLE_EQ(pointsBeforeWork, 50) << "shown before the work began";
     EXPECT_EQ(line, q("회수할 매출을 찾고 있습니다.\n잠시 기다려 주십시오."));
-    // One scope a store, the bar by scopes, the line by sales.
+    // The plan's one range of sale codes read, then one scope a store, the
+    // bar by scopes, the line by sales.
     const QString taking = q("포인트를 회수하고 있습니다.\n매출 ");
     const QList<Seen> expected{
+        {0, 1, line},
+        {1, 1, line},
         {0, 2, taking + q("0 / 2건")},
         {1, 2, taking + q("1 / 2건")},
         {2, 2, taking + q("2 / 2건")},

@@ -13,6 +13,11 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <chrono>
+#include <condition_variable>
+#include <functional>
+#include <mutex>
+
 class RepaintWatch : public QObject {
 public:
     explicit RepaintWatch(QWidget *window) : m_window(window) { qApp->installEventFilter(this); }
@@ -41,4 +46,48 @@ private:
     QPointer<QWidget> m_window;
     int m_paints = 0;
     int m_boxesClosed = 0;
+};
+
+// Paints of the widgets a test picks, counted on the window thread and
+// waited for from another: a step that runs beside the window thread waits
+// until the windows have repainted meanwhile.
+class PaintCounter : public QObject {
+public:
+    explicit PaintCounter(std::function<bool(const QWidget *)> counts) : m_counts(std::move(counts))
+    {
+        qApp->installEventFilter(this);
+    }
+    ~PaintCounter() override { qApp->removeEventFilter(this); }
+    PaintCounter(const PaintCounter &) = delete;
+    PaintCounter &operator=(const PaintCounter &) = delete;
+
+    int count() const
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return m_paints;
+    }
+    // From any thread: until `paints` have been counted, 10 s at most
+    // (the window thread stands still then); whether they were.
+    bool waitFor(int paints) const
+    {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        return m_painted.wait_for(lock, std::chrono::seconds(10), [&] { return m_paints >= paints; });
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *e) override
+    {
+        if (e->type() == QEvent::Paint && watched->isWidgetType() && m_counts(static_cast<QWidget *>(watched))) {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            ++m_paints;
+            m_painted.notify_all();
+        }
+        return false;
+    }
+
+private:
+    std::function<bool(const QWidget *)> m_counts;
+    mutable std::mutex m_mutex;
+    mutable std::condition_variable m_painted;
+    int m_paints = 0;
 };

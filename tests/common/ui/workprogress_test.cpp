@@ -2,6 +2,7 @@
 
 #include "platform/messagebox.h"
 #include "support/qtext.h"
+#include "support/repaintwatch.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -12,6 +13,8 @@
 #include <QWidget>
 
 #include <functional>
+#include <stdexcept>
+#include <thread>
 
 #include <gtest/gtest.h>
 
@@ -41,10 +44,33 @@ QDialog *progressWindow()
     return qobject_cast<QDialog *>(QApplication::activeModalWidget());
 }
 
+// A delay no test's work reaches.
+constexpr int kNotYetMs = 10 * 60 * 1000;
+
+// The titles of the modal windows that showed.
+class ModalWindows : public QObject {
+public:
+    ModalWindows() { qApp->installEventFilter(this); }
+    ~ModalWindows() override { qApp->removeEventFilter(this); }
+    QStringList titles;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *e) override
+    {
+        if (e->type() == QEvent::Show && watched->isWidgetType()) {
+            const auto *w = static_cast<QWidget *>(watched);
+            if (w->isWindow() && w->isModal())
+                titles << w->windowTitle();
+        }
+        return false;
+    }
+};
+
 } // namespace
 
 TEST(WorkProgress, AModalWindowWithTheWaitCursorShowsHowFarAndGoesAtTheEnd)
 {
+    WorkProgress::ScopedShowDelay atOnce(0);
     PaintedWindow under;
     QPointer<QDialog> window;
     {
@@ -88,28 +114,111 @@ TEST(WorkProgress, AModalWindowWithTheWaitCursorShowsHowFarAndGoesAtTheEnd)
 TEST(WorkProgress, TheWindowsUnderneathRepaintAtEveryUpdate)
 {
     // What a box closed just before the work, or anything else, left to
-    // paint is painted at once, not when the work ends.
-    struct Case {
+    // paint is painted at once, not when the work ends, whether the
+    // progress window shows yet or not.
+    struct Update {
         const char *name;
         std::function<void(WorkProgress &)> update;
     };
-    const Case cases[] = {
+    const Update updates[] = {
         {"a new stage", [](WorkProgress &p) { p.setStage(q("저장하고 있습니다.")); }},
         {"steps done", [](WorkProgress &p) { p.setProgress(3); }},
     };
-    PaintedWindow under;
-    under.update();
-    WorkProgress progress(&under, q("엑셀로 내보내기"), q("쓰고 있습니다."));
-    EXPECT_GT(under.paints, 0) << "on opening";
-    progress.setStage(q("쓰고 있습니다."), 10);
-    for (const Case &c : cases) {
-        SCOPED_TRACE(c.name);
-        under.paints = 0;
+    const struct {
+        const char *name;
+        int showDelayMs;
+        bool shown;
+    } windows[] = {
+        {"the window shown", 0, true},
+        {"the window not shown yet", kNotYetMs, false},
+    };
+    for (const auto &w : windows) {
+        SCOPED_TRACE(w.name);
+        WorkProgress::ScopedShowDelay delay(w.showDelayMs);
+        PaintedWindow under;
         under.update();
-        EXPECT_EQ(under.paints, 0);
-        c.update(progress);
-        EXPECT_GT(under.paints, 0);
+        WorkProgress progress(&under, q("엑셀로 내보내기"), q("쓰고 있습니다."));
+        EXPECT_GT(under.paints, 0) << "on opening";
+        progress.setStage(q("쓰고 있습니다."), 10);
+        EXPECT_EQ(progressWindow() != nullptr, w.shown);
+        for (const Update &u : updates) {
+            SCOPED_TRACE(u.name);
+            under.paints = 0;
+            under.update();
+            EXPECT_EQ(under.paints, 0);
+            u.update(progress);
+            EXPECT_GT(under.paints, 0);
+        }
     }
+}
+
+TEST(WorkProgress, ShortWorkShowsOnlyTheWaitCursorAndLongerWorkTheWindowWithWhatItSaysByThen)
+{
+    PaintedWindow under;
+    ModalWindows shown;
+    {
+        WorkProgress::ScopedShowDelay notYet(kNotYetMs);
+        WorkProgress progress(&under, q("엑셀로 내보내기"), q("쓰고 있습니다."));
+        progress.setStage(q("쓰고 있습니다. 0 / 10"), 10);
+        progress.setProgress(10);
+        progress.setStage(q("저장하고 있습니다."));
+        progress.runAside([] {});
+        ASSERT_TRUE(QGuiApplication::overrideCursor());
+        EXPECT_EQ(QGuiApplication::overrideCursor()->shape(), Qt::WaitCursor);
+        EXPECT_TRUE(WorkProgress::running());
+    }
+    EXPECT_EQ(shown.titles, QStringList()) << "no window flashed";
+    EXPECT_FALSE(QGuiApplication::overrideCursor());
+    EXPECT_FALSE(WorkProgress::running());
+
+    // Past the delay, the next update shows the window over the caller's.
+    WorkProgress::ScopedShowDelay soon(1);
+    WorkProgress progress(&under, q("포인트회수"), q("회수할 매출을 찾고 있습니다."));
+    progress.setStage(q("회수할 매출을 찾고 있습니다."), 10);
+    int done = 0;
+    EXPECT_TRUE(QTest::qWaitFor([&] {
+        progress.setProgress(++done);
+        return progressWindow() != nullptr;
+    }));
+    QDialog *window = progressWindow();
+    ASSERT_TRUE(window);
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(window->parentWidget(), &under);
+    EXPECT_EQ(shown.titles, QStringList{q("포인트회수")});
+    auto *bar = window->findChild<QProgressBar *>();
+    ASSERT_TRUE(bar);
+    EXPECT_EQ(bar->maximum(), 10);
+    EXPECT_EQ(bar->value(), qMin(done, 10));
+}
+
+TEST(WorkProgress, AStepRunAsideLeavesTheWindowsRepaintingAndTheBusyBarMovingUntilItEnds)
+{
+    // The step waits for what the window thread does meanwhile: the window
+    // shown once the delay has passed, the busy bar painted again and
+    // again, and the window underneath repainted.
+    WorkProgress::ScopedShowDelay delay(100);
+    PaintedWindow under;
+    PaintCounter bars([](const QWidget *w) { return qobject_cast<const QProgressBar *>(w) != nullptr; });
+    PaintCounter underneath([&under](const QWidget *w) { return w == &under; });
+    WorkProgress progress(&under, q("엑셀로 내보내기"), q("엑셀 파일을 저장하고 있습니다."));
+    const int barsBefore = bars.count();
+    under.update();
+    std::thread::id stepThread;
+    bool repainted = false;
+    progress.runAside([&] {
+        stepThread = std::this_thread::get_id();
+        repainted = bars.waitFor(barsBefore + 5) && underneath.waitFor(1);
+    });
+    EXPECT_NE(stepThread, std::this_thread::get_id());
+    EXPECT_TRUE(repainted) << "bar " << bars.count() - barsBefore << " times, underneath " << underneath.count();
+    QDialog *window = progressWindow();
+    ASSERT_TRUE(window);
+    auto *bar = window->findChild<QProgressBar *>();
+    ASSERT_TRUE(bar);
+    EXPECT_EQ(bar->maximum(), 0) << "busy";
+
+    // What the step throws comes out here, once it has ended.
+    EXPECT_THROW(progress.runAside([] { throw std::runtime_error("full disk"); }), std::runtime_error);
 }
 
 TEST(WorkProgress, AnUpdateInsideADatabaseScopeIsAFaultAndRunsNothing)
@@ -121,6 +230,7 @@ TEST(WorkProgress, AnUpdateInsideADatabaseScopeIsAFaultAndRunsNothing)
         platform::setHeldModalFault([&faults](const QString &what) { faults << what; });
     PaintedWindow under;
     {
+        WorkProgress::ScopedShowDelay atOnce(0);
         WorkProgress progress(&under, q("포인트회수"), q("회수하고 있습니다."));
         platform::MessageBoxHold scope;
         under.paints = 0;
@@ -128,6 +238,12 @@ TEST(WorkProgress, AnUpdateInsideADatabaseScopeIsAFaultAndRunsNothing)
         progress.setProgress(1, q("매출 1건"));
         EXPECT_EQ(under.paints, 0);
         EXPECT_EQ(faults, QStringList{q("progress: 매출 1건")});
+        // A step run aside there runs here, nothing else meanwhile.
+        std::thread::id stepThread;
+        progress.runAside([&stepThread] { stepThread = std::this_thread::get_id(); });
+        EXPECT_EQ(stepThread, std::this_thread::get_id());
+        EXPECT_EQ(under.paints, 0);
+        EXPECT_EQ(faults.size(), 2);
     }
     platform::setHeldModalFault(previous);
 }

@@ -8,6 +8,7 @@
 #include "platform/userpaths.h"
 #include "common/appstate.h"
 #include "common/msgbox.h"
+#include "common/ui/workprogress.h"
 #include "support/modalscript.h"
 #include "support/repaintwatch.h"
 
@@ -18,6 +19,8 @@
 #include <QProgressBar>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <thread>
 
 #include <gtest/gtest.h>
 
@@ -227,24 +230,34 @@ TEST_F(ExcelExportTest, AFolderThatCannotBeMadeIsReportedAsAFailure)
     EXPECT_EQ(GridSnapshot::of(m_grid), before);
 }
 
-TEST_F(ExcelExportTest, ALongListShowsHowFarTheExportIsOverTheRepaintedList)
+// A list window of `rows` rows, shown.
+SpreadGrid *showList(QWidget &list, int rows)
 {
-    // A list window of 4,500 rows, its question answered in a real box.
-    QWidget list;
     list.resize(600, 400);
     auto *grid = new SpreadGrid(&list);
     grid->resize(600, 400);
     spread::SpreadModel &m = *grid->sheet();
     m.setMaxCols(2);
     m.setText(1, spread::HeaderRowBase, QStringLiteral("번호"));
-    m.setMaxRows(4500);
-    std::vector<QStringList> rows;
-    for (int r = 1; r <= 4500; ++r)
-        rows.push_back({QString::number(r), QStringLiteral("상품")});
-    m.setRows(1, std::move(rows));
+    m.setMaxRows(rows);
+    std::vector<QStringList> texts;
+    for (int r = 1; r <= rows; ++r)
+        texts.push_back({QString::number(r), QStringLiteral("상품")});
+    m.setRows(1, std::move(texts));
     list.show();
     QApplication::setActiveWindow(&list);
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&list));
+    static_cast<void>(QTest::qWaitForWindowExposed(&list));
+    return grid;
+}
+
+TEST_F(ExcelExportTest, ALongListShowsHowFarTheExportIsOverTheRepaintedList)
+{
+    // A list window of 4,500 rows, its question answered in a real box;
+    // the export as long as one that shows its window.
+    WorkProgress::ScopedShowDelay atOnce(0);
+    QWidget list;
+    SpreadGrid *grid = showList(list, 4500);
+    ASSERT_TRUE(list.isVisible());
 
     modal::ScopedRealMessageBoxes realBoxes;
     RepaintWatch watch(&list);
@@ -298,6 +311,60 @@ TEST_F(ExcelExportTest, ALongListShowsHowFarTheExportIsOverTheRepaintedList)
     const XlsxSheet xl = ReadXlsxFirstSheet(path);
     ASSERT_TRUE(xl.ok) << xl.error.toStdString();
     EXPECT_EQ(xl.text(4501, 1), QStringLiteral("4500"));
+}
+
+TEST_F(ExcelExportTest, WhileTheFileIsPackedTheBarKeepsMovingOverTheRepaintedList)
+{
+    // The packing tells nothing until it is done; it runs beside the
+    // window thread, which meanwhile repaints the busy bar again and again
+    // and the list underneath. The packing waits here until they have.
+    WorkProgress::ScopedShowDelay atOnce(0);
+    QWidget list;
+    SpreadGrid *grid = showList(list, 100);
+    const QString path = QDir(expFolder()).filePath(QStringLiteral("Exp090312_143005.xlsx"));
+    PaintCounter bars([](const QWidget *w) {
+        return qobject_cast<const QProgressBar *>(w) && w->window()->objectName() == QStringLiteral("WorkProgress");
+    });
+    PaintCounter underneath([&list](const QWidget *w) { return w == &list; });
+    std::thread::id packedOn;
+    bool packedBefore = true;
+    bool packedThen = false;
+    bool repainted = false;
+    WorkProgress::ScopedAsideHook hook([&](const std::function<void()> &pack) {
+        packedOn = std::this_thread::get_id();
+        packedBefore = QFileInfo::exists(path);
+        const int barsBefore = bars.count();
+        const int listBefore = underneath.count();
+        QMetaObject::invokeMethod(&list, [&list] { list.update(); });
+        pack();
+        packedThen = QFileInfo::exists(path);
+        repainted = bars.waitFor(barsBefore + 5) && underneath.waitFor(listBefore + 1);
+    });
+
+    ASSERT_EQ(ExportToExcelFile(grid, QStringLiteral("Sheet1"), true, true), path);
+
+    EXPECT_NE(packedOn, std::this_thread::get_id()) << "packed beside the window thread";
+    EXPECT_FALSE(packedBefore);
+    EXPECT_TRUE(packedThen);
+    EXPECT_TRUE(repainted) << "bar " << bars.count() << " times, list " << underneath.count();
+    EXPECT_FALSE(QApplication::activeModalWidget());
+    const XlsxSheet xl = ReadXlsxFirstSheet(path);
+    ASSERT_TRUE(xl.ok) << xl.error.toStdString();
+    EXPECT_EQ(xl.text(101, 1), QStringLiteral("100"));
+}
+
+TEST_F(ExcelExportTest, AShortExportShowsNoProgressWindow)
+{
+    // Three rows are written long before the progress window is due.
+    WorkProgress::ScopedShowDelay notYet(10 * 60 * 1000);
+    fillShopGrid();
+    modal::Script script;
+
+    const QString path = ExportToExcelFile(&m_grid, QStringLiteral("Sheet1"), true, true);
+
+    EXPECT_EQ(script.opened(), QStringList()) << "no window flashed";
+    EXPECT_TRUE(ReadXlsxFirstSheet(path).ok);
+    EXPECT_FALSE(QGuiApplication::overrideCursor());
 }
 
 TEST(ExcelExportNames, LogNameHasNoPointBeforeLog)
