@@ -123,6 +123,9 @@ void SetupSumSpread(SpreadGrid *spSum, SpreadGrid *spList, int lLabelCol)
             sum->setColWidth(c, list->colWidth(c));
         }
     }
+    // From now on too: a total wider than its column widens the list's
+    // column with it, and the user's widths reach the totals.
+    spSum->followColumnsOf(spList);
     CommonSpreadDesign(spSum, true, false, true, true, true);
     spSum->setOperationMode(spread::OperationMode::Normal);
     spSum->setSelectBlockOptions(0);

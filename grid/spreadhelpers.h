@@ -38,7 +38,10 @@ inline void DeleteSpreadRow(spread::SpreadGrid *sp, int &&lRow, bool bShowNote, 
 }
 
 // Shapes the one-row total grid after its list grid: columns, hidden
-// columns, widths, look and the label "[합 계]" in the label column.
+// columns, widths, look and the label "[합 계]" in the label column. The
+// widths stay in step afterwards: a total too wide for its column widens
+// the list's column too, and a width the user gives the list's column
+// reaches the total's.
 void SetupSumSpread(spread::SpreadGrid *spSum, spread::SpreadGrid *spList, int lLabelCol);
 
 // "SUM(R1C5:R12C5)" for column 5 of a list of 12 rows.

@@ -5,6 +5,7 @@
 #include "controls/spread/spreadmodel.h"
 
 #include <QApplication>
+#include <QFontMetricsF>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -65,7 +66,9 @@ void SpreadDelegate::paint(QPainter *p, const QStyleOptionViewItem &option, cons
         p->setClipRect(option.rect);
         p->setFont(cellFontFor(m_sheet->font(), f));
         p->setPen(fore);
-        p->drawText(option.rect.adjusted(3, 0, -3, 0), static_cast<int>(cellAlignmentFor(f)), text);
+        const QRect room = option.rect.adjusted(kTextMargin, 0, -kTextMargin, 0);
+        text = fittedCellText(f, text, QFontMetricsF(p->font(), p->device()), room.width());
+        p->drawText(room, static_cast<int>(cellAlignmentFor(f)), text);
         p->restore();
     }
     if (option.state & QStyle::State_HasFocus) {

@@ -15,6 +15,9 @@ class SpreadDelegate : public QStyledItemDelegate {
 public:
     SpreadDelegate(SpreadGrid *grid, SpreadModel *sheet);
 
+    // Pixels between a cell's edge and its text, on either side.
+    static constexpr int kTextMargin = 3;
+
     void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
     QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
     void setEditorData(QWidget *editor, const QModelIndex &index) const override;

@@ -1,5 +1,6 @@
 #include "controls/spread/spreadgrid.h"
 
+#include "controls/spread/cellstyle.h"
 #include "controls/spread/spreaddelegate.h"
 #include "controls/spread/spreadheaderview.h"
 
@@ -126,6 +127,10 @@ SpreadGrid::SpreadGrid(QWidget *parent) : QTableView(parent)
         syncRowHeaderWidth();
     });
     connect(m_sheet, &QAbstractItemModel::rowsRemoved, this, &SpreadGrid::syncRowHeaderWidth);
+    connect(m_sheet, &QAbstractItemModel::dataChanged, this, [this](const QModelIndex &from, const QModelIndex &to) {
+        fitNumbersOf(from.column() + 1, to.column() + 1, from.row() + 1, to.row() + 1);
+    });
+    connect(m_sheet, &QAbstractItemModel::modelReset, this, [this] { fitNumbersOf(1, m_sheet->maxCols(), 1, m_sheet->maxRows()); });
 
     verticalHeader()->setDefaultSectionSize(rowHeightToPixels(m_sheet->rowHeight(All)));
     syncAllColumns();
@@ -191,24 +196,14 @@ int SpreadGrid::rowLabelWidth() const
     const int rows = m_sheet->maxRows();
     if (rows < 1)
         return 0;
-    QString label = m_sheet->headerData(rows - 1, Qt::Vertical, Qt::DisplayRole).toString();
+    const QString label = m_sheet->headerData(rows - 1, Qt::Vertical, Qt::DisplayRole).toString();
     if (label.isEmpty())
         return 0;
-    // Every digit as wide as the widest, so that no number of as many
-    // digits needs more: the width changes only with the digit count.
     const QHeaderView *header = verticalHeader();
-    const QFontMetrics fm = header->fontMetrics();
-    QChar widest = QLatin1Char('0');
-    for (char d = '1'; d <= '9'; ++d)
-        if (fm.horizontalAdvance(QLatin1Char(d)) > fm.horizontalAdvance(widest))
-            widest = QLatin1Char(d);
-    for (QChar &c : label)
-        if (c.isDigit())
-            c = widest;
     QStyleOptionHeader opt;
     opt.initFrom(header);
     opt.orientation = Qt::Vertical;
-    opt.text = label;
+    opt.text = widestDigitsOf(label, QFontMetricsF(header->font(), header));
     return header->style()->sizeFromContents(QStyle::CT_HeaderSection, &opt, QSize(), header).width();
 }
 
@@ -219,6 +214,105 @@ void SpreadGrid::followRowHeaderOf(SpreadGrid *lead)
     if (lead)
         m_rowHeaderLeadLink = connect(lead, &SpreadGrid::rowHeaderWidthChanged, this, [this] { syncRowHeaderWidth(); });
     syncRowHeaderWidth();
+}
+
+void SpreadGrid::followColumnsOf(SpreadGrid *lead)
+{
+    disconnect(m_columnsLeadLink);
+    disconnect(m_columnsScrollLink);
+    m_columnsLead = lead;
+    if (!lead)
+        return;
+    m_columnsLeadLink = connect(lead->sheet(), &SpreadModel::colWidthChanged, this, &SpreadGrid::followColumnWidth);
+    m_columnsScrollLink = connect(lead, &SpreadGrid::horizontalOffsetChanged, this, &SpreadGrid::followScroll);
+    setHorizontalScrollMode(ScrollPerPixel);
+    fitNumbersOf(1, m_sheet->maxCols(), 1, m_sheet->maxRows());
+    followScroll();
+}
+
+void SpreadGrid::followScroll()
+{
+    if (!m_columnsLead)
+        return;
+    // By pixels, as far as lead goes: scrolled to its end lead shows its
+    // last column at its right edge, where this grid, wider without a
+    // vertical scroll bar, would stop short.
+    const int offset = m_columnsLead->horizontalOffset();
+    QScrollBar *bar = horizontalScrollBar();
+    if (bar->maximum() < offset)
+        bar->setMaximum(offset);
+    bar->setValue(offset);
+}
+
+void SpreadGrid::updateGeometries()
+{
+    QTableView::updateGeometries();
+    followScroll();
+    tellHorizontalOffset();
+}
+
+void SpreadGrid::scrollContentsBy(int dx, int dy)
+{
+    QTableView::scrollContentsBy(dx, dy);
+    tellHorizontalOffset();
+}
+
+void SpreadGrid::tellHorizontalOffset()
+{
+    if (horizontalOffset() == m_toldOffset)
+        return;
+    m_toldOffset = horizontalOffset();
+    emit horizontalOffsetChanged(m_toldOffset);
+}
+
+void SpreadGrid::followColumnWidth(int col)
+{
+    if (!m_columnsLead)
+        return;
+    const SpreadModel *lead = m_columnsLead->sheet();
+    const int first = col == All ? 1 : col, last = col == All ? std::min(m_sheet->maxCols(), lead->maxCols()) : col;
+    for (int c = std::max(first, 1); c <= last && c <= m_sheet->maxCols() && c <= lead->maxCols(); ++c)
+        if (!lead->colHidden(c) && m_sheet->colWidth(c) != lead->colWidth(c))
+            m_sheet->setColWidth(c, lead->colWidth(c));
+}
+
+void SpreadGrid::fitNumbersOf(int col1, int col2, int row1, int row2)
+{
+    if (!m_columnsLead)
+        return;
+    SpreadModel *lead = m_columnsLead->sheet();
+    for (int c = std::max(col1, 1); c <= std::min({col2, m_sheet->maxCols(), lead->maxCols()}); ++c) {
+        if (m_sheet->colHidden(c) || lead->colHidden(c))
+            continue;
+        int need = 0;
+        for (int r = std::max(row1, 1); r <= std::min(row2, m_sheet->maxRows()); ++r)
+            if (m_sheet->cellType(c, r) == CellType::Number)
+                need = std::max(need, cellTextWidth(c, r));
+        // The lead's column widens, and this one with it.
+        if (need > colWidthToPixels(m_sheet->colWidth(c)))
+            lead->setColWidth(c, colWidthForPixels(need));
+    }
+}
+
+int SpreadGrid::cellTextWidth(int col, int row) const
+{
+    const QString text = m_sheet->displayText(col, row);
+    if (text.isEmpty())
+        return 0;
+    const QFontMetricsF fm(cellFontFor(m_sheet->font(), m_sheet->cellFormat(col, row)), viewport());
+    // The view draws a cell one pixel narrower than its column, for the grid line.
+    return static_cast<int>(std::ceil(fm.horizontalAdvance(text))) + 2 * SpreadDelegate::kTextMargin + (showGrid() ? 1 : 0);
+}
+
+double SpreadGrid::colWidthForPixels(int px) const
+{
+    if (px <= 4)
+        return 0;
+    const double ch = QFontMetricsF(m_sheet->font()).horizontalAdvance(QLatin1Char('0'));
+    double units = std::ceil((px - 4) / ch * 100.0) / 100.0;
+    while (colWidthToPixels(units) < px)
+        units += 0.01;
+    return units;
 }
 
 void SpreadGrid::syncAllColumns()

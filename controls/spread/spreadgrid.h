@@ -67,6 +67,9 @@
 //    setColHeadersShow, setRowHeadersShow/rowHeadersShow,
 //    rowHeaderWidth() (column 0's width, wider when the largest row number
 //    needs it), followRowHeaderOf(list) (a total grid's, kept as the list's);
+//    followColumnsOf(list) (a total grid's widths and sideways scrolling
+//    kept as the list's, whose columns widen for its figures),
+//    cellTextWidth(col,row);
 //    setGridShowHoriz/Vert; setNoBeep; setArrowCursor;
 //    colWidthToPixels/pixelsToColWidth/rowHeightToPixels (this screen).
 //  Signals: click(col,row), dblClick(col,row) (header row 0 and row header
@@ -177,6 +180,15 @@ public:
     // This grid's row header as wide as lead's, now and whenever lead's
     // changes: a total grid's columns stay under its list's.
     void followRowHeaderOf(SpreadGrid *lead);
+    // This grid's shown columns as wide as lead's, whenever lead's change
+    // (from code or by the user), and scrolled sideways as lead is; a
+    // number of this grid too wide for its column widens lead's column, and
+    // so its own: a total grid's figures show whole and stay under their
+    // columns. Null: no longer.
+    void followColumnsOf(SpreadGrid *lead);
+    // The pixels a column needs to show the cell's text whole: the text in
+    // the cell's font, its margins and the grid line.
+    int cellTextWidth(int col, int row) const;
     void setGridShowHoriz(bool on);
     void setGridShowVert(bool on);
     bool noBeep() const { return m_noBeep; }
@@ -216,6 +228,9 @@ signals:
     void beforeSort(int col, Qt::SortOrder order, bool *cancel);
     void afterSort(int col, Qt::SortOrder order);
     void rowHeaderWidthChanged(int px);
+    // The cells moved sideways: px is how far the first column now lies
+    // left of the view's edge.
+    void horizontalOffsetChanged(int px);
 
 protected:
     bool event(QEvent *event) override;
@@ -230,6 +245,8 @@ protected:
     void commitData(QWidget *editor) override;
     void closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint hint) override;
     bool edit(const QModelIndex &index, EditTrigger trigger, QEvent *event) override;
+    void updateGeometries() override;
+    void scrollContentsBy(int dx, int dy) override;
 
 private:
     bool keyDownFilter(QKeyEvent *event);
@@ -243,6 +260,11 @@ private:
     void syncHeader();
     void syncRowHeaderWidth();
     int rowLabelWidth() const;
+    void followColumnWidth(int col);
+    void followScroll();
+    void tellHorizontalOffset();
+    void fitNumbersOf(int col1, int col2, int row1, int row2);
+    double colWidthForPixels(int px) const;
     void syncAppearance();
     void headerPressed(QObject *header, QMouseEvent *event, bool release);
 
@@ -269,6 +291,10 @@ private:
     int m_rowHeaderWidth = -1;
     QPointer<SpreadGrid> m_rowHeaderLead;
     QMetaObject::Connection m_rowHeaderLeadLink;
+    QPointer<SpreadGrid> m_columnsLead;
+    QMetaObject::Connection m_columnsLeadLink;
+    QMetaObject::Connection m_columnsScrollLink;
+    int m_toldOffset = 0;
     bool m_noBeep = false;
     bool m_gridHoriz = true;
     bool m_gridVert = true;

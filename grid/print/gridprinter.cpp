@@ -107,6 +107,16 @@ double GridPrinter::colWidthPt(int col) const
     return units * toPoints(pointMetrics(m_sheet.font()).horizontalAdvance(QLatin1Char('0'))) + kColPadding;
 }
 
+double GridPrinter::rowLabelWidthPt(int row) const
+{
+    const QString label = m_sheet.headerDisplayText(0, row);
+    if (label.isEmpty())
+        return 0;
+    const QFontMetricsF fm = pointMetrics(m_sheet.cellFont(0, row));
+    // A point to spare: a printer's glyphs may come out a little wider.
+    return toPoints(fm.horizontalAdvance(spread::widestDigitsOf(label, fm))) + 2 * kTextPadding + 1.0;
+}
+
 QFont GridPrinter::hfFont(const HfFont &f) const
 {
     QFont font = m_sheet.font();
@@ -187,6 +197,8 @@ void GridPrinter::layout()
         }
     }
     m_rowHeaderW = m_printRowHeaders ? colWidthPt(0) : 0;
+    if (m_rowHeaderW > 0 && !m_rows.empty())
+        m_rowHeaderW = std::max(m_rowHeaderW, rowLabelWidthPt(m_rows.back()));
     double gridW = m_rowHeaderW;
     for (double w : m_colW)
         gridW += w;
@@ -418,6 +430,12 @@ void GridPrinter::paintGrid(QPainter &painter, int page) const
     auto headerBox = [&](const QRectF &rect, int col, int row) {
         drawBox(rect, headerBack, headerText, m_sheet.cellFont(col, row), Qt::AlignCenter, m_sheet.headerDisplayText(col, row));
     };
+    // As on screen, a number too wide for its cell prints as '#'s: the
+    // printer's own metrics, in points as the painter draws.
+    auto fittedText = [&](const QRectF &rect, const spread::CellFormat &f, const QFont &font, const QString &text) {
+        const QFontMetricsF fm(deviceFont(font, fontScale), painter.device());
+        return spread::fittedCellText(f, text, fm, rect.width() - 2 * kTextPadding);
+    };
     auto cellBox = [&](const QRectF &rect, int col, int row) {
         const spread::CellFormat f = m_sheet.cellFormat(col, row);
         QColor back, fore(Qt::black);
@@ -427,8 +445,8 @@ void GridPrinter::paintGrid(QPainter &painter, int page) const
             if (!fore.isValid())
                 fore = Qt::black;
         }
-        drawBox(rect, back, fore, spread::cellFontFor(m_sheet.font(), f), spread::cellAlignmentFor(f),
-                m_sheet.displayText(col, row));
+        const QFont font = spread::cellFontFor(m_sheet.font(), f);
+        drawBox(rect, back, fore, font, spread::cellAlignmentFor(f), fittedText(rect, f, font, m_sheet.displayText(col, row)));
     };
 
     auto colIndex = [&](int col) -> int {

@@ -58,6 +58,9 @@ public:
     // heights, in points of the page.
     QRectF gridArea() const { return m_gridArea; }
     double headerHeight() const { return m_headerHeight; }
+    // The printed row headers' width, unscaled: the designed one, or what
+    // the largest printed row number needs; 0 when none print.
+    double rowHeaderWidth() const { return m_rowHeaderW; }
     double footerHeight() const { return m_footerHeight; }
     const std::vector<HfLine> &headerLines() const { return m_header; }
     const std::vector<HfLine> &footerLines() const { return m_footer; }
@@ -86,6 +89,8 @@ private:
     };
 
     double colWidthPt(int col) const;
+    // What a row header needs to print the row's label whole.
+    double rowLabelWidthPt(int row) const;
     double headerLinesHeight(const std::vector<HfLine> &lines) const;
     double hfLinesWidth(const std::vector<HfLine> &lines) const;
     QFont hfFont(const HfFont &f) const;

@@ -36,7 +36,7 @@ void fRSale::InitListGrid()
         SetSpreadNumberCell(list, c, 0, true, -1, true, false);
     for (int c : {RsCode, RsQtySum, RsAmountSum})
         SetColHidden(list, c, true);
-    // Set up once: the total grid keeps the design's widths afterwards.
+    // Set up once; the totals' widths keep in step with the list's from then on.
     SetupSumSpread(spSum(), list, 6);
     for (int c : {RsQty, RsAmount})
         SetSpreadNumberCell(spSum(), c, 0, true, -1, true, false);

@@ -6,8 +6,11 @@
 #include "common/appstate.h"
 #include "common/popupnote.h"
 
+#include <QApplication>
 #include <QHeaderView>
 #include <QPoint>
+#include <QScrollBar>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -347,6 +350,85 @@ TEST(SetupSumSpread, TheTotalsRowHeaderStaysAsWideAsTheLists)
         EXPECT_EQ(sum->verticalHeader()->width(), f.grid->verticalHeader()->width());
         EXPECT_EQ(f.grid->rowHeaderWidth() > designed, c.rows > 0) << "six digits need more than the design";
     }
+}
+
+// A total wider than its column widens it and the list's column with it, so
+// that it shows whole and stays under its column; a smaller total later
+// leaves the width. The user's widths of the list's column reach the total.
+TEST(SetupSumSpread, ATotalWiderThanItsColumnWidensItAndTheListsColumnTogether)
+{
+    TestListForm f;
+    f.form->resize(600, 440);
+    f.fill(numberedRows(3), 4);
+    SpreadModel *list = f.grid->sheet();
+    list->setColWidth(2, 6.5);
+    SetSpreadNumberCell(f.grid, 2, 0, true, -1, true, false);
+    auto *sum = new SpreadGrid(f.form.get());
+    sum->setGeometry(0, 405, 600, 30);
+    sum->sheet()->setMaxRows(1);
+    SetupSumSpread(sum, f.grid, 1);
+    SetSpreadNumberCell(sum, 2, 0, true, -1, true, false);
+    f.form->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(f.form.get(), 20000));
+    const double designed = list->colWidth(2);
+    auto inStep = [&] {
+        EXPECT_EQ(sum->sheet()->colWidth(2), list->colWidth(2));
+        // The columns start at the same places in both grids.
+        for (int c = 1; c <= 3; ++c)
+            EXPECT_EQ(sum->verticalHeader()->width() + sum->columnViewportPosition(c),
+                      f.grid->verticalHeader()->width() + f.grid->columnViewportPosition(c))
+                << "column " << c + 1;
+    };
+    const struct {
+        const char *name;
+        const char *total;
+        bool widens;
+    } cases[] = {
+        {"a total that fits", "41000", false},
+        {"a year's quantity", "450012", true},
+        {"a million rows' amount", "19096113000", true},
+        {"a smaller total again", "7", false},
+    };
+    double width = designed;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        sum->sheet()->setText(2, 1, QString::fromLatin1(c.total));
+        EXPECT_GE(sum->columnWidth(1), sum->cellTextWidth(2, 1));
+        EXPECT_EQ(list->colWidth(2) > width, c.widens);
+        width = list->colWidth(2);
+        inStep();
+    }
+
+    // The user drags the list column's edge, wider and then narrower.
+    QHeaderView *header = f.grid->horizontalHeader();
+    for (int dx : {40, -80}) {
+        SCOPED_TRACE(dx);
+        const int edge = header->sectionViewportPosition(1) + header->sectionSize(1) - 1;
+        QTest::mousePress(header->viewport(), Qt::LeftButton, {}, QPoint(edge, 5));
+        for (int step = 1; step <= 4; ++step)
+            QTest::mouseMove(header->viewport(), QPoint(edge + dx * step / 4, 5));
+        QTest::mouseRelease(header->viewport(), Qt::LeftButton, {}, QPoint(edge + dx, 5));
+        EXPECT_EQ(list->colWidth(2) > width, dx > 0);
+        width = list->colWidth(2);
+        inStep();
+    }
+
+    // A list wider than its window scrolls sideways as the user goes to its
+    // last column, the totals with it: to the very end, where the totals,
+    // wider without the list's vertical scroll bar, would stop a column short.
+    list->setMaxRows(100);
+    QApplication::processEvents();
+    const int room = sum->viewport()->width();
+    ASSERT_GT(room, f.grid->viewport()->width() + 8);
+    list->setColWidth(1, 100);
+    list->setColWidth(3, f.grid->pixelsToColWidth(room - 104));
+    list->setColWidth(4, f.grid->pixelsToColWidth(100));
+    QApplication::processEvents();
+    f.grid->setFocus();
+    QTest::keyClick(f.grid, Qt::Key_End);
+    EXPECT_EQ(f.grid->activeCol(), 4);
+    EXPECT_EQ(f.grid->horizontalScrollBar()->value(), 3) << "column 4 first";
+    inStep();
 }
 
 TEST(SetupSumSpread, ListWithoutRowHeadersLeavesTheTotalsRowHeadersAsDesigned)

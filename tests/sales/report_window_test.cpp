@@ -7,8 +7,10 @@
 #include "grid/formini.h"
 #include "report_fixture.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QFile>
+#include <QHeaderView>
 #include <QPushButton>
 #include <QTest>
 
@@ -206,15 +208,59 @@ TEST_F(SaleWindowTest, StoreUserSeesTheOwnStoreOnly)
     EXPECT_EQ(w.spList()->sheet()->text(3, 1), QStringLiteral("강남점"));
 }
 
-TEST_F(SaleWindowTest, SumGridKeepsItsWidthsAfterAColumnResize)
+// The figures of the year that filled 1,000,000 rows: 1,000,000 pieces and
+// 19,096,113,000 won, here from three sale lines (a million in the
+// database would take a minute), summed by the report itself. After 조회
+// and with the list at 1,000,000 rows (its row header as wide as seven
+// digits), the totals row reads both figures whole under their columns,
+// and the list's columns are as wide as the totals'.
+TEST_F(SaleWindowTest, AYearsTotalsReadWholeUnderTheirColumns)
+{
+    exec("DELETE FROM t_saledetail");
+    exec("DELETE FROM t_sale WHERE code > 1");
+    exec("INSERT INTO t_sale (code, mdate, c_office, c_customer) VALUES (20, '2008-03-12', 2, 2), "
+         "(21, '2008-09-01', 2, 2), (22, '2009-03-11', 4, 2)");
+    exec("INSERT INTO t_saledetail (c_sale, c_product, qnt, mamount) VALUES (20, 2, 400000, 7000000000), "
+         "(21, 2, 350000, 6500000000), (22, 3, 250000, 5596113000)");
+    fRSale w;
+    w.show();
+    ASSERT_TRUE(w.htDate()->setPeriod(QStringLiteral("2008-03-12"), QStringLiteral("2009-03-11")));
+    QTest::mouseClick(w.btnQuery(), Qt::LeftButton);
+    spread::SpreadGrid *list = w.spList();
+    spread::SpreadGrid *sum = w.spSum();
+    ASSERT_EQ(list->sheet()->maxRows(), 3);
+    list->sheet()->setMaxRows(1000000);
+    QApplication::processEvents();
+    EXPECT_EQ(sum->sheet()->displayText(8, 1), QStringLiteral("1,000,000"));
+    EXPECT_EQ(sum->sheet()->displayText(9, 1), QStringLiteral("19,096,113,000"));
+    for (int col : {8, 9}) {
+        SCOPED_TRACE(col);
+        EXPECT_GE(sum->columnWidth(col - 1), sum->cellTextWidth(col, 1)) << "the figure whole";
+        EXPECT_EQ(list->sheet()->colWidth(col), sum->sheet()->colWidth(col));
+        EXPECT_EQ(sum->verticalHeader()->width() + sum->columnViewportPosition(col - 1),
+                  list->verticalHeader()->width() + list->columnViewportPosition(col - 1))
+            << "under its column";
+    }
+}
+
+// The user widens a column of the list by its header's edge: the totals'
+// column follows, so that the totals stay under their columns.
+TEST_F(SaleWindowTest, SumGridFollowsAColumnTheUserWidens)
 {
     fRSale w;
     w.show();
+    setMarch(w);
+    QTest::mouseClick(w.btnQuery(), Qt::LeftButton);
+    QHeaderView *header = w.spList()->horizontalHeader();
     const double before = w.spSum()->sheet()->colWidth(3);
-    w.spList()->sheet()->setColWidth(3, 30);
-    emit w.spList()->colWidthChange(3, 3);
-    EXPECT_DOUBLE_EQ(w.spSum()->sheet()->colWidth(3), before);
-    EXPECT_DOUBLE_EQ(before, 13.0);
+    const int edge = header->sectionViewportPosition(2) + header->sectionSize(2) - 1;
+    QTest::mousePress(header->viewport(), Qt::LeftButton, {}, QPoint(edge, 5));
+    for (int dx = 10; dx <= 40; dx += 10)
+        QTest::mouseMove(header->viewport(), QPoint(edge + dx, 5));
+    QTest::mouseRelease(header->viewport(), Qt::LeftButton, {}, QPoint(edge + 40, 5));
+    EXPECT_GT(w.spList()->sheet()->colWidth(3), before);
+    EXPECT_DOUBLE_EQ(w.spSum()->sheet()->colWidth(3), w.spList()->sheet()->colWidth(3));
+    EXPECT_EQ(w.spSum()->columnViewportPosition(3), w.spList()->columnViewportPosition(3));
 }
 
 // --- what both windows share ---

@@ -557,3 +557,75 @@ TEST_F(SpreadGridTest, DraggingAColumnEdgeStoresTheWidthAndTellsItOnce)
     EXPECT_GT(sheet->colWidth(2), before);
     EXPECT_EQ(grid->columnWidth(1), grid->colWidthToPixels(sheet->colWidth(2)));
 }
+
+// A number wider than its cell shows '#'s, as a spreadsheet does, never some
+// of its digits. Column 2 (a number cell with separators) is compared with
+// text cells drawing given texts: column 3 as wide and aligned alike (where
+// a text is cut at the edge), column 4 wide and right-aligned (its right end
+// shows a text whole). At the width cellTextWidth asks for the number is
+// whole; a pixel less and it is hashes.
+TEST_F(SpreadGridTest, ANumberWiderThanItsCellShowsHashesNeverPartOfItsDigits)
+{
+    fill({"a"});
+    sheet->setTypeNumberShowSep(2, All, true);
+    sheet->setTypeHAlign(4, All, HAlign::Right);
+    sheet->setColWidth(4, 40);
+    grid->setActiveCell(1, 1);
+    const QString shown = QStringLiteral("19,096,113,000");
+    sheet->setText(2, 1, QStringLiteral("19096113000"));
+    ASSERT_EQ(sheet->displayText(2, 1), shown);
+    const int need = grid->cellTextWidth(2, 1);
+    ASSERT_GT(need, grid->fontMetrics().horizontalAdvance(shown));
+    // The narrowest width in units whose column is px pixels.
+    auto unitsFor = [&](int px) {
+        double u = grid->pixelsToColWidth(px);
+        while (grid->colWidthToPixels(u) < px)
+            u += 0.01;
+        while (grid->colWidthToPixels(u - 0.01) >= px)
+            u -= 0.01;
+        return u;
+    };
+    auto picture = [&](int col) {
+        QApplication::processEvents();
+        return grid->viewport()->grab(grid->visualRect(sheet->index(0, col - 1))).toImage();
+    };
+    auto asTextCell = [&](const QString &text) {
+        sheet->setText(3, 1, text);
+        return picture(3);
+    };
+    auto wholeAtTheRightOf = [&](const QString &text, const QImage &cell) {
+        sheet->setText(4, 1, text);
+        const QImage wide = picture(4);
+        return wide.copy(wide.width() - cell.width(), 0, cell.width(), cell.height()) == cell;
+    };
+    const struct {
+        const char *name;
+        int px; // column 2's width
+        HAlign align;
+        bool whole; // else hashes
+    } cases[] = {
+        {"as wide as it needs", need, HAlign::Right, true},
+        {"a pixel short", need - 1, HAlign::Right, false},
+        {"half as wide", need / 2, HAlign::Right, false},
+        {"centred, a pixel short", need - 1, HAlign::Center, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        sheet->setTypeHAlign(2, All, c.align);
+        sheet->setTypeHAlign(3, All, c.align);
+        sheet->setColWidth(2, unitsFor(c.px));
+        sheet->setColWidth(3, sheet->colWidth(2));
+        ASSERT_EQ(grid->columnWidth(1), c.px);
+        const QImage cell = picture(2);
+        if (c.whole) {
+            EXPECT_TRUE(wholeAtTheRightOf(shown, cell));
+            continue;
+        }
+        EXPECT_FALSE(cell == asTextCell(shown)) << "the digits cut at the edge";
+        int hashes = 0;
+        for (int k = 1; k <= 30 && !hashes; ++k)
+            if (asTextCell(QString(k, QLatin1Char('#'))) == cell)
+                hashes = k;
+        EXPECT_GE(hashes, 3);
+    }
+}

@@ -7,6 +7,7 @@
 
 #include <QPrinter>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
@@ -110,4 +111,87 @@ TEST(GridPrinterPdf, KoreanListPrintsOnCountedPagesWithHeadersAndFooters)
     EXPECT_TRUE(pdfText(part, 1).contains("Page:2"));
     // Nothing to print is no success.
     EXPECT_FALSE(p.print(printer, {p.pageCount() + 1}));
+}
+
+namespace {
+
+struct PdfWord {
+    QString text;
+    QRectF box; // points, from the page's top-left corner
+};
+
+// The words of a page as pdftotext places them, whatever a clip hides.
+std::vector<PdfWord> pdfWords(const QString &pdf, int page)
+{
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), {"-bbox", "-f", QString::number(page), "-l", QString::number(page), pdf, "-"});
+    p.waitForFinished(30000);
+    const QString html = QString::fromUtf8(p.readAllStandardOutput());
+    static const QRegularExpression word(
+        QStringLiteral(R"re(<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">([^<]*)</word>)re"));
+    std::vector<PdfWord> out;
+    for (auto it = word.globalMatch(html); it.hasNext();) {
+        const auto m = it.next();
+        out.push_back({m.captured(5), QRectF(QPointF(m.captured(1).toDouble(), m.captured(2).toDouble()),
+                                             QPointF(m.captured(3).toDouble(), m.captured(4).toDouble()))});
+    }
+    return out;
+}
+
+} // namespace
+
+// A list of more than 10,000 rows printed with row headers of the designed
+// width (4 characters): each row number stands whole inside its header, on
+// the first page, where 10,000 begins and on the last; a number wider than
+// its column prints as '#'s, never as the digits that fit.
+TEST(GridPrinterPdf, RowNumbersPrintWholeAndATooWideNumberAsHashes)
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+        GTEST_SKIP() << "pdftotext is not installed";
+    const int rows = 10005;
+    spread::SpreadModel m;
+    m.setMaxCols(2);
+    m.setMaxRows(rows);
+    m.setCellType(2, spread::All, spread::CellType::Number);
+    m.setTypeNumberDecPlaces(2, spread::All, 0);
+    m.setTypeNumberShowSep(2, spread::All, true);
+    for (int r = 1; r <= rows; ++r) {
+        m.setText(1, r, QStringLiteral("고객%1").arg(r));
+        m.setText(2, r, QString::number(r));
+    }
+    m.setText(2, rows, QStringLiteral("19096113000"));
+    m.setColWidth(2, 8);
+    ASSERT_EQ(m.colWidth(0), 4);
+
+    GridPrinter p(m, QPageSize(QPageSize::A4));
+    p.layout();
+    const std::vector<int> pages{1, p.pageOfRow(9999), p.pageOfRow(10000), p.pageCount()};
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath("long.pdf");
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(pdf);
+    ASSERT_TRUE(p.print(printer, pages));
+
+    const double left = p.gridArea().left();
+    const double right = left + p.rowHeaderWidth() * p.scale();
+    for (int i = 0; i < static_cast<int>(pages.size()); ++i) {
+        SCOPED_TRACE(pages[static_cast<std::size_t>(i)]);
+        const std::vector<int> printed = p.pageRows(pages[static_cast<std::size_t>(i)]);
+        int seen = 0;
+        for (const PdfWord &w : pdfWords(pdf, i + 1)) {
+            bool number = false;
+            const int row = w.text.toInt(&number);
+            if (!number || w.box.left() > right + 20 || row < printed.front() || row > printed.back())
+                continue;
+            ++seen;
+            EXPECT_GE(w.box.left(), left) << w.text.toStdString();
+            EXPECT_LE(w.box.right(), right) << w.text.toStdString();
+        }
+        EXPECT_EQ(seen, static_cast<int>(printed.size())) << "every row's number";
+    }
+    const QString last = pdfText(pdf, static_cast<int>(pages.size()));
+    EXPECT_TRUE(last.contains(QStringLiteral("10,004")));
+    EXPECT_TRUE(last.contains(QStringLiteral("####")));
+    EXPECT_FALSE(last.contains(QStringLiteral("113,000"))) << last.toStdString();
 }
