@@ -25,7 +25,9 @@ bool isConnectionLost(long err)
 // this transaction.
 bool isLockConflict(long err)
 {
-    return err == 1205 || err == 1213; // ER_LOCK_WAIT_TIMEOUT, ER_LOCK_DEADLOCK
+    // ER_LOCK_WAIT_TIMEOUT (MariaDB's NOWAIT too), ER_LOCK_DEADLOCK, and a
+    // MySQL server's ER_LOCK_NOWAIT
+    return err == 1205 || err == 1213 || err == 3572;
 }
 
 QString connectMessage(unsigned err)

@@ -1,6 +1,8 @@
 #include "database/codedraw.h"
 
+#include "database/dberror.h"
 #include "database/dbtransaction.h"
+#include "database/guardeddelete.h"
 #include "database/modmysqlfunc.h"
 #include "platform/messagebox.h"
 #include "common/msgbox.h"
@@ -36,22 +38,42 @@ private:
     QString m_name;
 };
 
-enum class Drawn { Stored, Failed, Busy };
+enum class Drawn { Stored, Failed, Busy, HeldUp };
 
 Drawn drawAndInsert(const QString &name, const std::function<QString()> &draw,
                     const std::function<int(const QString &sCode)> &insert, int *rows)
 {
     std::optional<LockRelease> release;
-    // Taken inside the scope: the scope keeps connection 0 from being
-    // silently replaced, which would drop the lock.
-    DbTransaction tx;
-    const QString got = GetSQLValue(QStringLiteral("SELECT GET_LOCK(") + name + QStringLiteral(", ")
-                                    + QString::number(kCodeLockWaitSeconds) + QLatin1Char(')'));
-    if (got != QLatin1String("1"))
-        return tx.ok() ? Drawn::Busy : Drawn::Failed;
-    release.emplace(g_oMySQL[0].get(), name);
-    *rows = insert(draw());
-    return *rows > 0 && tx.commit() ? Drawn::Stored : Drawn::Failed;
+    std::optional<DbError> failure;
+    Drawn drawn = Drawn::Failed;
+    {
+        // Taken inside the scope: the scope keeps connection 0 from being
+        // silently replaced, which would drop the lock. Every other wait of
+        // the scope lasts about a second: the rows the insert locks (a
+        // store's or a branch's among them) are let go of soon, and the try
+        // starts again.
+        DbTransaction tx(DbTransaction::BackOffice);
+        try {
+            const QString got = GetSQLValue(QStringLiteral("SELECT GET_LOCK(") + name + QStringLiteral(", ")
+                                            + QString::number(kCodeLockWaitSeconds) + QLatin1Char(')'));
+            if (got != QLatin1String("1")) {
+                drawn = tx.ok() ? Drawn::Busy : Drawn::Failed;
+            } else {
+                release.emplace(g_oMySQL[0].get(), name);
+                *rows = insert(draw());
+                if (*rows > 0 && tx.commit())
+                    drawn = Drawn::Stored;
+            }
+        } catch (const DbError &e) {
+            failure = e;
+        }
+        tx.rollback();
+        if (tx.lockConflict())
+            return Drawn::HeldUp; // the lock is released on the way out
+    }
+    if (failure)
+        throw *failure;
+    return drawn;
 }
 
 } // namespace
@@ -61,12 +83,16 @@ int InsertWithDrawnCode(const QString &sTable, const std::function<QString()> &d
 {
     Drawn drawn = Drawn::Failed;
     int rows = 0;
-    {
+    const bool ended = RetriedWhileHeld([&] {
+        rows = 0;
         // The named lock keeps other workstations waiting too: the boxes
         // of the draw wait until it is released.
         platform::MessageBoxHold boxes;
         drawn = drawAndInsert(lockName(sTable), draw, insert, &rows);
-    }
+        return drawn == Drawn::HeldUp;
+    });
+    if (!ended)
+        throw HeldElsewhere();
     if (drawn == Drawn::Busy)
         MsgPlain(QStringLiteral("다른 자리에서 자동코드를 만드는 중입니다. 잠시 후 다시 저장하세요."),
                  platform::MsgIcon::Information);

@@ -17,10 +17,18 @@
 // the statement with it and gives the affected rows. insert must read
 // GetInsertID() itself: the commit and the release that follow reset it.
 //
+// The scope waits about a second at most for any row or table lock
+// (DbTransaction::BackOffice). A try held up by what another holds rolls
+// back, releases the named lock and starts again with a fresh draw, until
+// the session's usual wait is over (LockRetry): draw and insert may run
+// more than once, each time afresh.
+//
 // Returns what insert gave when the scope was committed, otherwise 0 (the
-// lock not had within the wait, a failed statement, a failed commit; each
-// has shown its box). A DbError from draw or insert rolls back, releases
-// the lock and goes on to the caller.
+// named lock not had within its wait, a failed statement, a failed commit;
+// each has shown its box). A DbError from draw or insert rolls back,
+// releases the lock and goes on to the caller.
+// Raises HeldElsewhere (database/guardeddelete.h), once everything is let
+// go of, when the usual wait ran out; no box has been shown for it.
 int InsertWithDrawnCode(const QString &sTable, const std::function<QString()> &draw,
                         const std::function<int(const QString &sCode)> &insert);
 

@@ -82,8 +82,8 @@ bool DbTransaction::lockConflict() const
     return m_lockConflict;
 }
 
-void DbTransaction::boundWaitsOfOpenScope()
+void DbTransaction::boundWaitsOfOpenScope(int seconds)
 {
     if (cMySQL *c = g_oMySQL[0].get(); c && c->inTransaction())
-        c->boundLockWaits(BackOfficeLockWaitSeconds());
+        c->boundLockWaits(seconds);
 }

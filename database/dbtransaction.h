@@ -81,9 +81,9 @@ public:
     bool lockConflict() const;
 
     // The scope open on connection 0, whatever its mode, waits from here on
-    // as a BackOffice scope does: for a scope that takes a store's or a
-    // branch's row on its way. Nothing when no scope is open.
-    static void boundWaitsOfOpenScope();
+    // at most `seconds` for any lock, as a BackOffice scope does. Nothing
+    // when no scope is open, or when its waits are bound already.
+    static void boundWaitsOfOpenScope(int seconds = BackOfficeLockWaitSeconds());
 
 private:
     cMySQL *live() const;

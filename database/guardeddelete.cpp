@@ -2,6 +2,7 @@
 
 #include "database/dberror.h"
 #include "database/dbtransaction.h"
+#include "database/lockretry.h"
 #include "database/modmysqlfunc.h"
 
 #include <QStringList>
@@ -34,10 +35,13 @@ DeleteOutcome DeleteUnlessReferenced(const QString &table, const QString &codeCo
 {
     const QString row = QStringLiteral(" FROM ") + table + QStringLiteral(" WHERE ") + codeColumn
                         + QStringLiteral(" = ") + QString::number(iCode);
+    const bool storeOrBranch = isStoreOrBranch(table);
     DeleteOutcome outcome = DeleteOutcome::NotDeleted;
     std::optional<DbError> failure;
-    {
-        DbTransaction tx(isStoreOrBranch(table) ? DbTransaction::BackOffice : DbTransaction::Contended);
+    const auto tryOnce = [&] {
+        outcome = DeleteOutcome::NotDeleted;
+        failure.reset();
+        DbTransaction tx(storeOrBranch ? DbTransaction::BackOffice : DbTransaction::Contended);
         try {
             // The lock first: the counts after it see every writer that
             // locked the row before us.
@@ -52,11 +56,18 @@ DeleteOutcome DeleteUnlessReferenced(const QString &table, const QString &codeCo
         }
         if (outcome != DeleteOutcome::Deleted)
             tx.rollback();
-        if (tx.lockConflict()) {
-            outcome = DeleteOutcome::LockConflict;
-            failure.reset();
-        }
-    }
+        if (!tx.lockConflict())
+            return false;
+        outcome = DeleteOutcome::LockConflict;
+        failure.reset();
+        return true;
+    };
+    // The other records' rows hold no till up: their one scope waits as
+    // the server does.
+    if (storeOrBranch)
+        RetriedWhileHeld(tryOnce);
+    else
+        tryOnce();
     if (failure)
         throw *failure;
     return outcome;
@@ -67,10 +78,23 @@ QString DeleteConflictText()
     return QStringLiteral("다른 작업이 같은 자료를 처리하고 있어 삭제하지 않았습니다.\r\n잠시 후 다시 하십시오.");
 }
 
+WriteRefused::WriteRefused(const char *what, QString text) : std::runtime_error(what), m_text(std::move(text)) {}
+
 ReferredRowGone::ReferredRowGone(const QString &what)
-    : std::runtime_error("referred row gone"),
-      m_text(what + QStringLiteral("정보가 다른 곳에서 삭제되어 자료를 저장하지 않았습니다."))
+    : WriteRefused("referred row gone", what + QStringLiteral("정보가 다른 곳에서 삭제되어 자료를 저장하지 않았습니다."))
 {
+}
+
+HeldElsewhere::HeldElsewhere() : WriteRefused("held elsewhere", LockConflictText()) {}
+
+bool RetriedWhileHeld(const std::function<bool()> &tryOnce)
+{
+    LockRetry retry;
+    while (tryOnce()) {
+        if (!retry.again())
+            return false;
+    }
+    return true;
 }
 
 namespace {
@@ -123,8 +147,12 @@ int WriteReferring(const QList<ReferredRow> &rows, const std::function<int()> &w
 {
     std::optional<ReferredRow> gone;
     int written = 0;
-    {
-        DbTransaction tx(DbTransaction::Contended);
+    const bool ended = RetriedWhileHeld([&] {
+        gone.reset();
+        written = 0;
+        // Bounded from the first lock on: every try lets go of the store's
+        // or branch's row within about a second, whatever it waits for.
+        DbTransaction tx(DbTransaction::BackOffice);
         try {
             gone = LockReferredRows(rows);
             if (!gone)
@@ -134,7 +162,11 @@ int WriteReferring(const QList<ReferredRow> &rows, const std::function<int()> &w
         } catch (const DbError &) {
             written = 0; // the failed statement has shown its box, or a lock conflict ended the scope
         }
-    }
+        tx.rollback();
+        return tx.lockConflict();
+    });
+    if (!ended)
+        throw HeldElsewhere();
     if (gone)
         throw ReferredRowGone(gone->what);
     return written;

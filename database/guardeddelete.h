@@ -38,8 +38,10 @@ enum class DeleteOutcome {
 // are none. The scope has ended when this returns, so the caller's box
 // never holds the lock. Names come from the program, not from input.
 // The delete of a store or a branch (office, local_office) holds a row the
-// tills wait on: its scope is a BackOffice one, so a table or row another
-// program holds ends it in a moment as a LockConflict.
+// tills wait on: it runs in tries whose waits last about a second
+// (DbTransaction::BackOffice), letting go of everything between them, and
+// ends as a LockConflict only once a row or table held elsewhere has kept
+// it past the session's usual wait (LockRetry).
 // Raises DbError (after the scope ended) when a count fails.
 DeleteOutcome DeleteUnlessReferenced(const QString &table, const QString &codeColumn, int iCode,
                                      const QList<RowReference> &references);
@@ -57,16 +59,38 @@ struct ReferredRow {
     QString what;  // the record as the box names it ("가맹점")
 };
 
-// Thrown after the writer's scope has ended when a referred row was gone:
-// nothing was written and no box shown; text() is the one box to show.
-class ReferredRowGone : public std::runtime_error {
+// Thrown after a write's scope has ended when it wrote nothing and showed
+// no box: text() is the one box to show.
+class WriteRefused : public std::runtime_error {
 public:
-    explicit ReferredRowGone(const QString &what);
     QString text() const { return m_text; }
+
+protected:
+    WriteRefused(const char *what, QString text);
 
 private:
     QString m_text;
 };
+
+// A referred row was gone.
+class ReferredRowGone : public WriteRefused {
+public:
+    explicit ReferredRowGone(const QString &what);
+};
+
+// A row or table held elsewhere kept the write waiting past the session's
+// usual wait (LockRetry); the box is LockConflictText().
+class HeldElsewhere : public WriteRefused {
+public:
+    HeldElsewhere();
+};
+
+// Runs tryOnce, which opens and ends a scope of its own and gives whether
+// that scope ended in a lock conflict (nothing of it kept), and runs it
+// again after each such try until one ends otherwise or the session's
+// usual wait is over (LockRetry). False when the last try was still held
+// up then.
+bool RetriedWhileHeld(const std::function<bool()> &tryOnce);
 
 // The rows in the one lock order of every scope: by table, branch
 // (local_office), store (office), product class, customer, product, sale,
@@ -76,12 +100,16 @@ QList<ReferredRow> InLockOrder(QList<ReferredRow> rows);
 // Inside an open scope: locks rows in the lock order (LOCK IN SHARE MODE,
 // whatever order they are given in) and gives the first that is gone, else
 // nothing. A store's or a branch's row among them bounds the scope's waits
-// from there on (DbTransaction::boundWaitsOfOpenScope). Raises DbError when
-// a read fails.
+// from there on (DbTransaction::boundWaitsOfOpenScope), if the scope does
+// not bound them already (a BackOffice one, as WriteReferring's and
+// InsertWithDrawnCode's are). Raises DbError when a read fails.
 std::optional<ReferredRow> LockReferredRows(const QList<ReferredRow> &rows);
 
-// Opens a Contended scope, locks rows, runs write (it gives the affected
-// rows) and commits. Returns what write gave when committed, else 0 (a
-// failed statement has shown its box; a lock conflict none). Raises
-// ReferredRowGone, after the scope, when a row was gone.
+// Opens a BackOffice scope, locks rows, runs write (it gives the affected
+// rows) and commits. A try held up by a row or table held elsewhere lets
+// go of everything and starts again (RetriedWhileHeld), so write may run
+// more than once, each time afresh. Returns what write gave when
+// committed, else 0 (a failed statement has shown its box). Raises, after
+// the scope: ReferredRowGone when a row was gone, HeldElsewhere when the
+// usual wait ran out.
 int WriteReferring(const QList<ReferredRow> &rows, const std::function<int()> &write);

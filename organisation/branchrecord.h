@@ -34,7 +34,8 @@ QString NextBranchCode();
 // Inserts the branch and gives its new code, 0 when nothing was stored
 // (the failure has shown its box). With bAutoCode the code is drawn and the
 // row inserted as one step, and rec.mcode receives the drawn code (empty
-// when the series is used up: the row is still stored).
+// when the series is used up: the row is still stored); raises HeldElsewhere
+// when that step was held up past the usual wait.
 int InsertBranch(BranchRecord &rec, bool bAutoCode);
 // Updates the branch with this code; the rows changed, 0 when none.
 int UpdateBranch(int iCode, const BranchRecord &rec);

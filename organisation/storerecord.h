@@ -45,7 +45,8 @@ QString NextStoreCode(int iBranchCode);
 
 // As InsertBranch and UpdateBranch, for stores; the automatic code is drawn
 // from rec.c_loffice's branch code. Both lock the branch's row first
-// (shared) and raise ReferredRowGone, writing nothing, when it was deleted.
+// (shared) and raise ReferredRowGone, writing nothing, when it was deleted;
+// HeldElsewhere when a row held elsewhere kept them past the usual wait.
 int InsertStore(StoreRecord &rec, bool bAutoCode);
 int UpdateStore(int iCode, const StoreRecord &rec);
 

@@ -67,12 +67,14 @@ public:
     static bool read(int code, UserRecord *rec);
     // Adds rec with the digest of password (an empty one too) and sets
     // rec->code; with autoCode the code is drawn under the code lock and
-    // written into rec->mcode. False when nothing was stored.
+    // written into rec->mcode. False when nothing was stored. Raises as
+    // update does.
     static bool insert(UserRecord *rec, const QString &password, bool autoCode);
     // Rewrites the row rec.code, mcode left alone; an empty password keeps
     // the stored one. False when no row changed.
     // Both lock the user's store and branch first (shared) and raise
-    // ReferredRowGone, writing nothing, when one was deleted meanwhile.
+    // ReferredRowGone, writing nothing, when one was deleted meanwhile, and
+    // HeldElsewhere when a row held elsewhere kept them past the usual wait.
     static bool update(const UserRecord &rec, const QString &password);
 
     enum class IdCheck { Free, Taken, Failed };

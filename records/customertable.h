@@ -64,7 +64,8 @@ public:
     // drawn (NewCustCode) under the code lock and written into rec->mcode;
     // a used-up series stores the row with an empty code. hid and
     // actualpoint keep their defaults. False when nothing was stored;
-    // raises DbError when the largest code cannot be read.
+    // raises DbError when the largest code cannot be read, HeldElsewhere
+    // when a drawn insert was held up past the usual wait.
     static bool insert(CustomerRecord *rec, bool autoCode);
     // Rewrites the row rec.code (hid and actualpoint untouched); false when
     // no row changed.

@@ -7,6 +7,7 @@
 #include "database/codedraw.h"
 #include "database/cmysql.h"
 #include "database/dberror.h"
+#include "database/guardeddelete.h"
 #include "database/modmysqlfunc.h"
 #include "platform/clock.h"
 #include "records/customercode.h"
@@ -293,6 +294,20 @@ struct CustomerImport::PendingRow {
     TrappedError error;        // for RowResult::Trapped
 };
 
+void CustomerImport::restartChunk(std::vector<PendingRow> &rows, qsizetype logBefore)
+{
+    for (PendingRow &row : rows) {
+        row.stored.clear();
+        row.unsure = false;
+        row.result = RowResult::NotWritten;
+    }
+    if (m_log.size() > logBefore) {
+        m_log.truncate(logBefore);
+        if (logChanged)
+            logChanged(m_log);
+    }
+}
+
 bool CustomerImport::ImportChunk(int from, int to)
 {
     while (from <= to) {
@@ -314,6 +329,8 @@ bool CustomerImport::ImportChunk(int from, int to)
             committed = InsertWithDrawnCode(QStringLiteral("t_customer"), [] { return QString(); },
                                             [&](const QString &) {
                                                 ran = true;
+                                                // A try held up elsewhere runs again from the start.
+                                                restartChunk(rows, logBefore);
                                                 failedAt = WriteChunk(rows);
                                                 // Whatever the rows gave, unless a statement failed.
                                                 return failedAt < 0 ? 1 : 0;
@@ -321,6 +338,12 @@ bool CustomerImport::ImportChunk(int from, int to)
         } catch (const DbError &e) {
             // The scope or the lock could not be had; what ran is rolled back.
             showImpTrapped(e);
+            return false;
+        } catch (const HeldElsewhere &held) {
+            // Customers held elsewhere past the usual wait: the chunk is
+            // rolled back, and the pass ends with one box.
+            restartChunk(rows, logBefore);
+            MsgInfo(held.text());
             return false;
         }
         if (!ran)

@@ -87,6 +87,9 @@ private:
     void Advance();
     // The import pass over rows from..to; false when the pass must end.
     bool ImportChunk(int from, int to);
+    // The chunk's rows as before their first try, and the log as it was
+    // then (logBefore characters).
+    void restartChunk(std::vector<PendingRow> &rows, qsizetype logBefore);
     // The chunk's statements, inside its lock and transaction: each row's
     // outcome, and its log lines written in row order. Gives the row whose
     // statement failed (the chunk's writes are then lost), -1 for none.

@@ -53,11 +53,12 @@ public:
     static bool read(int code, ProductRecord *rec);
     // Adds rec as a new row and sets rec->code; with autoCode the code is
     // drawn under the code lock first and written into rec->mcode. False
-    // when nothing was stored.
+    // when nothing was stored. Raises as update does.
     static bool insert(ProductRecord *rec, bool autoCode);
     // Rewrites the row rec.code; false when no row changed.
     // Both lock the product's store and class first (shared) and raise
-    // ReferredRowGone, writing nothing, when one was deleted meanwhile.
+    // ReferredRowGone, writing nothing, when one was deleted meanwhile, and
+    // HeldElsewhere when a row held elsewhere kept them past the usual wait.
     static bool update(const ProductRecord &rec);
 
     // Sale lines that refer to the product. Raises DbError when the count

@@ -4,6 +4,7 @@
 #include "database/closers.h"
 #include "database/dberror.h"
 #include "database/dbtransaction.h"
+#include "database/lockretry.h"
 #include "database/modmysqlfunc.h"
 #include "sales/points.h"
 
@@ -39,10 +40,12 @@ int purchaseStore(int code, const QString &lock = QString())
 // Runs write (which gives the rows it changed, or the new key) in a
 // BackOffice scope that locks the stores first: newStore (none when below
 // 0) and, for a stored purchase (code > 0), the store it counts for now,
-// then its row. The
-// purchase's store is read before the scope and again under the locks; if
-// another workstation moved it meanwhile, the scope starts again with the
-// stores it has now. Returns what write gave when it was committed, else 0.
+// then its row. The purchase's store is read before the scope and again
+// under the locks; if another workstation moved it meanwhile, the scope
+// starts again with the stores it has now. A scope held up by a row or
+// table held elsewhere lets go of everything and starts again, until the
+// session's usual wait is over (LockRetry); then *lockConflict is set.
+// Returns what write gave when it was committed, else 0.
 template <class Write>
 int underStoreLocks(int code, int newStore, Write write, bool *lockConflict)
 {
@@ -54,7 +57,9 @@ int underStoreLocks(int code, int newStore, Write write, bool *lockConflict)
     } catch (const DbError &) {
         return 0; // its box has been shown
     }
-    for (int attempt = 0; attempt < 3; ++attempt) {
+    LockRetry retry;
+    int moves = 0;
+    for (;;) {
         std::vector<int> stores;
         if (newStore >= 0)
             stores.push_back(newStore);
@@ -63,34 +68,45 @@ int underStoreLocks(int code, int newStore, Write write, bool *lockConflict)
         std::sort(stores.begin(), stores.end());
         stores.erase(std::unique(stores.begin(), stores.end()), stores.end());
 
-        // A back-office scope: it holds the stores' rows, on which their
-        // tills wait, and gives up in a moment on a row held elsewhere.
-        DbTransaction tx(DbTransaction::BackOffice);
         int result = 0;
         bool moved = false;
-        try {
-            for (int store : stores)
-                LockStoreRow(store);
-            const int locked = code > 0 ? purchaseStore(code, QStringLiteral(" FOR UPDATE")) : -1;
-            moved = locked >= 0 && !std::binary_search(stores.begin(), stores.end(), locked);
-            if (moved) {
-                oldStore = locked;
-            } else {
-                result = write();
-                if (result > 0 && !tx.commit())
-                    result = 0;
+        bool conflict = false;
+        {
+            // A back-office scope: it holds the stores' rows, on which
+            // their tills wait, and lets go of them in a moment when it
+            // meets a row held elsewhere.
+            DbTransaction tx(DbTransaction::BackOffice);
+            try {
+                for (int store : stores)
+                    LockStoreRow(store);
+                const int locked = code > 0 ? purchaseStore(code, QStringLiteral(" FOR UPDATE")) : -1;
+                moved = locked >= 0 && !std::binary_search(stores.begin(), stores.end(), locked);
+                if (moved) {
+                    oldStore = locked;
+                } else {
+                    result = write();
+                    if (result > 0 && !tx.commit())
+                        result = 0;
+                }
+            } catch (const DbError &) {
+                // The failed read's box shows once the scope is over, or the
+                // lock conflict is told by the caller.
             }
-        } catch (const DbError &) {
-            // The failed read's box shows once the scope is over, or the
-            // lock conflict is told by the caller.
+            tx.rollback();
+            conflict = tx.lockConflict();
         }
-        tx.rollback();
-        if (lockConflict)
-            *lockConflict = tx.lockConflict();
+        if (conflict) {
+            if (retry.again())
+                continue;
+            if (lockConflict)
+                *lockConflict = true;
+            return 0;
+        }
         if (!moved)
             return result;
+        if (++moves == 3)
+            return 0;
     }
-    return 0;
 }
 
 } // namespace

@@ -64,9 +64,10 @@ public:
     // every scope locks a store before anything else. Boxes of a failed
     // statement show once the scope is over. No wait of the scope lasts
     // longer than about a second (DbTransaction::BackOffice), so the
-    // store's tills never wait long behind it. On a lock wait time-out or
-    // a deadlock nothing is written, no box is shown and *lockConflict is
-    // set: the caller says it once (LockConflictText).
+    // store's tills never wait long behind it: a scope held up lets go of
+    // everything and tries again, until the session's usual wait is over
+    // (LockRetry). Then nothing is written, no box is shown and
+    // *lockConflict is set: the caller says it once (LockConflictText).
 
     // The new key; 0 when no row was inserted.
     static int Insert(const PointPurchase &p, bool *lockConflict = nullptr);

@@ -277,12 +277,6 @@ LockedSale PeekSaleOwners(int iSaleCode)
     return readSaleRow(iSaleCode, QString());
 }
 
-QString LockConflictText()
-{
-    return QStringLiteral("다른 작업과 겹쳐 아무것도 저장하지 않았습니다.\r\n"
-                          "잠시 후 다시 하십시오.");
-}
-
 double GetBranchPointUnit(int iLOfficeCode)
 {
     return pointsSumValue(QStringLiteral("SELECT pointunit FROM local_office WHERE code = ")

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "database/lockretry.h" // LockConflictText, the box of the scopes here
+
 #include <QString>
 
 #include <vector>
@@ -98,11 +100,6 @@ LockedSale LockSaleRow(int iSaleCode);
 // till that held them before (under any isolation level).
 LockedSale PeekSaleOwners(int iSaleCode);
 
-// The box of a scope that a lock wait time-out or a deadlock ended: the
-// work met another's (a till, the reclaim, another program: which rows,
-// the server does not say), nothing was written, and the user may simply
-// try again.
-QString LockConflictText();
 
 // Whether the store's usable points dStorePoints cover what a confirmed
 // sale of dAmount takes from them: for a member the member points and the

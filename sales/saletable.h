@@ -113,7 +113,8 @@ public:
     // again at the product's current price with quantity currentQnt + step,
     // or deleted when that comes to 0 or below.
     // A new line locks its product's row first and raises ReferredRowGone,
-    // storing nothing, when the product was deleted.
+    // storing nothing, when the product was deleted; HeldElsewhere when a
+    // row held elsewhere kept it past the usual wait.
     static SaleLineChange changeLine(int saleCode, int lineCode, int productCode, double currentQnt, int step);
     // The product's current price (0 when missing) and name.
     static double productPrice(int productCode);

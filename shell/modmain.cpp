@@ -12,6 +12,7 @@
 #include "shell/ui/frmlogin.h"
 #include "shell/ui/frmmain.h"
 #include "shell/ui/frmrelogin.h"
+#include "shell/ui/lockretrywait.h"
 
 #include <QCoreApplication>
 
@@ -140,6 +141,7 @@ bool InitApp()
                          QStringLiteral("Module modMain"));
     }
     g_bUseStyleColors = true;
+    LockRetryWait::install();
     result = DBInit(g_sDBHost, g_sDBUser, g_sDBPwd, g_sDBName, QString(), false, g_iDBPort);
     return result;
 }

@@ -126,6 +126,7 @@ QList<ZipPickRecord> SpecialZipStore::AddPicked(int lOffice, const QString &sPar
     // One scope with the branch's row locked: a branch deleted meanwhile
     // gets none of them.
     const int stored = WriteReferring({{QStringLiteral("local_office"), lOffice, QStringLiteral("지사")}}, [&] {
+        added.clear(); // a try held up elsewhere runs again
         for (const ZipPickRecord &r : SplitPickRecords(sParam)) {
             bool isNumber = false;
             const int seq = r.seq.trimmed().toInt(&isNumber);

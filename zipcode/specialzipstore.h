@@ -32,7 +32,8 @@ public:
     // skipped too). Records whose SEQ is no whole number are skipped. The
     // records added, in order; none when a statement failed (its box shown).
     // One scope with the branch's row locked: raises ReferredRowGone,
-    // adding nothing, when the branch was deleted.
+    // adding nothing, when the branch was deleted, and HeldElsewhere when a
+    // row held elsewhere kept it past the usual wait (WriteReferring).
     static QList<ZipPickRecord> AddPicked(int lOffice, const QString &sParam);
     // True when the branch's row was deleted.
     static bool Remove(int lOffice, int seq);

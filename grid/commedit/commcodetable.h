@@ -29,7 +29,8 @@ public:
     bool rename(int code, const QString &name, int officeCode) const;
     // Adds a row for the store; its new code, 0 when nothing was added.
     // Both lock a product class's store first and raise ReferredRowGone,
-    // writing nothing, when it was deleted.
+    // writing nothing, when it was deleted; HeldElsewhere when a row held
+    // elsewhere kept them past the usual wait.
     int insert(const QString &name, int officeCode) const;
     // Deletes the row unless something refers to it (products to a product
     // class), counted with the row locked, after the question. Tells

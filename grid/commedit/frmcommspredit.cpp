@@ -234,8 +234,8 @@ void frmCommSprEdit::spList_EditMode(int col, int row, int mode, bool changeMade
     } catch (const DbError &err) {
         ShowTrappedError({err.number(), err.description()}, QStringLiteral("spList_EditMode"),
                          QStringLiteral("Form frmInvnBase_spr"));
-    } catch (const ReferredRowGone &gone) {
-        MsgInfo(gone.text());
+    } catch (const WriteRefused &refused) {
+        MsgInfo(refused.text());
     }
     if (!done)
         m->setText(col, row, m_sPrevText);

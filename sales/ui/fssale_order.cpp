@@ -90,8 +90,8 @@ bool fSSale::SaveSaleHead(int &code, int productCode)
     bool customerGone = false;
     try {
         code = m_table.openSale(customer, m_orderPhone, productCode, &mdate, &mtime, &customerGone).saleCode;
-    } catch (const ReferredRowGone &gone) {
-        MsgInfo(gone.text());
+    } catch (const WriteRefused &refused) {
+        MsgInfo(refused.text());
         SetFocusEx(m_spList, false);
         return false;
     }
@@ -162,8 +162,8 @@ bool fSSale::ChangeSaleItem(int productCode)
         change = SaleTable::changeLine(m_openSale, lineCode, productCode, qnt, step);
     } catch (const DbError &) {
         change.stored = false; // the box has been shown
-    } catch (const ReferredRowGone &gone) {
-        MsgInfo(gone.text());
+    } catch (const WriteRefused &refused) {
+        MsgInfo(refused.text());
         SetFocusEx(m_spList, false);
         return false;
     }

@@ -226,8 +226,8 @@ void RecordDialogBase::btnSave_Click()
         saved = SaveRec();
     } catch (const DbError &) {
         saved = false; // the database layer has shown its box
-    } catch (const ReferredRowGone &gone) {
-        MsgInfo(gone.text());
+    } catch (const WriteRefused &refused) {
+        MsgInfo(refused.text());
         return;
     }
     if (!saved) {

@@ -24,6 +24,7 @@
 #include "records/producttable.h"
 #include "records/ui/fbprod_admin.h"
 #include "sales/saletable.h"
+#include "support/lockretrywatch.h"
 #include "support/modalscript.h"
 #include "support/noticetexts.h"
 #include "support/qtext.h"
@@ -456,10 +457,12 @@ TEST_F(GuardedDeleteTest, ARowHeldPastTheWaitDeletesNothingWithOneBox)
 // A store's or a branch's delete holds the record's row, on which the
 // tills wait, while it counts what refers to it. Another program holding
 // one of those tables meanwhile (as a load of the kept point accounts
-// holds t_point) ends the delete within a second, not at the session's own
-// wait: nothing is deleted, and one box says the work met another, once
-// the row is free again.
-TEST_F(GuardedDeleteTest, AStoreOrBranchDeleteHeldUpElsewhereGivesUpWithinASecond)
+// holds t_point) is waited for in tries of about a second, each letting go
+// of the row, so a till of the store takes it meanwhile within about a
+// second: a holder that lets go within the session's usual wait (3 s here)
+// sees the record deleted; one that does not, one box that says the work
+// met another, once the row is free again, and nothing deleted.
+TEST_F(GuardedDeleteTest, AStoreOrBranchDeleteHeldUpElsewhereWaitsTheUsualWaitWithTheRowFree)
 {
     SetBackOfficeLockWaitSeconds(1);
     const std::vector<Kind> all = kinds();
@@ -467,17 +470,34 @@ TEST_F(GuardedDeleteTest, AStoreOrBranchDeleteHeldUpElsewhereGivesUpWithinASecon
         const char *name;
         const Kind &kind;
         QByteArray counted; // a table the delete counts in
+        QByteArray count;   // its count, as the delete runs it
+        bool letGo;         // the holder lets go after the delete's second try
     } cases[] = {
-        {"a store, its point purchases held", all[3], "t_point"},
-        {"a branch, its special areas held", all[2], "specialzip"},
+        {"a store, its point purchases held past the wait", all[3], "t_point", "SELECT COUNT(*) FROM t_point%", false},
+        {"a branch, its special areas held past the wait", all[2], "specialzip", "SELECT COUNT(*) FROM specialzip%",
+         false},
+        {"a store, its point purchases let go", all[3], "t_point", "SELECT COUNT(*) FROM t_point%", true},
+        {"a branch, its special areas let go", all[2], "specialzip", "SELECT COUNT(*) FROM specialzip%", true},
     };
-    g_oMySQL[0]->query(QStringLiteral("SET SESSION lock_wait_timeout = ") + QString::number(kLockWait));
+    g_oMySQL[0]->query(QStringLiteral("SET SESSION innodb_lock_wait_timeout = 3, SESSION lock_wait_timeout = 3"));
+    WatchedRetryWait wait;
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
+        wait.reset();
         Session holder(db.name());
         ASSERT_TRUE(holder.ok()) << holder.error();
         spread::SpreadGrid *grid = openOn(c.kind);
         ASSERT_NE(grid, nullptr);
+        const QByteArray recordRow =
+            "SELECT code FROM " + c.kind.table + " WHERE code = " + QByteArray::number(c.kind.code) + " FOR UPDATE";
+        std::unique_ptr<TillMeanwhile> till;
+        bool held = false;
+        if (c.letGo) {
+            wait.onPause = [&](int n) {
+                if (n == 2 && held)
+                    held = !holder.exec("UNLOCK TABLES");
+            };
+        }
         QElapsedTimer t;
         qint64 toldAfter = -1;
         bool freeUnderTheBox = false;
@@ -485,22 +505,44 @@ TEST_F(GuardedDeleteTest, AStoreOrBranchDeleteHeldUpElsewhereGivesUpWithinASecon
         // Held once the question is up: the list's own count comes before it.
         script.then({modal::releaseKey(Qt::Key_F4), modal::run([&](QWidget *) {
                          ASSERT_TRUE(holder.exec("LOCK TABLES " + c.counted + " WRITE")) << holder.error();
+                         held = true;
+                         till = std::make_unique<TillMeanwhile>(db, g_oMySQL[0]->thread_id(), c.count, recordRow);
                          t.start();
                      }),
-                     modal::click(q("예(&Y)"))})
-            .then({modal::run([&](QWidget *) {
-                       toldAfter = t.elapsed();
-                       freeUnderTheBox = rowFree(c.kind);
-                   }),
-                   modal::click(q("확인"))});
+                     modal::click(q("예(&Y)"))});
+        if (!c.letGo) {
+            script.then({modal::run([&](QWidget *) {
+                             toldAfter = t.elapsed();
+                             freeUnderTheBox = rowFree(c.kind);
+                         }),
+                         modal::click(q("확인"))});
+        }
+        launches->started.clear();
         modal::press(grid, Qt::Key_F4);
-        ASSERT_TRUE(holder.exec("UNLOCK TABLES"));
-        EXPECT_EQ(script.opened(), QStringList({"box: " + kQuestion, "box: " + DeleteConflictText()}));
-        EXPECT_GE(toldAfter, 0);
-        EXPECT_LT(toldAfter, 6000) << "given up well within the session's own wait";
-        EXPECT_TRUE(freeUnderTheBox) << "the box waits with the record's row unlocked";
-        EXPECT_EQ(stored(c.kind), QByteArray("1"));
+        if (held) {
+            ASSERT_TRUE(holder.exec("UNLOCK TABLES"));
+        }
+        ASSERT_NE(till, nullptr);
+        EXPECT_TRUE(till->finishes());
+        EXPECT_GE(till->waitedMs(), 0) << till->error().toStdString();
+        EXPECT_LT(till->waitedMs(), 3000) << "the row was let go of within about a second";
+        EXPECT_EQ(script.unused(), 0);
+        EXPECT_GE(wait.pauses, 2);
+        EXPECT_TRUE(wait.waitCursorAtEachPause);
+        if (c.letGo) {
+            EXPECT_EQ(script.opened(), QStringList({"box: " + kQuestion}));
+            EXPECT_EQ(stored(c.kind), QByteArray("0"));
+            EXPECT_EQ(startedNoticeTexts(*launches), QStringList{q("자료를 삭제하였습니다.")});
+        } else {
+            EXPECT_EQ(script.opened(), QStringList({"box: " + kQuestion, "box: " + DeleteConflictText()}));
+            EXPECT_GE(toldAfter, 2500) << "waited for the holder as long as the session would";
+            EXPECT_LT(toldAfter, 20000) << "the usual wait, not the server's";
+            EXPECT_TRUE(freeUnderTheBox) << "the box waits with the record's row unlocked";
+            EXPECT_EQ(stored(c.kind), QByteArray("1"));
+        }
+        till.reset();
         window.reset();
+        refill();
     }
 }
 

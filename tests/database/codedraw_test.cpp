@@ -1,6 +1,10 @@
 #include "database/codedraw.h"
 #include "database/dberror.h"
+#include "database/guardeddelete.h"
+#include "database/lockretry.h"
 #include "dbtestsupport.h"
+
+#include <functional>
 
 class CodeDrawTest : public ConnectedTest {
 protected:
@@ -110,4 +114,97 @@ TEST_F(CodeDrawTest, WithTwoHostsTheLockIsReleasedWhereItWasTaken)
     EXPECT_EQ(db.value("SELECT GET_LOCK(CONCAT(DATABASE(), '.code.t'), 1)"), QByteArray("1"));
     ASSERT_TRUE(db.exec("SELECT RELEASE_LOCK(CONCAT(DATABASE(), '.code.t'))"));
     EXPECT_TRUE(rec->shown.isEmpty()) << rec->lastText().toStdString();
+}
+
+namespace {
+
+// Runs a step at each pause between tries: what the draw holds then, and a
+// holder that lets go once the draw has tried and let go, with no clock.
+class PausesSeen : public LockRetryView {
+public:
+    PausesSeen() { SetLockRetryView(this); }
+    ~PausesSeen() override { SetLockRetryView(nullptr); }
+    void pause(int) override
+    {
+        ++pauses;
+        if (onPause)
+            onPause(pauses);
+    }
+    void ended() override {}
+    int pauses = 0;
+    std::function<void(int)> onPause;
+};
+
+} // namespace
+
+// The insert meets a row another workstation holds (here a row of another
+// table the insert locks first): each try waits about a second, then lets
+// go of everything, the code lock too, and draws afresh. A holder that lets
+// go within the session's usual wait lets the row in; one past it ends the
+// draw with HeldElsewhere once everything is let go of: nothing stored, the
+// lock free, no box (never the server's own).
+TEST_F(CodeDrawTest, AnInsertHeldUpElsewhereTriesAgainUntilTheUsualWaitIsOver)
+{
+    ASSERT_TRUE(db.exec("CREATE TABLE u (code INT PRIMARY KEY) ENGINE=InnoDB"));
+    ASSERT_TRUE(db.exec("INSERT INTO u VALUES (1)"));
+    ExecSQL(QStringLiteral("SET SESSION innodb_lock_wait_timeout = 3"));
+    TestDatabase holder(db, TestDatabase::Session{});
+    TestDatabase drawer(db, TestDatabase::Session{});
+    const struct {
+        const char *name;
+        bool letGo; // after the second try
+        int rows;
+        const char *stored;
+    } cases[] = {
+        {"the holder lets go", true, 1, "1"},
+        {"held past the usual wait", false, 0, "0"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(db.exec("DELETE FROM t"));
+        ASSERT_TRUE(holder.exec("START TRANSACTION"));
+        ASSERT_TRUE(holder.exec("SELECT code FROM u WHERE code = 1 FOR UPDATE"));
+        PausesSeen view;
+        bool codeLockFreeBetweenTries = true;
+        view.onPause = [&](int n) {
+            codeLockFreeBetweenTries = codeLockFreeBetweenTries
+                                       && drawer.value("SELECT IS_FREE_LOCK(CONCAT(DATABASE(), '.code.t'))") == "1";
+            if (c.letGo && n == 2) {
+                ASSERT_TRUE(holder.exec("ROLLBACK"));
+            }
+        };
+        int draws = 0;
+        int rows = -1;
+        bool heldElsewhere = false;
+        QElapsedTimer t;
+        t.start();
+        try {
+            rows = InsertWithDrawnCode(QStringLiteral("t"),
+                                       [&] {
+                                           ++draws;
+                                           return nextCode();
+                                       },
+                                       [&](const QString &code) {
+                                           GetSQLValue(QStringLiteral("SELECT code FROM u WHERE code = 1 FOR UPDATE"));
+                                           return insertCode(code);
+                                       });
+        } catch (const HeldElsewhere &held) {
+            heldElsewhere = true;
+            EXPECT_EQ(held.text(), LockConflictText());
+        }
+        const qint64 took = t.elapsed();
+        holder.exec("ROLLBACK");
+        EXPECT_EQ(heldElsewhere, !c.letGo);
+        EXPECT_EQ(rows, c.letGo ? 1 : -1);
+        EXPECT_GE(view.pauses, 2);
+        EXPECT_EQ(draws, view.pauses + 1) << "each try draws afresh";
+        EXPECT_TRUE(codeLockFreeBetweenTries);
+        if (!c.letGo) {
+            EXPECT_GE(took, 2900);
+            EXPECT_LT(took, 20000) << "the usual wait, not the server's";
+        }
+        EXPECT_EQ(db.value("SELECT COUNT(*) FROM t"), QByteArray(c.stored));
+        EXPECT_EQ(lockFree(), QByteArray("1"));
+        EXPECT_TRUE(rec->shown.isEmpty()) << rec->lastText().toStdString();
+    }
 }

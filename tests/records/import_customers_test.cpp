@@ -6,6 +6,7 @@
 #include "common/values.h"
 #include "controls/spread/spreadmodel.h"
 #include "database/cmysql.h"
+#include "database/lockretry.h"
 #include "database/modmysqlfunc.h"
 #include "grid/export/sheetimport.h"
 #include "grid/xlsfixture.h"
@@ -14,6 +15,7 @@
 #include "platform/messagebox.h"
 #include "records/customercode.h"
 #include "support/connecteddb.h"
+#include "support/lockretrywatch.h"
 #include "support/qtext.h"
 #include "support/settingsfolder.h"
 #include "support/testdb.h"
@@ -490,6 +492,77 @@ TEST_F(CustomerImportTest, OverwriteLocksCustomersInCodeOrderAsTheReclaimDoes)
     EXPECT_EQ(stored("name", 3), q("new high"));
     EXPECT_EQ(customers(), 2);
     EXPECT_TRUE(logLines().contains(q("2건의 자료를 가져오기 하였습니다.")));
+}
+
+// A chunk that meets what another holds: a customer it overwrites (a till
+// paying him), or the table itself (another program's LOCK TABLES, met by
+// an insert after the chunk has logged its first row). The chunk waits in
+// tries of about a second, each rolled back and started afresh, so its log
+// lines are written once; held past the session's usual wait (3 s here),
+// the pass ends with the one lock-conflict box, never a box per row, and
+// the chunk writes nothing.
+TEST_F(CustomerImportTest, OverwriteOrInsertHeldElsewhereWaitsForTheHolderOrEndsThePassWithOneBox)
+{
+    const QString longName = QLatin1Char('a') + QString(20, QChar(0xAE40)); // 41 bytes: a log line
+    const QString line = FieldLengthLogLine(longName, 30, q("성명"), 1);
+    const QString conflict = LockConflictText().section(QLatin1Char('\r'), 0, 0);
+    ExecSQL(QStringLiteral("SET SESSION innodb_lock_wait_timeout = 3"));
+    TestDatabase holder(db, TestDatabase::Session{});
+    const struct {
+        const char *name;
+        bool overwrite;
+        QList<QByteArray> hold;
+        QByteArray letGo;
+        bool letGoAfterTwoTries;
+        bool conflictBox;
+        QString lowName;
+        int customers;
+        int lineCount; // the check pass's, and the import pass's once when written
+        QString written;
+    } cases[] = {
+        {"a customer overwritten, let go", true,
+         {"START TRANSACTION", "SELECT code FROM t_customer WHERE code = 2 FOR UPDATE"}, "ROLLBACK", true, false,
+         q("new low"), 2, 2, q("2건의 자료를 가져오기 하였습니다.")},
+        {"a customer overwritten, held past the usual wait", true,
+         {"START TRANSACTION", "SELECT code FROM t_customer WHERE code = 2 FOR UPDATE"}, "ROLLBACK", false, true,
+         q("low"), 1, 1, q("0건의 자료를 가져오기 하였습니다.")},
+        {"the table held, let go", false, {"LOCK TABLES t_customer READ"}, "UNLOCK TABLES", true, false, q("low"), 2,
+         2, q("1건의 자료를 가져오기 하였습니다.")},
+        {"the table held past the usual wait", false, {"LOCK TABLES t_customer READ"}, "UNLOCK TABLES", false, true,
+         q("low"), 1, 1, q("0건의 자료를 가져오기 하였습니다.")},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(db.exec("DELETE FROM t_customer WHERE code > 1"));
+        ASSERT_TRUE(db.exec("INSERT INTO t_customer (code, mcode, name, hp) VALUES "
+                            "(2, '20080101000100030001', 'low', '010-2222-2222')"));
+        load({{"성명", "핸드폰"}, {longName, "010-1111-2222"}, {"new low", "010-2222-2222"}});
+        import.overwrite = c.overwrite;
+        boxes->shown.clear();
+        for (const QByteArray &sql : c.hold)
+            ASSERT_TRUE(holder.exec(sql)) << holder.error().toStdString();
+        WatchedRetryWait wait;
+        wait.onPause = [&](int n) {
+            if (c.letGoAfterTwoTries && n == 2) {
+                ASSERT_TRUE(holder.exec(c.letGo));
+            }
+        };
+        EXPECT_EQ(run({platform::IdYes, platform::IdYes}), CustomerImport::Outcome::Done);
+        holder.exec(c.letGo);
+        QStringList shown;
+        for (const platform::MessageBoxRequest &b : boxes->shown)
+            shown << b.text.left(b.text.indexOf(QLatin1Char('\r')));
+        QStringList expected{q("백업필수!!"), kImpProblems, kImpExisting};
+        if (c.conflictBox)
+            expected << conflict;
+        expected << q("가져오기가 완료되었습니다.");
+        EXPECT_EQ(shown, expected) << shown.join(QLatin1Char('|')).toStdString();
+        EXPECT_GE(wait.pauses, 2);
+        EXPECT_EQ(stored("name", 2), c.lowName);
+        EXPECT_EQ(customers(), c.customers);
+        EXPECT_EQ(logLines().count(line), c.lineCount) << import.log().toStdString();
+        EXPECT_TRUE(logLines().contains(c.written)) << import.log().toStdString();
+    }
 }
 
 namespace {

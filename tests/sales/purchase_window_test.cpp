@@ -11,6 +11,7 @@
 #include "sales/points.h"
 #include "shell/searchorregister.h"
 #include "support/lockprobe.h"
+#include "support/lockretrywatch.h"
 #include "support/modalscript.h"
 #include "support/qtext.h"
 
@@ -518,18 +519,18 @@ TEST_F(PurchaseWindowTest, ExportsAndKeepsItsLayout)
 
 // Another program holds what a change waits for, under the store's lock:
 // the purchase's row, or the store's kept account (its sale written, not
-// yet committed). The session's own wait is long; the scope's own ends it
-// in a moment, so the store's tills are never kept waiting behind it:
-// nothing is written, and its one box opens once the scope that had locked
-// the store is over, so meanwhile every till gets the store's row.
-TEST_F(PurchaseWindowTest, APurchaseHeldElsewhereIsToldWithinASecondWithTheStoreFree)
+// yet committed), past the session's usual wait (3 s here). The change
+// waits that long in tries of about a second, each letting go of the
+// store, so a till of the store pays meanwhile; then nothing is written,
+// and its one box opens once the scope that had locked the store is over.
+TEST_F(PurchaseWindowTest, APurchaseHeldElsewhereIsToldAfterTheUsualWaitWithTheStoreFree)
 {
     fSpoint &frm = open();
     ASSERT_EQ(cell(fSpoint::ColCode, 2), "4");
     ASSERT_EQ(cell(fSpoint::ColCode, 3), "") << "the entry row";
     TestDatabase third(db, TestDatabase::Session{});
     ASSERT_TRUE(third.ok()) << third.error().toStdString();
-    ExecSQL(QStringLiteral("SET SESSION innodb_lock_wait_timeout = 10, SESSION lock_wait_timeout = 10"));
+    ExecSQL(QStringLiteral("SET SESSION innodb_lock_wait_timeout = 3, SESSION lock_wait_timeout = 10"));
     const QString before = stored(4);
     const QString conflict = QStringLiteral("box: ") + LockConflictText();
     const QByteArray purchaseRow = "SELECT code FROM t_point WHERE code = 4 FOR UPDATE";
@@ -538,19 +539,22 @@ TEST_F(PurchaseWindowTest, APurchaseHeldElsewhereIsToldWithinASecondWithTheStore
         QByteArray held;
         std::function<void()> action;
         QStringList opened;
-        int store; // whose row the scope had locked
+        int store;          // whose row the scope had locked
+        QByteArray waiting; // our statement that waits, holding it
     } cases[] = {
         {"a change waits on the purchase", purchaseRow, [&] { type(fSpoint::ColMemo, 2, q("다시")); }, {conflict},
-         kGangnam},
+         kGangnam, "%FROM t_point WHERE code = 4 FOR UPDATE"},
         {"a delete waits on the purchase", purchaseRow,
          [&] {
              frm.spList()->setActiveCell(1, 2);
              QTest::keyClick(frm.spList(), Qt::Key_F4);
          },
-         {QStringLiteral("box: 선택된 자료를 정말로 삭제 하시겠습니까?"), conflict}, kGangnam},
+         {QStringLiteral("box: 선택된 자료를 정말로 삭제 하시겠습니까?"), conflict}, kGangnam,
+         "%FROM t_point WHERE code = 4 FOR UPDATE"},
         {"a new purchase waits on the store's account",
          "INSERT INTO t_sale (mdate, mtime, c_office, c_customer, upoint) VALUES ('2009-03-12', '14:00:00', 1, 1, 5)",
-         [&] { type(fSpoint::ColPoints, 3, QStringLiteral("100")); }, {conflict}, 1},
+         [&] { type(fSpoint::ColPoints, 3, QStringLiteral("100")); }, {conflict}, 1,
+         "INSERT INTO %"}, // the purchase, or the account its trigger writes
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -558,26 +562,90 @@ TEST_F(PurchaseWindowTest, APurchaseHeldElsewhereIsToldWithinASecondWithTheStore
         modal::Script script;
         if (c.opened.size() > 1)
             script.then({modal::click(QStringLiteral("예(&Y)"))});
+        const QByteArray storeRow = "SELECT code FROM office WHERE code = " + n(c.store) + " FOR UPDATE";
         bool probed = false;
         script.then({modal::run([&](QWidget *) {
-                         EXPECT_TRUE(locksAtOnce(third, "SELECT code FROM office WHERE code = " + n(c.store)
-                                                            + " FOR UPDATE"));
+                         EXPECT_TRUE(locksAtOnce(third, storeRow));
                          probed = true;
                      }),
                      modal::click(QStringLiteral("확인"))});
         ASSERT_TRUE(db.exec("START TRANSACTION"));
         ASSERT_TRUE(db.exec(c.held)) << db.error().toStdString();
+        TillMeanwhile till(db, g_oMySQL[0]->thread_id(), c.waiting, storeRow);
         QElapsedTimer t;
         t.start();
         c.action();
         const qint64 took = t.elapsed();
         ASSERT_TRUE(db.exec("ROLLBACK"));
-        EXPECT_LT(took, 6000) << "given up well within the session's own wait";
+        EXPECT_GE(took, 2500) << "waited for the holder as long as the session would";
+        EXPECT_LT(took, 20000) << "the usual wait, not the server's";
+        EXPECT_TRUE(till.finishes());
+        EXPECT_GE(till.waitedMs(), 0) << till.error().toStdString();
+        EXPECT_LT(till.waitedMs(), 3000) << "a till of the store waited about a second at most";
         EXPECT_EQ(script.opened(), c.opened);
         EXPECT_TRUE(probed);
         EXPECT_EQ(stored(4), before) << "nothing written";
         EXPECT_EQ(purchaseCount(), 5);
         EXPECT_EQ(cell(fSpoint::ColCode, 2), "4") << "the row stays listed";
         EXPECT_EQ(cell(fSpoint::ColCode, 3), "") << "the entry row is one still";
+    }
+}
+
+// A purchase changed while a till's payment holds its store's row, or while
+// another program holds the purchase's own row: the change waits for the
+// holder in tries of about a second, under the wait cursor, and goes
+// through once the holder lets go, with no box. Held at the purchase's row,
+// each try holds the store's row while it waits, and a till of the store
+// pays meanwhile within about a second.
+TEST_F(PurchaseWindowTest, APurchaseHeldElsewhereGoesThroughOnceTheHolderLetsGo)
+{
+    open();
+    const struct {
+        const char *name;
+        QByteArray held;
+        bool tillMeanwhile;
+        const char *memo;
+    } cases[] = {
+        {"a till's payment holds the store", "SELECT code FROM office WHERE code = 2 FOR UPDATE", false, "again"},
+        {"the purchase's row held; a till of the store pays meanwhile",
+         "SELECT code FROM t_point WHERE code = 4 FOR UPDATE", true, "again2"},
+    };
+    WatchedRetryWait wait;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        wait.reset();
+        ASSERT_TRUE(db.exec("START TRANSACTION"));
+        ASSERT_TRUE(db.exec(c.held)) << db.error().toStdString();
+        bool held = true;
+        std::unique_ptr<TillMeanwhile> till;
+        if (c.tillMeanwhile)
+            till = std::make_unique<TillMeanwhile>(db, g_oMySQL[0]->thread_id(),
+                                                   "%FROM t_point WHERE code = 4 FOR UPDATE",
+                                                   "SELECT code FROM office WHERE code = 2 FOR UPDATE");
+        wait.onPause = [&](int pauses) {
+            if (held && pauses >= 2 && (!till || till->done())) {
+                EXPECT_TRUE(db.exec("ROLLBACK"));
+                held = false;
+            }
+        };
+        QLineEdit *editor = enter(fSpoint::ColMemo, 2);
+        ASSERT_NE(editor, nullptr);
+        QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(editor, QString::fromLatin1(c.memo));
+        QTest::keyClick(editor, Qt::Key_Return);
+        QTRY_VERIFY_WITH_TIMEOUT(!w->spList()->isEditing(), 20000);
+        if (held) {
+            ASSERT_TRUE(db.exec("ROLLBACK"));
+        }
+        EXPECT_EQ(stored(4), QStringLiteral("2009-03-12 12:00:00 2 300 ") + QString::fromLatin1(c.memo));
+        EXPECT_TRUE(boxes->shown.isEmpty()) << boxes->lastText().toStdString();
+        EXPECT_GE(wait.pauses, 2);
+        EXPECT_TRUE(wait.waitCursorAtEachPause);
+        EXPECT_EQ(wait.ends, 1);
+        EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr) << "the cursor is back";
+        if (till) {
+            EXPECT_GE(till->waitedMs(), 0) << till->error().toStdString();
+            EXPECT_LT(till->waitedMs(), 3000) << "the till waited about a second at most";
+        }
     }
 }

@@ -187,8 +187,8 @@ void fBSpecialZip::RecAdd(const QString &sInit)
         added = zipcode::SpecialZipStore::AddPicked(g_iLOfficeCode, g_sParam);
     } catch (const DbError &) {
         return; // the database layer has reported it
-    } catch (const ReferredRowGone &gone) {
-        MsgInfo(gone.text());
+    } catch (const WriteRefused &refused) {
+        MsgInfo(refused.text());
         return;
     }
     spread::SpreadModel *m = m_spList->sheet();

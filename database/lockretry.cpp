@@ -1,0 +1,118 @@
+#include "database/lockretry.h"
+
+#include "database/dberror.h"
+#include "database/dbtransaction.h"
+#include "database/modmysqlfunc.h"
+
+#include <QThread>
+
+#include <algorithm>
+
+namespace {
+
+LockRetryView *g_view = nullptr;
+
+// The server's own default, for a session whose wait cannot be read.
+constexpr int kDefaultUsualWait = 50;
+
+// A try that gave up at once (a deadlock the server broke) leaves the
+// other side this long to get on before the next.
+constexpr qint64 kShortestTryMsecs = 200;
+
+void pauseFor(int msecs)
+{
+    if (g_view)
+        g_view->pause(msecs);
+    else if (msecs > 0)
+        QThread::msleep(static_cast<unsigned long>(msecs));
+}
+
+} // namespace
+
+void SetLockRetryView(LockRetryView *view)
+{
+    g_view = view;
+}
+
+QString LockConflictText()
+{
+    return QStringLiteral("다른 작업과 겹쳐 아무것도 저장하지 않았습니다.\r\n"
+                          "잠시 후 다시 하십시오.");
+}
+
+LockRetry::LockRetry()
+{
+    m_started.start();
+    m_lastTry.start();
+}
+
+LockRetry::~LockRetry()
+{
+    if (m_waiting && g_view)
+        g_view->ended();
+}
+
+qint64 LockRetry::remainingMsecs()
+{
+    if (m_usualWaitSeconds < 0) {
+        // The session's own value: no scope is open, so none of a
+        // back-office scope's bounds is in force.
+        m_usualWaitSeconds = kDefaultUsualWait;
+        if (cMySQL *c = g_oMySQL[0].get(); c && !c->inTransaction()) {
+            const RecordsetPtr rs = c->query(QStringLiteral("SELECT @@SESSION.innodb_lock_wait_timeout"));
+            if (rs && !rs->Eof())
+                m_usualWaitSeconds = std::max(1, rs->Fields(0).toInt());
+        }
+    }
+    return qint64(m_usualWaitSeconds) * 1000 - m_started.elapsed();
+}
+
+bool LockRetry::again()
+{
+    if (m_expired)
+        return false;
+    const qint64 left = remainingMsecs();
+    if (left <= 0) {
+        m_expired = true;
+        return false;
+    }
+    m_waiting = true;
+    const qint64 took = m_lastTry.elapsed();
+    pauseFor(int(std::min(left, took < kShortestTryMsecs ? kShortestTryMsecs - took : qint64(0))));
+    m_lastTry.restart();
+    return true;
+}
+
+bool LockRetry::waitFor(const QString &lockingRead)
+{
+    // In slices of a back-office wait, so that the windows repaint between
+    // them; each slice holds nothing but the row it asks for.
+    for (;;) {
+        const qint64 left = remainingMsecs();
+        if (left <= 0) {
+            m_expired = true;
+            return false;
+        }
+        const int slice = int(std::min<qint64>(BackOfficeLockWaitSeconds(), (left + 999) / 1000));
+        bool conflict = false;
+        bool got = false;
+        {
+            DbTransaction tx(DbTransaction::Contended);
+            DbTransaction::boundWaitsOfOpenScope(slice);
+            try {
+                GetSQLValue(lockingRead);
+            } catch (const DbError &) {
+                // A failed read has shown its box (once the scope ends), or the slice ran out.
+            }
+            got = tx.ok();
+            tx.rollback();
+            conflict = tx.lockConflict();
+        }
+        if (got)
+            return true;
+        if (!conflict)
+            return false;
+        m_waiting = true;
+        pauseFor(0);
+    }
+}

@@ -1,0 +1,75 @@
+#pragma once
+
+#include <QElapsedTimer>
+#include <QString>
+
+// Work that meets a row or a table another workstation or program holds.
+//
+// Each try runs in a scope whose lock waits last about a second at most
+// (DbTransaction::BackOffice): a try that meets what another holds ends in
+// a lock conflict and lets go of everything it held, so none of its rows
+// keeps another till waiting longer than that. The work then tries again,
+// until the session's usual wait (innodb_lock_wait_timeout) has passed
+// since the first try: a holder that lets go within it is waited for, as
+// the server itself would wait, and only a holder past it ends the work,
+// nothing of it kept, with one box (LockConflictText).
+//
+//     LockRetry retry;
+//     do {
+//         end = tryOnce(); // its own scope, rolled back on a conflict
+//     } while (end == HeldElsewhere && retry.again());
+//
+// A try held up by a row of its own (a till's customer or sale, which only
+// another's work on the same customer holds) waits for it with waitFor()
+// before the next try, holding nothing meanwhile, rather than keeping the
+// store's row while it waits.
+class LockRetry {
+public:
+    LockRetry();
+    ~LockRetry();
+    LockRetry(const LockRetry &) = delete;
+    LockRetry &operator=(const LockRetry &) = delete;
+
+    // After a try that ended in a lock conflict, with no scope open:
+    // whether to try again. True while the usual wait has not passed since
+    // this object was made; the windows repaint meanwhile, under the wait
+    // cursor (SetLockRetryView).
+    bool again();
+
+    // Waits for the row that lockingRead locks ("SELECT code FROM t_customer
+    // WHERE code = 7 FOR UPDATE"), in a scope of its own that holds nothing
+    // else, for what is left of the usual wait, and lets go of it at once.
+    // False when the wait ran out or the read failed (its box shown once
+    // the scope ended); again() gives false after a wait that ran out.
+    bool waitFor(const QString &lockingRead);
+
+    // Whether the usual wait has run out: the work ends with the conflict box.
+    bool expired() const { return m_expired; }
+
+private:
+    qint64 remainingMsecs();
+
+    QElapsedTimer m_started;
+    QElapsedTimer m_lastTry;
+    int m_usualWaitSeconds = -1; // read at the first conflict
+    bool m_expired = false;
+    bool m_waiting = false; // the view has been told
+};
+
+// How the program shows that work waits for what another holds: the wait
+// cursor from the first retry to the end, and windows that repaint between
+// tries. The shell sets one; without it a pause only sleeps.
+class LockRetryView {
+public:
+    virtual ~LockRetryView() = default;
+    // A retry begins after msecs (0: at once); the windows may repaint.
+    virtual void pause(int msecs) = 0;
+    // The work has ended, kept or not.
+    virtual void ended() = 0;
+};
+void SetLockRetryView(LockRetryView *view);
+
+// The box of work that a lock held elsewhere past the usual wait ended, or
+// that a deadlock ended for good: nothing was written, and the user may
+// simply try again.
+QString LockConflictText();

@@ -1,0 +1,19 @@
+#pragma once
+
+#include "database/lockretry.h"
+
+// What the program shows while work waits for a row or table another holds
+// (LockRetry): the wait cursor, and windows that repaint between tries.
+// Nothing takes a click or a key meanwhile: they wait for the work's end,
+// as they would behind any statement that waits.
+class LockRetryWait : public LockRetryView {
+public:
+    void pause(int msecs) override;
+    void ended() override;
+
+    // Made the program's view of such waits (InitApp does).
+    static void install();
+
+private:
+    bool m_cursor = false;
+};

@@ -1,0 +1,143 @@
+#pragma once
+
+// Header only, for tests that link the shell and the database layer: work
+// that retries while a lock is held elsewhere (LockRetry), watched from the
+// program's side and from another till's.
+#include "shell/ui/lockretrywait.h"
+#include "support/testdb.h"
+
+#include <QCursor>
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QThread>
+
+#include <atomic>
+#include <functional>
+#include <thread>
+
+// The program's wait between tries (LockRetryWait: the wait cursor, the
+// windows repainted), installed while the object lives, counting the pauses
+// and running onPause(n) at the n-th, so that a holder can let go once the
+// work has tried and let go a given number of times, with no clock.
+class WatchedRetryWait : public LockRetryView {
+public:
+    WatchedRetryWait() { SetLockRetryView(this); }
+    ~WatchedRetryWait() override
+    {
+        SetLockRetryView(nullptr);
+        m_wait.ended();
+    }
+    WatchedRetryWait(const WatchedRetryWait &) = delete;
+    WatchedRetryWait &operator=(const WatchedRetryWait &) = delete;
+
+    void pause(int msecs) override
+    {
+        m_wait.pause(msecs);
+        ++pauses;
+        const QCursor *cursor = QGuiApplication::overrideCursor();
+        waitCursorAtEachPause = waitCursorAtEachPause && cursor && cursor->shape() == Qt::WaitCursor;
+        if (onPause)
+            onPause(pauses);
+    }
+    void ended() override
+    {
+        m_wait.ended();
+        ++ends;
+    }
+
+    // Counts from nothing again, for the next case.
+    void reset()
+    {
+        pauses = 0;
+        ends = 0;
+        waitCursorAtEachPause = true;
+        onPause = nullptr;
+    }
+
+    int pauses = 0;
+    int ends = 0;
+    bool waitCursorAtEachPause = true;
+    std::function<void(int)> onPause;
+
+private:
+    LockRetryWait m_wait;
+};
+
+// Another till of the store, on a session of its own: once the program's
+// session (ours) is seen running a statement like `waitingOn` (a LIKE
+// pattern: our try holds the store's row and waits behind it), it takes the
+// row lockingRead locks, as a payment takes its store's, and lets go at
+// once. waitedMs() is how long that took; -1 while it has not happened (or
+// when ours was never seen waiting within 20 s, or the read failed: error()).
+class TillMeanwhile {
+public:
+    TillMeanwhile(const TestDatabase &owner, qulonglong ours, QByteArray waitingOn, QByteArray lockingRead)
+        : m_till(owner, TestDatabase::Session{})
+    {
+        m_thread = std::thread([this, ours, waitingOn, lockingRead] {
+            const QByteArray seen = "SELECT INFO LIKE '" + waitingOn
+                                    + "', INFO FROM information_schema.PROCESSLIST WHERE ID = " + QByteArray::number(ours);
+            QElapsedTimer looking;
+            looking.start();
+            for (;;) {
+                const auto rows = m_till.rows(seen);
+                if (!rows.isEmpty() && rows.first().value(0) == "1")
+                    break;
+                if (!rows.isEmpty() && !rows.first().value(1).isEmpty())
+                    m_lastSeen = QString::fromUtf8(rows.first().value(1));
+                if (m_stop || looking.elapsed() > 20000) {
+                    m_error = QStringLiteral("never seen waiting; last seen running: ") + m_lastSeen;
+                    m_done = true;
+                    return;
+                }
+                QThread::msleep(5);
+            }
+            if (m_till.exec("SET SESSION innodb_lock_wait_timeout = 30") && m_till.exec("START TRANSACTION")) {
+                QElapsedTimer t;
+                t.start();
+                const bool locked = m_till.exec(lockingRead);
+                const qint64 waited = t.elapsed();
+                if (locked)
+                    m_waited = waited;
+                else
+                    m_error = m_till.error();
+                m_till.exec("ROLLBACK");
+            }
+            m_done = true;
+        });
+    }
+    ~TillMeanwhile()
+    {
+        m_stop = true;
+        if (m_thread.joinable())
+            m_thread.join();
+    }
+    TillMeanwhile(const TillMeanwhile &) = delete;
+    TillMeanwhile &operator=(const TillMeanwhile &) = delete;
+
+    bool done() const { return m_done; }
+    // Waits for the till to be done (it may have met the work's last try,
+    // whose end lets it through); false after 20 s.
+    bool finishes() const
+    {
+        QElapsedTimer t;
+        t.start();
+        while (!m_done) {
+            if (t.elapsed() > 20000)
+                return false;
+            QThread::msleep(5);
+        }
+        return true;
+    }
+    qint64 waitedMs() const { return m_waited; }
+    QString error() const { return m_done ? m_error : QString(); }
+
+private:
+    TestDatabase m_till;
+    std::thread m_thread;
+    std::atomic<bool> m_stop{false};
+    std::atomic<bool> m_done{false};
+    std::atomic<qint64> m_waited{-1};
+    QString m_error;
+    QString m_lastSeen;
+};
