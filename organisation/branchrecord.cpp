@@ -6,6 +6,7 @@
 #include "common/values.h"
 #include "database/codedraw.h"
 #include "database/dberror.h"
+#include "database/guardeddelete.h"
 #include "database/modmysqlfunc.h"
 
 namespace organisation {
@@ -83,8 +84,16 @@ QString NextBranchCode()
 int InsertBranch(BranchRecord &rec, bool bAutoCode)
 {
     try {
-        if (!bAutoCode)
-            return insertBranchRow(rec);
+        if (!bAutoCode) {
+            // A scope of its own, so that a lock held elsewhere is waited
+            // for in tries and ends in the conflict box, never the server's.
+            int newCode = 0;
+            WriteReferring({}, [&] {
+                newCode = insertBranchRow(rec);
+                return newCode > 0 ? 1 : 0;
+            });
+            return newCode;
+        }
         int newCode = 0;
         const int rows = InsertWithDrawnCode(
             kBranchTable, [] { return NextBranchCode(); },
@@ -102,8 +111,9 @@ int InsertBranch(BranchRecord &rec, bool bAutoCode)
 
 int UpdateBranch(int iCode, const BranchRecord &rec)
 {
-    return ExecSQL(QStringLiteral("UPDATE local_office SET ") + SqlAssignments(branchColumns(), branchValues(rec))
-                   + QStringLiteral(" WHERE code = ") + QString::number(iCode));
+    const QString sql = QStringLiteral("UPDATE local_office SET ") + SqlAssignments(branchColumns(), branchValues(rec))
+                        + QStringLiteral(" WHERE code = ") + QString::number(iCode);
+    return WriteReferring({}, [&] { return ExecSQL(sql); });
 }
 
 } // namespace organisation

@@ -35,9 +35,10 @@ QString NextBranchCode();
 // (the failure has shown its box). With bAutoCode the code is drawn and the
 // row inserted as one step, and rec.mcode receives the drawn code (empty
 // when the series is used up: the row is still stored); raises HeldElsewhere
-// when that step was held up past the usual wait.
+// when that step (or a typed code's insert) was held up past the usual wait.
 int InsertBranch(BranchRecord &rec, bool bAutoCode);
-// Updates the branch with this code; the rows changed, 0 when none.
+// Updates the branch with this code; the rows changed, 0 when none. Raises
+// HeldElsewhere when the row was held up past the usual wait.
 int UpdateBranch(int iCode, const BranchRecord &rec);
 
 } // namespace organisation

@@ -3,6 +3,7 @@
 #include "common/entryrules.h"
 #include "common/values.h"
 #include "database/codedraw.h"
+#include "database/guardeddelete.h"
 #include "database/modmysqlfunc.h"
 #include "records/customercode.h"
 #include "shell/searchorregister.h"
@@ -199,7 +200,9 @@ bool CustomerTable::insert(CustomerRecord *rec, bool autoCode)
         return rows;
     };
     if (!autoCode) {
-        if (run(*rec) <= 0)
+        // A scope of its own, so that a lock held elsewhere is waited for
+        // in tries and ends in the conflict box, never the server's.
+        if (WriteReferring({}, [&] { return run(*rec); }) <= 0)
             return false;
         rec->code = id;
         return true;
@@ -221,9 +224,9 @@ bool CustomerTable::insert(CustomerRecord *rec, bool autoCode)
 
 bool CustomerTable::update(const CustomerRecord &rec)
 {
-    return ExecSQL(QStringLiteral("UPDATE t_customer SET ") + assignments(rec, GetNowStamp())
-                   + QStringLiteral(" WHERE code = ") + QString::number(rec.code))
-           > 0;
+    const QString sql = QStringLiteral("UPDATE t_customer SET ") + assignments(rec, GetNowStamp())
+                        + QStringLiteral(" WHERE code = ") + QString::number(rec.code);
+    return WriteReferring({}, [&] { return ExecSQL(sql); }) > 0;
 }
 
 namespace {

@@ -65,10 +65,10 @@ public:
     // a used-up series stores the row with an empty code. hid and
     // actualpoint keep their defaults. False when nothing was stored;
     // raises DbError when the largest code cannot be read, HeldElsewhere
-    // when a drawn insert was held up past the usual wait.
+    // when the insert was held up past the usual wait.
     static bool insert(CustomerRecord *rec, bool autoCode);
     // Rewrites the row rec.code (hid and actualpoint untouched); false when
-    // no row changed.
+    // no row changed; raises HeldElsewhere as insert does.
     static bool update(const CustomerRecord &rec);
 
     // Sales plus point-log rows that refer to the customer, counted in that

@@ -2,10 +2,14 @@
 
 #include "common/encodings.h"
 #include "database/dberror.h"
+#include "database/guardeddelete.h"
+#include "database/lockretry.h"
 #include "database/sqllog.h"
 #include "records/customercode.h"
 
 #include "customertestsupport.h"
+
+#include <functional>
 
 namespace {
 
@@ -313,4 +317,78 @@ TEST_F(CustomerTableTest, PickerWithEmptyTextFindsEmptyFieldsButNotThePlaceholde
     const std::vector<QStringList> rows = CustomerTable::PickerRows(QString());
     ASSERT_EQ(rows.size(), 1u);
     EXPECT_EQ(rows[0][0], QStringLiteral("Y"));
+}
+
+namespace {
+
+// Counts the pauses between tries and lets the holder go at the chosen one.
+class HolderLetsGoAt : public LockRetryView {
+public:
+    void pause(int) override
+    {
+        if (++pauses == at && letGo)
+            letGo();
+    }
+    void ended() override {}
+
+    int pauses = 0;
+    int at = 0;
+    std::function<void()> letGo;
+};
+
+} // namespace
+
+// An edit or a typed code's insert that meets what another workstation
+// holds waits for it in tries and goes through once it lets go; held past
+// the session's usual wait, nothing is stored and the caller gets the one
+// conflict box to show, never the server's own.
+TEST_F(CustomerTableTest, AnEditOrInsertHeldElsewhereWaitsForTheHolderOrEndsInTheConflictBox)
+{
+    const int code = addCustomer("mcode, name", "'A1', 'before'");
+    const struct {
+        const char *name;
+        bool edit;
+        QByteArray hold;
+        QByteArray letGo;
+        int usualWait;
+        bool kept;
+    } cases[] = {
+        {"an edit, its row let go", true, "SELECT code FROM t_customer WHERE code = %1 FOR UPDATE", "ROLLBACK", 50, true},
+        {"an insert, the table let go", false, "LOCK TABLES t_customer WRITE", "UNLOCK TABLES", 50, true},
+        {"an edit, held past the usual wait", true, "SELECT code FROM t_customer WHERE code = %1 FOR UPDATE", "", 2,
+         false},
+        {"an insert, held past the usual wait", false, "LOCK TABLES t_customer WRITE", "", 2, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        boxes->shown.clear();
+        TestDatabase holder(db, TestDatabase::Session{});
+        ASSERT_TRUE(holder.exec("START TRANSACTION"));
+        ASSERT_TRUE(holder.exec(QByteArray(c.hold).replace("%1", QByteArray::number(code))));
+        HolderLetsGoAt view;
+        view.at = c.letGo.isEmpty() ? 0 : 2;
+        view.letGo = [&] { ASSERT_TRUE(holder.exec(c.letGo)); };
+        SetLockRetryView(&view);
+        ExecSQL(QStringLiteral("SET SESSION innodb_lock_wait_timeout = %1").arg(c.usualWait));
+        CustomerRecord rec;
+        rec.code = code;
+        rec.mcode = QStringLiteral("A2");
+        rec.name = QStringLiteral("after");
+        bool stored = false;
+        bool conflict = false;
+        try {
+            stored = c.edit ? CustomerTable::update(rec) : CustomerTable::insert(&rec, false);
+        } catch (const HeldElsewhere &e) {
+            conflict = e.text() == LockConflictText();
+        }
+        SetLockRetryView(nullptr);
+        holder.exec("UNLOCK TABLES");
+        holder.exec("ROLLBACK");
+        EXPECT_EQ(stored, c.kept);
+        EXPECT_EQ(conflict, !c.kept);
+        EXPECT_EQ(db.value("SELECT COUNT(*) FROM t_customer WHERE name = 'after'"), c.kept ? "1" : "0");
+        EXPECT_TRUE(boxes->shown.isEmpty()) << boxes->lastText().toStdString();
+        ASSERT_TRUE(db.exec("DELETE FROM t_customer WHERE code <> 1 AND code <> " + QByteArray::number(code)));
+        ASSERT_TRUE(db.exec("UPDATE t_customer SET mcode = 'A1', name = 'before' WHERE code = " + QByteArray::number(code)));
+    }
 }
