@@ -184,7 +184,9 @@ TEST_F(OrderTills, ALockHeldTooLongEndsTheStepWithOneBoxAndNothingWritten)
                               "ORDER BY code) FROM t_customer), (SELECT COUNT(*) FROM t_pointlog))";
     fSSale &w = load();
     ASSERT_EQ(w.openSale(), sale);
-    ExecSQL(QStringLiteral("SET SESSION innodb_lock_wait_timeout = 1"));
+    // A table waited for on other terms than a row would end at the test's
+    // bound, seconds later.
+    ExecSQL(QStringLiteral("SET SESSION innodb_lock_wait_timeout = 1, SESSION lock_wait_timeout = 10"));
     const QByteArray before = db.value(points);
 
     const struct {

@@ -348,7 +348,9 @@ TEST_F(PaymentTills, ATableHeldElsewhereIsWaitedForAsLongAsARowThenToldOnce)
                                 "ORDER BY code) FROM t_sale), (SELECT GROUP_CONCAT(CONCAT_WS('/', code, actualpoint) "
                                 "ORDER BY code) FROM t_customer), (SELECT COUNT(*) FROM t_pointlog))";
     const QByteArray before = db.value(snapshot);
-    ExecSQL(QStringLiteral("SET SESSION innodb_lock_wait_timeout = 2"));
+    // A step that waited for the table on its own terms would end at the
+    // test's bound, seconds later, not at the server's day.
+    ExecSQL(QStringLiteral("SET SESSION innodb_lock_wait_timeout = 2, SESSION lock_wait_timeout = 10"));
     PaymentFigures f;
     f.pointsUsed = 1000;
     f.pointsGranted = 40;
