@@ -98,6 +98,25 @@ protected:
     {
         return db.rows("SELECT mcash, upoint, spoint, rpoint FROM t_sale WHERE code = " + n(sale)).value(0);
     }
+
+    // Kim, a member with 1,000 points entered outside the program (stored
+    // as `stored`), a sale of 10,000 paid long since and an order of 1,000.
+    struct Member {
+        int code = 0;
+        int paid = 0;
+        int unpaid = 0;
+    };
+    Member addMemberWithOrders(double stored)
+    {
+        Member m;
+        m.code = addCustomer("김민준", true, "20090312000100020003", stored);
+        addLog(m.code, 1000, 0, 1);
+        m.paid = addSale(m.code, store, {.mcash = 10000, .spoint = 400, .vpoint = 600});
+        addLine(m.paid, 10000);
+        m.unpaid = addSale(m.code, store);
+        addLine(m.unpaid, 1000);
+        return m;
+    }
 };
 
 const QByteArray kStoreLock = "%FROM office WHERE code = % FOR UPDATE";
@@ -256,12 +275,7 @@ TEST_F(PaymentTills, TheReclaimsBalancesHoldWhatWasCommittedWhileItWaited)
 TEST_F(PaymentTills, DeletingOnePaidSaleWhilePayingAnotherOfTheSameMember)
 {
     addPurchase(store, 100000);
-    const int kim = addCustomer("김민준", true, "20090312000100020003", 1400);
-    addLog(kim, 1000, 0, 1);
-    const int paid = addSale(kim, store, {.mcash = 10000, .spoint = 400, .vpoint = 600});
-    addLine(paid, 10000);
-    const int unpaid = addSale(kim, store);
-    addLine(unpaid, 1000);
+    const auto [kim, paid, unpaid] = addMemberWithOrders(1400);
 
     hold("SELECT code FROM office WHERE code = " + n(store) + " FOR UPDATE");
     Till pay(db.name(), {"pay", QString::number(unpaid), "points"});
@@ -338,12 +352,7 @@ TEST_F(PaymentTills, ATillWaitingForItsOwnCustomerKeepsNoOtherTillOfTheStoreWait
 TEST_F(PaymentTills, ATableHeldElsewhereIsWaitedForAsLongAsARowThenToldOnce)
 {
     addPurchase(store, 100000);
-    const int kim = addCustomer("김민준", true, "20090312000100020003", 1000);
-    addLog(kim, 1000, 0, 1);
-    const int paid = addSale(kim, store, {.mcash = 10000, .spoint = 400, .vpoint = 600});
-    addLine(paid, 10000);
-    const int unpaid = addSale(kim, store);
-    addLine(unpaid, 1000);
+    const auto [kim, paid, unpaid] = addMemberWithOrders(1000);
     const QByteArray snapshot = "SELECT CONCAT_WS('|', (SELECT GROUP_CONCAT(CONCAT_WS('/', code, mcash, upoint, spoint) "
                                 "ORDER BY code) FROM t_sale), (SELECT GROUP_CONCAT(CONCAT_WS('/', code, actualpoint) "
                                 "ORDER BY code) FROM t_customer), (SELECT COUNT(*) FROM t_pointlog))";
@@ -420,12 +429,7 @@ TEST_F(PaymentTills, ATableHeldElsewhereIsWaitedForAsLongAsARowThenToldOnce)
 TEST_F(PaymentTills, ALockWaitTimeOutWritesNothingAndSaysSoOnce)
 {
     addPurchase(store, 100000);
-    const int kim = addCustomer("김민준", true, "20090312000100020003", 1000);
-    addLog(kim, 1000, 0, 1);
-    const int paid = addSale(kim, store, {.mcash = 10000, .spoint = 400, .vpoint = 600});
-    addLine(paid, 10000);
-    const int unpaid = addSale(kim, store);
-    addLine(unpaid, 1000);
+    const auto [kim, paid, unpaid] = addMemberWithOrders(1000);
     const int park = addCustomer("박지훈", false, "20090312000100020004", 40);
     const int old = addSale(park, store, {.mcash = 2000, .spoint = 40, .vpoint = 120}, "2000-01-01");
     addLine(old, 2000);
