@@ -59,7 +59,7 @@ struct ReclaimScope {
     int lastSale = 0;
     QString cutoff;
     int sales = 0; // to change, as the plan counted them
-    bool counted = false; // the customers another held when the rest of the scope was kept
+    bool counted = false; // held elsewhere when the rest of their scope was kept (and counted)
 };
 
 QString codeList(const std::vector<int> &codes)
@@ -185,8 +185,9 @@ ScopeEnd reclaimScope(const ReclaimScope &scope, sales::ReclaimOutcome &outcome,
         tx.emplace(DbTransaction::BackOffice);
         LockStoreRow(scope.office); // a store gone keeps its sales' points going as before
         RecordsetPtr rs;
-        // By the key: a scan (the planner's choice for a small table) would
-        // lock every customer where the server keeps REPEATABLE READ.
+        // Along the key: a scan of a chain's many customers would lock
+        // them all where the server keeps REPEATABLE READ. One another
+        // holds is skipped, not waited for.
         if (OpenRecordset(rs, QStringLiteral("SELECT code FROM t_customer FORCE INDEX (PRIMARY) WHERE hid = '' AND "
                                              "code IN (")
                                   + codeList(scope.customers)
