@@ -1,6 +1,7 @@
 #include "database/cmysql.h"
 
 #include "database/dberror.h"
+#include "database/lockretry.h"
 #include "database/mysqlresult.h"
 #include "database/statementkind.h"
 #include "platform/clock.h"
@@ -47,6 +48,10 @@ void showQueryError(long err, const QString &description)
 {
     MsgPlain(QStringLiteral("Error %1 (%2)").arg(err).arg(description));
 }
+
+// A table another session holds (LOCK TABLES, a table change) is waited
+// for as long as a row is, not the server's day.
+const char kTableWaitAsRowWait[] = "SET SESSION lock_wait_timeout = @@SESSION.innodb_lock_wait_timeout";
 
 } // namespace
 
@@ -128,6 +133,7 @@ bool cMySQL::real_connect(const QString &host, const QString &user, const QStrin
     m_statementBinlog.reset();
     if (m_connected) {
         m_serverStart = readServerStart();
+        sendQuietly(kTableWaitAsRowWait);
         return true;
     }
     m_serverStart.reset();
@@ -385,6 +391,11 @@ RecordsetPtr cMySQL::query(const QString &SQL, long quietError)
                 m_lockConflict = true; // the caller says it, once
                 return nullptr;
             }
+        } else if (m_transaction == Transaction::None && isLockConflict(err)) {
+            // A statement of its own that another's row or table held past
+            // the usual wait: nothing of it happened, and trying later may do.
+            MsgInfo(LockConflictText());
+            return nullptr;
         }
         showQueryError(err, description);
         return nullptr;

@@ -50,7 +50,9 @@ public:
     // Non-empty texts replace the stored settings; a port other than 3306
     // is remembered in port(). Failure shows the connect box (unless
     // NoErrMsg) and gives false. Success notes when the server started, so
-    // a reconnect can tell a restarted server and spare the old thread id.
+    // a reconnect can tell a restarted server and spare the old thread id,
+    // and makes the session wait for a table another holds (its metadata
+    // lock: LOCK TABLES, a table change) as long as for a row, not a day.
     bool real_connect(const QString &host = QString(), const QString &user = QString(),
                       const QString &passwd = QString(), const QString &db = QString(), int port = 3306,
                       const QString &unix_socket = QString(), int clientflag = 0, bool NoErrMsg = false);
@@ -59,7 +61,9 @@ public:
     // without one (or any failure, after its box) gives none. A failure with
     // server error quietError (1146: a table another program dropped, say)
     // shows no box and leaves an open transaction open, as the server ends
-    // that statement alone; refusedQuietly() then tells.
+    // that statement alone; refusedQuietly() then tells. A statement outside
+    // a transaction that a lock held elsewhere ended (1205, 1213) shows the
+    // lock-conflict box (LockConflictText), not the server's text.
     RecordsetPtr query(const QString &SQL, long quietError = 0);
     // The last query() failed with its quietError.
     bool refusedQuietly() const { return m_refusedQuietly; }

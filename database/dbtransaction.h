@@ -44,7 +44,8 @@ void SetBackOfficeLockWaitSeconds(int seconds);
 // It holds a store's row, or a branch's, on which every till of the store
 // waits for its payments; a row another program holds for long makes the
 // scope give up (a lock conflict) instead of keeping the tills waiting
-// behind it. The tills' own scopes keep the server's waits.
+// behind it. A till's payment and sale delete run their tries in such
+// scopes too, and wait for their own customer holding nothing.
 //
 // No box opens while a scope is open: its locks would keep every other
 // till waiting for as long as the box stays up. A box with only OK waits

@@ -95,46 +95,70 @@ QString FewerPointsText(double dPointsUsed, double dCash)
            + FieldText(dPointsUsed) + QStringLiteral("\r\n받을 현금: ") + FieldText(dCash) + QStringLiteral("원");
 }
 
-bool SaveReceipt(int iSaleCode, int iCustCode, const PaymentFigures &figures, PaymentSaveResult *result)
+namespace {
+
+const QString kNotSaved = QStringLiteral("수정된 내용이 없거나, 자료저장을 실패하였습니다.");
+
+// How one try of the payment ended.
+struct PaymentTry : TillTry {
+    PaymentSaveResult::Status status = PaymentSaveResult::NotStored;
+    QString box; // why, shown once no scope holds a row
+};
+
+// One try of SaveReceipt, in scopes of its own that have ended by the time
+// it returns. r gets what the try stored or read under the store's lock.
+PaymentTry payOnce(int iSaleCode, int iCustCode, const PaymentFigures &figures, PaymentSaveResult &r)
 {
-    PaymentSaveResult local;
-    PaymentSaveResult &r = result ? *result : local;
     r = PaymentSaveResult();
-    const QString failed = QStringLiteral("수정된 내용이 없거나, 자료저장을 실패하였습니다.");
-    std::optional<DbTransaction> tx;
-    // Nothing is kept; one box says why, once the scope has let go of its
-    // rows: every other till of the store waits on them while a box is open.
-    auto stop = [&](PaymentSaveResult::Status status, const QString &text) {
-        const bool conflict = tx && tx->lockConflict();
-        tx.reset();
-        r.status = conflict ? PaymentSaveResult::Refused : status;
-        if (conflict)
-            MsgInfo(LockConflictText(), kApplicationTitle);
-        else if (!text.isEmpty())
-            MsgInfo(text, kApplicationTitle);
-        return false;
+    PaymentTry t;
+    // The sale's store never changes: read before the scope, whose first
+    // plain read then comes after its locks (under any isolation level).
+    const std::optional<LockedSale> owners = TillPeekSaleOwners(iSaleCode, &t.heldUp);
+    if (!owners) {
+        if (!t.heldUp)
+            t.box = kNotSaved;
+        return t;
+    }
+    DbTransaction tx(DbTransaction::BackOffice);
+    QString own; // the locking read of the till's own row being taken
+    // Ends the try, its rows let go of first: every other till of the
+    // store waits on them while a box is open.
+    auto end = [&](PaymentSaveResult::Status status, const QString &box) {
+        tx.rollback(); // nothing after a commit
+        if (tx.lockConflict()) {
+            t.heldUp = true;
+            t.ownRow = own;
+            r.storePointsKnown = false;
+            return t;
+        }
+        t.status = status;
+        t.box = box;
+        return t;
     };
     // Refused under the locks: the stored balance, which the next proposal
     // and the customer card read, is made right first (rows entered outside
     // the program leave it behind the sums).
     auto refuse = [&](const QString &text) {
-        const bool kept = UpdateCustActualPoint(iCustCode) && tx->commit();
-        return stop(PaymentSaveResult::Refused, kept ? text : QString());
+        const bool kept = UpdateCustActualPoint(iCustCode) && tx.commit();
+        return end(PaymentSaveResult::Refused, kept ? text : QString());
     };
     try {
-        // The sale's store never changes: read before the scope, whose first
-        // plain read then comes after its locks (under any isolation level).
-        const int office = PeekSaleOwners(iSaleCode).office;
-        tx.emplace(DbTransaction::Contended);
-        // Store, customer, sale: the order every scope that moves points locks in.
+        // Store, customer, sale: the order every scope that moves points
+        // locks in. The customer and the sale are the till's own: another
+        // holding either lets the store go at once, and the next try waits
+        // for it holding nothing.
+        const int office = owners->office;
         if (office > 0)
             LockStoreRow(office);
+        own = CustomerRowLock(iCustCode);
         bool member = false;
-        if (!LockCustomerRow(iCustCode, &member))
-            return stop(PaymentSaveResult::NotStored, CustomerGoneText());
-        const LockedSale sale = LockSaleRow(iSaleCode);
+        if (!LockCustomerRow(iCustCode, &member, RowWait::AtOnce))
+            return end(PaymentSaveResult::NotStored, CustomerGoneText());
+        own = SaleRowLock(iSaleCode);
+        const LockedSale sale = LockSaleRow(iSaleCode, RowWait::AtOnce);
+        own.clear();
         if (!sale.found || sale.customer != iCustCode)
-            return stop(PaymentSaveResult::NotStored, failed);
+            return end(PaymentSaveResult::NotStored, kNotSaved);
 
         PaymentFigures f = figures;
         if (sale.rpoint > 0)
@@ -161,21 +185,45 @@ bool SaveReceipt(int iSaleCode, int iCustCode, const PaymentFigures &figures, Pa
             + SQLNumber(f.branchShare) + QStringLiteral(", updatechk = '") + SQLEscape(GetNowStamp())
             + QStringLiteral("' WHERE code = ") + QString::number(iSaleCode));
         if (changed <= 0 || !UpdateCustActualPoint(iCustCode))
-            return stop(PaymentSaveResult::NotStored, failed);
+            return end(PaymentSaveResult::NotStored, kNotSaved);
         // A sale whose store is gone has no mirror row; its payment stands.
         SaveSalePointLog(iSaleCode);
-        if (!tx->commit())
-            return stop(PaymentSaveResult::NotStored, failed);
-        r.status = PaymentSaveResult::Stored;
+        if (!tx.commit())
+            return end(PaymentSaveResult::NotStored, kNotSaved);
+        t.status = PaymentSaveResult::Stored;
         r.written = f;
         r.storePoints = account - sale.storeMove() + (f.pointsUsed - f.pointsGranted - f.branchShare);
-        return true;
+        return t;
     } catch (const DbError &) {
         // The failed read has shown its box (or was a lock conflict);
         // leaving the scope rolls back.
     }
     r.storePointsKnown = false;
-    return stop(PaymentSaveResult::NotStored, failed);
+    return end(PaymentSaveResult::NotStored, kNotSaved);
+}
+
+} // namespace
+
+bool SaveReceipt(int iSaleCode, int iCustCode, const PaymentFigures &figures, PaymentSaveResult *result)
+{
+    PaymentSaveResult local;
+    PaymentSaveResult &r = result ? *result : local;
+    PaymentTry last;
+    const TillTryEnd end = RetryTillTry([&] {
+        last = payOnce(iSaleCode, iCustCode, figures, r);
+        return TillTry(last);
+    });
+    // One box, once nothing is held and the wait is over.
+    if (end != TillTryEnd::Ended) {
+        r.status = end == TillTryEnd::LockConflict ? PaymentSaveResult::Refused : PaymentSaveResult::NotStored;
+        if (end == TillTryEnd::LockConflict)
+            MsgInfo(LockConflictText(), kApplicationTitle);
+        return false;
+    }
+    r.status = last.status;
+    if (!last.box.isEmpty())
+        MsgInfo(last.box, kApplicationTitle);
+    return last.status == PaymentSaveResult::Stored;
 }
 
 QString FieldText(double dValue)

@@ -106,9 +106,12 @@ QString FewerPointsText(double dPointsUsed, double dCash);
 // within the stamp's second: "수정된 내용이 없거나, 자료저장을 실패하였습니다."
 // shown), when a step failed (its box shown), when a test above refused
 // (the customer's actualpoint is then brought up to his sums all the same,
-// so confirming again proposes what he has), or on a lock wait time-out or
-// deadlock (one box, LockConflictText). Every box comes after the scope has
-// ended, never while it holds its rows.
+// so confirming again proposes what he has), or when another's lock still
+// held it up once the session's usual wait for a row had passed (one box,
+// LockConflictText; Refused). Meanwhile it tries again as RetryTillTry
+// has it: the store's row is never held while it waits, so the store's
+// other tills pay meanwhile. Every box comes after the scope has ended,
+// never while it holds its rows.
 bool SaveReceipt(int iSaleCode, int iCustCode, const PaymentFigures &figures, PaymentSaveResult *result = nullptr);
 
 // A number as the payment window's fields show it: thousands separators,

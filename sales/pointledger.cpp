@@ -11,6 +11,7 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <iterator>
 #include <map>
 #include <optional>
 #include <set>
@@ -59,6 +60,7 @@ struct ReclaimScope {
     int lastSale = 0;
     QString cutoff;
     int sales = 0; // to change, as the plan counted them
+    bool counted = false; // held elsewhere when the rest of their scope was kept (and counted)
 };
 
 QString codeList(const std::vector<int> &codes)
@@ -204,31 +206,59 @@ enum class ScopeEnd {
     Failed,        // a failed statement or read has shown its box
 };
 
-// One scope of the reclaim, kept whole or not at all.
-ScopeEnd reclaimScope(const ReclaimScope &scope, sales::ReclaimOutcome &outcome, std::set<int> &refreshed)
+// One scope of the reclaim, kept whole or not at all. Its guests another
+// program holds are passed over, not waited for, and listed in held: the
+// scope is kept without them (Kept), or, when they were all it had left,
+// keeps nothing (HeldElsewhere); either way they wait for a later pass.
+ScopeEnd reclaimScope(const ReclaimScope &scope, sales::ReclaimOutcome &outcome, std::set<int> &refreshed,
+                      std::vector<int> &held)
 {
+    held.clear();
     std::optional<DbTransaction> tx;
     try {
         // Locked as every scope that moves points locks: the store, the
         // customers by code, then their sales (and the server's trigger
         // takes the store's account last). The scope's first plain read
-        // (its sales) comes after the locks, so at either
-        // isolation level it sees every payment committed before them. A
-        // customer who became a member meanwhile drops out; a sale that
-        // turned old and paid meanwhile waits for the next reclaim. Each
-        // wait is bounded: a customer another program holds must not keep
-        // the store's tills waiting behind our lock of the store.
+        // comes after the locks, so at either isolation level it sees every
+        // payment committed before them. A customer who became a member
+        // meanwhile drops out; a sale that turned old and paid meanwhile
+        // waits for the next reclaim. Each wait is bounded, and a customer
+        // another holds is skipped at once: the store's tills never wait
+        // behind our lock of the store while we wait for him.
         tx.emplace(DbTransaction::BackOffice);
         LockStoreRow(scope.office); // a store gone keeps its sales' points going as before
         RecordsetPtr rs;
-        if (OpenRecordset(rs, QStringLiteral("SELECT code FROM t_customer WHERE hid = '' AND code IN (")
-                                  + codeList(scope.customers) + QStringLiteral(") ORDER BY code FOR UPDATE"))
+        // Along the key: a scan of a chain's many customers would lock
+        // them all where the server keeps REPEATABLE READ. One another
+        // holds is skipped, not waited for.
+        if (OpenRecordset(rs, QStringLiteral("SELECT code FROM t_customer FORCE INDEX (PRIMARY) WHERE hid = '' AND "
+                                             "code IN (")
+                                  + codeList(scope.customers)
+                                  + QStringLiteral(") ORDER BY code FOR UPDATE SKIP LOCKED"))
             < 0)
             throw DbError(DbError::ObjectNotSet, QStringLiteral("ReclaimNonMemberPoints"), QString());
         std::vector<int> customers;
         for (; rs && !rs->Eof(); rs->MoveNext())
             customers.push_back(rs->Fields(0).toInt());
         CloseRS(rs);
+        // One not locked is held elsewhere, gone or a member now: a guest
+        // as committed is held, and waits.
+        std::vector<int> missing;
+        std::set_difference(scope.customers.begin(), scope.customers.end(), customers.begin(), customers.end(),
+                            std::back_inserter(missing));
+        if (!missing.empty()) {
+            if (OpenRecordset(rs, QStringLiteral("SELECT code FROM t_customer WHERE hid = '' AND code IN (")
+                                      + codeList(missing) + QStringLiteral(") ORDER BY code"))
+                < 0)
+                throw DbError(DbError::ObjectNotSet, QStringLiteral("ReclaimNonMemberPoints"), QString());
+            for (; rs && !rs->Eof(); rs->MoveNext())
+                held.push_back(rs->Fields(0).toInt());
+            CloseRS(rs);
+        }
+        if (customers.empty() && !held.empty()) {
+            tx->rollback();
+            return ScopeEnd::HeldElsewhere;
+        }
         int changed = 0;
         if (!customers.empty()) {
             // The sales read first, then changed by their keys: a statement
@@ -250,8 +280,10 @@ ScopeEnd reclaimScope(const ReclaimScope &scope, sales::ReclaimOutcome &outcome,
                                   + where + QStringLiteral(" AND t_sale.code IN (") + codeList(sales)
                                   + QLatin1Char(')'));
         }
-        if (!UpdateCustActualPoints(customers) || !tx->commit())
+        if (!UpdateCustActualPoints(customers) || !tx->commit()) {
+            held.clear();
             return tx->lockConflict() ? ScopeEnd::HeldElsewhere : ScopeEnd::Failed;
+        }
         outcome.sales += changed;
         refreshed.insert(customers.begin(), customers.end());
         outcome.customers = int(refreshed.size());
@@ -259,6 +291,7 @@ ScopeEnd reclaimScope(const ReclaimScope &scope, sales::ReclaimOutcome &outcome,
     } catch (const DbError &) {
         // The failed read has shown its box, or a lock conflict ended the
         // scope quietly; rolled back, so that the rows are free at once.
+        held.clear();
         if (tx) {
             tx->rollback();
             if (tx->lockConflict())
@@ -266,6 +299,25 @@ ScopeEnd reclaimScope(const ReclaimScope &scope, sales::ReclaimOutcome &outcome,
         }
     }
     return ScopeEnd::Failed;
+}
+
+// Before a later pass tries a scope again: its customers, waited for a
+// back-office wait at most while nothing else is held (not the store), so
+// that one let go meanwhile is taken. False when the wait failed otherwise
+// than on a lock (its box shown).
+bool awaitCustomers(const std::vector<int> &customers)
+{
+    DbTransaction wait(DbTransaction::BackOffice);
+    try {
+        RecordsetPtr rs;
+        OpenRecordset(rs, QStringLiteral("SELECT code FROM t_customer FORCE INDEX (PRIMARY) WHERE code IN (")
+                              + codeList(customers) + QStringLiteral(") ORDER BY code FOR UPDATE"));
+        CloseRS(rs);
+    } catch (const DbError &) {
+    }
+    const bool ok = wait.ok();
+    wait.rollback();
+    return ok || wait.lockConflict();
 }
 
 } // namespace
@@ -385,24 +437,32 @@ ReclaimOutcome ReclaimNonMemberPoints(int iDays, const ReclaimSlicing &slicing)
     if (slicing.afterPlan)
         slicing.afterPlan(outcome);
 
-    // A scope another program holds up goes to the back of the run: the
-    // rest goes on meanwhile, and by the next pass it may be free.
+    // A scope another program holds up goes to the back of the run, and so
+    // do the guests of a scope another holds: the rest goes on meanwhile,
+    // and by the next pass they may be free. A scope kept without its held
+    // guests counts once; what of it is kept later is not one more.
     std::set<int> refreshed;
     std::vector<ReclaimScope> deferred;
     for (int pass = 0; pass <= sales::kReclaimRetryPasses && !scopes.empty(); ++pass) {
         for (ReclaimScope &scope : scopes) {
-            switch (reclaimScope(scope, outcome, refreshed)) {
-            case ScopeEnd::Kept:
-                ++outcome.scopes;
+            if (pass > 0 && !awaitCustomers(scope.customers))
+                return outcome;
+            std::vector<int> held;
+            const ScopeEnd end = reclaimScope(scope, outcome, refreshed, held);
+            if (end == ScopeEnd::Failed)
+                return outcome;
+            if (end == ScopeEnd::Kept) {
+                if (!scope.counted)
+                    ++outcome.scopes;
                 if (slicing.afterScope)
                     slicing.afterScope(outcome);
-                break;
-            case ScopeEnd::HeldElsewhere:
-                deferred.push_back(std::move(scope));
-                break;
-            case ScopeEnd::Failed:
-                return outcome;
+                if (held.empty())
+                    continue;
+                scope.counted = true;
             }
+            if (!held.empty())
+                scope.customers = std::move(held);
+            deferred.push_back(std::move(scope));
         }
         scopes = std::move(deferred);
         deferred.clear();

@@ -68,7 +68,7 @@ struct ReclaimOutcome {
     bool done = false;
     int sales = 0;     // sales whose points were taken back, in the kept scopes
     int customers = 0; // customers whose stored balance was refreshed
-    int scopes = 0;    // scopes kept
+    int scopes = 0;    // scopes of the plan kept (one kept without guests held elsewhere too)
     int plannedScopes = 0; // the scopes of the plan, as read before the first
     int plannedSales = 0;  // the sales they take, as counted then
     QString error;
@@ -81,8 +81,9 @@ struct ReclaimOutcome {
 // a time, so that no read of it lasts long. duringPlan, when set, runs
 // before the plan's first read and after each, with the ranges read so far
 // and all of them; afterPlan once with the plan's figures before the first
-// scope; afterScope after each kept scope (a deferred one's too) with the
-// outcome so far. All run while no scope is open.
+// scope; afterScope after each kept scope (a deferred one's too, and the
+// held guests of one kept later) with the outcome so far. All run while no
+// scope is open.
 inline constexpr int kReclaimScopeSales = 1000;
 inline constexpr int kReclaimPlanCodes = 50000;
 struct ReclaimSlicing {
@@ -108,10 +109,13 @@ inline constexpr int kReclaimRetryPasses = 1;
 // (store, customers by code, their sales, then the server takes the
 // store's account), and no wait of a scope lasts longer than about a
 // second (DbTransaction::BackOffice), so a till of that store waits for
-// one scope at most, and never long. A scope that meets a lock held
-// elsewhere lets go at once and waits for a later pass (at most
-// kReclaimRetryPasses); one still held then ends the run not done, with
-// the lock conflict in error. Any other failed scope ends the run there.
+// one scope at most, and never long. A scope passes over its guests that
+// another program holds without waiting for them, and is kept without
+// them; one that meets any other lock held elsewhere lets go at once.
+// Both wait for a later pass (at most kReclaimRetryPasses), which first
+// waits a back-office wait for their customers while it holds nothing
+// else; what is still held then ends the run not done, with the lock
+// conflict in error. Any other failed scope ends the run there.
 // iDays <= 0 means never: nothing is done and the outcome is done with
 // nothing changed.
 ReclaimOutcome ReclaimNonMemberPoints(int iDays, const ReclaimSlicing &slicing = {});

@@ -4,6 +4,7 @@
 #include "common/values.h"
 #include "database/closers.h"
 #include "database/dberror.h"
+#include "database/dbtransaction.h"
 #include "database/modmysqlfunc.h"
 
 #include <QStringList>
@@ -225,11 +226,25 @@ bool LockStoreRow(int iOfficeCode)
                 .isEmpty();
 }
 
-bool LockCustomerRow(int iCustCode, bool *member)
+namespace {
+
+QString lockingRead(const QString &sRead, RowWait wait)
+{
+    return wait == RowWait::AtOnce ? sRead + QStringLiteral(" NOWAIT") : sRead;
+}
+
+} // namespace
+
+QString CustomerRowLock(int iCustCode)
+{
+    return QStringLiteral("SELECT hid FROM t_customer WHERE code = ") + QString::number(iCustCode)
+           + QStringLiteral(" FOR UPDATE");
+}
+
+bool LockCustomerRow(int iCustCode, bool *member, RowWait wait)
 {
     RecordsetPtr rs;
-    const int rows = OpenRecordset(rs, QStringLiteral("SELECT hid FROM t_customer WHERE code = ")
-                                           + QString::number(iCustCode) + QStringLiteral(" FOR UPDATE"));
+    const int rows = OpenRecordset(rs, lockingRead(CustomerRowLock(iCustCode), wait));
     if (rows < 0)
         throw DbError(DbError::ObjectNotSet, QStringLiteral("LockCustomerRow"),
                       QStringLiteral("Object variable or With block variable not set"));
@@ -267,14 +282,52 @@ LockedSale readSaleRow(int iSaleCode, const QString &sLock)
 
 } // namespace
 
-LockedSale LockSaleRow(int iSaleCode)
+QString SaleRowLock(int iSaleCode)
 {
-    return readSaleRow(iSaleCode, QStringLiteral(" FOR UPDATE"));
+    return QStringLiteral("SELECT code FROM t_sale WHERE code = ") + QString::number(iSaleCode)
+           + QStringLiteral(" FOR UPDATE");
+}
+
+LockedSale LockSaleRow(int iSaleCode, RowWait wait)
+{
+    return readSaleRow(iSaleCode, lockingRead(QStringLiteral(" FOR UPDATE"), wait));
 }
 
 LockedSale PeekSaleOwners(int iSaleCode)
 {
     return readSaleRow(iSaleCode, QString());
+}
+
+TillTryEnd RetryTillTry(const std::function<TillTry()> &tryOnce)
+{
+    LockRetry retry;
+    for (;;) {
+        const TillTry t = tryOnce();
+        if (!t.heldUp)
+            return TillTryEnd::Ended;
+        // No scope is open: the store and everything else are free while
+        // this waits.
+        const bool again = t.ownRow.isEmpty() ? retry.again() : retry.waitFor(t.ownRow);
+        if (!again)
+            return retry.expired() ? TillTryEnd::LockConflict : TillTryEnd::WaitFailed;
+    }
+}
+
+std::optional<LockedSale> TillPeekSaleOwners(int iSaleCode, bool *heldUp)
+{
+    *heldUp = false;
+    std::optional<LockedSale> owners;
+    DbTransaction peek(DbTransaction::BackOffice);
+    try {
+        owners = PeekSaleOwners(iSaleCode);
+    } catch (const DbError &) {
+        // Its box waits for the scope's end; a lock conflict has none.
+    }
+    if (!peek.commit()) {
+        *heldUp = peek.lockConflict();
+        owners.reset();
+    }
+    return owners;
 }
 
 double GetBranchPointUnit(int iLOfficeCode)

@@ -4,6 +4,8 @@
 
 #include <QString>
 
+#include <functional>
+#include <optional>
 #include <vector>
 
 // The two point accounts and the shared point procedures of the sales:
@@ -77,10 +79,16 @@ double UsablePoints(double dBalance, double dUnit);
 // and never deadlock. Each raises DbError when its read failed (its box
 // shown, or quietly on a lock conflict: DbTransaction::lockConflict()).
 
+// How a lock below waits for its row.
+enum class RowWait {
+    Usual,  // as long as the scope waits for any lock
+    AtOnce, // not at all: a row held elsewhere ends the scope in a lock conflict at once
+};
+
 // Locks office iOfficeCode; false when there is no such store.
 bool LockStoreRow(int iOfficeCode);
 // Locks the customer's row; false when there is none. *member: hid is set.
-bool LockCustomerRow(int iCustCode, bool *member = nullptr);
+bool LockCustomerRow(int iCustCode, bool *member = nullptr, RowWait wait = RowWait::Usual);
 
 // A sale's row as read under its lock.
 struct LockedSale {
@@ -92,7 +100,7 @@ struct LockedSale {
     double storeMove() const { return upoint - spoint - vpoint; }
 };
 // Locks the sale's row and reads it.
-LockedSale LockSaleRow(int iSaleCode);
+LockedSale LockSaleRow(int iSaleCode, RowWait wait = RowWait::Usual);
 // The sale's store and customer without a lock (neither ever changes once
 // the sale is opened); both 0 when there is no such sale. What a scope
 // needs to know which rows to lock first; read before the scope opens, so
@@ -100,6 +108,39 @@ LockedSale LockSaleRow(int iSaleCode);
 // till that held them before (under any isolation level).
 LockedSale PeekSaleOwners(int iSaleCode);
 
+// The locking reads of LockCustomerRow and LockSaleRow (waiting as the
+// scope does), for a wait that holds nothing else (LockRetry::waitFor).
+QString CustomerRowLock(int iCustCode);
+QString SaleRowLock(int iSaleCode);
+
+// A till's work on one of its sales (the payment, the delete, the delivery
+// address) is a try run again while something holds it up. A try is one
+// scope, ended by the time it returns; it reads the sale's owners first in
+// a scope of its own (TillPeekSaleOwners). One that locks the store takes
+// it in a DbTransaction::BackOffice scope and the sale's customer and the
+// sale at once (RowWait::AtOnce), so that nothing another holds keeps the
+// store, and with it the store's other tills, for longer than about a
+// second. A try held up on the till's own customer or sale says which
+// (ownRow: that row's locking read): the next try waits for it holding
+// nothing, for as long as the session waits for a row; one held up by
+// anything else (the store's row, a table another holds, the store's
+// account under another program's writes) is tried again after a pause,
+// within the same wait (LockRetry).
+struct TillTry {
+    bool heldUp = false; // a lock conflict ended it: nothing kept, no box
+    QString ownRow;      // held up on the till's own row: its locking read
+};
+enum class TillTryEnd {
+    Ended,        // the last try was not held up: its own outcome stands
+    LockConflict, // still held up when the usual wait had passed: one box, LockConflictText
+    WaitFailed,   // the wait for its own row failed: its box shown
+};
+TillTryEnd RetryTillTry(const std::function<TillTry()> &tryOnce);
+
+// PeekSaleOwners in a scope of its own whose waits are bounded as a
+// BackOffice scope's (a table another holds); nothing when the read
+// failed: *heldUp on a lock conflict (no box), else its box has been shown.
+std::optional<LockedSale> TillPeekSaleOwners(int iSaleCode, bool *heldUp);
 
 // Whether the store's usable points dStorePoints cover what a confirmed
 // sale of dAmount takes from them: for a member the member points and the

@@ -218,8 +218,9 @@ SaleOpened SaleTable::openSale(int customerCode, const QString &nowtel, int prod
     if (mtime)
         *mtime = time;
     std::optional<ReferredRow> gone;
+    std::optional<DbTransaction> tx;
     try {
-        DbTransaction tx(DbTransaction::Contended);
+        tx.emplace(DbTransaction::Contended);
         // Customer, then product (shared, as every new line takes it):
         // the lock order of every scope.
         if (!LockCustomerRow(customerCode)) {
@@ -232,8 +233,9 @@ SaleOpened SaleTable::openSale(int customerCode, const QString &nowtel, int prod
         if (!gone && ExecSQL(headInsert(date, time, m_officeCode, customerCode, nowtel)) > 0) {
             const int sale = GetInsertID();
             if (productCode == 0) {
-                if (tx.commit())
+                if (tx->commit())
                     opened.saleCode = sale;
+                opened.lockConflict = tx->lockConflict();
                 return opened;
             }
             SaleLineChange line;
@@ -243,7 +245,7 @@ SaleOpened SaleTable::openSale(int customerCode, const QString &nowtel, int prod
             if (ExecSQL(lineInsert(sale, productCode, line.price)) > 0) {
                 line.lineCode = GetInsertID();
                 line.stored = true;
-                if (tx.commit()) {
+                if (tx->commit()) {
                     opened.saleCode = sale;
                     opened.line = line;
                 }
@@ -251,6 +253,10 @@ SaleOpened SaleTable::openSale(int customerCode, const QString &nowtel, int prod
         }
     } catch (const DbError &) {
         // The failed read has shown its box, or a lock conflict ended the scope: nothing stored.
+    }
+    if (tx) {
+        tx->rollback();
+        opened.lockConflict = tx->lockConflict();
     }
     if (gone)
         throw ReferredRowGone(gone->what);
@@ -317,86 +323,111 @@ SaleLineChange SaleTable::changeLine(int saleCode, int lineCode, int productCode
 
 bool SaleTable::copyDeliveryAddress(int saleCode, bool *lockConflict)
 {
-    if (lockConflict)
-        *lockConflict = false;
-    const int customer = PeekSaleOwners(saleCode).customer;
-    DbTransaction tx(DbTransaction::Contended);
     bool done = false;
-    try {
-        // The customer's row before the sale's, as every scope locks them.
-        if (customer > 0)
-            LockCustomerRow(customer);
-        LockSaleRow(saleCode);
-        // Read under the locks and written as values: an UPDATE over both
-        // tables is logged as unsafe by a server that logs statements.
-        RecordsetPtr rs;
-        const int rows = OpenRecordset(rs, QStringLiteral("SELECT c.code, c.zipcode, c.addr1, c.addr2, c.zipcode2, "
-                                                          "c.addr21, c.addr22 FROM t_sale s INNER JOIN t_customer c ON "
-                                                          "c.code = s.c_customer WHERE s.code = %1 AND s.zipcode = '' "
-                                                          "AND s.addr1 = '' AND s.addr2 = ''")
-                                               .arg(saleCode));
-        if (rows < 0)
-            throw DbError(DbError::ObjectNotSet, QStringLiteral("copyDeliveryAddress"), QString());
-        // No row: the sale has an address already (or no customer).
-        if (rows > 0) {
-            const QString owner = rs->Fields(0);
-            QString address[6];
-            for (int i = 0; i < 6; ++i)
-                address[i] = rs->Fields(i + 1);
-            CloseRS(rs);
-            const bool second = !address[3].isEmpty() || !address[4].isEmpty() || !address[5].isEmpty();
-            const int from = second ? 3 : 0;
-            // One pass: an address holding "%1" stays as typed.
-            const int copied = ExecSQL(QStringLiteral("UPDATE t_sale SET zipcode = %1, addr1 = %2, addr2 = %3 "
-                                                      "WHERE code = %4")
-                                           .arg(SQLText(address[from]), SQLText(address[from + 1]),
-                                                SQLText(address[from + 2]), QString::number(saleCode)));
-            // The second address is used up by the sale it went to.
-            if (copied > 0 && second)
-                ExecSQL(QStringLiteral("UPDATE t_customer SET zipcode2 = '', addr21 = '', addr22 = '' WHERE code = ")
-                        + owner);
+    // The customer and the sale are the till's own: each try waits for
+    // them as long as for any row, holding no store; a table another holds
+    // is tried again within that wait.
+    const TillTryEnd end = RetryTillTry([&] {
+        TillTry t;
+        const std::optional<LockedSale> owners = TillPeekSaleOwners(saleCode, &t.heldUp);
+        if (!owners)
+            return t;
+        const int customer = owners->customer;
+        DbTransaction tx(DbTransaction::Contended);
+        try {
+            // The customer's row before the sale's, as every scope locks them.
+            if (customer > 0)
+                LockCustomerRow(customer);
+            LockSaleRow(saleCode);
+            // Read under the locks and written as values: an UPDATE over both
+            // tables is logged as unsafe by a server that logs statements.
+            RecordsetPtr rs;
+            const int rows = OpenRecordset(rs, QStringLiteral("SELECT c.code, c.zipcode, c.addr1, c.addr2, c.zipcode2, "
+                                                              "c.addr21, c.addr22 FROM t_sale s INNER JOIN t_customer c "
+                                                              "ON c.code = s.c_customer WHERE s.code = %1 AND "
+                                                              "s.zipcode = '' AND s.addr1 = '' AND s.addr2 = ''")
+                                                   .arg(saleCode));
+            if (rows < 0)
+                throw DbError(DbError::ObjectNotSet, QStringLiteral("copyDeliveryAddress"), QString());
+            // No row: the sale has an address already (or no customer).
+            if (rows > 0) {
+                const QString owner = rs->Fields(0);
+                QString address[6];
+                for (int i = 0; i < 6; ++i)
+                    address[i] = rs->Fields(i + 1);
+                CloseRS(rs);
+                const bool second = !address[3].isEmpty() || !address[4].isEmpty() || !address[5].isEmpty();
+                const int from = second ? 3 : 0;
+                // One pass: an address holding "%1" stays as typed.
+                const int copied = ExecSQL(QStringLiteral("UPDATE t_sale SET zipcode = %1, addr1 = %2, addr2 = %3 "
+                                                          "WHERE code = %4")
+                                               .arg(SQLText(address[from]), SQLText(address[from + 1]),
+                                                    SQLText(address[from + 2]), QString::number(saleCode)));
+                // The second address is used up by the sale it went to.
+                if (copied > 0 && second)
+                    ExecSQL(QStringLiteral("UPDATE t_customer SET zipcode2 = '', addr21 = '', addr22 = '' WHERE "
+                                           "code = ")
+                            + owner);
+            }
+            done = tx.commit();
+        } catch (const DbError &) {
+            // The failed read has shown its box (or the lock conflict is told below).
         }
-        done = tx.commit();
-    } catch (const DbError &) {
-        // The failed read has shown its box (or the lock conflict is told below).
-    }
-    tx.rollback();
+        tx.rollback();
+        t.heldUp = tx.lockConflict();
+        return t;
+    });
     if (lockConflict)
-        *lockConflict = tx.lockConflict();
+        *lockConflict = end == TillTryEnd::LockConflict;
     return done;
 }
 
 int SaleTable::deleteSale(int saleCode, bool *lockConflict)
 {
-    if (lockConflict)
-        *lockConflict = false;
-    // Whose rows to lock, read before the scope: neither ever changes.
-    const LockedSale owners = PeekSaleOwners(saleCode);
-    DbTransaction tx(DbTransaction::Contended);
     int kept = 0;
-    try {
-        if (owners.office > 0)
-            LockStoreRow(owners.office);
-        if (owners.customer > 0)
-            LockCustomerRow(owners.customer);
-        const LockedSale sale = LockSaleRow(saleCode);
-        const int deleted = sale.found ? ExecSQL(QStringLiteral("DELETE FROM t_sale WHERE code = %1").arg(saleCode)) : 0;
-        if (deleted > 0) {
-            ExecSQL(QStringLiteral("DELETE FROM t_saledetail WHERE c_sale = %1").arg(saleCode));
-            if ((sale.customer <= 0 || UpdateCustActualPoint(sale.customer)) && tx.commit())
-                kept = deleted;
+    const TillTryEnd end = RetryTillTry([&] {
+        TillTry t;
+        // Whose rows to lock, read before the scope: neither ever changes.
+        const std::optional<LockedSale> owners = TillPeekSaleOwners(saleCode, &t.heldUp);
+        if (!owners)
+            return t;
+        DbTransaction tx(DbTransaction::BackOffice);
+        QString own; // the locking read of the till's own row being taken
+        try {
+            // Store, customer, sale, as the payment: the customer and the
+            // sale held elsewhere let the store go at once.
+            if (owners->office > 0)
+                LockStoreRow(owners->office);
+            if (owners->customer > 0) {
+                own = CustomerRowLock(owners->customer);
+                LockCustomerRow(owners->customer, nullptr, RowWait::AtOnce);
+            }
+            own = SaleRowLock(saleCode);
+            const LockedSale sale = LockSaleRow(saleCode, RowWait::AtOnce);
+            own.clear();
+            const int deleted =
+                sale.found ? ExecSQL(QStringLiteral("DELETE FROM t_sale WHERE code = %1").arg(saleCode)) : 0;
+            if (deleted > 0) {
+                ExecSQL(QStringLiteral("DELETE FROM t_saledetail WHERE c_sale = %1").arg(saleCode));
+                if ((sale.customer <= 0 || UpdateCustActualPoint(sale.customer)) && tx.commit())
+                    kept = deleted;
+            }
+        } catch (const DbError &) {
+            // The failed read has shown its box (once the scope is over), or
+            // was a lock conflict; the caller's box (RecDelete's) follows for
+            // a real failure, after the scope's locks are gone.
+            tx.rollback();
+            if (!tx.lockConflict())
+                throw;
         }
-    } catch (const DbError &) {
-        // The failed read has shown its box (once the scope is over), or
-        // was a lock conflict; the caller's box (RecDelete's) follows for a
-        // real failure, after the scope's locks are gone.
         tx.rollback();
-        if (!tx.lockConflict())
-            throw;
-    }
-    tx.rollback();
+        t.heldUp = tx.lockConflict();
+        if (t.heldUp)
+            t.ownRow = own;
+        return t;
+    });
     if (lockConflict)
-        *lockConflict = tx.lockConflict();
+        *lockConflict = end == TillTryEnd::LockConflict;
     return kept;
 }
 

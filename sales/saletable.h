@@ -59,6 +59,7 @@ struct SaleLineChange {
 struct SaleOpened {
     int saleCode = 0;    // 0: nothing was stored
     SaleLineChange line; // the first line (quantity 1) when stored
+    bool lockConflict = false; // nothing stored: a row or table held elsewhere past the usual wait, no box
 };
 
 class SaleTable {
@@ -125,17 +126,20 @@ public:
     // address when any part of that is set, else the main one, and the
     // second address is used up. One unit, the customer's row locked before
     // the sale's; false when it failed (its box shown), or, with
-    // *lockConflict set and no box, when a lock wait timed out or a
-    // deadlock was broken. Raises DbError without a connection.
+    // *lockConflict set and no box, when a lock held elsewhere still held it
+    // up once the session's usual wait for a row had passed (RetryTillTry).
+    // Raises DbError without a connection.
     static bool copyDeliveryAddress(int saleCode, bool *lockConflict = nullptr);
 
     // Deletes the sale with its lines and brings its customer's stored
     // balance up to date, as one unit that locks the sale's store, its
     // customer and the sale in that order (as the payment does, so the
     // store's account and the balance the payment reads under those locks
-    // stay true). The sale rows deleted (0 when none or when the unit
-    // failed; *lockConflict set, without a box, when a lock wait timed out
-    // or a deadlock was broken).
+    // stay true), and tries again while something holds it up, as the
+    // payment does (RetryTillTry): its store is never held while it waits.
+    // The sale rows deleted (0 when none or when the unit failed;
+    // *lockConflict set, without a box, when it was still held up once the
+    // session's usual wait for a row had passed).
     static int deleteSale(int saleCode, bool *lockConflict = nullptr);
 
 private:

@@ -88,8 +88,10 @@ bool fSSale::SaveSaleHead(int &code, int productCode)
     QString mdate, mtime;
     const int customer = chosenCustomer();
     bool customerGone = false;
+    SaleOpened opened;
     try {
-        code = m_table.openSale(customer, m_orderPhone, productCode, &mdate, &mtime, &customerGone).saleCode;
+        opened = m_table.openSale(customer, m_orderPhone, productCode, &mdate, &mtime, &customerGone);
+        code = opened.saleCode;
     } catch (const WriteRefused &refused) {
         MsgInfo(refused.text());
         SetFocusEx(m_spList, false);
@@ -110,7 +112,7 @@ bool fSSale::SaveSaleHead(int &code, int productCode)
                           QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("0")}});
         SelectSale(LCode13, row); // the open sale now, its line read back
     } else {
-        MsgInfo(kNotStored);
+        MsgInfo(opened.lockConflict ? LockConflictText() : kNotStored);
         SetFocusEx(m_spList, false);
     }
     SetSumFormula();

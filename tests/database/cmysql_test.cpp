@@ -1,5 +1,6 @@
 #include "database/cmysql.h"
 #include "database/dberror.h"
+#include "database/lockretry.h"
 #include "dbtestsupport.h"
 #include "platform/clock.h"
 
@@ -130,6 +131,45 @@ TEST_F(QueryTest, SyntaxErrorShowsOneBoxAndNoTable)
         << rec->lastText().toStdString();
     EXPECT_TRUE(rec->lastText().endsWith(QLatin1Char(')')));
     EXPECT_EQ(rec->shown.first().title, QStringLiteral("Vadidezu"));
+}
+
+// A table another session holds (LOCK TABLES, a table change) is waited
+// for as long as a row, from the connect on and after a reconnect, not the
+// server's day; a statement of its own that a lock held past that wait
+// ended tells it with the lock-conflict box, not the server's text.
+TEST_F(QueryTest, ATableHeldElsewhereIsWaitedForAsLongAsARowAndToldAsALockConflict)
+{
+    const QString alike = QStringLiteral("SELECT @@SESSION.lock_wait_timeout = @@SESSION.innodb_lock_wait_timeout");
+    EXPECT_EQ(GetSQLValue(alike), QStringLiteral("1"));
+    killSession();
+    EXPECT_EQ(GetSQLValue(alike), QStringLiteral("1")) << "after a reconnect too";
+
+    ExecSQL(QStringLiteral("SET SESSION innodb_lock_wait_timeout = 1, SESSION lock_wait_timeout = 1"));
+    ASSERT_TRUE(db.exec("INSERT INTO t (code, mname) VALUES (1, 'a')"));
+    TestDatabase other(db, TestDatabase::Session{});
+    const struct {
+        const char *name;
+        QList<QByteArray> hold;
+        QByteArray letGo;
+        QString statement;
+    } cases[] = {
+        {"a read, the table held", {"LOCK TABLES t WRITE"}, "UNLOCK TABLES", QStringLiteral("SELECT COUNT(*) FROM t")},
+        {"a write, the table held", {"LOCK TABLES t WRITE"}, "UNLOCK TABLES",
+         QStringLiteral("INSERT INTO t (mname) VALUES ('b')")},
+        {"a write, the row held", {"START TRANSACTION", "SELECT code FROM t WHERE code = 1 FOR UPDATE"}, "ROLLBACK",
+         QStringLiteral("UPDATE t SET mname = 'c' WHERE code = 1")},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        rec->shown.clear();
+        for (const QByteArray &sql : c.hold)
+            ASSERT_TRUE(other.exec(sql)) << other.error().toStdString();
+        EXPECT_EQ(conn().query(c.statement), nullptr);
+        EXPECT_EQ(conn().affected_rows(), -1);
+        ASSERT_TRUE(other.exec(c.letGo));
+        EXPECT_EQ(rec->texts(), QStringList{LockConflictText()});
+    }
+    EXPECT_EQ(db.value("SELECT GROUP_CONCAT(mname) FROM t"), QByteArray("a")) << "nothing written";
 }
 
 TEST_F(QueryTest, ChangesGiveNoTableAndTheirCount)

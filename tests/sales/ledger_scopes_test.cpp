@@ -1,8 +1,9 @@
 // The point reclaim in short scopes: however it is cut, it ends where one
 // scope over everything would; every scope is whole, so a run stopped on
-// the way leaves balances and accounts right and the next run ends it; and
-// a till of a store under reclaim waits a second at most, not for the run
-// nor for a customer another program holds.
+// the way leaves balances and accounts right and the next run ends it; a
+// guest another program holds is passed over and taken in a later pass;
+// and a till of a store under reclaim waits a second at most, not for the
+// run nor for a customer another program holds.
 #include "ledger_fixture.h"
 #include "till_process.h"
 
@@ -13,6 +14,10 @@
 #include <QRegularExpression>
 #include <QThread>
 
+#include <atomic>
+#include <optional>
+#include <thread>
+
 namespace {
 
 using PointReclaim = LedgerDbTest;
@@ -20,10 +25,19 @@ using PointReclaim = LedgerDbTest;
 // Cut at 1 April 2009 (the server's date 30 June, 90 days).
 const QByteArray kCutoff = "2009-04-01";
 
-// A till that waited behind a scope sitting out the server's lock wait
-// (50 s) with the store locked is paid only after it; one that waits a
-// second at most, well within this.
-constexpr qint64 kPaidWithinMs = 15000;
+// How long a till's payment may take while the reclaim works in its store
+// (the payment's own time, as the till measured it): about a second, on a
+// busy machine.
+constexpr int kPaidWithinMs = 3000;
+
+// The reclaim's bound on its waits where the test holds a guest on purpose
+// and lets go once it sees the reclaim wait for him: a busy machine may
+// take over the usual second to do so.
+constexpr int kHeldOnPurpose = 30;
+
+// The later pass's wait for the customers it passed over.
+const QByteArray kLaterPassWait = "SELECT code FROM t_customer FORCE INDEX (PRIMARY) WHERE code IN (%) ORDER BY "
+                                  "code FOR UPDATE";
 
 // Until a session of the database runs a statement like pattern (LIKE);
 // false once the till has ended or after a generous limit.
@@ -40,6 +54,31 @@ bool runsStatement(TestDatabase &db, const QByteArray &pattern, TillProcess &til
     }
     return true;
 }
+
+// Until a session of the database runs a statement like pattern; false
+// once over is set or after a generous limit.
+bool waitsFor(TestDatabase &watcher, const QByteArray &pattern, const std::atomic<bool> &over)
+{
+    const QByteArray sql = "SELECT COUNT(*) FROM information_schema.PROCESSLIST WHERE DB = DATABASE() AND "
+                           "COMMAND = 'Query' AND INFO LIKE '" + pattern + "'";
+    QElapsedTimer t;
+    t.start();
+    while (watcher.value(sql).toInt() < 1) {
+        if (over || t.elapsed() > 60000)
+            return false;
+        QThread::msleep(5);
+    }
+    return true;
+}
+
+// The back-office scopes of this process wait up to `seconds` meanwhile.
+class BackOfficeWait {
+public:
+    explicit BackOfficeWait(int seconds) { SetBackOfficeLockWaitSeconds(seconds); }
+    ~BackOfficeWait() { SetBackOfficeLockWaitSeconds(1); }
+    BackOfficeWait(const BackOfficeWait &) = delete;
+    BackOfficeWait &operator=(const BackOfficeWait &) = delete;
+};
 
 } // namespace
 
@@ -208,22 +247,22 @@ TEST_F(PointReclaimCuts, ThePlanReadInRangesTellsBetweenThemAndPlansAsOneRead)
 }
 
 // Another session holds a guest for the whole run: each scope that takes
-// him lets go in a second and waits for a later pass; the scopes after his
-// go on and are kept, each whole. Still held at the end, the run stops, and
-// the next run ends where one scope would.
-TEST_F(PointReclaimCuts, AScopeHeldElsewhereWaitsWhileTheRestIsKeptAndTheNextRunEndsIt)
+// him passes over him at once and is kept without him, and his part waits
+// for a later pass; the scopes after his go on and are kept, each whole.
+// Still held at the end, the run stops, and the next run ends where one
+// scope would.
+TEST_F(PointReclaimCuts, AGuestHeldElsewhereWaitsWhileTheRestIsKeptAndTheNextRunEndsIt)
 {
     keepStart();
     const ReclaimEnd reference = oneScopeReclaim(kCutoff);
     const struct {
         const char *name;
-        int held;         // the customer another session holds meanwhile; 0 for the last guest
+        int held; // the customer another session holds meanwhile; 0 for the last guest
         int scopeSales;
-        bool somethingKept;
     } cases[] = {
-        {"the first guest, in each store's one scope: nothing kept", kGuest, sales::kReclaimScopeSales, false},
-        {"the first guest, in small scopes: the scopes after his kept", kGuest, 3, true},
-        {"the last guest, in small scopes: the scopes before and after his kept", 0, 3, true},
+        {"the first guest, in each store's one scope", kGuest, sales::kReclaimScopeSales},
+        {"the first guest, in small scopes", kGuest, 3},
+        {"the last guest, in small scopes", 0, 3},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -232,39 +271,107 @@ TEST_F(PointReclaimCuts, AScopeHeldElsewhereWaitsWhileTheRestIsKeptAndTheNextRun
         const QByteArray heldSales = "SELECT GROUP_CONCAT(CONCAT_WS('/', code, spoint, rpoint) ORDER BY code) FROM "
                                      "t_sale WHERE c_customer = " + n(held);
         const QByteArray heldBefore = db.value(heldSales);
-        // A guest of another scope than any of his: the first guest's
-        // scopes end before the last guest's begin, in every store.
-        const int other = held == kGuest ? guests.back() : kGuest;
-        const QByteArray otherLeft = "SELECT COUNT(*) FROM t_sale WHERE spoint <> 0 AND mdate < '" + kCutoff
-                                     + "' AND c_customer = " + n(other);
-        ASSERT_NE(db.value(otherLeft), QByteArray("0"));
+        const QByteArray othersLeft = "SELECT COUNT(*) FROM t_sale INNER JOIN t_customer ON t_customer.code = "
+                                      "t_sale.c_customer WHERE t_customer.hid = '' AND t_sale.spoint <> 0 AND "
+                                      "t_sale.mdate < '" + kCutoff + "' AND t_sale.c_customer <> " + n(held);
         ASSERT_TRUE(db.exec("START TRANSACTION"));
         ASSERT_FALSE(db.rows("SELECT code FROM t_customer WHERE code = " + n(held) + " FOR UPDATE").isEmpty());
         sales::ReclaimSlicing slicing;
         slicing.sales = c.scopeSales;
+        int planned = 0;
+        slicing.afterPlan = [&](const sales::ReclaimOutcome &plan) { planned = plan.plannedScopes; };
         const sales::ReclaimOutcome stopped = sales::ReclaimNonMemberPoints(90, slicing);
         ASSERT_TRUE(db.exec("ROLLBACK"));
 
         EXPECT_FALSE(stopped.done);
-        EXPECT_EQ(stopped.scopes > 0, c.somethingKept);
-        EXPECT_EQ(stopped.sales > 0, c.somethingKept);
-        EXPECT_EQ(stopped.error, c.somethingKept ? q("다른 작업과 겹쳐 멈췄습니다.") : LockConflictText());
+        EXPECT_GT(stopped.scopes, 0);
+        EXPECT_LE(stopped.scopes, planned);
+        EXPECT_EQ(stopped.error, q("다른 작업과 겹쳐 멈췄습니다."));
         EXPECT_TRUE(boxes->shown.isEmpty()) << "a lock conflict is the caller's to tell";
         EXPECT_EQ(db.value("SELECT COUNT(*) FROM t_sale WHERE rpoint <> 0 AND code NOT IN (SELECT code FROM "
                            "sale_start WHERE rpoint <> 0)")
                       .toInt(),
                   stopped.sales)
             << "what it says it did";
-        EXPECT_EQ(db.value(heldSales), heldBefore) << "the held guest's scopes kept nothing";
-        if (c.somethingKept) {
-            EXPECT_EQ(db.value(otherLeft), QByteArray("0")) << "the run went on past the held scopes";
-        }
+        EXPECT_EQ(db.value(heldSales), heldBefore) << "the held guest's sales kept nothing";
+        EXPECT_EQ(db.value(othersLeft), QByteArray("0")) << "every other guest's points taken, in his scopes too";
         expectConsistent(everyone);
 
         const sales::ReclaimOutcome rest = sales::ReclaimNonMemberPoints(90, slicing);
         EXPECT_TRUE(rest.done);
         EXPECT_EQ(stopped.sales + rest.sales, candidates);
         EXPECT_TRUE(reclaimEnd() == reference) << "the next run ends where one scope would";
+    }
+}
+
+// A guest another session holds during the run's first pass is passed
+// over; let go before the later pass, or while it waits for him, he is
+// taken then: the run ends done, every candidate sale taken, where one
+// scope would, each planned scope counted once.
+TEST_F(PointReclaimCuts, AGuestLetGoBeforeTheLaterPassIsTakenThen)
+{
+    keepStart();
+    const ReclaimEnd reference = oneScopeReclaim(kCutoff);
+    // One scope a store: the held guest shares each with others, so every
+    // planned scope is kept, without him, in the first pass.
+    const struct {
+        const char *name;
+        bool whileItWaits; // else once the first pass is over
+    } cases[] = {
+        {"let go once the first pass is over", false},
+        {"let go while the later pass waits for him", true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        backToStart();
+        TestDatabase holder(db, TestDatabase::Session{});
+        ASSERT_TRUE(holder.exec("START TRANSACTION"));
+        ASSERT_FALSE(holder.rows("SELECT code FROM t_customer WHERE code = " + n(kGuest) + " FOR UPDATE").isEmpty());
+        const QByteArray hisLeft = "SELECT COUNT(*) FROM t_sale WHERE spoint <> 0 AND mdate < '" + kCutoff
+                                   + "' AND c_customer = " + n(kGuest);
+        const QByteArray hisBefore = db.value(hisLeft);
+        ASSERT_NE(hisBefore, QByteArray("0"));
+
+        int planned = 0;
+        int calls = 0;
+        QByteArray hisAfterTheFirstPass;
+        sales::ReclaimSlicing slicing;
+        slicing.afterPlan = [&](const sales::ReclaimOutcome &plan) { planned = plan.plannedScopes; };
+        slicing.afterScope = [&](const sales::ReclaimOutcome &soFar) {
+            if (++calls != planned)
+                return;
+            EXPECT_EQ(soFar.scopes, planned) << "each kept without him";
+            hisAfterTheFirstPass = db.value(hisLeft);
+            if (!c.whileItWaits)
+                holder.exec("ROLLBACK");
+        };
+        std::atomic<bool> over{false};
+        std::atomic<bool> sawWait{!c.whileItWaits};
+        std::thread letGo;
+        std::optional<BackOfficeWait> longer;
+        if (c.whileItWaits) {
+            longer.emplace(kHeldOnPurpose);
+            letGo = std::thread([&] {
+                TestDatabase watcher(db, TestDatabase::Session{});
+                sawWait = waitsFor(watcher, kLaterPassWait, over);
+                holder.exec("ROLLBACK");
+            });
+        }
+        const sales::ReclaimOutcome outcome = sales::ReclaimNonMemberPoints(90, slicing);
+        over = true;
+        if (letGo.joinable())
+            letGo.join();
+
+        EXPECT_TRUE(sawWait) << "the later pass waited for him";
+        EXPECT_EQ(hisAfterTheFirstPass, hisBefore) << "passed over in the first pass";
+        EXPECT_TRUE(outcome.done) << outcome.error.toStdString();
+        EXPECT_EQ(outcome.sales, candidates);
+        EXPECT_EQ(outcome.scopes, planned) << "his later part is no scope more";
+        EXPECT_GT(calls, planned) << "his part told when kept";
+        EXPECT_TRUE(boxes->shown.isEmpty()) << boxes->lastText().toStdString();
+        EXPECT_EQ(db.value(hisLeft), QByteArray("0"));
+        EXPECT_TRUE(reclaimEnd() == reference) << "the end of one scope";
+        expectConsistent(everyone);
     }
 }
 
@@ -380,14 +487,14 @@ TEST_F(PointReclaim, ATillOfTheStorePaysBetweenTwoScopesOfTheRun)
     expectConsistent(db.value("SELECT GROUP_CONCAT(code) FROM t_customer"));
 }
 
-// Another program holds a guest of 강남점 for the whole run, on its own
-// connection as the reclaim and a till of 강남점 have theirs, each at the
-// server's own lock wait. The reclaim's scopes that take him let go of the
-// store within a second and try again later, so the till, paying a member
-// meanwhile, is paid with the guest still held (a scope that sat out the
-// server's wait with the store locked kept the till behind it for as
-// long). 해운대점, where he never bought, is done; with him let go, the
-// next run ends where one scope would.
+// Another program holds a guest of 강남점 while the reclaim runs, on its
+// own connection as the reclaim and a till of 강남점 have theirs. The
+// reclaim's scopes pass over him at once, so the rest of 강남점 and the
+// other stores are done while he is held, and its later pass waits for
+// him holding no store: the till, paying a member meanwhile, is paid
+// within about a second (a scope that waited for him with the store
+// locked kept the till behind it as long). Let go, he is taken too, and
+// the run ends where one scope would.
 TEST_F(PointReclaim, AGuestHeldElsewhereKeepsNoTillOfHisStoreWaiting)
 {
     g_dORate = 0.06;
@@ -414,37 +521,142 @@ TEST_F(PointReclaim, AGuestHeldElsewhereKeepsNoTillOfHisStoreWaiting)
         return end;
     };
     const ReclaimEnd reference = withoutThePayment(oneScopeReclaim(kCutoff));
-    const QByteArray leftIn = "SELECT COUNT(*) FROM t_sale WHERE spoint <> 0 AND c_customer <> " + n(kMember)
-                              + " AND c_office = ";
+    const QByteArray othersLeft = "SELECT COUNT(*) FROM t_sale WHERE spoint <> 0 AND c_customer NOT IN (" + n(kMember)
+                                  + ", " + n(kGuest) + ")";
 
     ASSERT_TRUE(db.exec("START TRANSACTION"));
     ASSERT_FALSE(db.rows("SELECT code FROM t_customer WHERE code = " + n(kGuest) + " FOR UPDATE").isEmpty());
-    TillProcess reclaim(db.name(), {"reclaim", "90"}, 0, kGangnam);
-    // Its scope of 강남점 or of 마포점 waits on the held guest, the store locked.
-    const bool reclaimWaits = runsStatement(
-        db, "SELECT code FROM t_customer WHERE hid = % FOR UPDATE", reclaim);
+    TillProcess reclaim(db.name(), {"reclaim", "90"}, 0, kGangnam, kHeldOnPurpose);
+    // Its later pass waits for the held guest.
+    const bool reclaimWaits = runsStatement(db, kLaterPassWait, reclaim);
+    const QByteArray leftWhileHeld = db.value(othersLeft);
     TillProcess pay(db.name(), {"pay", QString::number(order)}, 0, kGangnam);
     QElapsedTimer t;
     t.start();
-    while (pay.running() && t.elapsed() < kPaidWithinMs)
+    while (reclaimWaits && pay.running() && t.elapsed() < 20000)
         QThread::msleep(5);
-    const qint64 paidIn = t.elapsed();
+    const bool paidWhileHeld = !pay.running();
     ASSERT_TRUE(db.exec("ROLLBACK"));
     ASSERT_TRUE(reclaimWaits) << reclaim.lines().join('|').toStdString();
 
-    EXPECT_LT(paidIn, kPaidWithinMs) << "the till waited for the holder, behind the reclaim";
+    EXPECT_EQ(leftWhileHeld, QByteArray("0")) << "the others' points taken while he was held";
+    EXPECT_TRUE(paidWhileHeld) << "the till waited for the holder, behind the reclaim";
     EXPECT_EQ(pay.saved(), "stored") << pay.lines().join('|').toStdString();
     EXPECT_TRUE(pay.boxes().isEmpty()) << pay.lines().join('|').toStdString();
-    const QStringList ran = reclaim.starting("reclaimed ");
-    ASSERT_EQ(ran.size(), 1) << reclaim.lines().join('|').toStdString();
-    EXPECT_TRUE(ran[0] == QStringLiteral("-1 다른 작업과 겹쳐 멈췄습니다.") || ran[0] == QStringLiteral("11 "))
-        << "stopped on the held guest, or done had he been let go in time: " << ran[0].toStdString();
+    EXPECT_LT(pay.starting("took ").value(0, "99999").toInt(), kPaidWithinMs) << "about a second at most";
+    EXPECT_EQ(reclaim.starting("reclaimed "), QStringList{"11 "}) << reclaim.lines().join('|').toStdString();
     EXPECT_TRUE(reclaim.boxes().isEmpty()) << reclaim.lines().join('|').toStdString();
-    EXPECT_EQ(db.value(leftIn + n(kHaeundae)), QByteArray("0")) << "the store he never bought in is done";
+    EXPECT_TRUE(withoutThePayment(reclaimEnd()) == reference) << "the end of one scope";
+    expectConsistent(db.value("SELECT GROUP_CONCAT(code) FROM t_customer"));
+}
+
+// Twenty guests of 강남점 held by another program for the whole run, five
+// in each of its scopes, while three tills of 강남점 pay member orders one
+// after another: the reclaim passes over them and waits for them only
+// when it holds no store, so the tills' payments wait a few seconds at
+// most all told (a scope that waited a second for each with the store
+// locked kept them about as many seconds each). The run stops with the
+// held guests left as they were; let go, the next run ends where one
+// scope would.
+TEST_F(PointReclaim, TwentyGuestsHeldElsewhereKeepTheStoresTillsWaitingAFewSecondsAtMost)
+{
+    constexpr int kGuests = 40;
+    constexpr int kTills = 3;
+    constexpr int kOrdersEach = 1000;
+    g_dORate = 0.06;
+    g_dCRate = 0.04;
+    g_dNCRate = 0.02;
+    addPurchase(kGangnam, "2009-01-01", 10000000);
+    const std::vector<int> guests = addGuests(kGuests);
+    QByteArray sql = "INSERT INTO t_sale (mdate, mtime, c_office, c_customer, spoint, vpoint) VALUES ";
+    for (std::size_t g = 0; g < guests.size(); ++g)
+        sql += QByteArray(g ? "," : "") + "('2009-01-10', '12:00:00', " + n(kGangnam) + ", " + n(guests[g])
+               + ", 20, 5), ('2009-01-11', '12:00:00', " + n(kGangnam) + ", " + n(guests[g]) + ", 20, 5)";
+    exec(sql);
+    exec("UPDATE t_customer c SET actualpoint = (SELECT IFNULL(SUM(s.spoint - s.upoint), 0) FROM t_sale s WHERE "
+         "s.c_customer = c.code)");
+    QByteArray heldList;
+    for (std::size_t g = 1; g < guests.size(); g += 2)
+        heldList += (heldList.isEmpty() ? "" : ",") + n(guests[g]);
+    const int firstOrder = lastCode("t_sale") + 1;
+    for (int i = 0; i < kTills * kOrdersEach; i += 200) {
+        QByteArray orders = "INSERT INTO t_sale (mdate, mtime, c_office, c_customer) VALUES ";
+        for (int j = 0; j < 200; ++j)
+            orders += QByteArray(j ? "," : "") + "('2009-06-30', '12:00:00', " + n(kGangnam) + ", " + n(kMember) + ")";
+        exec(orders);
+    }
+    exec("INSERT INTO t_saledetail (mtime, c_sale, c_product, sprice, qnt, mamount) SELECT '12:00:00', code, 1, 1000, "
+         "1, 1000 FROM t_sale WHERE c_customer = " + n(kMember));
+    exec("CREATE TABLE tills_stop (n INT) ENGINE=InnoDB");
+    const auto withoutThePayments = [&](ReclaimEnd end) {
+        end.sales.removeIf([&](const QList<QByteArray> &row) { return row.value(0).toInt() >= firstOrder; });
+        end.balances.removeIf([](const QList<QByteArray> &row) { return row.value(0) == n(kMember); });
+        end.accounts.clear(); // each checked against its rows below
+        return end;
+    };
+    const ReclaimEnd reference = withoutThePayments(oneScopeReclaim(kCutoff));
+    const QByteArray heldSales = "SELECT GROUP_CONCAT(CONCAT_WS('/', code, spoint, rpoint) ORDER BY code) FROM t_sale "
+                                 "WHERE c_customer IN (" + heldList + ")";
+    const QByteArray heldBefore = db.value(heldSales);
+
+    TestDatabase holder(db, TestDatabase::Session{});
+    ASSERT_TRUE(holder.exec("START TRANSACTION"));
+    // One by one: a statement over the list scans the small table and, at
+    // REPEATABLE READ, locks every customer, the members too.
+    for (std::size_t g = 1; g < guests.size(); g += 2)
+        ASSERT_FALSE(holder.rows("SELECT code FROM t_customer WHERE code = " + n(guests[g]) + " FOR UPDATE").isEmpty());
+    std::vector<std::unique_ptr<TillProcess>> tills;
+    for (int i = 0; i < kTills; ++i) {
+        const int first = firstOrder + i * kOrdersEach;
+        tills.push_back(std::make_unique<TillProcess>(
+            db.name(), QStringList{"pays", QString::number(first), QString::number(first + kOrdersEach - 1)}, 0,
+            kGangnam));
+    }
+    // Every till pays by the time the run begins.
+    auto paidBy = [&](int i) {
+        const int first = firstOrder + i * kOrdersEach;
+        return db.value("SELECT COUNT(*) FROM t_sale WHERE mcash <> 0 AND code BETWEEN " + n(first) + " AND "
+                        + n(first + kOrdersEach - 1))
+            .toInt();
+    };
+    QElapsedTimer t;
+    t.start();
+    for (int i = 0; i < kTills; ++i)
+        while (paidBy(i) == 0 && tills[i]->running() && t.elapsed() < 60000)
+            QThread::msleep(5);
+    sales::ReclaimSlicing slicing;
+    slicing.sales = 20; // ten guests a scope, five of them held
+    const sales::ReclaimOutcome stopped = sales::ReclaimNonMemberPoints(90, slicing);
+    std::vector<int> paidDuringTheRun;
+    for (int i = 0; i < kTills; ++i)
+        paidDuringTheRun.push_back(paidBy(i));
+    exec("INSERT INTO tills_stop VALUES (1)");
+    ASSERT_TRUE(holder.exec("ROLLBACK"));
+
+    for (int i = 0; i < kTills; ++i) {
+        SCOPED_TRACE("till " + std::to_string(i));
+        const QStringList lines = tills[i]->lines();
+        EXPECT_TRUE(tills[i]->boxes().isEmpty()) << lines.join('|').toStdString();
+        EXPECT_EQ(lines.filter(QRegularExpression(QStringLiteral("^saved "))).size(),
+                  lines.count(QStringLiteral("saved stored")))
+            << "every payment stored";
+        EXPECT_LT(paidDuringTheRun[i], kOrdersEach) << "the till paid throughout the run";
+        qint64 waited = 0;
+        for (const QString &took : tills[i]->starting(QStringLiteral("took "))) {
+            if (took.toInt() > 500)
+                waited += took.toInt();
+        }
+        EXPECT_LT(waited, 4000) << "payments over half a second, all told";
+    }
+    EXPECT_FALSE(stopped.done);
+    EXPECT_EQ(stopped.error, q("다른 작업과 겹쳐 멈췄습니다."));
+    EXPECT_EQ(stopped.scopes, stopped.plannedScopes) << "each scope kept without its held guests";
+    EXPECT_EQ(stopped.sales, kGuests) << "the free guests' two sales each";
+    EXPECT_EQ(db.value(heldSales), heldBefore) << "the held guests' sales as they were";
     expectConsistent(db.value("SELECT GROUP_CONCAT(code) FROM t_customer"));
 
-    const sales::ReclaimOutcome rest = sales::ReclaimNonMemberPoints(90);
+    const sales::ReclaimOutcome rest = sales::ReclaimNonMemberPoints(90, slicing);
     EXPECT_TRUE(rest.done) << rest.error.toStdString();
-    EXPECT_TRUE(withoutThePayment(reclaimEnd()) == reference) << "the next run ends where one scope would";
-    expectConsistent(db.value("SELECT GROUP_CONCAT(code) FROM t_customer"));
+    EXPECT_EQ(rest.sales, kGuests);
+    EXPECT_TRUE(withoutThePayments(reclaimEnd()) == reference) << "the next run ends where one scope would";
 }

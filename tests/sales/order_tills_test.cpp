@@ -184,33 +184,41 @@ TEST_F(OrderTills, ALockHeldTooLongEndsTheStepWithOneBoxAndNothingWritten)
                               "ORDER BY code) FROM t_customer), (SELECT COUNT(*) FROM t_pointlog))";
     fSSale &w = load();
     ASSERT_EQ(w.openSale(), sale);
-    ExecSQL(QStringLiteral("SET SESSION innodb_lock_wait_timeout = 1"));
+    // A table waited for on other terms than a row would end at the test's
+    // bound, seconds later.
+    ExecSQL(QStringLiteral("SET SESSION innodb_lock_wait_timeout = 1, SESSION lock_wait_timeout = 10"));
     const QByteArray before = db.value(points);
 
     const struct {
         const char *name;
-        QByteArray held;
+        QList<QByteArray> hold; // another workstation's
+        QByteArray letGo;
         std::function<void()> action;
         QList<QByteArray> address; // the sale's zipcode, the customer's zipcode2 afterwards
     } cases[] = {
-        {"the delivery address waits on the customer", "SELECT code FROM t_customer WHERE code = 2 FOR UPDATE",
+        {"the delivery address waits on the customer",
+         {"START TRANSACTION", "SELECT code FROM t_customer WHERE code = 2 FOR UPDATE"}, "COMMIT",
          [&] { click(w.btnReceipt(0)); }, {"", "100-200"}},
         // The address, a step of its own, is copied before the payment waits.
-        {"the payment waits on the store", kStoreRow, [&] { click(w.btnReceipt(1)); }, {"100-200", ""}},
-        {"the delete waits on the store", kStoreRow,
+        {"the payment waits on the store", {"START TRANSACTION", kStoreRow}, "COMMIT", [&] { click(w.btnReceipt(1)); },
+         {"100-200", ""}},
+        {"the delete waits on the store", {"START TRANSACTION", kStoreRow}, "COMMIT",
          [&] {
              boxes->answerNext(vbYes);
              QTest::keyClick(w.spList(), Qt::Key_F4);
          },
          {"100-200", ""}},
+        // As an interrupted load of the kept accounts leaves its tables.
+        {"the payment meets a table held elsewhere", {"LOCK TABLES t_pointlog WRITE"}, "UNLOCK TABLES",
+         [&] { click(w.btnReceipt(1)); }, {"100-200", ""}},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         boxes->shown.clear();
-        ASSERT_TRUE(db.exec("START TRANSACTION"));
-        ASSERT_FALSE(db.rows(c.held).isEmpty());
+        for (const QByteArray &sql : c.hold)
+            ASSERT_TRUE(db.exec(sql)) << db.error().toStdString();
         c.action();
-        ASSERT_TRUE(db.exec("COMMIT"));
+        ASSERT_TRUE(db.exec(c.letGo));
         QStringList shown = boxTexts();
         shown.removeAll(q("선택된 자료를 정말로 삭제 하시겠습니까?"));
         EXPECT_EQ(shown, QStringList{LockConflictText()});
@@ -228,6 +236,38 @@ TEST_F(OrderTills, ALockHeldTooLongEndsTheStepWithOneBoxAndNothingWritten)
     EXPECT_TRUE(stored(boxTexts())) << boxTexts().join('|').toStdString();
     EXPECT_EQ(payment(sale), (QList<QByteArray>{"8500", "1500", "500"}));
     pointaccount::ExpectKept(db);
+}
+
+// Another program holds the sales table (as an interrupted load of the
+// kept accounts does) when a product click would open the customer's
+// order: the till waits for it as long as for a row (1 s here), then one
+// box says the work met another's, and nothing is stored.
+TEST_F(OrderTills, ANewOrderMeetingATableHeldElsewhereIsToldWithTheConflictBox)
+{
+    fSSale &w = load();
+    w.htField(0)->setText(q("박지훈"));
+    QTest::keyClick(w.htField(0), Qt::Key_Return);
+    ASSERT_EQ(w.chosenCustomer(), kGuest);
+    ASSERT_EQ(w.openSale(), 0);
+    const int listRows = w.spList()->sheet()->maxRows();
+    const QByteArray sales = db.value("SELECT COUNT(*) FROM t_sale");
+    ExecSQL(QStringLiteral("SET SESSION innodb_lock_wait_timeout = 1, SESSION lock_wait_timeout = 1"));
+    TestDatabase holder(db, TestDatabase::Session{});
+    ASSERT_TRUE(holder.exec("LOCK TABLES t_sale WRITE"));
+    boxes->shown.clear();
+    click(w.btnProd(0));
+    ASSERT_TRUE(holder.exec("UNLOCK TABLES"));
+    EXPECT_EQ(boxTexts(), QStringList{LockConflictText()});
+    EXPECT_EQ(db.value("SELECT COUNT(*) FROM t_sale"), sales) << "no sale stored";
+    EXPECT_EQ(w.openSale(), 0);
+    EXPECT_EQ(w.spList()->sheet()->maxRows(), listRows) << "no new row";
+    EXPECT_EQ(w.chosenCustomer(), kGuest) << "the customer stays picked";
+
+    // Let go, the same click opens the order.
+    boxes->shown.clear();
+    click(w.btnProd(0));
+    EXPECT_TRUE(boxes->shown.isEmpty()) << boxTexts().join('|').toStdString();
+    EXPECT_NE(w.openSale(), 0);
 }
 
 TEST_F(OrderTills, TheStoresAccountIsReadOncePerUserAction)

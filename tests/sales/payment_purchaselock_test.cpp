@@ -2,8 +2,10 @@
 // change of one of the store's point purchases takes the same lock first,
 // so it waits until the payment has committed. The payment runs in a till
 // of its own (sales_till) and is held after its store lock by this test's
-// raw connection, which holds the customer's row; our purchase change then
-// waits on the store (seen in the process list) and the customer is let go.
+// raw connection, which holds the store's kept account row its write goes
+// on to (a till waiting for its own customer holds no store: only such a
+// write holds it); our purchase change then waits on the store (seen in the
+// process list) and the account row is let go.
 #include "payment_fixture.h"
 
 #include "sales/pointpurchase.h"
@@ -49,9 +51,12 @@ TEST_F(PaymentAndPurchase, APurchaseChangeWaitsForAPaymentHoldingTheStore)
     addLine(sale, 1000);
 
     ASSERT_TRUE(db.exec("START TRANSACTION"));
-    ASSERT_FALSE(db.rows("SELECT code FROM t_customer WHERE code = " + n(kim) + " FOR UPDATE").isEmpty());
-    TillProcess till(db.name(), {"pay", QString::number(sale), "points"});
-    const bool tillHoldsTheStore = tillWaits("%FROM t_customer WHERE % FOR UPDATE", till);
+    ASSERT_FALSE(db.rows("SELECT points FROM office_point_account WHERE c_office = " + n(store) + " FOR UPDATE")
+                     .isEmpty());
+    // The till's write waits for the account row as long as this test holds it.
+    TillProcess till(db.name(), {"pay", QString::number(sale), "points"}, 0, 0, 30);
+    // Its sale's write, in the trigger that moves the store's account.
+    const bool tillHoldsTheStore = tillWaits("INSERT INTO office_point_account %", till);
     if (!tillHoldsTheStore)
         db.exec("ROLLBACK");
     ASSERT_TRUE(tillHoldsTheStore) << till.lines().join('|').toStdString();
@@ -60,7 +65,7 @@ TEST_F(PaymentAndPurchase, APurchaseChangeWaitsForAPaymentHoldingTheStore)
     std::atomic<bool> sawUsWait{false};
     std::atomic<bool> letGo{false};
     std::atomic<bool> ended{false}; // ours: no use watching for it any longer
-    std::thread customerHolder([&] {
+    std::thread accountHolder([&] {
         QElapsedTimer t;
         t.start();
         const QByteArray waiting = "SELECT COUNT(*) FROM information_schema.PROCESSLIST WHERE ID = " + ours
@@ -74,7 +79,7 @@ TEST_F(PaymentAndPurchase, APurchaseChangeWaitsForAPaymentHoldingTheStore)
     const bool changed = PointPurchaseTable::Update(purchase, lowered);
     const bool afterLetGo = letGo;
     ended = true;
-    customerHolder.join();
+    accountHolder.join();
 
     EXPECT_TRUE(sawUsWait) << "our change never waited on the store the payment held";
     EXPECT_TRUE(afterLetGo) << "our change ended while the payment held the store";

@@ -11,8 +11,10 @@
 #include "pointaccount_check.h"
 #include "till_process.h"
 
+#include "database/lockretry.h"
 #include "sales/payment.h"
 #include "sales/points.h"
+#include "sales/saletable.h"
 #include "support/modalscript.h"
 #include "support/qtext.h"
 
@@ -96,10 +98,29 @@ protected:
     {
         return db.rows("SELECT mcash, upoint, spoint, rpoint FROM t_sale WHERE code = " + n(sale)).value(0);
     }
+
+    // Kim, a member with 1,000 points entered outside the program (stored
+    // as `stored`), a sale of 10,000 paid long since and an order of 1,000.
+    struct Member {
+        int code = 0;
+        int paid = 0;
+        int unpaid = 0;
+    };
+    Member addMemberWithOrders(double stored)
+    {
+        Member m;
+        m.code = addCustomer("김민준", true, "20090312000100020003", stored);
+        addLog(m.code, 1000, 0, 1);
+        m.paid = addSale(m.code, store, {.mcash = 10000, .spoint = 400, .vpoint = 600});
+        addLine(m.paid, 10000);
+        m.unpaid = addSale(m.code, store);
+        addLine(m.unpaid, 1000);
+        return m;
+    }
 };
 
 const QByteArray kStoreLock = "%FROM office WHERE code = % FOR UPDATE";
-const QByteArray kCustomerLock = "%FROM t_customer WHERE % FOR UPDATE";
+const QByteArray kCustomerLock = "%FROM t_customer % FOR UPDATE";
 // One store's row (a payment) or the rows of the stores whose points go (the reclaim).
 const QByteArray kStoresLock = "%FROM office WHERE code % FOR UPDATE";
 
@@ -176,7 +197,8 @@ TEST_F(PaymentTills, TheStoresPointsCoverOneMemberSaleOnly)
 TEST_F(PaymentTills, ReclaimedPointsAreNotGivenBackByAConfirmationAgain)
 {
     addPurchase(store, 100000);
-    // The row locks are granted in the order the tills began to wait.
+    // The store's row is granted in the order the tills began to wait; each
+    // waits for it as long as this test holds it.
     const struct {
         const char *name;
         bool reclaimFirst;
@@ -192,20 +214,25 @@ TEST_F(PaymentTills, ReclaimedPointsAreNotGivenBackByAConfirmationAgain)
         const int old = addSale(park, store, {.mcash = 2000, .spoint = 40, .vpoint = 120}, "2000-01-01");
         addLine(old, 2000);
 
-        hold("SELECT code FROM t_customer WHERE code = " + n(park) + " FOR UPDATE");
+        hold("SELECT code FROM office WHERE code = " + n(store) + " FOR UPDATE");
+        const auto reclaimTill = [&] {
+            return std::make_unique<Till>(db.name(), QStringList{"reclaim", "90"}, 0, 0, kHeldOnPurpose);
+        };
+        const auto payTill = [&] {
+            return std::make_unique<Till>(db.name(), QStringList{"pay", QString::number(old)}, 0, 0, kHeldOnPurpose);
+        };
         std::unique_ptr<Till> pay, reclaim;
         bool bothWait = false;
         if (c.reclaimFirst) {
-            reclaim = std::make_unique<Till>(db.name(), QStringList{"reclaim", "90"}, 0, 0, kHeldOnPurpose);
-            bothWait = waiting(1, kCustomerLock, {reclaim.get()});
-            pay = std::make_unique<Till>(db.name(), QStringList{"pay", QString::number(old)});
+            reclaim = reclaimTill();
+            bothWait = waiting(1, kStoresLock, {reclaim.get()});
+            pay = payTill();
         } else {
-            pay = std::make_unique<Till>(db.name(), QStringList{"pay", QString::number(old)});
-            bothWait = waiting(1, kCustomerLock, {pay.get()});
-            reclaim = std::make_unique<Till>(db.name(), QStringList{"reclaim", "90"}, 0, 0, kHeldOnPurpose);
+            pay = payTill();
+            bothWait = waiting(1, kStoresLock, {pay.get()});
+            reclaim = reclaimTill();
         }
-        // Both lock the store first: the one that came second waits on it.
-        bothWait = bothWait && waiting(1, kStoresLock, {pay.get(), reclaim.get()});
+        bothWait = bothWait && waiting(2, kStoresLock, {pay.get(), reclaim.get()});
         release();
         ASSERT_TRUE(bothWait) << pay->lines().join('|').toStdString() << "\n"
                               << reclaim->lines().join('|').toStdString();
@@ -222,8 +249,9 @@ TEST_F(PaymentTills, ReclaimedPointsAreNotGivenBackByAConfirmationAgain)
 }
 
 // What another till commits for a customer while the reclaim waits on his
-// row is in the balance the reclaim stores, also where the scope reads a
-// snapshot (a server with a statement-based binary log).
+// row (passed over at first, then waited for holding nothing else) is in
+// the balance the reclaim stores, also where the scope reads a snapshot (a
+// server with a statement-based binary log).
 TEST_F(PaymentTills, TheReclaimsBalancesHoldWhatWasCommittedWhileItWaited)
 {
     addPurchase(store, 100000);
@@ -247,12 +275,7 @@ TEST_F(PaymentTills, TheReclaimsBalancesHoldWhatWasCommittedWhileItWaited)
 TEST_F(PaymentTills, DeletingOnePaidSaleWhilePayingAnotherOfTheSameMember)
 {
     addPurchase(store, 100000);
-    const int kim = addCustomer("김민준", true, "20090312000100020003", 1400);
-    addLog(kim, 1000, 0, 1);
-    const int paid = addSale(kim, store, {.mcash = 10000, .spoint = 400, .vpoint = 600});
-    addLine(paid, 10000);
-    const int unpaid = addSale(kim, store);
-    addLine(unpaid, 1000);
+    const auto [kim, paid, unpaid] = addMemberWithOrders(1400);
 
     hold("SELECT code FROM office WHERE code = " + n(store) + " FOR UPDATE");
     Till pay(db.name(), {"pay", QString::number(unpaid), "points"});
@@ -272,15 +295,141 @@ TEST_F(PaymentTills, DeletingOnePaidSaleWhilePayingAnotherOfTheSameMember)
     expectConsistent();
 }
 
+// Another program holds a customer while a till pays him or deletes his
+// order: the till lets go of the store while it waits for him, so the
+// store's other till pays another customer within about a second; the
+// first goes through once the holder lets go, with no box.
+TEST_F(PaymentTills, ATillWaitingForItsOwnCustomerKeepsNoOtherTillOfTheStoreWaiting)
+{
+    addPurchase(store, 1000000);
+    const struct {
+        const char *name;
+        const char *step;
+        const char *done; // the first till's line once through
+    } cases[] = {
+        {"a payment", "pay", "saved stored"},
+        {"a sale delete", "delete", "deleted 1"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const int kim = addCustomer("김민준", true, "20090312000100020003");
+        const int lee = addCustomer("이서연", true, "20090312000100020005");
+        const int kims = addSale(kim, store);
+        addLine(kims, 1000);
+        const int lees = addSale(lee, store);
+        addLine(lees, 2000);
+
+        TestDatabase holder(db, TestDatabase::Session{});
+        ASSERT_TRUE(holder.exec("START TRANSACTION"));
+        ASSERT_FALSE(holder.rows("SELECT code FROM t_customer WHERE code = " + n(kim) + " FOR UPDATE").isEmpty());
+        Till first(db.name(), {QString::fromLatin1(c.step), QString::number(kims)});
+        // Its wait for the customer alone, no store held.
+        const bool firstWaits = waiting(1, "SELECT hid FROM t_customer WHERE code = " + n(kim) + " FOR UPDATE", {&first});
+        Till other(db.name(), {"pay", QString::number(lees)});
+        QElapsedTimer t;
+        t.start();
+        while (firstWaits && other.running() && t.elapsed() < 20000)
+            QThread::msleep(5);
+        const bool firstStillWaits = first.running();
+        ASSERT_TRUE(holder.exec("ROLLBACK"));
+        ASSERT_TRUE(firstWaits) << first.lines().join('|').toStdString();
+
+        EXPECT_EQ(other.saved(), "stored") << other.lines().join('|').toStdString();
+        EXPECT_TRUE(other.boxes().isEmpty()) << other.lines().join('|').toStdString();
+        EXPECT_LT(other.starting("took ").value(0, "99999").toInt(), 2500) << "about a second at most";
+        EXPECT_TRUE(firstStillWaits) << "the first till waited for its customer";
+        EXPECT_TRUE(first.lines().contains(QString::fromLatin1(c.done))) << first.lines().join('|').toStdString();
+        EXPECT_TRUE(first.boxes().isEmpty()) << first.lines().join('|').toStdString();
+        expectConsistent();
+    }
+}
+
+// Another session holds a table a payment or a sale delete needs, as an
+// interrupted load of the kept accounts holds its tables: the till tries
+// again for as long as it waits for a row (2 s here), then shows the
+// lock-conflict box once and stores nothing; a table let go meanwhile is
+// waited for.
+TEST_F(PaymentTills, ATableHeldElsewhereIsWaitedForAsLongAsARowThenToldOnce)
+{
+    addPurchase(store, 100000);
+    const auto [kim, paid, unpaid] = addMemberWithOrders(1000);
+    const QByteArray snapshot = "SELECT CONCAT_WS('|', (SELECT GROUP_CONCAT(CONCAT_WS('/', code, mcash, upoint, spoint) "
+                                "ORDER BY code) FROM t_sale), (SELECT GROUP_CONCAT(CONCAT_WS('/', code, actualpoint) "
+                                "ORDER BY code) FROM t_customer), (SELECT COUNT(*) FROM t_pointlog))";
+    const QByteArray before = db.value(snapshot);
+    // A step that waited for the table on its own terms would end at the
+    // test's bound, seconds later, not at the server's day.
+    ExecSQL(QStringLiteral("SET SESSION innodb_lock_wait_timeout = 2, SESSION lock_wait_timeout = 10"));
+    PaymentFigures f;
+    f.pointsUsed = 1000;
+    f.pointsGranted = 40;
+
+    // Lets the table go at the chosen pause between two tries.
+    struct LetGo : LockRetryView {
+        void pause(int) override
+        {
+            if (++pauses == at)
+                holder->exec("UNLOCK TABLES");
+        }
+        void ended() override {}
+        int pauses = 0;
+        int at = 0;
+        TestDatabase *holder = nullptr;
+    };
+    const struct {
+        const char *name;
+        QByteArray table;
+        bool del;
+        int letGoAt; // 0: held throughout
+    } cases[] = {
+        {"a payment, the sales", "t_sale", false, 0},
+        {"a payment, the customers", "t_customer", false, 0},
+        {"a payment, the point log", "t_pointlog", false, 0},
+        {"a sale delete, the stores' accounts", "office_point_account", true, 0},
+        {"a payment, the sales let go before its second try", "t_sale", false, 1},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        boxes->shown.clear();
+        TestDatabase holder(db, TestDatabase::Session{});
+        LetGo view;
+        view.at = c.letGoAt;
+        view.holder = &holder;
+        SetLockRetryView(&view);
+        ASSERT_TRUE(holder.exec("LOCK TABLES " + c.table + " WRITE")) << holder.error().toStdString();
+        QElapsedTimer t;
+        t.start();
+        PaymentSaveResult result;
+        bool conflict = false;
+        const bool kept = c.del ? SaleTable::deleteSale(paid, &conflict) > 0 : payment::SaveReceipt(unpaid, kim, f, &result);
+        const qint64 took = t.elapsed();
+        holder.exec("UNLOCK TABLES");
+        SetLockRetryView(nullptr);
+        if (c.letGoAt) {
+            EXPECT_TRUE(kept) << boxes->lastText().toStdString();
+            EXPECT_TRUE(boxes->shown.isEmpty()) << boxes->lastText().toStdString();
+            EXPECT_EQ(payment(unpaid), (QList<QByteArray>{"0", "1000", "40", "0"}));
+            continue;
+        }
+        EXPECT_FALSE(kept);
+        if (c.del) {
+            EXPECT_TRUE(conflict);
+            EXPECT_TRUE(boxes->shown.isEmpty()) << "the delete's caller says it";
+        } else {
+            EXPECT_EQ(result.status, PaymentSaveResult::Refused);
+            EXPECT_EQ(boxes->texts(), QStringList{LockConflictText()}) << "one box, never the server's";
+        }
+        EXPECT_GE(took, 1900) << "waited as for a row";
+        EXPECT_LT(took, 6000) << "and no longer";
+        EXPECT_EQ(db.value(snapshot), before) << "nothing stored";
+    }
+    pointaccount::ExpectKept(db);
+}
+
 TEST_F(PaymentTills, ALockWaitTimeOutWritesNothingAndSaysSoOnce)
 {
     addPurchase(store, 100000);
-    const int kim = addCustomer("김민준", true, "20090312000100020003", 1000);
-    addLog(kim, 1000, 0, 1);
-    const int paid = addSale(kim, store, {.mcash = 10000, .spoint = 400, .vpoint = 600});
-    addLine(paid, 10000);
-    const int unpaid = addSale(kim, store);
-    addLine(unpaid, 1000);
+    const auto [kim, paid, unpaid] = addMemberWithOrders(1000);
     const int park = addCustomer("박지훈", false, "20090312000100020004", 40);
     const int old = addSale(park, store, {.mcash = 2000, .spoint = 40, .vpoint = 120}, "2000-01-01");
     addLine(old, 2000);
@@ -313,7 +462,9 @@ TEST_F(PaymentTills, ALockWaitTimeOutWritesNothingAndSaysSoOnce)
         release();
         const QStringList boxes = till.boxes();
         outcome.erase(std::remove_if(outcome.begin(), outcome.end(),
-                                     [](const QString &l) { return l.startsWith(QLatin1String("box ")); }),
+                                     [](const QString &l) {
+                                         return l.startsWith(QLatin1String("box ")) || l.startsWith(QLatin1String("took "));
+                                     }),
                       outcome.end());
         EXPECT_EQ(outcome, c.outcome);
         EXPECT_EQ(boxes, c.boxes) << "one box: the lock, not the server's error";

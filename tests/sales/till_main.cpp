@@ -5,6 +5,10 @@
 //   sales_till pay SALE [points]   the confirmation's store-points test on the
 //                                  account its panel would show, then ReadOrder,
 //                                  ProposedPointsUsed, Compute and SaveReceipt
+//                                  ("took MS": how long SaveReceipt took)
+//   sales_till pays FIRST LAST     pay, in cash, each of the store's unpaid
+//                                  orders from FIRST to LAST in turn, until
+//                                  the table tills_stop has a row
 //   sales_till delete SALE         SaleTable::deleteSale as RecDelete calls it
 //   sales_till reclaim DAYS        ReclaimNonMemberPoints
 //   sales_till soak SEED COUNT [CUSTOMER...]
@@ -17,8 +21,9 @@
 // The database comes from VDZ_TILL_HOST, _PORT, _USER, _PASSWORD and _DB;
 // the user's store, branch and rates from VDZ_TILL_OFFICE, _LOFFICE and
 // _RATES ("orate,crate,ncrate" in percent); VDZ_TILL_LOCK_WAIT, when set,
-// is the session's innodb_lock_wait_timeout in seconds. Boxes are recorded
-// and printed as "box <text>" (line breaks as \n).
+// is the session's wait for a row (innodb_lock_wait_timeout) in seconds,
+// and for a table, as the program's connection makes them alike. Boxes
+// are recorded and printed as "box <text>" (line breaks as \n).
 #include "common/appstate.h"
 #include "database/dberror.h"
 #include "database/dbtransaction.h"
@@ -30,6 +35,7 @@
 #include "sales/saletable.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QRandomGenerator>
 #include <QStringList>
 
@@ -72,9 +78,13 @@ int pay(int sale, bool pointsFirst)
                                               g_dNCRate, g_dORate);
     say(QStringLiteral("proposal ") + figures(f));
     PaymentSaveResult result;
+    QElapsedTimer took;
+    took.start();
     const bool saved = payment::SaveReceipt(sale, order.customerCode, f, &result);
+    const qint64 ms = took.elapsed();
     static const char *const kStatus[] = {"stored", "not-stored", "refused"};
     say(QStringLiteral("saved ") + QLatin1String(kStatus[result.status]));
+    say(QStringLiteral("took %1").arg(ms));
     if (saved)
         say(QStringLiteral("written ") + figures(result.written));
     // The till keeps its order: confirming again proposes from the balance now.
@@ -93,6 +103,24 @@ int someSale(QRandomGenerator &random)
                                       + QStringLiteral(" AND code IN (SELECT c_sale FROM t_saledetail)"));
     const QStringList list = codes.split(QLatin1Char(','), Qt::SkipEmptyParts);
     return list.isEmpty() ? 0 : list[random.bounded(int(list.size()))].toInt();
+}
+
+int pays(int first, int last)
+{
+    for (;;) {
+        if (GetSQLValue(QStringLiteral("SELECT COUNT(*) FROM tills_stop")).toInt() > 0)
+            return 0;
+        const int sale = GetSQLValue(QStringLiteral("SELECT MIN(code) FROM t_sale WHERE c_office = %1 AND code BETWEEN "
+                                                    "%2 AND %3 AND mcash = 0 AND upoint = 0 AND spoint = 0")
+                                         .arg(g_iOfficeCode)
+                                         .arg(first)
+                                         .arg(last))
+                             .toInt();
+        if (sale == 0)
+            return 0;
+        if (pay(sale, false) != 0)
+            return 1;
+    }
 }
 
 int soak(quint32 seed, int count, const QStringList &customers)
@@ -143,8 +171,8 @@ int main(int argc, char **argv)
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments().mid(1);
     if (args.size() < 2) {
-        std::fprintf(stderr, "usage: sales_till pay SALE [points] | delete SALE | reclaim DAYS | soak SEED COUNT "
-                             "CUSTOMER...\n");
+        std::fprintf(stderr, "usage: sales_till pay SALE [points] | pays FIRST LAST | delete SALE | reclaim DAYS | "
+                             "soak SEED COUNT CUSTOMER...\n");
         return 2;
     }
     platform::ScopedMessageRecorder boxes;
@@ -160,8 +188,11 @@ int main(int argc, char **argv)
         say(QStringLiteral("connect failed"));
         return 1;
     }
-    if (!env("VDZ_TILL_LOCK_WAIT").isEmpty())
-        ExecSQL(QStringLiteral("SET SESSION innodb_lock_wait_timeout = ") + QString::number(env("VDZ_TILL_LOCK_WAIT").toInt()));
+    if (!env("VDZ_TILL_LOCK_WAIT").isEmpty()) {
+        const QString seconds = QString::number(env("VDZ_TILL_LOCK_WAIT").toInt());
+        ExecSQL(QStringLiteral("SET SESSION innodb_lock_wait_timeout = ") + seconds
+                + QStringLiteral(", SESSION lock_wait_timeout = ") + seconds);
+    }
     if (!env("VDZ_TILL_BACKOFFICE_WAIT").isEmpty())
         SetBackOfficeLockWaitSeconds(env("VDZ_TILL_BACKOFFICE_WAIT").toInt());
 
@@ -170,6 +201,8 @@ int main(int argc, char **argv)
         const int arg = args[1].toInt();
         if (args[0] == QLatin1String("pay")) {
             rc = pay(arg, args.value(2) == QLatin1String("points"));
+        } else if (args[0] == QLatin1String("pays") && args.size() > 2) {
+            rc = pays(arg, args[2].toInt());
         } else if (args[0] == QLatin1String("delete")) {
             bool conflict = false;
             const int deleted = SaleTable::deleteSale(arg, &conflict);
