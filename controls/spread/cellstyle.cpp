@@ -1,8 +1,8 @@
 #include "controls/spread/cellstyle.h"
 
-#include <QFontMetricsF>
+#include "controls/label/fittedtext.h"
 
-#include <cmath>
+#include <QFontMetricsF>
 
 namespace spread {
 
@@ -39,16 +39,13 @@ QString widestDigitsOf(QString label, const QFontMetricsF &fm)
     return label;
 }
 
-QString fittedCellText(const CellFormat &f, const QString &text, const QFontMetricsF &fm, double room)
+QString fittedCellText(const CellFormat &f, const QString &text, const QFontMetricsF &fm, const QSizeF &room,
+                       double margin)
 {
-    if (f.type != CellType::Number || text.isEmpty() || fm.horizontalAdvance(text) <= room)
-        return text;
-    const double hash = fm.horizontalAdvance(QLatin1Char('#'));
-    const int n = hash > 0 && room > 0 ? static_cast<int>(std::floor(room / hash)) : 0;
-    QString hashes(n, QLatin1Char('#'));
-    while (!hashes.isEmpty() && fm.horizontalAdvance(hashes) > room)
-        hashes.chop(1);
-    return hashes;
+    // A number keeps clear of the margins: the width a column needs to show
+    // it whole (SpreadGrid::cellTextWidth) counts them.
+    const bool number = f.type == CellType::Number;
+    return fitting::fittedText(text, fm, room, cellAlignmentFor(f), number, number ? 0 : margin);
 }
 
 } // namespace spread

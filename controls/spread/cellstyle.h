@@ -3,6 +3,7 @@
 #include "controls/spread/spreadtypes.h"
 
 #include <QFont>
+#include <QSizeF>
 
 class QFontMetricsF;
 
@@ -19,10 +20,11 @@ Qt::Alignment cellAlignmentFor(const CellFormat &f);
 // changes only with the digit count.
 QString widestDigitsOf(QString label, const QFontMetricsF &fm);
 
-// What a cell of format f shows of its text in room (the metrics' units):
-// a number too wide for it shows '#' as often as fits, as a spreadsheet
-// does, for a cut figure reads as another one; other texts are as given
-// and cut at the edge.
-QString fittedCellText(const CellFormat &f, const QString &text, const QFontMetricsF &fm, double room);
+// What a cell of format f shows of its text in room (the metrics' units),
+// margin (as wide) on either side up to the cell's edge, by its type and
+// alignment: see fitting::fittedText. Screen and paper both draw what this
+// gives, so neither cuts a character at a cell's edge.
+QString fittedCellText(const CellFormat &f, const QString &text, const QFontMetricsF &fm, const QSizeF &room,
+                       double margin);
 
 } // namespace spread

@@ -67,8 +67,9 @@ void SpreadDelegate::paint(QPainter *p, const QStyleOptionViewItem &option, cons
         p->setFont(cellFontFor(m_sheet->font(), f));
         p->setPen(fore);
         const QRect room = option.rect.adjusted(kTextMargin, 0, -kTextMargin, 0);
-        text = fittedCellText(f, text, QFontMetricsF(p->font(), p->device()), room.width());
-        p->drawText(room, static_cast<int>(cellAlignmentFor(f)), text);
+        // What fits may run into the margins; the cell's clip is the edge.
+        text = fittedCellText(f, text, QFontMetricsF(p->font(), p->device()), room.size(), kTextMargin);
+        p->drawText(room, static_cast<int>(cellAlignmentFor(f)) | Qt::TextDontClip, text);
         p->restore();
     }
     if (option.state & QStyle::State_HasFocus) {

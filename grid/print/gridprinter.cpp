@@ -410,8 +410,8 @@ void GridPrinter::paintGrid(QPainter &painter, int page) const
     const QColor headerBack = ps.shadows ? (ps.color ? shadow : QColor(220, 220, 220)) : QColor(Qt::white);
     const QColor headerText = ps.color && m_sheet.shadowText().isValid() ? m_sheet.shadowText() : QColor(Qt::black);
 
-    auto drawBox = [&](const QRectF &rect, const QColor &back, const QColor &fore, const QFont &font,
-                       Qt::Alignment align, const QString &text) {
+    auto drawBox = [&](const QRectF &rect, const QColor &back, const QColor &fore, const QFont &font, int flags,
+                       const QString &text) {
         if (back.isValid() && back != Qt::white)
             painter.fillRect(rect, back);
         if (ps.gridLines) {
@@ -423,18 +423,20 @@ void GridPrinter::paintGrid(QPainter &painter, int page) const
             painter.setClipRect(rect, Qt::IntersectClip);
             painter.setPen(fore);
             painter.setFont(deviceFont(font, fontScale));
-            painter.drawText(rect.adjusted(kTextPadding, 0, -kTextPadding, 0), static_cast<int>(align) | Qt::TextSingleLine, text);
+            painter.drawText(rect.adjusted(kTextPadding, 0, -kTextPadding, 0), flags | Qt::TextSingleLine, text);
             painter.restore();
         }
     };
     auto headerBox = [&](const QRectF &rect, int col, int row) {
         drawBox(rect, headerBack, headerText, m_sheet.cellFont(col, row), Qt::AlignCenter, m_sheet.headerDisplayText(col, row));
     };
-    // As on screen, a number too wide for its cell prints as '#'s: the
-    // printer's own metrics, in points as the painter draws.
-    auto fittedText = [&](const QRectF &rect, const spread::CellFormat &f, const QFont &font, const QString &text) {
+    // As on screen, a number too wide for its cell prints as '#'s and a text
+    // ends in '…': the printer's own metrics, in points as the painter draws.
+    // Paper prints a cell on one line, its line breaks as blanks.
+    auto fittedText = [&](const QRectF &rect, const spread::CellFormat &f, const QFont &font, QString text) {
         const QFontMetricsF fm(deviceFont(font, fontScale), painter.device());
-        return spread::fittedCellText(f, text, fm, rect.width() - 2 * kTextPadding);
+        text.replace(QLatin1Char('\r'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '));
+        return spread::fittedCellText(f, text, fm, QSizeF(rect.width() - 2 * kTextPadding, rect.height()), kTextPadding);
     };
     auto cellBox = [&](const QRectF &rect, int col, int row) {
         const spread::CellFormat f = m_sheet.cellFormat(col, row);
@@ -446,7 +448,9 @@ void GridPrinter::paintGrid(QPainter &painter, int page) const
                 fore = Qt::black;
         }
         const QFont font = spread::cellFontFor(m_sheet.font(), f);
-        drawBox(rect, back, fore, font, spread::cellAlignmentFor(f), fittedText(rect, f, font, m_sheet.displayText(col, row)));
+        // What fits may run into the padding; the cell's clip is the edge.
+        drawBox(rect, back, fore, font, static_cast<int>(spread::cellAlignmentFor(f)) | Qt::TextDontClip,
+                fittedText(rect, f, font, m_sheet.displayText(col, row)));
     };
 
     auto colIndex = [&](int col) -> int {

@@ -61,6 +61,8 @@ public:
     // The printed row headers' width, unscaled: the designed one, or what
     // the largest printed row number needs; 0 when none print.
     double rowHeaderWidth() const { return m_rowHeaderW; }
+    // A column's printed width, unscaled, in points.
+    double columnWidth(int col) const { return colWidthPt(col); }
     double footerHeight() const { return m_footerHeight; }
     const std::vector<HfLine> &headerLines() const { return m_header; }
     const std::vector<HfLine> &footerLines() const { return m_footer; }

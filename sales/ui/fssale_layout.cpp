@@ -4,6 +4,7 @@
 #include "common/ui/fieldleave.h"
 #include "common/ui/formctrl.h"
 #include "controls/date/datefield.h"
+#include "controls/label/fittedlabel.h"
 #include "controls/spread/spreadgrid.h"
 #include "grid/formini.h"
 #include "grid/spreadhelpers.h"
@@ -63,8 +64,10 @@ void fSSale::buildControls()
         m_pnlTop[index] = f;
         return f;
     };
+    // The card's values keep the design's widths: one too wide for its panel
+    // shows incomplete ('…', a figure '###'), never cut through a character.
     auto info = [this](int index, QWidget *parent, double l, double t, double w, double h, bool right) {
-        auto *lbl = new QLabel(parent);
+        auto *lbl = new FittedLabel(parent);
         lbl->setObjectName(QStringLiteral("pnlInfo"));
         lbl->setProperty(kCtlIndexProperty, index);
         lbl->setFrameShape(QFrame::Panel);

@@ -11,6 +11,7 @@
 #include "common/ui/formregistry.h"
 #include "common/ui/iconlook.h"
 #include "common/msgbox.h"
+#include "controls/label/fittedlabel.h"
 #include "common/weblinks.h"
 #include "shell/loginuser.h"
 #include "shell/mainmenu.h"
@@ -99,7 +100,7 @@ frmMain::frmMain(QWidget *parent)
     : QMainWindow(parent)
     , m_mdi(new QMdiArea(this))
     , m_toolbar(new QToolBar(this))
-    , m_pnlUserName(new QLabel(this))
+    , m_pnlUserName(new FittedLabel(this))
     , m_clock(new QTimer(this))
     , m_background(m_mdi)
 {

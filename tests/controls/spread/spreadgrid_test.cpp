@@ -1,5 +1,7 @@
 #include "controls/spread/spreadgrid.h"
 
+#include "controls/spread/spreaddelegate.h"
+
 #include <QApplication>
 #include <QHeaderView>
 #include <QHelpEvent>
@@ -627,5 +629,107 @@ TEST_F(SpreadGridTest, ANumberWiderThanItsCellShowsHashesNeverPartOfItsDigits)
             if (asTextCell(QString(k, QLatin1Char('#'))) == cell)
                 hashes = k;
         EXPECT_GE(hashes, 3);
+    }
+}
+
+// A text wider than its cell ends in '…' (starts with it when right-aligned),
+// so that it shows incomplete, never a character cut at the edge; one that
+// runs into the margins but stays inside the cell shows whole. A text of
+// several lines does so line by line, and lines lower than the cell are left
+// out, the last shown ending in '…'. Column 2 (a text cell) is compared with
+// column 3, as wide and aligned alike, drawing the texts a shortened one
+// could be, and the one it draws is whole in column 4, 80 pixels wider.
+TEST_F(SpreadGridTest, ATextWiderThanItsCellEndsInAnEllipsisNeverACutCharacter)
+{
+    fill({"a", "b"});
+    grid->setActiveCell(1, 2);
+    sheet->setCellType(2, All, CellType::Edit);
+    const QString order = QStringLiteral("0000000000001");
+    sheet->setText(2, 1, order);
+    const int need = grid->cellTextWidth(2, 1);
+    // A text, unlike a number, may run into the margins up to the cell's edge.
+    const int margin = SpreadDelegate::kTextMargin;
+    auto unitsFor = [&](int px) {
+        double u = grid->pixelsToColWidth(px);
+        while (grid->colWidthToPixels(u) < px)
+            u += 0.01;
+        while (grid->colWidthToPixels(u - 0.01) >= px)
+            u -= 0.01;
+        return u;
+    };
+    auto picture = [&](int col) {
+        QApplication::processEvents();
+        return grid->viewport()->grab(grid->visualRect(sheet->index(0, col - 1))).toImage();
+    };
+    auto asTextCell = [&](const QString &text) {
+        sheet->setText(3, 1, text);
+        return picture(3);
+    };
+    const QString ellipsis(QChar(0x2026));
+    const QString twoOrders = order + QLatin1Char('\n') + QStringLiteral("0000000000002");
+    enum Shown { Whole, EndElided, StartElided };
+    const struct {
+        const char *name;
+        QString text;
+        int px; // column 2's width
+        HAlign align;
+        double rowPoints;
+        Shown shown;
+        bool lineLeftOut; // the second line does not fit under the first
+    } cases[] = {
+        {"left, fits exactly", order, need, HAlign::Left, 12.75, Whole, false},
+        {"left, up to the cell's edge", order, need - margin, HAlign::Left, 12.75, Whole, false},
+        {"left, a pixel past the cell's edge", order, need - margin - 1, HAlign::Left, 12.75, EndElided, false},
+        {"left, half as wide", order, need / 2, HAlign::Left, 12.75, EndElided, false},
+        {"right, up to the cell's edge", order, need - margin, HAlign::Right, 12.75, Whole, false},
+        {"right, a pixel past the cell's edge", order, need - margin - 1, HAlign::Right, 12.75, StartElided, false},
+        {"centred, up to both edges", order, need - 2 * margin, HAlign::Center, 12.75, Whole, false},
+        {"centred, a pixel past the cell's edges", order, need - 2 * margin - 1, HAlign::Center, 12.75, EndElided,
+         false},
+        {"a phone, left, half as wide", QStringLiteral("010-4567-8901"), need / 2, HAlign::Left, 12.75, EndElided, false},
+        {"two lines in a row of two, each shortened", twoOrders, need / 2, HAlign::Left, 30, EndElided, false},
+        {"two lines in a row of two, both fit", twoOrders, need, HAlign::Left, 30, Whole, false},
+        {"two lines in a row of one", twoOrders, need, HAlign::Left, 12.75, EndElided, true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        sheet->setRowHeight(1, c.rowPoints);
+        for (int col = 2; col <= 4; ++col)
+            sheet->setTypeHAlign(col, All, c.align);
+        sheet->setColWidth(2, unitsFor(c.px));
+        sheet->setColWidth(3, sheet->colWidth(2));
+        sheet->setColWidth(4, unitsFor(c.px + 80));
+        ASSERT_EQ(grid->columnWidth(1), c.px);
+        ASSERT_EQ(grid->columnWidth(3), c.px + 80);
+        sheet->setText(2, 1, c.text);
+        const QImage cell = picture(2);
+        // The cell's part of column 4, where the same text stands as far from
+        // the cell's edge on its side of alignment.
+        auto wholeIn = [&](const QString &text) {
+            sheet->setText(4, 1, text);
+            const QImage wide = picture(4);
+            const int x = c.align == HAlign::Left ? 0 : c.align == HAlign::Right ? 80 : 40;
+            return wide.copy(x, 0, cell.width(), cell.height()) == cell;
+        };
+        if (c.shown == Whole) {
+            EXPECT_TRUE(wholeIn(c.text));
+            continue;
+        }
+        QStringList lines = c.text.split(QLatin1Char('\n'));
+        if (c.lineLeftOut)
+            lines.resize(1);
+        // Shortest first: column 3 would shorten a candidate too long itself.
+        QString drawn;
+        const int most = static_cast<int>(lines.first().size()) - (c.lineLeftOut ? 0 : 1);
+        for (int k = 1; k <= most && drawn.isEmpty(); ++k) {
+            QStringList shortened;
+            for (const QString &line : lines)
+                shortened << (c.shown == EndElided ? line.left(k) + ellipsis : ellipsis + line.right(k));
+            const QString candidate = shortened.join(QLatin1Char('\n'));
+            if (asTextCell(candidate) == cell)
+                drawn = candidate;
+        }
+        ASSERT_FALSE(drawn.isEmpty()) << "no shortened text looks like the cell";
+        EXPECT_TRUE(wholeIn(drawn)) << drawn.toStdString();
     }
 }

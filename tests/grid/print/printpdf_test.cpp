@@ -195,3 +195,69 @@ TEST(GridPrinterPdf, RowNumbersPrintWholeAndATooWideNumberAsHashes)
     EXPECT_TRUE(last.contains(QStringLiteral("####")));
     EXPECT_FALSE(last.contains(QStringLiteral("113,000"))) << last.toStdString();
 }
+
+// Text cells narrower than their texts print them shortened inside the cell,
+// '…' where the rest would be (at the start of a right-aligned one), never
+// the whole text cut at the cell's edge; a text that fits prints whole.
+TEST(GridPrinterPdf, ATextWiderThanItsCellPrintsShortenedInsideIt)
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+        GTEST_SKIP() << "pdftotext is not installed";
+    const QString ellipsis(QChar(0x2026));
+    const struct {
+        const char *name;
+        QString text;
+        spread::HAlign align;
+        QString starts; // what the printed text starts and ends with
+        QString ends;
+    } cases[] = {
+        {"an order number, left", QStringLiteral("0000000000001"), spread::HAlign::Left, QStringLiteral("000"), ellipsis},
+        {"a phone, right", QStringLiteral("010-4567-8901"), spread::HAlign::Right, ellipsis, QStringLiteral("901")},
+        {"an address, centred", QStringLiteral("서울 강남구 역삼1동 620-3"), spread::HAlign::Center, QStringLiteral("서울"),
+         ellipsis},
+        {"a name that fits", QStringLiteral("박지훈"), spread::HAlign::Left, QStringLiteral("박지훈"), QStringLiteral("박지훈")},
+    };
+    const int cols = static_cast<int>(std::size(cases));
+    spread::SpreadModel m;
+    m.setMaxCols(cols);
+    m.setMaxRows(1);
+    for (int c = 1; c <= cols; ++c) {
+        m.setText(c, 1, cases[c - 1].text);
+        m.setTypeHAlign(c, spread::All, cases[c - 1].align);
+        m.setColWidth(c, 8);
+    }
+    GridPrinter p(m, QPageSize(QPageSize::A4));
+    p.layout();
+    ASSERT_EQ(p.pageCount(), 1);
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath("narrow.pdf");
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(pdf);
+    ASSERT_TRUE(p.print(printer, {1}));
+
+    const std::vector<PdfWord> words = pdfWords(pdf, 1);
+    double left = p.gridArea().left() + p.rowHeaderWidth() * p.scale();
+    for (int c = 1; c <= cols; ++c) {
+        const auto &k = cases[c - 1];
+        SCOPED_TRACE(k.name);
+        const double right = left + p.columnWidth(c) * p.scale();
+        // The row's words whose middle is in the column; the column header
+        // prints letters only.
+        QStringList printed;
+        for (const PdfWord &w : words) {
+            const double mid = w.box.center().x();
+            if (mid > left && mid < right && w.box.top() > p.gridArea().top() + 8) {
+                printed << w.text;
+                EXPECT_GE(w.box.left(), left - 0.5) << w.text.toStdString();
+                EXPECT_LE(w.box.right(), right + 0.5) << w.text.toStdString();
+            }
+        }
+        const QString text = printed.join(QLatin1Char(' '));
+        EXPECT_TRUE(text.startsWith(k.starts)) << text.toStdString();
+        EXPECT_TRUE(text.endsWith(k.ends)) << text.toStdString();
+        if (k.starts != k.text)
+            EXPECT_LT(text.size(), k.text.size()) << text.toStdString();
+        left = right;
+    }
+}
