@@ -64,6 +64,24 @@ protected:
         return grid->visualRect(sheet->index(row - 1, col - 1)).center();
     }
 
+    // The narrowest width in units whose column is px pixels.
+    double unitsForPixels(int px) const
+    {
+        double u = grid->pixelsToColWidth(px);
+        while (grid->colWidthToPixels(u) < px)
+            u += 0.01;
+        while (grid->colWidthToPixels(u - 0.01) >= px)
+            u -= 0.01;
+        return u;
+    }
+
+    // The cell of row 1 in the column as drawn.
+    QImage rowOnePicture(int col) const
+    {
+        QApplication::processEvents();
+        return grid->viewport()->grab(grid->visualRect(sheet->index(0, col - 1))).toImage();
+    }
+
     QPoint headerPoint(int col) const
     {
         auto *h = grid->horizontalHeader();
@@ -578,26 +596,13 @@ TEST_F(SpreadGridTest, ANumberWiderThanItsCellShowsHashesNeverPartOfItsDigits)
     ASSERT_EQ(sheet->displayText(2, 1), shown);
     const int need = grid->cellTextWidth(2, 1);
     ASSERT_GT(need, grid->fontMetrics().horizontalAdvance(shown));
-    // The narrowest width in units whose column is px pixels.
-    auto unitsFor = [&](int px) {
-        double u = grid->pixelsToColWidth(px);
-        while (grid->colWidthToPixels(u) < px)
-            u += 0.01;
-        while (grid->colWidthToPixels(u - 0.01) >= px)
-            u -= 0.01;
-        return u;
-    };
-    auto picture = [&](int col) {
-        QApplication::processEvents();
-        return grid->viewport()->grab(grid->visualRect(sheet->index(0, col - 1))).toImage();
-    };
     auto asTextCell = [&](const QString &text) {
         sheet->setText(3, 1, text);
-        return picture(3);
+        return rowOnePicture(3);
     };
     auto wholeAtTheRightOf = [&](const QString &text, const QImage &cell) {
         sheet->setText(4, 1, text);
-        const QImage wide = picture(4);
+        const QImage wide = rowOnePicture(4);
         return wide.copy(wide.width() - cell.width(), 0, cell.width(), cell.height()) == cell;
     };
     const struct {
@@ -615,10 +620,10 @@ TEST_F(SpreadGridTest, ANumberWiderThanItsCellShowsHashesNeverPartOfItsDigits)
         SCOPED_TRACE(c.name);
         sheet->setTypeHAlign(2, All, c.align);
         sheet->setTypeHAlign(3, All, c.align);
-        sheet->setColWidth(2, unitsFor(c.px));
+        sheet->setColWidth(2, unitsForPixels(c.px));
         sheet->setColWidth(3, sheet->colWidth(2));
         ASSERT_EQ(grid->columnWidth(1), c.px);
-        const QImage cell = picture(2);
+        const QImage cell = rowOnePicture(2);
         if (c.whole) {
             EXPECT_TRUE(wholeAtTheRightOf(shown, cell));
             continue;
@@ -649,21 +654,9 @@ TEST_F(SpreadGridTest, ATextWiderThanItsCellEndsInAnEllipsisNeverACutCharacter)
     const int need = grid->cellTextWidth(2, 1);
     // A text, unlike a number, may run into the margins up to the cell's edge.
     const int margin = SpreadDelegate::kTextMargin;
-    auto unitsFor = [&](int px) {
-        double u = grid->pixelsToColWidth(px);
-        while (grid->colWidthToPixels(u) < px)
-            u += 0.01;
-        while (grid->colWidthToPixels(u - 0.01) >= px)
-            u -= 0.01;
-        return u;
-    };
-    auto picture = [&](int col) {
-        QApplication::processEvents();
-        return grid->viewport()->grab(grid->visualRect(sheet->index(0, col - 1))).toImage();
-    };
     auto asTextCell = [&](const QString &text) {
         sheet->setText(3, 1, text);
-        return picture(3);
+        return rowOnePicture(3);
     };
     const QString ellipsis(QChar(0x2026));
     const QString twoOrders = order + QLatin1Char('\n') + QStringLiteral("0000000000002");
@@ -696,18 +689,18 @@ TEST_F(SpreadGridTest, ATextWiderThanItsCellEndsInAnEllipsisNeverACutCharacter)
         sheet->setRowHeight(1, c.rowPoints);
         for (int col = 2; col <= 4; ++col)
             sheet->setTypeHAlign(col, All, c.align);
-        sheet->setColWidth(2, unitsFor(c.px));
+        sheet->setColWidth(2, unitsForPixels(c.px));
         sheet->setColWidth(3, sheet->colWidth(2));
-        sheet->setColWidth(4, unitsFor(c.px + 80));
+        sheet->setColWidth(4, unitsForPixels(c.px + 80));
         ASSERT_EQ(grid->columnWidth(1), c.px);
         ASSERT_EQ(grid->columnWidth(3), c.px + 80);
         sheet->setText(2, 1, c.text);
-        const QImage cell = picture(2);
+        const QImage cell = rowOnePicture(2);
         // The cell's part of column 4, where the same text stands as far from
         // the cell's edge on its side of alignment.
         auto wholeIn = [&](const QString &text) {
             sheet->setText(4, 1, text);
-            const QImage wide = picture(4);
+            const QImage wide = rowOnePicture(4);
             const int x = c.align == HAlign::Left ? 0 : c.align == HAlign::Right ? 80 : 40;
             return wide.copy(x, 0, cell.width(), cell.height()) == cell;
         };
