@@ -41,6 +41,21 @@ QString elidedLine(const QString &line, const QFontMetricsF &fm, double width, d
     return fm.horizontalAdvance(ellipsis) <= width ? QString(ellipsis) : QString();
 }
 
+// A line of figures and their separators (an order number, a code, a
+// phone, a date): its end is what tells one from another.
+bool figureLike(const QString &line)
+{
+    static const QString separators = QStringLiteral("-:./,()+ ");
+    bool digit = false;
+    for (const QChar c : line) {
+        if (c.isDigit())
+            digit = true;
+        else if (!separators.contains(c))
+            return false;
+    }
+    return digit;
+}
+
 // How many lines of the font stand one under another in height; one at
 // least, for a row lower than a line still shows its first.
 int linesIn(const QFontMetricsF &fm, double height)
@@ -65,7 +80,7 @@ QString fittedText(const QString &text, const QFontMetricsF &fm, const QSizeF &r
     const double whole = room.width() + (align & Qt::AlignHCenter ? 2 : 1) * std::max(0.0, margin);
     if (!text.contains(QLatin1Char('\n')) && fm.horizontalAdvance(text) <= whole)
         return text;
-    const Qt::TextElideMode mode = align & Qt::AlignRight ? Qt::ElideLeft : Qt::ElideRight;
+    const bool right = align & Qt::AlignRight;
     QStringList lines = text.split(QLatin1Char('\n'));
     const qsizetype kept = std::min(lines.size(), static_cast<qsizetype>(linesIn(fm, room.height())));
     if (kept < lines.size()) {
@@ -73,7 +88,8 @@ QString fittedText(const QString &text, const QFontMetricsF &fm, const QSizeF &r
         lines.last() += QChar(0x2026); // more lines follow
     }
     for (QString &line : lines)
-        line = elidedLine(line, fm, room.width(), whole, mode);
+        line = elidedLine(line, fm, room.width(), whole,
+                          right || figureLike(line) ? Qt::ElideLeft : Qt::ElideRight);
     return lines.join(QLatin1Char('\n'));
 }
 

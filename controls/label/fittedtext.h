@@ -12,7 +12,9 @@ namespace fitting {
 // align: the text itself when it fits. A number too wide shows '#' as often
 // as fits, as a spreadsheet does, for a cut figure reads as another one. A
 // line of text too wide loses its end ('…' in its place; its start for
-// right-aligned text), so it shows incomplete rather than cut through a
+// right-aligned text, and for a line of figures and separators such as an
+// order number or a phone, whose end tells it apart), so it shows
+// incomplete rather than cut through a
 // character; lines past the room's height are left out, the last shown
 // ending in '…'. A text line may run into a margin of that width beside
 // room, on the side it grows to (both when centred), and still count as

@@ -60,7 +60,8 @@ TEST(FittedLabel, AValueTooWideShowsIncompleteNeverACutCharacter)
         Shown shown;
         bool large = false; // bold, 15.75 points, as the order screen's totals
     } cases[] = {
-        {"a 20-digit code too wide", QStringLiteral("20250315000100010002"), Qt::AlignLeft, 0.8, EndElided},
+        {"a 20-digit code too wide", QStringLiteral("20250315000100010002"), Qt::AlignLeft, 0.8, StartElided},
+        {"a name too wide", QStringLiteral("김민준 박지훈 최수아 강하은"), Qt::AlignLeft, 0.5, EndElided},
         {"a phone that fits", QStringLiteral("010-4567-8901"), Qt::AlignLeft, 1.5, Whole},
         {"a figure too wide", QStringLiteral("19,096,113,000"), Qt::AlignRight, 0.8, Hashes},
         {"a figure that fits", QStringLiteral("142,482"), Qt::AlignRight, 1.5, Whole},
@@ -96,7 +97,7 @@ TEST(FittedLabel, AValueTooWideShowsIncompleteNeverACutCharacter)
         case StartElided:
             ASSERT_TRUE(shown.startsWith(kEllipsis)) << shown.toStdString();
             EXPECT_TRUE(c.text.endsWith(shown.mid(1))) << shown.toStdString();
-            EXPECT_TRUE(shown.endsWith(QStringLiteral("142,482"))) << "the figure whole";
+            EXPECT_TRUE(shown.endsWith(c.text.right(7))) << "its end whole";
             break;
         case Hashes:
             EXPECT_GE(shown.size(), 3);

@@ -211,7 +211,8 @@ TEST(GridPrinterPdf, ATextWiderThanItsCellPrintsShortenedInsideIt)
         QString starts; // what the printed text starts and ends with
         QString ends;
     } cases[] = {
-        {"an order number, left", QStringLiteral("0000000000001"), spread::HAlign::Left, QStringLiteral("000"), ellipsis},
+        {"an order number, left", QStringLiteral("0000000000001"), spread::HAlign::Left, ellipsis, QStringLiteral("001")},
+        {"a name, left", QStringLiteral("김민준 박지훈 최수아 강하은"), spread::HAlign::Left, QStringLiteral("김민준"), ellipsis},
         {"a phone, right", QStringLiteral("010-4567-8901"), spread::HAlign::Right, ellipsis, QStringLiteral("901")},
         {"an address, centred", QStringLiteral("서울 강남구 역삼1동 620-3"), spread::HAlign::Center, QStringLiteral("서울"),
          ellipsis},
