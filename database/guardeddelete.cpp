@@ -92,7 +92,7 @@ bool RetriedWhileHeld(const std::function<bool()> &tryOnce)
     LockRetry retry;
     while (tryOnce()) {
         if (!retry.again())
-            return false;
+            return !retry.expired(); // a failed wait for a row has shown its box
     }
     return true;
 }
@@ -129,21 +129,27 @@ QList<ReferredRow> InLockOrder(QList<ReferredRow> rows)
 
 std::optional<ReferredRow> LockReferredRows(const QList<ReferredRow> &rows)
 {
+    bool storeHeld = false;
     for (const ReferredRow &row : InLockOrder(rows)) {
         if (row.code == 0)
             continue;
-        if (isStoreOrBranch(row.table))
+        const bool parent = isStoreOrBranch(row.table);
+        if (parent)
             DbTransaction::boundWaitsOfOpenScope();
         // Shared: writers referring to one record do not wait on each other.
-        if (GetSQLValue(QStringLiteral("SELECT code FROM ") + row.table + QStringLiteral(" WHERE code = ")
-                        + QString::number(row.code) + QStringLiteral(" LOCK IN SHARE MODE"))
-                .isEmpty())
+        const QString lock = QStringLiteral("SELECT code FROM ") + row.table + QStringLiteral(" WHERE code = ")
+                             + QString::number(row.code) + QStringLiteral(" LOCK IN SHARE MODE");
+        // Past a store's or a branch's row, a row held elsewhere is waited
+        // for with the store let go of.
+        const QString code = storeHeld && !parent ? TakeRowAtOnce(lock) : GetSQLValue(lock);
+        if (code.isEmpty())
             return row;
+        storeHeld = storeHeld || parent;
     }
     return std::nullopt;
 }
 
-int WriteReferring(const QList<ReferredRow> &rows, const std::function<int()> &write)
+int WriteReferring(const QList<ReferredRow> &rows, const std::function<int()> &write, const QString &ownRow)
 {
     std::optional<ReferredRow> gone;
     int written = 0;
@@ -155,8 +161,13 @@ int WriteReferring(const QList<ReferredRow> &rows, const std::function<int()> &w
         DbTransaction tx(DbTransaction::BackOffice);
         try {
             gone = LockReferredRows(rows);
-            if (!gone)
+            if (!gone) {
+                // Held elsewhere, the record is waited for with the rows
+                // above let go of; a record already gone is left to write.
+                if (!ownRow.isEmpty())
+                    TakeRowAtOnce(ownRow);
                 written = write();
+            }
             if (gone || written <= 0 || !tx.commit())
                 written = 0;
         } catch (const DbError &) {

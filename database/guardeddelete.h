@@ -88,8 +88,11 @@ public:
 // Runs tryOnce, which opens and ends a scope of its own and gives whether
 // that scope ended in a lock conflict (nothing of it kept), and runs it
 // again after each such try until one ends otherwise or the session's
-// usual wait is over (LockRetry). False when the last try was still held
-// up then.
+// usual wait is over (LockRetry); a try held up at a row it took at once
+// (TakeRowAtOnce) is followed by a wait for that row, holding nothing.
+// False when the last try was still held up once the usual wait was over;
+// true too when a wait for a row failed (its box shown; the last try,
+// held up, kept nothing).
 bool RetriedWhileHeld(const std::function<bool()> &tryOnce);
 
 // The rows in the one lock order of every scope: by table, branch
@@ -102,14 +105,21 @@ QList<ReferredRow> InLockOrder(QList<ReferredRow> rows);
 // nothing. A store's or a branch's row among them bounds the scope's waits
 // from there on (DbTransaction::boundWaitsOfOpenScope), if the scope does
 // not bound them already (a BackOffice one, as WriteReferring's and
-// InsertWithDrawnCode's are). Raises DbError when a read fails.
+// InsertWithDrawnCode's are); the rows after it that are neither are taken
+// at once (TakeRowAtOnce: held elsewhere, the try's retry waits for them
+// with the store let go of). Raises DbError when a read fails.
 std::optional<ReferredRow> LockReferredRows(const QList<ReferredRow> &rows);
 
-// Opens a BackOffice scope, locks rows, runs write (it gives the affected
-// rows) and commits. A try held up by a row or table held elsewhere lets
-// go of everything and starts again (RetriedWhileHeld), so write may run
-// more than once, each time afresh. Returns what write gave when
-// committed, else 0 (a failed statement has shown its box). Raises, after
-// the scope: ReferredRowGone when a row was gone, HeldElsewhere when the
-// usual wait ran out.
-int WriteReferring(const QList<ReferredRow> &rows, const std::function<int()> &write);
+// Opens a BackOffice scope, locks rows, then the record write changes when
+// ownRow gives its locking read ("SELECT code FROM t_product WHERE code = 7
+// FOR UPDATE"), runs write (it gives the affected rows) and commits. A try
+// held up by a row or table held elsewhere lets go of everything and
+// starts again (RetriedWhileHeld), so write may run more than once, each
+// time afresh; held up at the record, or at a referred row past the
+// store's, it waits for that row holding nothing before the next try, so
+// the store's tills never wait behind the save meanwhile. Returns what
+// write gave when committed, else 0 (a failed statement has shown its
+// box). Raises, after the scope: ReferredRowGone when a row was gone,
+// HeldElsewhere when the usual wait ran out.
+int WriteReferring(const QList<ReferredRow> &rows, const std::function<int()> &write,
+                   const QString &ownRow = QString());

@@ -7,10 +7,12 @@
 #include <QThread>
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
 LockRetryView *g_view = nullptr;
+thread_local LockRetry *t_innermost = nullptr;
 
 // The server's own default, for a session whose wait cannot be read.
 constexpr int kDefaultUsualWait = 50;
@@ -40,16 +42,29 @@ QString LockConflictText()
                           "잠시 후 다시 하십시오.");
 }
 
-LockRetry::LockRetry()
+LockRetry::LockRetry() : m_outer(t_innermost)
 {
+    t_innermost = this;
     m_started.start();
     m_lastTry.start();
 }
 
 LockRetry::~LockRetry()
 {
+    t_innermost = m_outer;
     if (m_waiting && g_view)
         g_view->ended();
+}
+
+QString TakeRowAtOnce(const QString &lockingRead)
+{
+    LockRetry *retry = t_innermost;
+    if (retry)
+        retry->m_heldAt = lockingRead;
+    const QString value = GetSQLValue(lockingRead + QStringLiteral(" NOWAIT"));
+    if (retry)
+        retry->m_heldAt.clear();
+    return value;
 }
 
 qint64 LockRetry::remainingMsecs()
@@ -71,6 +86,12 @@ bool LockRetry::again()
 {
     if (m_expired)
         return false;
+    if (!m_heldAt.isEmpty()) {
+        const QString row = std::exchange(m_heldAt, QString());
+        const bool got = waitFor(row);
+        m_lastTry.restart();
+        return got;
+    }
     const qint64 left = remainingMsecs();
     if (left <= 0) {
         m_expired = true;

@@ -20,9 +20,10 @@
 //     } while (end == HeldElsewhere && retry.again());
 //
 // A try held up by a row of its own (a till's customer or sale, which only
-// another's work on the same customer holds) waits for it with waitFor()
-// before the next try, holding nothing meanwhile, rather than keeping the
-// store's row while it waits.
+// another's work on the same customer holds; a save's own record) waits for
+// it with waitFor() before the next try, holding nothing meanwhile, rather
+// than keeping the store's row while it waits: the try takes that row at
+// once (TakeRowAtOnce), and again() then waits for it.
 class LockRetry {
 public:
     LockRetry();
@@ -33,7 +34,9 @@ public:
     // After a try that ended in a lock conflict, with no scope open:
     // whether to try again. True while the usual wait has not passed since
     // this object was made; the windows repaint meanwhile, under the wait
-    // cursor (SetLockRetryView).
+    // cursor (SetLockRetryView). A try that ended at a row it took at once
+    // (TakeRowAtOnce) is followed by waitFor() on that row: false too when
+    // that wait failed (its box shown; expired() tells the two apart).
     bool again();
 
     // Waits for the row that lockingRead locks ("SELECT code FROM t_customer
@@ -47,14 +50,26 @@ public:
     bool expired() const { return m_expired; }
 
 private:
+    friend QString TakeRowAtOnce(const QString &lockingRead);
+
     qint64 remainingMsecs();
 
+    LockRetry *m_outer = nullptr; // the retry alive before this one
+    QString m_heldAt; // the row the try was taking at once, if it was
     QElapsedTimer m_started;
     QElapsedTimer m_lastTry;
     int m_usualWaitSeconds = -1; // read at the first conflict
     bool m_expired = false;
     bool m_waiting = false; // the view has been told
 };
+
+// Inside a try of the innermost LockRetry alive: takes the row of
+// lockingRead ("SELECT code FROM t_product WHERE code = 7 FOR UPDATE") at
+// once (NOWAIT) and gives its first value, as GetSQLValue does. A row held
+// elsewhere ends the try's scope in a lock conflict (DbError raised), and
+// the next again() waits for that row holding nothing: a try takes the
+// store's row again only once its own is free.
+QString TakeRowAtOnce(const QString &lockingRead);
 
 // How the program shows that work waits for what another holds: the wait
 // cursor from the first retry to the end, and windows that repaint between

@@ -88,11 +88,12 @@ int InsertBranch(BranchRecord &rec, bool bAutoCode)
             // A scope of its own, so that a lock held elsewhere is waited
             // for in tries and ends in the conflict box, never the server's.
             int newCode = 0;
-            WriteReferring({}, [&] {
+            const int rows = WriteReferring({}, [&] {
                 newCode = insertBranchRow(rec);
                 return newCode > 0 ? 1 : 0;
             });
-            return newCode;
+            // The key is known before the commit, which may still fail.
+            return rows > 0 ? newCode : 0;
         }
         int newCode = 0;
         const int rows = InsertWithDrawnCode(

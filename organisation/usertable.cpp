@@ -190,8 +190,9 @@ bool UserTable::update(const UserRecord &rec, const QString &password)
                   + SQLText(rec.bigo) + QStringLiteral(", updatechk = ") + SQLText(GetNowStamp());
     if (!password.isEmpty())
         sql += QStringLiteral(", loginpwd = ") + SQLText(platform::password::makeDigest(password));
-    return WriteReferring(userReferred(rec),
-                          [&] { return ExecSQL(sql + QStringLiteral(" WHERE code = ") + QString::number(rec.code)); })
+    const QString row = QStringLiteral(" WHERE code = ") + QString::number(rec.code);
+    return WriteReferring(userReferred(rec), [&] { return ExecSQL(sql + row); },
+                          QStringLiteral("SELECT code FROM local_user") + row + QStringLiteral(" FOR UPDATE"))
            > 0;
 }
 

@@ -156,7 +156,10 @@ bool ProductTable::update(const ProductRecord &rec)
             .arg(SQLText(rec.mcode), QString::number(rec.officeCode), QString::number(rec.classCode),
                  SQLText(rec.mname), SQLText(rec.norm), SQLNumber(rec.sprice),
                  SQLText(rec.bigo), SQLText(GetNowStamp()), QString::number(rec.code));
-    return WriteReferring(productReferred(rec), [&] { return ExecSQL(sql); }) > 0;
+    return WriteReferring(productReferred(rec), [&] { return ExecSQL(sql); },
+                          QStringLiteral("SELECT code FROM t_product WHERE code = ") + QString::number(rec.code)
+                              + QStringLiteral(" FOR UPDATE"))
+           > 0;
 }
 
 namespace {

@@ -30,48 +30,68 @@ QString valuesOf(const PointPurchase &p)
 
 // The store a stored purchase counts for; -1 when there is no such row.
 // Raises DbError when the read failed.
-int purchaseStore(int code, const QString &lock = QString())
+int purchaseStore(int code)
 {
-    const QString store =
-        GetSQLValue(QStringLiteral("SELECT c_office FROM t_point WHERE code = ") + QString::number(code) + lock);
+    const QString store = GetSQLValue(QStringLiteral("SELECT c_office FROM t_point WHERE code = ") + QString::number(code));
+    return store.isEmpty() ? -1 : store.toInt();
+}
+
+// The same, with the purchase's row locked, taken at once (TakeRowAtOnce):
+// the stores are held by then.
+int lockedPurchaseStore(int code)
+{
+    const QString store = TakeRowAtOnce(QStringLiteral("SELECT c_office FROM t_point WHERE code = ")
+                                        + QString::number(code) + QStringLiteral(" FOR UPDATE"));
     return store.isEmpty() ? -1 : store.toInt();
 }
 
 // Runs write (which gives the rows it changed, or the new key) in a
 // BackOffice scope that locks the stores first: newStore (none when below
 // 0) and, for a stored purchase (code > 0), the store it counts for now,
-// then its row. The purchase's store is read before the scope and again
-// under the locks; if another workstation moved it meanwhile, the scope
-// starts again with the stores it has now. A scope held up by a row or
-// table held elsewhere lets go of everything and starts again, until the
-// session's usual wait is over (LockRetry); then *lockConflict is set.
-// Returns what write gave when it was committed, else 0.
+// then its row. The purchase's store is read before that scope, in a
+// bounded scope of its own, and again under the locks; if another
+// workstation moved it meanwhile, the scope starts again with the stores it
+// has now. A try held up by a row or table held elsewhere lets go of
+// everything and starts again, until the session's usual wait is over
+// (LockRetry); held up at the purchase's row, it waits for that row
+// holding no store first. Once the wait is over *lockConflict is set, no
+// box shown. Returns what write gave when it was committed, else 0.
 template <class Write>
 int underStoreLocks(int code, int newStore, Write write, bool *lockConflict)
 {
     if (lockConflict)
         *lockConflict = false;
-    int oldStore = -1;
-    try {
-        oldStore = code > 0 ? purchaseStore(code) : -1;
-    } catch (const DbError &) {
-        return 0; // its box has been shown
-    }
     LockRetry retry;
+    int oldStore = -1;
+    bool known = code <= 0; // the purchase's store read
     int moves = 0;
     for (;;) {
-        std::vector<int> stores;
-        if (newStore >= 0)
-            stores.push_back(newStore);
-        if (oldStore >= 0)
-            stores.push_back(oldStore);
-        std::sort(stores.begin(), stores.end());
-        stores.erase(std::unique(stores.begin(), stores.end()), stores.end());
-
         int result = 0;
         bool moved = false;
         bool conflict = false;
-        {
+        if (!known) {
+            // Quiet on a table held elsewhere: tried again with the rest,
+            // one box at the end.
+            DbTransaction peek(DbTransaction::BackOffice);
+            try {
+                oldStore = purchaseStore(code);
+            } catch (const DbError &) {
+                // Its box shows once the scope is over, or the conflict is told below.
+            }
+            known = peek.commit();
+            conflict = !known && peek.lockConflict();
+            if (!known && !conflict)
+                return 0;
+        }
+        if (known) {
+            std::vector<int> stores;
+            if (newStore >= 0)
+                stores.push_back(newStore);
+            if (oldStore >= 0)
+                stores.push_back(oldStore);
+            std::sort(stores.begin(), stores.end());
+            stores.erase(std::unique(stores.begin(), stores.end()), stores.end());
+
             // A back-office scope: it holds the stores' rows, on which
             // their tills wait, and lets go of them in a moment when it
             // meets a row held elsewhere.
@@ -79,7 +99,7 @@ int underStoreLocks(int code, int newStore, Write write, bool *lockConflict)
             try {
                 for (int store : stores)
                     LockStoreRow(store);
-                const int locked = code > 0 ? purchaseStore(code, QStringLiteral(" FOR UPDATE")) : -1;
+                const int locked = code > 0 ? lockedPurchaseStore(code) : -1;
                 moved = locked >= 0 && !std::binary_search(stores.begin(), stores.end(), locked);
                 if (moved) {
                     oldStore = locked;
@@ -98,7 +118,7 @@ int underStoreLocks(int code, int newStore, Write write, bool *lockConflict)
         if (conflict) {
             if (retry.again())
                 continue;
-            if (lockConflict)
+            if (lockConflict && retry.expired())
                 *lockConflict = true;
             return 0;
         }

@@ -66,7 +66,9 @@ public:
     // longer than about a second (DbTransaction::BackOffice), so the
     // store's tills never wait long behind it: a scope held up lets go of
     // everything and tries again, until the session's usual wait is over
-    // (LockRetry). Then nothing is written, no box is shown and
+    // (LockRetry); one held up at the purchase's own row waits for it
+    // holding no store. Then nothing is written, no box is shown (the
+    // purchase's store, read before the scope, is read quietly too) and
     // *lockConflict is set: the caller says it once (LockConflictText).
 
     // The new key; 0 when no row was inserted.

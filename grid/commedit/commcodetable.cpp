@@ -72,7 +72,9 @@ bool CommCodeTable::rename(int code, const QString &name, int officeCode) const
     const QString sql = QStringLiteral("UPDATE %1 SET %2 = '%3', c_office = %4 WHERE %5 = %6")
                             .arg(quoted(m_table), quoted(m_nameField), SQLEscape(name), QString::number(officeCode),
                                  quoted(m_codeField), QString::number(code));
-    return WriteReferring(referred(officeCode), [&] { return ExecSQL(sql); }) > 0;
+    const QString row = QStringLiteral("SELECT %1 FROM %2 WHERE %1 = %3 FOR UPDATE")
+                            .arg(quoted(m_codeField), quoted(m_table), QString::number(code));
+    return WriteReferring(referred(officeCode), [&] { return ExecSQL(sql); }, row) > 0;
 }
 
 int CommCodeTable::insert(const QString &name, int officeCode) const

@@ -14,6 +14,7 @@
 #include "controls/spread/spreadmodel.h"
 #include "grid/spreadhelpers.h"
 #include "shell/searchorregister.h"
+#include "support/commitcut.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -245,6 +246,43 @@ TEST_F(OfficeWindowTest, DialogsWithoutTheListCallerCloseAfterTheSave)
             EXPECT_EQ(m->text(2, before + 1), QString()) << "the branch cell stays empty";
         }
     }
+}
+
+// The connection breaks at the commit of a new branch with a typed code:
+// the server keeps nothing, and the dialog says the save failed (the lost
+// connection's box, then its own line) where it said it was stored.
+TEST_F(OfficeWindowTest, ANewBranchLostAtItsCommitIsNotReportedStored)
+{
+    CommitCutRelay relay(TestDatabase::port());
+    ASSERT_NE(relay.port(), 0);
+    DBClose();
+    ASSERT_TRUE(DBInit(TestDatabase::host(), TestDatabase::user(), TestDatabase::password(), db.name(), QString(),
+                       false, relay.port()))
+        << boxes->lastText().toStdString();
+    boxes->shown.clear();
+    fBOffice_Admin &w = openBranchList();
+    const int rows = w.spList()->sheet()->maxRows();
+    auto &d = shown<fBOffice_Save>(w.dialog(), 1, &w);
+    QTest::mouseClick(d.chkAuto(), Qt::LeftButton);
+    ASSERT_FALSE(d.chkAuto()->isChecked());
+    d.htField(0)->setFocus();
+    QTest::keyClicks(d.htField(0), QStringLiteral("000009"));
+    d.htField(1)->setFocus();
+    QTest::keyClicks(d.htField(1), QStringLiteral("JEJU"));
+    relay.cutAtNextCommit();
+    QTest::mouseClick(d.btnSave(), Qt::LeftButton);
+    EXPECT_EQ(relay.cuts(), 1);
+    ASSERT_EQ(boxes->shown.size(), 2) << boxes->lastText().toStdString();
+    EXPECT_TRUE(boxes->shown.at(0).text.startsWith(QStringLiteral("Error 2013 ("))
+                || boxes->shown.at(0).text.startsWith(QStringLiteral("Error 2006 (")))
+        << boxes->shown.at(0).text.toStdString();
+    EXPECT_EQ(boxes->shown.at(1).text, q("수정된 내용이 없거나, 자료저장을 실패하였습니다."));
+    EXPECT_TRUE(notices().isEmpty());
+    EXPECT_TRUE(d.isVisible());
+    EXPECT_EQ(d.htField(1)->text(), QStringLiteral("JEJU")) << "kept for another try";
+    EXPECT_EQ(w.spList()->sheet()->maxRows(), rows);
+    EXPECT_EQ(value("SELECT COUNT(*) FROM local_office WHERE mcode = '000009'"), q("0"));
+    d.close();
 }
 
 TEST_F(OfficeWindowTest, StoreDialogPerRole)

@@ -168,15 +168,14 @@ TEST_F(UserLockWait, ASaveHeldUpByItsStoreGoesThroughOnceTheHolderLetsGo)
     }
 }
 
-// The user's own row held elsewhere: each try of the save holds the store's
-// row while it waits for the user's, so it lets go of both within about a
-// second, and a till of the store (a payment locks its store's row first)
+// The user's own row held elsewhere: the save waits for it holding no
+// store, so a till of the store (a payment locks its store's row first)
 // pays meanwhile, long before the holder lets go.
 TEST_F(UserLockWait, WhileASaveWaitsTheStoresTillsPayWithinAboutASecond)
 {
     const UserSave &edit = kSaves[1];
     hold(kMapoRow);
-    TillMeanwhile till(db, g_oMySQL[0]->thread_id(), "UPDATE local_user SET%", kStoreRow);
+    TillMeanwhile till(db, g_oMySQL[0]->thread_id(), "%FROM local_user WHERE code = 5 FOR UPDATE", kStoreRow);
     wait.onPause = [&](int n) {
         if (n >= 2 && till.done())
             letGo();

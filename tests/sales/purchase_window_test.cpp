@@ -517,9 +517,10 @@ TEST_F(PurchaseWindowTest, ExportsAndKeepsItsLayout)
 
 } // namespace
 
-// Another program holds what a change waits for, under the store's lock:
-// the purchase's row, or the store's kept account (its sale written, not
-// yet committed), past the session's usual wait (3 s here). The change
+// Another program holds what a change waits for: the purchase's row, the
+// store's kept account (its sale written, not yet committed), or the whole
+// purchase table (LOCK TABLES, met already where the change reads the
+// purchase's store), past the session's usual wait (3 s here). The change
 // waits that long in tries of about a second, each letting go of the
 // store, so a till of the store pays meanwhile; then nothing is written,
 // and its one box opens once the scope that had locked the store is over.
@@ -541,6 +542,7 @@ TEST_F(PurchaseWindowTest, APurchaseHeldElsewhereIsToldAfterTheUsualWaitWithTheS
         QStringList opened;
         int store;          // whose row the scope had locked
         QByteArray waiting; // our statement that waits, holding it
+        QByteArray letGo = "ROLLBACK";
     } cases[] = {
         {"a change waits on the purchase", purchaseRow, [&] { type(fSpoint::ColMemo, 2, q("다시")); }, {conflict},
          kGangnam, "%FROM t_point WHERE code = 4 FOR UPDATE"},
@@ -555,6 +557,17 @@ TEST_F(PurchaseWindowTest, APurchaseHeldElsewhereIsToldAfterTheUsualWaitWithTheS
          "INSERT INTO t_sale (mdate, mtime, c_office, c_customer, upoint) VALUES ('2009-03-12', '14:00:00', 1, 1, 5)",
          [&] { type(fSpoint::ColPoints, 3, QStringLiteral("100")); }, {conflict}, 1,
          "INSERT INTO %"}, // the purchase, or the account its trigger writes
+        // The cell still shows the first case's text: another one.
+        {"a change meets the table held", "LOCK TABLES t_point WRITE",
+         [&] { type(fSpoint::ColMemo, 2, q("또다시")); }, {conflict}, kGangnam, "%FROM t_point WHERE code = 4%",
+         "UNLOCK TABLES"},
+        {"a delete meets the table held", "LOCK TABLES t_point WRITE",
+         [&] {
+             frm.spList()->setActiveCell(1, 2);
+             QTest::keyClick(frm.spList(), Qt::Key_F4);
+         },
+         {QStringLiteral("box: 선택된 자료를 정말로 삭제 하시겠습니까?"), conflict}, kGangnam,
+         "%FROM t_point WHERE code = 4%", "UNLOCK TABLES"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -576,7 +589,7 @@ TEST_F(PurchaseWindowTest, APurchaseHeldElsewhereIsToldAfterTheUsualWaitWithTheS
         t.start();
         c.action();
         const qint64 took = t.elapsed();
-        ASSERT_TRUE(db.exec("ROLLBACK"));
+        ASSERT_TRUE(db.exec(c.letGo));
         EXPECT_GE(took, 2500) << "waited for the holder as long as the session would";
         EXPECT_LT(took, 20000) << "the usual wait, not the server's";
         EXPECT_TRUE(till.finishes());

@@ -141,3 +141,83 @@ private:
     QString m_error;
     QString m_lastSeen;
 };
+
+// Another till of the store, on a session of its own, while the program's
+// work (ours) waits for a row held elsewhere: each time ours is seen
+// running a statement like `waitingOn` (a LIKE pattern; a try's statements
+// that take a row at once are passed over, the try holds its store for
+// that moment only), it takes the row
+// lockingRead locks at once (NOWAIT), as a payment would find its store's
+// row free, and lets go. After `sightings` sightings it runs letGo (the
+// holder lets go; on this thread, while ours waits) and stops. Counting
+// sightings, not time: a busy machine only makes it slower.
+class TakenAtOnceMeanwhile {
+public:
+    TakenAtOnceMeanwhile(const TestDatabase &owner, qulonglong ours, QByteArray waitingOn, QByteArray lockingRead,
+                         int sightings, std::function<void()> letGo)
+        : m_till(owner, TestDatabase::Session{})
+    {
+        m_thread = std::thread([this, ours, waitingOn, lockingRead, sightings, letGo] {
+            const QByteArray seen = "SELECT COUNT(*) FROM information_schema.PROCESSLIST WHERE ID = "
+                                    + QByteArray::number(ours) + " AND INFO LIKE '" + waitingOn
+                                    + "' AND INFO NOT LIKE '%NOWAIT'";
+            QElapsedTimer looking;
+            looking.start();
+            while (m_seen < sightings) {
+                if (m_stop || looking.elapsed() > 20000) {
+                    m_error = QStringLiteral("seen waiting %1 times of %2").arg(int(m_seen)).arg(sightings);
+                    break;
+                }
+                if (m_till.value(seen) != "1") {
+                    QThread::msleep(5);
+                    continue;
+                }
+                ++m_seen;
+                const bool locked = m_till.exec("START TRANSACTION") && m_till.exec(lockingRead + " NOWAIT");
+                if (locked)
+                    ++m_taken;
+                else if (m_error.isEmpty())
+                    m_error = QStringLiteral("sighting %1: %2").arg(int(m_seen)).arg(m_till.error());
+                m_till.exec("ROLLBACK");
+                QThread::msleep(20);
+            }
+            if (letGo)
+                letGo();
+            m_done = true;
+        });
+    }
+    ~TakenAtOnceMeanwhile()
+    {
+        m_stop = true;
+        if (m_thread.joinable())
+            m_thread.join();
+    }
+    TakenAtOnceMeanwhile(const TakenAtOnceMeanwhile &) = delete;
+    TakenAtOnceMeanwhile &operator=(const TakenAtOnceMeanwhile &) = delete;
+
+    // Waits for the till to be done; false after 30 s.
+    bool finishes() const
+    {
+        QElapsedTimer t;
+        t.start();
+        while (!m_done) {
+            if (t.elapsed() > 30000)
+                return false;
+            QThread::msleep(5);
+        }
+        return true;
+    }
+    int seen() const { return m_seen; }
+    int taken() const { return m_taken; }
+    // The first NOWAIT refused, or why the sightings fell short.
+    QString error() const { return m_done ? m_error : QString(); }
+
+private:
+    TestDatabase m_till;
+    std::thread m_thread;
+    std::atomic<bool> m_stop{false};
+    std::atomic<bool> m_done{false};
+    std::atomic<int> m_seen{0};
+    std::atomic<int> m_taken{0};
+    QString m_error;
+};
