@@ -77,10 +77,10 @@ protected:
     }
 
     // The dialog's visit: the save typed as a person types it, then 저장
-    // clicked.
-    static void typeTheSave(const UserSave &s, modal::Script &script)
+    // clicked (clicked, when given, started then).
+    static void typeTheSave(const UserSave &s, modal::Script &script, QElapsedTimer *clicked = nullptr)
     {
-        script.then({modal::run([&s](QWidget *window) {
+        script.then({modal::run([&s, clicked](QWidget *window) {
             auto *d = qobject_cast<fBUser_Save *>(window);
             ASSERT_NE(d, nullptr);
             if (s.edit) {
@@ -94,6 +94,8 @@ protected:
                 ASSERT_EQ(d->cmbOffice2()->currentText(), q("마포점"));
                 typeInto(d->htField(1), "NEWMAPO");
             }
+            if (clicked)
+                clicked->start();
             QTest::mouseClick(d->btnSave(), Qt::LeftButton);
         })});
     }
@@ -209,13 +211,12 @@ TEST_F(UserLockWait, AHolderPastTheUsualWaitEndsTheSaveWithOneBoxAndNothingSaved
         QElapsedTimer t;
         qint64 toldAfter = -1;
         bool dialogOpenUnderTheBox = false;
-        typeTheSave(s, script);
+        typeTheSave(s, script, &t);
         script.then({modal::run([&](QWidget *) {
                          toldAfter = t.elapsed();
                          dialogOpenUnderTheBox = list->dialog()->isVisible();
                      }),
                      modal::click(q("확인"))});
-        t.start();
         openTheDialog(s);
         letGo();
         EXPECT_EQ(script.opened(), (QStringList{s.dialog, QStringLiteral("box: ") + LockConflictText()}));
