@@ -54,7 +54,7 @@ constexpr int kRuns = 30;
 constexpr int kStoreSales = 10000;
 constexpr auto kEachWay = std::chrono::microseconds(2000);
 constexpr int kPaymentBefore = 14; // SaveReceipt before its waits were bounded
-constexpr int kPickBefore = 8;     // the customer pick, which never had a scope
+constexpr int kPickBefore = 7;     // the customer pick, which never had a scope to bound
 constexpr double kPaymentGoalMs = 100;
 
 struct Figures {
@@ -162,6 +162,11 @@ int main(int argc, char **argv)
     ExecSQL(QStringLiteral("INSERT INTO t_point (mdate, mtime, c_office, spoint) VALUES ('2008-03-12', '09:00:00', "
                            "%1, 1000000000)")
                 .arg(kStore));
+    // Each member the bench pays for has points to pay with.
+    for (int i = 0; i < 2 * kRuns; ++i)
+        ExecSQL(QStringLiteral("INSERT INTO t_pointlog (c_customer, mdate, savepoint, usepoint, msection) VALUES (%1, "
+                               "'2008-03-12', 100000, 0, 1)")
+                    .arg(memberCode(i)));
     records::install();
     platform::clock::ScopedFixedClock evening(QDateTime(QDate(2009, 3, 11), QTime(21, 0, 0)));
 

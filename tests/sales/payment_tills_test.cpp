@@ -17,6 +17,7 @@
 #include "sales/saletable.h"
 #include "support/modalscript.h"
 #include "support/qtext.h"
+#include "support/statementlike.h"
 
 #include <QElapsedTimer>
 #include <QProcess>
@@ -65,7 +66,7 @@ protected:
         QElapsedTimer t;
         t.start();
         const QByteArray sql = "SELECT COUNT(*) FROM information_schema.PROCESSLIST WHERE DB = '" + db.name().toUtf8()
-                               + "' AND ID <> CONNECTION_ID() AND COMMAND = 'Query' AND INFO LIKE '" + pattern + "'";
+                               + "' AND ID <> CONNECTION_ID() AND COMMAND = 'Query' AND " + infoLike(pattern);
         while (db.value(sql).toInt() < count) {
             for (Till *till : tills)
                 if (!till->running())
