@@ -10,6 +10,8 @@
 
 #include <errmsg.h>
 
+#include <algorithm>
+
 using platform::cp949::encode;
 
 namespace {
@@ -53,7 +55,24 @@ void showQueryError(long err, const QString &description)
 // for as long as a row is, not the server's day.
 const char kTableWaitAsRowWait[] = "SET SESSION lock_wait_timeout = @@SESSION.innodb_lock_wait_timeout";
 
+// "10.6" of 100600.
+QString versionName(unsigned long version)
+{
+    return QString::number(version / 10000) + QLatin1Char('.') + QString::number(version / 100 % 100);
+}
+
 } // namespace
+
+bool serverVersionSupported(unsigned long version)
+{
+    return version >= kLeastServerVersion;
+}
+
+QString ServerTooOldText(const QString &serverInfo)
+{
+    return QStringLiteral("데이터베이스 서버의 버전이 낮아 사용할 수 없습니다.\r\n\r\n필요한 서버: MariaDB ")
+           + versionName(kLeastServerVersion) + QStringLiteral(" 이상\r\n접속한 서버: ") + serverInfo;
+}
 
 bool sameServerRun(const std::optional<ServerStart> &then, const std::optional<ServerStart> &now)
 {
@@ -129,8 +148,10 @@ bool cMySQL::real_connect(const QString &host, const QString &user, const QStrin
                                      static_cast<unsigned long>(m_clientFlags))
                   != nullptr;
     m_transaction = Transaction::None; // a new session has none
-    m_restoreLockWaits.clear();        // and the server's own lock waits
+    m_boundSeconds = 0;
     m_statementBinlog.reset();
+    if (m_connected && versionRefused())
+        return false;
     if (m_connected) {
         m_serverStart = readServerStart();
         sendQuietly(kTableWaitAsRowWait);
@@ -145,11 +166,26 @@ bool cMySQL::real_connect(const QString &host, const QString &user, const QStrin
     return false;
 }
 
+bool cMySQL::versionRefused()
+{
+    // From the handshake: no round trip.
+    if (serverVersionSupported(mysql_get_server_version(m_mysql)))
+        return false;
+    const QString text = ServerTooOldText(libraryText(mysql_get_server_info(m_mysql)));
+    mysql_close(m_mysql);
+    m_mysql = nullptr;
+    prepareRecord();
+    m_serverStart.reset();
+    if (!m_noErrMsg)
+        MsgPlain(text);
+    return true;
+}
+
 std::optional<ServerStart> cMySQL::readServerStart()
 {
     static const char sql[] = "SHOW GLOBAL STATUS LIKE 'Uptime'";
     const qint64 asked = platform::clock::now().toMSecsSinceEpoch();
-    if (mysql_real_query(m_mysql, sql, sizeof sql - 1) != 0)
+    if (send(sql, sizeof sql - 1) != 0)
         return std::nullopt;
     MYSQL_RES *res = mysql_store_result(m_mysql);
     if (!res)
@@ -176,14 +212,32 @@ bool cMySQL::reconnectAfterLoss()
     // The server may still hold the old session (and its locks); the
     // answer does not matter. After a restart the old id may by now be
     // another workstation's session: leave it alone.
-    if (oldThread && sameServerRun(oldStart, m_serverStart))
+    if (oldThread && sameServerRun(oldStart, m_serverStart)) {
+        ++m_requestsSent;
         mysql_kill(m_mysql, oldThread);
+    }
     return true;
+}
+
+int cMySQL::send(const char *sql, unsigned long length)
+{
+    ++m_requestsSent;
+    return mysql_real_query(m_mysql, sql, length);
+}
+
+QByteArray cMySQL::bounded(const QByteArray &sql, int seconds) const
+{
+    if (seconds <= 0 && m_transaction == Transaction::Open)
+        seconds = m_boundSeconds;
+    if (seconds <= 0)
+        return sql;
+    const QByteArray s = QByteArray::number(seconds);
+    return "SET STATEMENT innodb_lock_wait_timeout = " + s + ", lock_wait_timeout = " + s + " FOR " + sql;
 }
 
 bool cMySQL::sendQuietly(const char *sql)
 {
-    if (mysql_real_query(m_mysql, sql, static_cast<unsigned long>(qstrlen(sql))) != 0)
+    if (send(sql, static_cast<unsigned long>(qstrlen(sql))) != 0)
         return false;
     if (MYSQL_RES *res = mysql_store_result(m_mysql))
         mysql_free_result(res);
@@ -205,25 +259,41 @@ void cMySQL::beginTransaction(bool readCommitted, bool quietLockConflicts)
 {
     m_lockConflict = false;
     m_quietLockConflicts = quietLockConflicts;
-    if (readCommitted) {
-        if (!ensureAlive()) {
-            m_transaction = Transaction::Failed; // the connect has shown its box
-            return;
-        }
-        // Alive: from here on no silent reconnect, which would forget the
-        // level (and no second ping).
-        m_transaction = Transaction::Open;
+    m_boundSeconds = 0;
+    // No ping ahead: nothing of the transaction is on the server yet, so a
+    // first statement that finds the connection lost (an idle time-out) is
+    // sent again on a fresh one.
+    if (!m_connected && !reconnectAfterLoss()) {
+        m_transaction = Transaction::Failed; // the connect has shown its box
+        return;
+    }
+    bool level = false;
+    for (bool retried = false;; retried = true) {
         // A server that logs statements refuses an InnoDB write at this
         // level: there the scope keeps the server's own, and reads what it
         // decides on under its locks all the same.
-        if (!statementBinlog()) {
-            query(QStringLiteral("SET TRANSACTION ISOLATION LEVEL READ COMMITTED")); // the next transaction only
-            if (m_transaction == Transaction::Failed)
-                return;
+        level = readCommitted && !statementBinlog();
+        // SET TRANSACTION: the next transaction only.
+        const char *first = level ? "SET TRANSACTION ISOLATION LEVEL READ COMMITTED" : "START TRANSACTION";
+        if (send(first, static_cast<unsigned long>(qstrlen(first))) == 0)
+            break;
+        const long err = static_cast<long>(mysql_errno(m_mysql));
+        if (!retried && isConnectionLost(err)) {
+            if (reconnectAfterLoss())
+                continue;
+        } else {
+            showQueryError(err, libraryText(mysql_error(m_mysql)));
         }
+        m_transaction = Transaction::Failed;
+        return;
     }
-    query(QStringLiteral("START TRANSACTION"));
-    m_transaction = m_affectedRows < 0 ? Transaction::Failed : Transaction::Open;
+    // From here on no silent reconnect, which would forget the level.
+    m_transaction = Transaction::Open;
+    if (level) {
+        query(QStringLiteral("START TRANSACTION"));
+        if (m_affectedRows < 0)
+            m_transaction = Transaction::Failed;
+    }
 }
 
 bool cMySQL::commitTransaction()
@@ -232,11 +302,13 @@ bool cMySQL::commitTransaction()
         rollbackTransaction();
         return false;
     }
+    // A commit waits for a server-wide read lock (a backup's) as for a
+    // table: bounded as the rest.
+    const QByteArray commit = bounded("COMMIT");
     m_transaction = Transaction::None;
-    if (mysql_real_query(m_mysql, "COMMIT", 6) == 0) {
-        restoreLockWaits();
+    m_boundSeconds = 0;
+    if (send(commit.constData(), static_cast<unsigned long>(commit.size())) == 0)
         return true;
-    }
     // Lost at the commit, the outcome is the server's to know: the caller
     // is told it failed.
     const long err = static_cast<long>(mysql_errno(m_mysql));
@@ -245,7 +317,6 @@ bool cMySQL::commitTransaction()
     else
         showQueryError(err, libraryText(mysql_error(m_mysql)));
     sendQuietly("ROLLBACK");
-    restoreLockWaits();
     return false;
 }
 
@@ -254,36 +325,14 @@ void cMySQL::rollbackTransaction()
     if (m_transaction == Transaction::None)
         return;
     m_transaction = Transaction::None;
+    m_boundSeconds = 0;
     sendQuietly("ROLLBACK");
-    restoreLockWaits();
 }
 
 void cMySQL::boundLockWaits(int seconds)
 {
-    if (m_transaction != Transaction::Open || !m_restoreLockWaits.isEmpty())
-        return;
-    const RecordsetPtr own =
-        query(QStringLiteral("SELECT @@SESSION.innodb_lock_wait_timeout, @@SESSION.lock_wait_timeout"));
-    if (!own || own->Eof())
-        return; // the box is shown and the transaction failed
-    const QByteArray bound = QByteArray::number(seconds);
-    query(QStringLiteral("SET SESSION innodb_lock_wait_timeout = %1, SESSION lock_wait_timeout = %1")
-              .arg(QString::fromLatin1(bound)));
-    if (m_transaction != Transaction::Open)
-        return;
-    m_restoreLockWaits = "SET SESSION innodb_lock_wait_timeout = "
-                         + QByteArray::number(own->Fields(0).toLongLong())
-                         + ", SESSION lock_wait_timeout = " + QByteArray::number(own->Fields(1).toLongLong());
-}
-
-void cMySQL::restoreLockWaits()
-{
-    if (m_restoreLockWaits.isEmpty())
-        return;
-    // A lost session took the bound with it; a new one starts from the
-    // server's values.
-    sendQuietly(m_restoreLockWaits.constData());
-    m_restoreLockWaits.clear();
+    if (m_transaction == Transaction::Open && m_boundSeconds <= 0)
+        m_boundSeconds = std::max(1, seconds);
 }
 
 bool cMySQL::statementBinlog()
@@ -291,7 +340,7 @@ bool cMySQL::statementBinlog()
     if (!m_statementBinlog) {
         static const char sql[] = "SELECT @@log_bin = 1 AND @@binlog_format = 'STATEMENT'";
         bool statement = false;
-        if (mysql_real_query(m_mysql, sql, sizeof sql - 1) == 0) {
+        if (send(sql, sizeof sql - 1) == 0) {
             if (MYSQL_RES *res = mysql_store_result(m_mysql)) {
                 const MYSQL_ROW row = mysql_fetch_row(res);
                 statement = row && row[0] && row[0][0] == '1';
@@ -305,15 +354,19 @@ bool cMySQL::statementBinlog()
 
 bool cMySQL::ensureAlive()
 {
-    if (m_connected && mysql_ping(m_mysql) == 0)
-        return true;
+    if (m_connected) {
+        ++m_requestsSent;
+        if (mysql_ping(m_mysql) == 0)
+            return true;
+    }
     return reconnectAfterLoss();
 }
 
-RecordsetPtr cMySQL::query(const QString &SQL, long quietError)
+RecordsetPtr cMySQL::query(const QString &SQL, long quietError, int boundSeconds)
 {
-    const QByteArray bytes = encode(SQL);
-    const bool read = isReadStatement(bytes);
+    const QByteArray plain = encode(SQL);
+    const bool read = isReadStatement(plain);
+    const QByteArray bytes = bounded(plain, boundSeconds);
     m_affectedRows = -1;
     m_refusedQuietly = false;
     // The failure has been shown once; nothing more of the transaction goes.
@@ -336,7 +389,7 @@ RecordsetPtr cMySQL::query(const QString &SQL, long quietError)
                 err = CR_UNKNOWN_ERROR;
                 description = QString::fromLatin1(kKeepsLiteralBackslashes);
             }
-        } else if (mysql_real_query(m_mysql, bytes.constData(), static_cast<unsigned long>(bytes.size())) != 0) {
+        } else if (send(bytes.constData(), static_cast<unsigned long>(bytes.size())) != 0) {
             err = mysql_errno(m_mysql);
             description = libraryText(mysql_error(m_mysql));
         } else if (MYSQL_RES *res = mysql_use_result(m_mysql)) {
@@ -394,7 +447,7 @@ RecordsetPtr cMySQL::query(const QString &SQL, long quietError)
         } else if (m_transaction == Transaction::None && isLockConflict(err)) {
             // A statement of its own that another's row or table held past
             // the usual wait: nothing of it happened, and trying later may do.
-            MsgInfo(LockConflictText());
+            MsgInfo(read ? LockConflictReadText() : LockConflictText());
             return nullptr;
         }
         showQueryError(err, description);
@@ -407,6 +460,7 @@ RecordsetPtr cMySQL::real_query(const QString &query, int length)
     QByteArray bytes = encode(query);
     if (length >= 0 && length < bytes.size())
         bytes.truncate(length);
+    bytes = bounded(bytes);
     m_affectedRows = -1;
     if (!holdBackslashEscapes()) {
         if (mysql_errno(m_mysql) == 0)
@@ -414,7 +468,7 @@ RecordsetPtr cMySQL::real_query(const QString &query, int length)
                           QString::fromLatin1(kKeepsLiteralBackslashes));
         raise("real_query");
     }
-    if (mysql_real_query(m_mysql, bytes.constData(), static_cast<unsigned long>(bytes.size())) != 0)
+    if (send(bytes.constData(), static_cast<unsigned long>(bytes.size())) != 0)
         raise("real_query");
     MYSQL_RES *res = mysql_use_result(m_mysql);
     if (!res) {
@@ -517,6 +571,7 @@ QString cMySQL::info() const
 
 void cMySQL::ping()
 {
+    ++m_requestsSent;
     if (mysql_ping(m_mysql) != 0)
         raise("ping");
 }
@@ -525,12 +580,14 @@ void cMySQL::select_db(const QString &db)
 {
     m_db = db;
     const QByteArray d = encode(db);
+    ++m_requestsSent;
     if (mysql_select_db(m_mysql, d.constData()) != 0)
         raise("select_db");
 }
 
 QString cMySQL::stat()
 {
+    ++m_requestsSent;
     const char *t = mysql_stat(m_mysql);
     if (!t || mysql_errno(m_mysql))
         raise("stat");

@@ -23,6 +23,14 @@ struct ServerStart {
 // allowed. An unknown reading is never the same run.
 bool sameServerRun(const std::optional<ServerStart> &then, const std::optional<ServerStart> &now);
 
+// The oldest server the program and db/ work with, as the handshake gives
+// it (mysql_get_server_version): MariaDB 10.6, for FOR UPDATE SKIP LOCKED,
+// NOWAIT and SET STATEMENT.
+constexpr unsigned long kLeastServerVersion = 100600;
+bool serverVersionSupported(unsigned long version);
+// The connect box of an older server; serverInfo is what it calls itself.
+QString ServerTooOldText(const QString &serverInfo);
+
 // One connection to the MySQL server. Text crosses the client library as
 // CP949 bytes: the connection's character set is euckr, set as an option
 // of every fresh connection record, never by a statement. query() repairs
@@ -49,7 +57,9 @@ public:
 
     // Non-empty texts replace the stored settings; a port other than 3306
     // is remembered in port(). Failure shows the connect box (unless
-    // NoErrMsg) and gives false. Success notes when the server started, so
+    // NoErrMsg) and gives false; so does a server older than
+    // kLeastServerVersion, with ServerTooOldText, before any statement
+    // could fail on its syntax. Success notes when the server started, so
     // a reconnect can tell a restarted server and spare the old thread id,
     // and makes the session wait for a table another holds (its metadata
     // lock: LOCK TABLES, a table change) as long as for a row, not a day.
@@ -63,8 +73,12 @@ public:
     // shows no box and leaves an open transaction open, as the server ends
     // that statement alone; refusedQuietly() then tells. A statement outside
     // a transaction that a lock held elsewhere ended (1205, 1213) shows the
-    // lock-conflict box (LockConflictText), not the server's text.
-    RecordsetPtr query(const QString &SQL, long quietError = 0);
+    // lock-conflict box, not the server's text: LockConflictText, or for a
+    // read, which stores nothing either way, LockConflictReadText.
+    // boundSeconds > 0: this statement alone waits at most that long for a
+    // row or table another holds, as every statement of a transaction does
+    // after boundLockWaits.
+    RecordsetPtr query(const QString &SQL, long quietError = 0, int boundSeconds = 0);
     // The last query() failed with its quietError.
     bool refusedQuietly() const { return m_refusedQuietly; }
     // The first length CP949 bytes of the text; raises DbError instead of
@@ -102,9 +116,10 @@ public:
     // (its sql_mode lacks NO_BACKSLASH_ESCAPES), as the server last said.
     bool backslashEscapes() const;
 
-    // Transactions; DbTransaction is the one caller. begin reconnects first
-    // when needed (nothing is written yet); a failure shows the query box
-    // and leaves the transaction failed, so nothing of it is sent.
+    // Transactions; DbTransaction is the one caller. begin sends no ping:
+    // a connection its first statement finds lost (nothing is written yet)
+    // is made again and the statement sent once more; a failure shows the
+    // query box and leaves the transaction failed, so nothing of it is sent.
     // readCommitted: every read of the transaction sees what is committed
     // when it runs (the server's default keeps the first read's snapshot),
     // unless the server writes a statement-based binary log, which refuses
@@ -120,10 +135,11 @@ public:
     void rollbackTransaction();
     // Inside an open transaction: from here to its end every wait for a row
     // lock (innodb_lock_wait_timeout, the triggers' writes included) and for
-    // a table's metadata lock (lock_wait_timeout) gives up after `seconds`,
-    // a lock conflict as any other. The session's own values come back when
-    // the transaction ends. A failure shows its box and fails the
-    // transaction; a second call in the same transaction changes nothing.
+    // a table's metadata lock (lock_wait_timeout, the commit's included)
+    // gives up after `seconds`, a lock conflict as any other. Each later
+    // statement carries the bound itself (SET STATEMENT ... FOR), so it
+    // costs no round trip and the session's own values never change; a
+    // second call in the same transaction changes nothing.
     void boundLockWaits(int seconds);
     bool inTransaction() const { return m_transaction != Transaction::None; }
     bool transactionFailed() const { return m_transaction == Transaction::Failed; }
@@ -150,6 +166,11 @@ public:
     // Applies from the next connect on.
     void setConnectTimeout(int seconds) { m_connectTimeout = seconds; }
 
+    // Every request sent to the server (statements, pings) since this
+    // object was made: each is a round trip, which a chain's stores pay
+    // over their network.
+    int requestsSent() const { return m_requestsSent; }
+
 private:
     void prepareRecord();
     [[noreturn]] void raise(const char *operation) const;
@@ -161,7 +182,12 @@ private:
     bool statementBinlog();
     std::optional<ServerStart> readServerStart();
     bool sendQuietly(const char *sql);
-    void restoreLockWaits();
+    // Every statement goes through here (counted).
+    int send(const char *sql, unsigned long length);
+    // The statement with its bound in front: `seconds`, else the open
+    // transaction's (boundLockWaits); as it is without either.
+    QByteArray bounded(const QByteArray &sql, int seconds = 0) const;
+    bool versionRefused();
     bool holdBackslashEscapes();
 
     MYSQL *m_mysql = nullptr;
@@ -177,9 +203,8 @@ private:
     std::optional<bool> m_statementBinlog;    // of the open connection
     enum class Transaction { None, Open, Failed } m_transaction = Transaction::None;
     bool m_quietLockConflicts = false;
-    // What puts the session's own lock waits back (boundLockWaits); empty
-    // while they are the session's.
-    QByteArray m_restoreLockWaits;
+    int m_boundSeconds = 0; // of the open transaction (boundLockWaits); 0: none
+    int m_requestsSent = 0;
     bool m_lockConflict = false;
     bool m_refusedQuietly = false;
     int m_affectedRows = -1;

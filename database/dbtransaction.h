@@ -58,7 +58,7 @@ public:
     enum Mode {
         Plain,     // the server's default isolation; every failure shows its box
         Contended, // READ COMMITTED where the server allows; lock conflicts left to the caller
-        BackOffice, // Contended, every lock wait bounded; the session's own waits come back at the end
+        BackOffice, // Contended, every lock wait bounded (by each statement: no round trip of its own)
     };
 
     // Raises DbError when there is no connection 0 or a scope is open on it

@@ -42,6 +42,12 @@ QString LockConflictText()
                           "잠시 후 다시 하십시오.");
 }
 
+QString LockConflictReadText()
+{
+    return QStringLiteral("다른 작업과 겹쳐 자료를 읽지 못했습니다.\r\n"
+                          "잠시 후 다시 하십시오.");
+}
+
 LockRetry::LockRetry() : m_outer(t_innermost)
 {
     t_innermost = this;

@@ -88,3 +88,6 @@ void SetLockRetryView(LockRetryView *view);
 // that a deadlock ended for good: nothing was written, and the user may
 // simply try again.
 QString LockConflictText();
+// The box of a read that such a lock ended: nothing was read (and nothing
+// was written either way).
+QString LockConflictReadText();

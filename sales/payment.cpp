@@ -111,8 +111,9 @@ PaymentTry payOnce(int iSaleCode, int iCustCode, const PaymentFigures &figures, 
 {
     r = PaymentSaveResult();
     PaymentTry t;
-    // The sale's store never changes: read before the scope, whose first
-    // plain read then comes after its locks (under any isolation level).
+    // The sale's store, read before the scope, whose first plain read then
+    // comes after its locks (under any isolation level); the sale's lock
+    // reads it again.
     const std::optional<LockedSale> owners = TillPeekSaleOwners(iSaleCode, &t.heldUp);
     if (!owners) {
         if (!t.heldUp)
@@ -159,6 +160,12 @@ PaymentTry payOnce(int iSaleCode, int iCustCode, const PaymentFigures &figures, 
         own.clear();
         if (!sale.found || sale.customer != iCustCode)
             return end(PaymentSaveResult::NotStored, kNotSaved);
+        if (sale.office != office) {
+            // Moved to another store since the peek: the next try locks that one.
+            tx.rollback();
+            t.heldUp = true;
+            return t;
+        }
 
         PaymentFigures f = figures;
         if (sale.rpoint > 0)

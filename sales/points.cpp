@@ -99,9 +99,11 @@ bool SaveSalePointLog(int iSaleCode)
 {
     const QString sale = QString::number(iSaleCode);
     RecordsetPtr rs;
+    // Whether the mirror row exists comes with the sale: a round trip less.
     if (OpenRecordset(rs, QStringLiteral("SELECT t_sale.c_customer, t_sale.mdate, t_sale.mtime, t_sale.spoint, "
-                                         "t_sale.upoint, office.mname FROM t_sale INNER JOIN office ON office.code = "
-                                         "t_sale.c_office WHERE t_sale.code = ")
+                                         "t_sale.upoint, office.mname, (SELECT COUNT(*) FROM t_pointlog WHERE "
+                                         "t_pointlog.c_sale = t_sale.code) AS mirrored FROM t_sale INNER JOIN office "
+                                         "ON office.code = t_sale.c_office WHERE t_sale.code = ")
                               + sale)
         <= 0)
         return false; // the sale or its store is gone: no row to mirror
@@ -111,10 +113,10 @@ bool SaveSalePointLog(int iSaleCode)
     const double savepoint = rs->Fields(QStringLiteral("spoint")).toDouble();
     const double usepoint = rs->Fields(QStringLiteral("upoint")).toDouble();
     const QString memo = rs->Fields(QStringLiteral("mname")) + QStringLiteral(" 적립");
+    const int existing = rs->Fields(QStringLiteral("mirrored")).toInt();
     rs.reset();
     const QString stamp = GetNowStamp();
 
-    const int existing = GetSQLValue(QStringLiteral("SELECT COUNT(*) FROM t_pointlog WHERE c_sale = ") + sale).toInt();
     if (existing != 0) {
         ExecSQL(QStringLiteral("UPDATE t_pointlog SET c_customer = ") + customer + QStringLiteral(", c_sale = ") + sale
                 + QStringLiteral(", mdate = ") + SQLText(mdate) + QStringLiteral(", mtime = ") + SQLText(mtime)
@@ -183,7 +185,8 @@ KeptProbe *readingProbe()
     return &probe;
 }
 
-constexpr long kNoSuchTable = 1146; // ER_NO_SUCH_TABLE
+constexpr long kNoSuchTable = 1146;    // ER_NO_SUCH_TABLE
+constexpr long kLockWaitTimeout = 1205; // ER_LOCK_WAIT_TIMEOUT, a table's wait too
 
 } // namespace
 
@@ -257,13 +260,16 @@ bool LockCustomerRow(int iCustCode, bool *member, RowWait wait)
 
 namespace {
 
-LockedSale readSaleRow(int iSaleCode, const QString &sLock)
+QString saleRowRead(int iSaleCode)
+{
+    return QStringLiteral("SELECT c_office, c_customer, upoint, spoint, vpoint, rpoint FROM t_sale WHERE code = ")
+           + QString::number(iSaleCode);
+}
+
+// The sale of saleRowRead's answer (rows of it: -1 when it failed).
+LockedSale saleRowFrom(RecordsetPtr &rs, int rows)
 {
     LockedSale sale;
-    RecordsetPtr rs;
-    const int rows = OpenRecordset(rs, QStringLiteral("SELECT c_office, c_customer, upoint, spoint, vpoint, rpoint "
-                                                      "FROM t_sale WHERE code = ")
-                                           + QString::number(iSaleCode) + sLock);
     if (rows < 0)
         throw DbError(DbError::ObjectNotSet, QStringLiteral("LockSaleRow"),
                       QStringLiteral("Object variable or With block variable not set"));
@@ -278,6 +284,13 @@ LockedSale readSaleRow(int iSaleCode, const QString &sLock)
     }
     CloseRS(rs);
     return sale;
+}
+
+LockedSale readSaleRow(int iSaleCode, const QString &sLock)
+{
+    RecordsetPtr rs;
+    const int rows = OpenRecordset(rs, saleRowRead(iSaleCode) + sLock);
+    return saleRowFrom(rs, rows);
 }
 
 } // namespace
@@ -316,18 +329,19 @@ TillTryEnd RetryTillTry(const std::function<TillTry()> &tryOnce)
 std::optional<LockedSale> TillPeekSaleOwners(int iSaleCode, bool *heldUp)
 {
     *heldUp = false;
-    std::optional<LockedSale> owners;
-    DbTransaction peek(DbTransaction::BackOffice);
-    try {
-        owners = PeekSaleOwners(iSaleCode);
-    } catch (const DbError &) {
-        // Its box waits for the scope's end; a lock conflict has none.
+    cMySQL *c = g_oMySQL[0].get();
+    if (!c)
+        throw DbError(DbError::ObjectNotSet, QStringLiteral("TillPeekSaleOwners"),
+                      QStringLiteral("Object variable or With block variable not set"));
+    // One statement, in no scope: a scope would add three round trips to
+    // every try. A plain read waits only for a table another holds, and the
+    // statement itself bounds that wait.
+    RecordsetPtr rs = c->query(saleRowRead(iSaleCode), kLockWaitTimeout, BackOfficeLockWaitSeconds());
+    if (!rs) {
+        *heldUp = c->refusedQuietly();
+        return std::nullopt; // else the failure has shown its box
     }
-    if (!peek.commit()) {
-        *heldUp = peek.lockConflict();
-        owners.reset();
-    }
-    return owners;
+    return saleRowFrom(rs, c->affected_rows());
 }
 
 double GetBranchPointUnit(int iLOfficeCode)

@@ -115,8 +115,8 @@ QString SaleRowLock(int iSaleCode);
 
 // A till's work on one of its sales (the payment, the delete, the delivery
 // address) is a try run again while something holds it up. A try is one
-// scope, ended by the time it returns; it reads the sale's owners first in
-// a scope of its own (TillPeekSaleOwners). One that locks the store takes
+// scope, ended by the time it returns; it reads the sale's owners first,
+// before the scope (TillPeekSaleOwners). One that locks the store takes
 // it in a DbTransaction::BackOffice scope and the sale's customer and the
 // sale at once (RowWait::AtOnce), so that nothing another holds keeps the
 // store, and with it the store's other tills, for longer than about a
@@ -137,9 +137,10 @@ enum class TillTryEnd {
 };
 TillTryEnd RetryTillTry(const std::function<TillTry()> &tryOnce);
 
-// PeekSaleOwners in a scope of its own whose waits are bounded as a
-// BackOffice scope's (a table another holds); nothing when the read
-// failed: *heldUp on a lock conflict (no box), else its box has been shown.
+// PeekSaleOwners as one statement on connection 0 outside any scope, its
+// wait for a table another holds bounded as a BackOffice scope's waits;
+// nothing when the read failed: *heldUp when that wait ran out (no box),
+// else its box has been shown.
 std::optional<LockedSale> TillPeekSaleOwners(int iSaleCode, bool *heldUp);
 
 // Whether the store's usable points dStorePoints cover what a confirmed

@@ -31,6 +31,7 @@
 #include "support/settingsfolder.h"
 #include "support/testdb.h"
 #include "zipcode/specialzipstore.h"
+#include "support/statementlike.h"
 
 #include <QElapsedTimer>
 #include <QTest>
@@ -136,8 +137,8 @@ bool sessionRuns(Session &watcher, const QString &dbName, const QByteArray &patt
                  const std::function<bool()> &over = {}, int sessions = 1)
 {
     const QByteArray sql = "SELECT COUNT(*) FROM information_schema.PROCESSLIST WHERE DB = '" + dbName.toUtf8()
-                           + "' AND ID <> CONNECTION_ID() AND COMMAND = 'Query' AND INFO LIKE '" + pattern
-                           + "' AND STATE LIKE '" + state + "'";
+                           + "' AND ID <> CONNECTION_ID() AND COMMAND = 'Query' AND " + infoLike(pattern)
+                           + " AND STATE LIKE '" + state + "'";
     QElapsedTimer t;
     t.start();
     while (watcher.value(sql).toInt() < sessions) {

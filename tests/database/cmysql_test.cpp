@@ -7,6 +7,7 @@
 #include <atomic>
 #include <functional>
 #include <optional>
+#include <utility>
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -136,7 +137,8 @@ TEST_F(QueryTest, SyntaxErrorShowsOneBoxAndNoTable)
 // A table another session holds (LOCK TABLES, a table change) is waited
 // for as long as a row, from the connect on and after a reconnect, not the
 // server's day; a statement of its own that a lock held past that wait
-// ended tells it with the lock-conflict box, not the server's text.
+// ended tells it with the lock-conflict box, not the server's text: a read
+// says it read nothing, a write that it stored nothing.
 TEST_F(QueryTest, ATableHeldElsewhereIsWaitedForAsLongAsARowAndToldAsALockConflict)
 {
     const QString alike = QStringLiteral("SELECT @@SESSION.lock_wait_timeout = @@SESSION.innodb_lock_wait_timeout");
@@ -152,12 +154,16 @@ TEST_F(QueryTest, ATableHeldElsewhereIsWaitedForAsLongAsARowAndToldAsALockConfli
         QList<QByteArray> hold;
         QByteArray letGo;
         QString statement;
+        QString box;
     } cases[] = {
-        {"a read, the table held", {"LOCK TABLES t WRITE"}, "UNLOCK TABLES", QStringLiteral("SELECT COUNT(*) FROM t")},
+        {"a read, the table held", {"LOCK TABLES t WRITE"}, "UNLOCK TABLES", QStringLiteral("SELECT COUNT(*) FROM t"),
+         LockConflictReadText()},
+        {"a locking read, the row held", {"START TRANSACTION", "SELECT code FROM t WHERE code = 1 FOR UPDATE"},
+         "ROLLBACK", QStringLiteral("SELECT mname FROM t WHERE code = 1 FOR UPDATE"), LockConflictReadText()},
         {"a write, the table held", {"LOCK TABLES t WRITE"}, "UNLOCK TABLES",
-         QStringLiteral("INSERT INTO t (mname) VALUES ('b')")},
+         QStringLiteral("INSERT INTO t (mname) VALUES ('b')"), LockConflictText()},
         {"a write, the row held", {"START TRANSACTION", "SELECT code FROM t WHERE code = 1 FOR UPDATE"}, "ROLLBACK",
-         QStringLiteral("UPDATE t SET mname = 'c' WHERE code = 1")},
+         QStringLiteral("UPDATE t SET mname = 'c' WHERE code = 1"), LockConflictText()},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -167,8 +173,9 @@ TEST_F(QueryTest, ATableHeldElsewhereIsWaitedForAsLongAsARowAndToldAsALockConfli
         EXPECT_EQ(conn().query(c.statement), nullptr);
         EXPECT_EQ(conn().affected_rows(), -1);
         ASSERT_TRUE(other.exec(c.letGo));
-        EXPECT_EQ(rec->texts(), QStringList{LockConflictText()});
+        EXPECT_EQ(rec->texts(), QStringList{c.box});
     }
+    EXPECT_EQ(LockConflictReadText(), QStringLiteral("다른 작업과 겹쳐 자료를 읽지 못했습니다.\r\n잠시 후 다시 하십시오."));
     EXPECT_EQ(db.value("SELECT GROUP_CONCAT(mname) FROM t"), QByteArray("a")) << "nothing written";
 }
 
@@ -424,10 +431,14 @@ namespace {
 
 // A relay on loopback between the client and the server. cutClientSides()
 // drops the client's ends only: the client meets a lost connection while the
-// server keeps the session open, as after a broken network path.
+// server keeps the session open, as after a broken network path. With
+// `greeting`, the server's first packet of each connection (its handshake)
+// reaches the client with greeting.first replaced by greeting.second, of
+// the same length.
 class TcpRelay {
 public:
-    explicit TcpRelay(int serverPort) : m_serverPort(serverPort)
+    explicit TcpRelay(int serverPort, std::pair<QByteArray, QByteArray> greeting = {})
+        : m_serverPort(serverPort), m_greeting(std::move(greeting))
     {
         m_listen = ::socket(AF_INET, SOCK_STREAM, 0);
         sockaddr_in a{};
@@ -461,12 +472,18 @@ private:
     struct Pair {
         int client;
         int server;
+        bool greeted = false;
     };
 
-    static bool pass(int from, int to)
+    static bool pass(int from, int to, const std::pair<QByteArray, QByteArray> *rewrite = nullptr)
     {
         char buf[16384];
         const ssize_t n = ::read(from, buf, sizeof buf);
+        if (n > 0 && rewrite && !rewrite->first.isEmpty()) {
+            QByteArray bytes(buf, n);
+            bytes.replace(rewrite->first, rewrite->second);
+            return bytes.size() == n && ::write(to, bytes.constData(), bytes.size()) == n;
+        }
         return n > 0 && ::write(to, buf, static_cast<size_t>(n)) == n;
     }
 
@@ -509,8 +526,10 @@ private:
                 if (p.client < 0)
                     continue;
                 const short fromClient = fds[k++].revents, fromServer = fds[k++].revents;
+                const bool greeting = (fromServer & POLLIN) && !std::exchange(p.greeted, true);
                 if (((fromClient & (POLLIN | POLLHUP)) && !pass(p.client, p.server))
-                    || ((fromServer & (POLLIN | POLLHUP)) && !pass(p.server, p.client))) {
+                    || ((fromServer & (POLLIN | POLLHUP))
+                        && !pass(p.server, p.client, greeting ? &m_greeting : nullptr))) {
                     ::close(p.client);
                     p.client = -1;
                 }
@@ -519,6 +538,7 @@ private:
     }
 
     int m_serverPort;
+    std::pair<QByteArray, QByteArray> m_greeting;
     int m_listen = -1;
     int m_port = 0;
     std::vector<Pair> m_pairs; // touched by the relay thread only
@@ -577,6 +597,54 @@ TEST_F(ConnectFailureTest, ReconnectEndsTheSessionTheServerStillHoldsUnlessItRes
             db.exec("KILL " + old);
         }
     }
+}
+
+// The program needs MariaDB 10.6 (FOR UPDATE SKIP LOCKED, NOWAIT, SET
+// STATEMENT). An older server, or a MySQL one (whose versions run 5 to 9),
+// is refused at the connect with one box that names the version needed,
+// before any statement could fail on its syntax.
+TEST(ServerVersionTest, OnlyMariaDb106OrLaterIsTaken)
+{
+    const struct {
+        const char *name;
+        unsigned long version;
+        bool taken;
+    } cases[] = {
+        {"MariaDB 10.5", 100523, false},  {"MariaDB 10.6.0", 100600, true}, {"MariaDB 10.11", 101119, true},
+        {"MariaDB 11.4", 110402, true},   {"MySQL 8.0", 80036, false},      {"no version read", 0, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(serverVersionSupported(c.version), c.taken);
+    }
+    EXPECT_EQ(ServerTooOldText(QStringLiteral("10.5.23-MariaDB")),
+              QStringLiteral("데이터베이스 서버의 버전이 낮아 사용할 수 없습니다.\r\n\r\n필요한 서버: MariaDB 10.6 이상"
+                             "\r\n접속한 서버: 10.5.23-MariaDB"));
+}
+
+TEST_F(ConnectFailureTest, AnOlderServerIsRefusedAtTheConnectWithOneBox)
+{
+    VDZ_REQUIRE_DB(db);
+    // The test server, as its handshake would name it were it 10.0 of the same line.
+    const QByteArray version = db.value("SELECT VERSION()");
+    const QByteArray majorMinor = version.left(version.indexOf('.', version.indexOf('.') + 1));
+    ASSERT_EQ(majorMinor.indexOf('.'), 2) << version.constData();
+    const QByteArray older = "10." + QByteArray(majorMinor.size() - 3, '0');
+    TcpRelay relay(TestDatabase::port(), {version, older + version.mid(majorMinor.size())});
+    ASSERT_NE(relay.port(), 0);
+    cMySQL conn;
+    EXPECT_FALSE(conn.real_connect(TestDatabase::host(), TestDatabase::user(), TestDatabase::password(), db.name(),
+                                   relay.port()));
+    EXPECT_FALSE(conn.isConnected());
+    EXPECT_EQ(rec->texts(), QStringList{ServerTooOldText(QString::fromLatin1(older + version.mid(majorMinor.size())))});
+    EXPECT_EQ(conn.requestsSent(), 0) << "no statement sent";
+
+    // Quiet when asked to be, and the real version is taken.
+    rec->shown.clear();
+    EXPECT_FALSE(conn.real_connect(QString(), QString(), QString(), QString(), relay.port(), QString(), 0, true));
+    EXPECT_TRUE(rec->shown.isEmpty());
+    EXPECT_TRUE(conn.real_connect(QString(), QString(), QString(), QString(), TestDatabase::port()));
+    EXPECT_TRUE(rec->shown.isEmpty()) << rec->lastText().toStdString();
 }
 
 TEST(SameServerRunTest, OnlyAMatchingStartTimeIsTheSameRun)

@@ -119,15 +119,31 @@ TEST_F(TransactionTest, ConnectionLostInsideFailsTheScopeAndNothingRunsTwice)
     EXPECT_EQ(rec->shown.size(), 1);
 }
 
+// No ping ahead of a scope: its first statement meets the lost session
+// and goes again on a fresh one, whatever the mode.
 TEST_F(TransactionTest, LostBeforeTheScopeBeginsIsRepairedFirst)
 {
-    killSession();
-    DbTransaction tx;
-    EXPECT_TRUE(tx.ok());
-    EXPECT_EQ(insert("000001"), 1);
-    EXPECT_TRUE(tx.commit());
-    EXPECT_EQ(committedRows(), QByteArray("1"));
-    EXPECT_TRUE(rec->shown.isEmpty()) << rec->lastText().toStdString();
+    const struct {
+        const char *name;
+        DbTransaction::Mode mode;
+    } cases[] = {
+        {"plain", DbTransaction::Plain},
+        {"contended", DbTransaction::Contended},
+        {"back office", DbTransaction::BackOffice},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(db.exec("DELETE FROM t"));
+        killSession();
+        const int before = g_oMySQL[0]->thread_id();
+        DbTransaction tx(c.mode);
+        EXPECT_TRUE(tx.ok());
+        EXPECT_EQ(insert("000001"), 1);
+        EXPECT_TRUE(tx.commit());
+        EXPECT_NE(g_oMySQL[0]->thread_id(), before);
+        EXPECT_EQ(committedRows(), QByteArray("1"));
+        EXPECT_TRUE(rec->shown.isEmpty()) << rec->lastText().toStdString();
+    }
 }
 
 TEST_F(TransactionTest, ScopesDoNotNest)
@@ -324,6 +340,59 @@ TEST_F(TransactionTest, ABackOfficeScopeWaitsASecondAtMostAndGivesTheSessionItsO
     // A contended scope keeps the session's waits.
     DbTransaction tx(DbTransaction::Contended);
     EXPECT_EQ(GetSQLValue(waits), own);
+}
+
+// Each statement is a round trip for a chain's stores: a scope sends its
+// start, its own statements and its commit, no ping, and a back-office
+// scope's bound rides on its statements, the writes of a table's triggers
+// and the commit included, never as statements of its own.
+TEST_F(TransactionTest, ABackOfficeScopeSendsNoStatementOfItsOwnAndBoundsItsTriggersWrites)
+{
+    // SET TRANSACTION, where the server allows READ COMMITTED
+    const int setLevel = TestDatabase::statementBinlogServer() ? 0 : 1;
+    const struct {
+        const char *name;
+        DbTransaction::Mode mode;
+        int requests; // the insert and the read between START and COMMIT
+    } cases[] = {
+        {"plain", DbTransaction::Plain, 4},
+        {"contended", DbTransaction::Contended, 4 + setLevel},
+        {"back office", DbTransaction::BackOffice, 4 + setLevel},
+    };
+    // The per-session question of the contended scopes asked beforehand.
+    { DbTransaction warm(DbTransaction::Contended); }
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const int before = g_oMySQL[0]->requestsSent();
+        DbTransaction tx(c.mode);
+        EXPECT_EQ(insert("000001"), 1);
+        EXPECT_EQ(GetSQLValue(QStringLiteral("SELECT COUNT(*) FROM t")), QStringLiteral("1"));
+        EXPECT_TRUE(tx.commit());
+        EXPECT_EQ(g_oMySQL[0]->requestsSent() - before, c.requests);
+        ASSERT_TRUE(db.exec("DELETE FROM t"));
+    }
+
+    // A row the trigger writes, held elsewhere past the scope's bound but
+    // well within the session's wait.
+    ASSERT_TRUE(db.exec("CREATE TABLE tally (code INT PRIMARY KEY, n INT) ENGINE=InnoDB"));
+    ASSERT_TRUE(db.exec("INSERT INTO tally VALUES (1, 0)"));
+    ASSERT_TRUE(db.exec("CREATE TRIGGER t_tally AFTER INSERT ON t FOR EACH ROW UPDATE tally SET n = n + 1 WHERE code = 1"));
+    ExecSQL(QStringLiteral("SET SESSION innodb_lock_wait_timeout = 20"));
+    TestDatabase other(db, TestDatabase::Session{});
+    ASSERT_TRUE(other.exec("START TRANSACTION"));
+    ASSERT_FALSE(other.rows("SELECT n FROM tally WHERE code = 1 FOR UPDATE").isEmpty());
+    QElapsedTimer t;
+    t.start();
+    {
+        DbTransaction tx(DbTransaction::BackOffice);
+        EXPECT_EQ(insert("000002"), 0);
+        EXPECT_TRUE(tx.lockConflict());
+        EXPECT_FALSE(tx.commit());
+    }
+    EXPECT_LT(t.elapsed(), 10000) << "the bound, not the session's 20 s";
+    ASSERT_TRUE(other.exec("ROLLBACK"));
+    EXPECT_EQ(committedRows(), QByteArray("0"));
+    EXPECT_TRUE(rec->shown.isEmpty()) << rec->lastText().toStdString();
 }
 
 // A box asked for while a scope holds row locks would keep every other

@@ -19,6 +19,7 @@
 #include "support/qtext.h"
 #include "support/settingsfolder.h"
 #include "support/testdb.h"
+#include "support/statementlike.h"
 
 #include <QDateTime>
 #include <QElapsedTimer>
@@ -465,8 +466,8 @@ TEST_F(CustomerImportTest, OverwriteLocksCustomersInCodeOrderAsTheReclaimDoes)
         // The import's statement that cannot end while the lower customer
         // is held: its lock of both, or its overwrite of the lower one.
         while (!(waited = db.value("SELECT COUNT(*) FROM information_schema.PROCESSLIST WHERE ID = " + ours
-                                   + " AND (INFO LIKE 'SELECT code FROM t\\_customer WHERE code IN (%FOR UPDATE' "
-                                     "OR INFO LIKE 'UPDATE t\\_customer SET %WHERE code = 2')")
+                                   + " AND (" + infoLike("SELECT code FROM t\\_customer WHERE code IN (%FOR UPDATE")
+                                   + " OR " + infoLike("UPDATE t\\_customer SET %WHERE code = 2") + ")")
                           == "1")
                && t.elapsed() < 60000)
             QThread::msleep(5);

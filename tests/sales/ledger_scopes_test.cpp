@@ -9,6 +9,7 @@
 
 #include "sales/pointledger.h"
 #include "sales/points.h"
+#include "support/statementlike.h"
 
 #include <QElapsedTimer>
 #include <QRegularExpression>
@@ -44,7 +45,7 @@ const QByteArray kLaterPassWait = "SELECT code FROM t_customer FORCE INDEX (PRIM
 bool runsStatement(TestDatabase &db, const QByteArray &pattern, TillProcess &till)
 {
     const QByteArray sql = "SELECT COUNT(*) FROM information_schema.PROCESSLIST WHERE DB = '" + db.name().toUtf8()
-                           + "' AND COMMAND = 'Query' AND INFO LIKE '" + pattern + "'";
+                           + "' AND COMMAND = 'Query' AND " + infoLike(pattern);
     QElapsedTimer t;
     t.start();
     while (db.value(sql).toInt() < 1) {
@@ -60,7 +61,7 @@ bool runsStatement(TestDatabase &db, const QByteArray &pattern, TillProcess &til
 bool waitsFor(TestDatabase &watcher, const QByteArray &pattern, const std::atomic<bool> &over)
 {
     const QByteArray sql = "SELECT COUNT(*) FROM information_schema.PROCESSLIST WHERE DB = DATABASE() AND "
-                           "COMMAND = 'Query' AND INFO LIKE '" + pattern + "'";
+                           "COMMAND = 'Query' AND " + infoLike(pattern);
     QElapsedTimer t;
     t.start();
     while (watcher.value(sql).toInt() < 1) {

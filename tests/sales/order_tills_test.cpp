@@ -20,6 +20,7 @@
 #include "sales/serialprint.h"
 #include "sales/ui/fssale.h"
 #include "support/modalscript.h"
+#include "support/statementlike.h"
 
 #include <QElapsedTimer>
 #include <QLabel>
@@ -84,7 +85,7 @@ protected:
             bool waits = false;
             // An action that ended never waited: no use looking further.
             while (!(waits = db.value("SELECT COUNT(*) FROM information_schema.PROCESSLIST WHERE ID = " + ours
-                                      + " AND INFO LIKE '" + waitingOn + "'")
+                                      + " AND " + infoLike(waitingOn))
                              == "1")
                    && !acted && t.elapsed() < 60000)
                 QThread::msleep(5);

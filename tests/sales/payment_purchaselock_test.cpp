@@ -10,6 +10,7 @@
 
 #include "sales/pointpurchase.h"
 #include "till_process.h"
+#include "support/statementlike.h"
 
 #include <QElapsedTimer>
 #include <QThread>
@@ -28,7 +29,7 @@ protected:
         QElapsedTimer t;
         t.start();
         const QByteArray sql = "SELECT COUNT(*) FROM information_schema.PROCESSLIST WHERE DB = '" + db.name().toUtf8()
-                               + "' AND ID <> CONNECTION_ID() AND COMMAND = 'Query' AND INFO LIKE '" + pattern + "'";
+                               + "' AND ID <> CONNECTION_ID() AND COMMAND = 'Query' AND " + infoLike(pattern);
         while (db.value(sql).toInt() < 1) {
             if (!till.running() || t.elapsed() > 60000)
                 return false;

@@ -17,6 +17,7 @@
 #include "sales/saletable.h"
 #include "support/modalscript.h"
 #include "support/qtext.h"
+#include "support/statementlike.h"
 
 #include <QElapsedTimer>
 #include <QProcess>
@@ -65,7 +66,7 @@ protected:
         QElapsedTimer t;
         t.start();
         const QByteArray sql = "SELECT COUNT(*) FROM information_schema.PROCESSLIST WHERE DB = '" + db.name().toUtf8()
-                               + "' AND ID <> CONNECTION_ID() AND COMMAND = 'Query' AND INFO LIKE '" + pattern + "'";
+                               + "' AND ID <> CONNECTION_ID() AND COMMAND = 'Query' AND " + infoLike(pattern);
         while (db.value(sql).toInt() < count) {
             for (Till *till : tills)
                 if (!till->running())
@@ -510,6 +511,48 @@ TEST_F(PaymentTills, ARefusalStoresTheBalanceSoTheNextConfirmationPaysWithWhatIs
     EXPECT_TRUE(boxes->shown.isEmpty()) << boxes->lastText().toStdString();
     EXPECT_EQ(payment(sale), (QList<QByteArray>{"500", "500", "40", "0"}));
     EXPECT_DOUBLE_EQ(num("SELECT actualpoint FROM t_customer WHERE code = " + n(kim)), 40);
+    expectConsistent();
+}
+
+// Each statement is a round trip, a few milliseconds where a store reaches
+// its database over the network: a payment sends no more of them than it
+// did before its waits were bounded (14), in cash or with points. The
+// session's once-only questions are asked by a first payment.
+TEST_F(PaymentTills, APaymentSendsNoMoreStatementsThanBeforeItsWaitsWereBounded)
+{
+    addPurchase(store, 100000);
+    const int kim = addCustomer("김민준", true, "20090312000100020003", 1000);
+    addLog(kim, 1000, 0, 1);
+    auto requests = [] {
+        int sent = 0;
+        for (const auto &c : g_oMySQL)
+            if (c)
+                sent += c->requestsSent();
+        return sent;
+    };
+    auto pay = [&](double pointsUsed) {
+        const int sale = addSale(kim, store);
+        addLine(sale, 1000);
+        PaymentOrder order;
+        payment::ReadOrder(sale, &order);
+        const PaymentFigures f = payment::Compute(order, pointsUsed, g_dCRate, g_dNCRate, g_dORate);
+        const int before = requests();
+        EXPECT_TRUE(payment::SaveReceipt(sale, kim, f)) << boxes->lastText().toStdString();
+        return requests() - before;
+    };
+    pay(0);
+    const struct {
+        const char *name;
+        double pointsUsed;
+    } cases[] = {
+        {"in cash", 0},
+        {"with points, the balance read under the lock", 500},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_LE(pay(c.pointsUsed), 14);
+    }
+    EXPECT_TRUE(boxes->shown.isEmpty()) << boxes->lastText().toStdString();
     expectConsistent();
 }
 

@@ -5,6 +5,7 @@
 // program's side and from another till's.
 #include "shell/ui/lockretrywait.h"
 #include "support/testdb.h"
+#include "support/statementlike.h"
 
 #include <QCursor>
 #include <QElapsedTimer>
@@ -75,8 +76,8 @@ public:
         : m_till(owner, TestDatabase::Session{})
     {
         m_thread = std::thread([this, ours, waitingOn, lockingRead] {
-            const QByteArray seen = "SELECT INFO LIKE '" + waitingOn
-                                    + "', INFO FROM information_schema.PROCESSLIST WHERE ID = " + QByteArray::number(ours);
+            const QByteArray seen = "SELECT " + infoLike(waitingOn)
+                                    + ", INFO FROM information_schema.PROCESSLIST WHERE ID = " + QByteArray::number(ours);
             QElapsedTimer looking;
             looking.start();
             for (;;) {
