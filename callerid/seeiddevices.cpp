@@ -24,6 +24,13 @@ QString seeIDBoxText(const QString &portText, const char *what)
            + QStringLiteral("에 실패했습니다.");
 }
 
+// A port the map refuses: the box goes on with what to mend in the map,
+// which a box about the unit alone would hide.
+QString withMapRefusal(const QString &box, const QString &refusal)
+{
+    return refusal.isEmpty() ? box : box + QStringLiteral("\n\n") + refusal;
+}
+
 } // namespace
 
 SeeIDDevices::SeeIDDevices(NumberSink sink, QObject *parent)
@@ -56,7 +63,9 @@ void SeeIDDevices::openUnit(int index, qint16 kind, int portNumber, const QStrin
     auto device = std::make_unique<SeeIDUnit>(
         index, kind == 1 ? SeeIDUnit::Framing::Records : SeeIDUnit::Framing::Lines);
     QString why;
-    const bool opened = device->open(portNumber, kind == 2 ? kSeeIDTerminalBaud : kSeeIDLineBaud, &why);
+    const SeeIDUnit::OpenResult result = device->open(portNumber, kind == 2 ? kSeeIDTerminalBaud : kSeeIDLineBaud, &why);
+    const bool opened = result == SeeIDUnit::OpenResult::Opened;
+    unit.mapRefusal = result == SeeIDUnit::OpenResult::MapRefused ? why : QString();
     if (opened) {
         connect(device.get(), &SeeIDUnit::frameRead, this,
                 [this, kind](int unitIndex, const QByteArray &frame) { enqueue({unitIndex, kind, frame, false, {}}); });
@@ -70,7 +79,7 @@ void SeeIDDevices::openUnit(int index, qint16 kind, int portNumber, const QStrin
             status = why == kSeeIDConnected ? QString() : why;
         enqueue({index, kind, {}, true, status});
     } else if (!opened) {
-        MsgPlain(seeIDBoxText(portText, "OPEN"));
+        MsgPlain(withMapRefusal(seeIDBoxText(portText, "OPEN"), unit.mapRefusal));
     }
 }
 
@@ -154,7 +163,9 @@ void SeeIDDevices::ConnectResult(int index, const QString &status)
 {
     if (status == kSeeIDConnected || index < 0 || index >= kSeeIDUnits)
         return;
-    MsgPlain(QStringLiteral("포트 [COM") + m_units[index].portText + QStringLiteral("] 으로 SEE ID OPEN에 실패했습니다."));
+    MsgPlain(withMapRefusal(QStringLiteral("포트 [COM") + m_units[index].portText
+                                + QStringLiteral("] 으로 SEE ID OPEN에 실패했습니다."),
+                            m_units[index].mapRefusal));
 }
 
 void SeeIDDevices::handOver(const QString &telNum, const QString &sPortNum)

@@ -44,7 +44,8 @@ public:
     ~SeeIDDevices() override;
 
     // Opens the units of the configured kind on the configured ports; boxes
-    // for ports that fail. Sets main.m_bCIDOpened when a unit is open. A unit
+    // for ports that fail, a port the map refuses with the map's reason
+    // under the box's line. Sets main.m_bCIDOpened when a unit is open. A unit
     // already open is left as it is.
     void OpenSeeID(frmMain &main);
     // Closes exactly the units OpenSeeID opened, by the kind they were opened
@@ -68,7 +69,8 @@ public:
     // Kind 2: the number and the line as text, both without outer blanks.
     void NumberArrived(int index, qint16 line, const QString &number);
     // Kind 2: anything but exactly "CONNECT" shows the bracketed open
-    // failure for the port text the unit was opened with.
+    // failure for the port text the unit was opened with (followed by the
+    // port map's reason when the map refused the port).
     void ConnectResult(int index, const QString &status);
 
 private:
@@ -76,6 +78,7 @@ private:
         std::unique_ptr<SeeIDUnit> device; // null while the unit is not open
         qint16 kind = 0;
         QString portText; // as stored at the last opening, for the boxes
+        QString mapRefusal; // why the port map refused the unit's port at that opening
     };
     // What the units raised, handed on one at a time in order.
     struct Event {

@@ -15,14 +15,15 @@ SeeIDUnit::SeeIDUnit(int index, Framing framing, QObject *parent)
 
 SeeIDUnit::~SeeIDUnit() = default;
 
-bool SeeIDUnit::open(int portNumber, int baud, QString *error)
+SeeIDUnit::OpenResult SeeIDUnit::open(int portNumber, int baud, QString *error)
 {
+    const QString portName = platform::ports::comPortName(portNumber);
     QString why;
-    const QString device = platform::ports::devicePath(platform::ports::comPortName(portNumber), &why);
+    const QString device = platform::ports::devicePath(portName, &why);
     if (device.isEmpty()) {
         if (error)
             *error = why;
-        return false;
+        return platform::ports::portKey(portName).isEmpty() ? OpenResult::Failed : OpenResult::MapRefused;
     }
     m_device = device;
     m_port.setPortName(device);
@@ -34,9 +35,9 @@ bool SeeIDUnit::open(int portNumber, int baud, QString *error)
     if (!m_port.open(QIODevice::ReadOnly)) {
         if (error)
             *error = m_port.errorString();
-        return false;
+        return OpenResult::Failed;
     }
-    return true;
+    return OpenResult::Opened;
 }
 
 bool SeeIDUnit::close()

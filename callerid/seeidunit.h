@@ -21,9 +21,11 @@ public:
     SeeIDUnit(int index, Framing framing, QObject *parent = nullptr);
     ~SeeIDUnit() override;
 
+    enum class OpenResult { Opened, MapRefused, Failed };
     // Opens COM<portNumber> at baud,N,8,1. On failure error (when given)
-    // says why, in words a box can show.
-    bool open(int portNumber, int baud, QString *error = nullptr);
+    // says why, in words a box can show; MapRefused when the port map
+    // refuses the port's setting (error then names the setting).
+    OpenResult open(int portNumber, int baud, QString *error = nullptr);
     bool isOpen() const { return m_port.isOpen(); }
     // Closes the port; false when it was no longer open (the device went
     // away while in use: a port that fails to read is closed at once).

@@ -2,6 +2,7 @@
 
 #include "platform/settingsstore.h"
 
+#include <QList>
 #include <QRegularExpression>
 
 namespace platform::ports {
@@ -35,16 +36,70 @@ QString defaultDevicePath(const QString &portName)
     return QStringLiteral("/dev/ttyS") + QString::number(key.mid(3).toInt() - 1);
 }
 
-bool isAcceptableDevicePath(const QString &path)
+namespace {
+
+// The code points of a text; a lone surrogate comes out as 0, which no
+// check below takes for printable.
+QList<char32_t> codePoints(const QString &text)
 {
-    static const QRegularExpression plain(QStringLiteral("^/[A-Za-z0-9/._+:@-]+$"));
-    if (!plain.match(path).hasMatch())
-        return false;
+    QList<char32_t> points;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (c.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate()) {
+            points.append(QChar::surrogateToUcs4(c, text.at(i + 1)));
+            ++i;
+        } else {
+            points.append(c.isSurrogate() ? 0 : c.unicode());
+        }
+    }
+    return points;
+}
+
+// Printable, and not a line or paragraph break (which Unicode files with
+// the separators, not the control characters).
+bool isPathCharacter(char32_t c)
+{
+    const QChar::Category category = QChar::category(c);
+    return QChar::isPrint(c) && category != QChar::Separator_Line && category != QChar::Separator_Paragraph;
+}
+
+// The value as a box can show it: whatever is not a path character as
+// \uXXXX, so a line break in the setting does not break the box's lines.
+QString shownValue(const QString &value)
+{
+    QString shown;
+    for (const char32_t c : codePoints(value)) {
+        if (isPathCharacter(c))
+            shown += QString::fromUcs4(&c, 1);
+        else
+            shown += QStringLiteral("\\u") + QString::number(uint(c), 16).toUpper().rightJustified(4, u'0');
+    }
+    return shown;
+}
+
+} // namespace
+
+QString devicePathProblem(const QString &path)
+{
+    if (path.isEmpty())
+        return QStringLiteral("경로가 비어 있습니다.");
+    for (const char32_t c : codePoints(path))
+        if (!isPathCharacter(c))
+            return QStringLiteral("제어 문자나 보이지 않는 문자가 들어 있습니다.");
+    if (!path.startsWith(u'/'))
+        return QStringLiteral("'/'로 시작하는 절대 경로가 아닙니다.");
+    if (path.endsWith(u'/'))
+        return QStringLiteral("'/'로 끝나 장치가 아닌 폴더를 가리킵니다.");
     const QStringList parts = path.split(u'/', Qt::SkipEmptyParts);
     for (const QString &part : parts)
         if (part == QLatin1String(".") || part == QLatin1String(".."))
-            return false;
-    return !parts.isEmpty();
+            return QStringLiteral("'.'이나 '..'인 부분이 있습니다.");
+    return {};
+}
+
+bool isAcceptableDevicePath(const QString &path)
+{
+    return devicePathProblem(path).isEmpty();
 }
 
 QString devicePath(const QString &portName, QString *error)
@@ -58,9 +113,14 @@ QString devicePath(const QString &portName, QString *error)
     const QString mapped = settings::get(kSettingsApp, kSettingsSection, key).trimmed();
     if (mapped.isEmpty())
         return defaultDevicePath(key);
-    if (!isAcceptableDevicePath(mapped)) {
+    const QString problem = devicePathProblem(mapped);
+    if (!problem.isEmpty()) {
+        // Joined, not formatted: the value is the site's own text.
         if (error)
-            *error = QStringLiteral("포트 %1의 장치 경로가 올바르지 않습니다: %2").arg(key, mapped);
+            *error = QStringLiteral("포트 ") + key + QStringLiteral("의 장치 경로가 올바르지 않습니다: ")
+                     + shownValue(mapped) + u'\n' + problem + QStringLiteral("\n설정: ")
+                     + settings::filePath(kSettingsApp) + QStringLiteral(" [") + kSettingsSection
+                     + QStringLiteral("] ") + key;
         return {};
     }
     return mapped;

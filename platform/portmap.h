@@ -23,15 +23,19 @@ QString portKey(const QString &portName);
 // unknown port name.
 QString defaultDevicePath(const QString &portName);
 
-// True for an absolute path of plain characters (letters, digits and
-// "/._-+:@") without "." or ".." parts: something that names a device and
-// that no shell or relative lookup can reinterpret.
+// Why a path cannot name a device, in words a box can show; empty when it
+// can. Any absolute path of printable characters is taken (Korean folder
+// names, blanks and the like: it only ever reaches open(2), never a shell).
+// Refused: a relative path, a "." or ".." part, a control or invisible
+// character, a path ending in "/" (a folder).
+QString devicePathProblem(const QString &path);
 bool isAcceptableDevicePath(const QString &path);
 
 // The device of a port: the site's setting when there is one (an empty
 // value counts as none), else the default. Empty when the port name is
 // unknown or the setting is refused; then error (when given) says why, in
-// words a box can show.
+// words a box can show: for a refused setting, the port, the value, the
+// reason and the settings file and entry to mend.
 QString devicePath(const QString &portName, QString *error = nullptr);
 
 } // namespace platform::ports

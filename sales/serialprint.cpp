@@ -109,7 +109,15 @@ bool SerialPrinter::open(QSerialPort *port, long type, const QString &speed, int
         port->close();
     bool speedOk = false;
     const int baud = speed.trimmed().toInt(&speedOk);
-    const QString device = platform::ports::devicePath(platform::ports::comPortName(portNumber));
+    const QString portName = platform::ports::comPortName(portNumber);
+    QString refused;
+    const QString device = platform::ports::devicePath(portName, &refused);
+    if (device.isEmpty() && !platform::ports::portKey(portName).isEmpty()) {
+        // The site's port map is wrong: say what to mend, not that the
+        // printer failed.
+        closeQuietly();
+        return fail(refused);
+    }
     if (!speedOk || baud <= 0 || device.isEmpty()) {
         closeQuietly();
         return fail(kPrnInitFailed);
@@ -213,11 +221,13 @@ void SerialPrinter::closeQuietly()
 void SerialPrinter::out(const QByteArray &bytes)
 {
     if (!m_port) {
-        QString why;
-        const QString device = platform::ports::devicePath(QStringLiteral("LPT1:"), &why);
+        QString refused;
+        const QString device = platform::ports::devicePath(QStringLiteral("LPT1:"), &refused);
+        if (device.isEmpty())
+            throw PrinterError(PrinterError::PathAccess, refused);
         // ExistingOnly: a missing device must not turn into a plain file.
         QFile lpt(device);
-        if (device.isEmpty() || !lpt.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::ExistingOnly))
+        if (!lpt.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::ExistingOnly))
             throw PrinterError(PrinterError::PathAccess, QStringLiteral("Path/File access error"));
         const QByteArray whole = bytes + kPrnCrLf;
         if (lpt.write(whole) != whole.size() || !lpt.flush())

@@ -18,14 +18,15 @@ class QSerialPort;
 // 20 bytes. Any other type is refused with "지원되지 않는 프린터입니다.".
 
 // An output that failed: the port in use is not open, the device took no
-// bytes, "LPT1:" cannot be written. Numbered as the desktop numbered them.
+// bytes, "LPT1:" cannot be written (its description the map's reason when
+// the map refuses its device). Numbered as the desktop numbered them.
 class PrinterError : public std::runtime_error {
 public:
     PrinterError(long number, const QString &description);
     long number() const { return m_number; }
     const QString &description() const { return m_description; }
 
-    static constexpr long PathAccess = 75;     // "LPT1:" cannot be opened or written
+    static constexpr long PathAccess = 75;     // "LPT1:" cannot be opened or written, or the map refuses it
     static constexpr long PortNotOpen = 8018;  // the port in use is not open
     static constexpr long WriteFailed = 8020;  // the device refused or timed out
 
@@ -48,7 +49,8 @@ public:
     // bits, 1 stop bit. A null port sends everything to "LPT1:". Type 2 then
     // asks DLE EOT 2 and waits up to about a second for the reply (18 ready,
     // 54 paper out or cover open). True when lines can go out. A failure
-    // shows its box, or, when failure is given, is put there instead of a
+    // shows its box (for a port the map refuses, the map's reason instead of
+    // the printer's), or, when failure is given, is put there instead of a
     // box; the port stays remembered, so later output raises PrinterError.
     bool open(QSerialPort *port, long type, const QString &speed, int portNumber, QString *failure = nullptr);
     // One line in the type's codes, with CR LF on a serial port. A type that

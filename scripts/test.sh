@@ -18,6 +18,30 @@ fi
 cd "$(dirname "$0")/.."
 ROOT=$(pwd)
 
+BUILD=$ROOT/build/sanitize
+# The test programs keep their temporary folders in the build (see
+# tests/support/testmain.cpp), where a run stopped part way leaves some:
+# cleared before and after the run.
+TEST_TMP=$BUILD/test-tmp
+# Whatever way the run ends (Ctrl-C, ctest killed, a failed step), no test
+# server of this build stays behind: the stop is a no-op for one already
+# stopped, and leaves any other clone's server alone.
+end_run() {
+  local d
+  for d in "$BUILD"/test-mariadb*/; do
+    [ ! -d "$d" ] || bash tests/db/stop-server.sh "${d%/}"
+  done
+  rm -rf "$TEST_TMP"
+}
+trap end_run EXIT
+stopped() {
+  echo "== stopped =="
+  exit 130
+}
+# Set before the install and the build, so a Ctrl-C there is a stop too.
+trap stopped INT
+trap 'exit 143' TERM HUP
+
 START=$(date +%s)
 PHASE_START=$START
 phase_done() { # name
@@ -54,28 +78,6 @@ build build/sanitize "$TEST_PORT" -DVDZ_TEST_BINLOG_DB_PORT="${VDZ_TEST_BINLOG_D
   "-DCMAKE_CXX_FLAGS_DEBUG=-O1 -g1" "-DCMAKE_C_FLAGS_DEBUG=-O1 -g1"
 phase_done "build (sanitizer)"
 
-BUILD=$ROOT/build/sanitize
-# The test programs keep their temporary folders in the build (see
-# tests/support/testmain.cpp), where a run stopped part way leaves some:
-# cleared before and after the run.
-TEST_TMP=$BUILD/test-tmp
-# Whatever way the run ends (Ctrl-C, ctest killed, a failed step), no test
-# server of this build stays behind: the stop is a no-op for one already
-# stopped, and leaves any other clone's server alone.
-end_run() {
-  local d
-  for d in "$BUILD"/test-mariadb*/; do
-    [ ! -d "$d" ] || bash tests/db/stop-server.sh "${d%/}"
-  done
-  rm -rf "$TEST_TMP"
-}
-trap end_run EXIT
-stopped() {
-  echo "== stopped =="
-  exit 130
-}
-trap stopped INT
-trap 'exit 143' TERM HUP
 
 rm -rf "$TEST_TMP"
 rm -f "$BUILD"/test-mariadb*.start-failed

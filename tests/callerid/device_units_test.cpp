@@ -204,21 +204,31 @@ TEST_F(SeeIDUnitsTest, PortStoredAsZeroEmptyOrTextLeavesTheUnitOut)
     }
 }
 
+// A port the map refuses (a relative path) says so under the box's line:
+// what to mend, and where.
 TEST_F(SeeIDUnitsTest, PortThatCannotOpenShowsTheBoxOfItsKindAndTheOtherUnitStillOpens)
 {
     struct Case {
         const char *kind;
         const char *box;
         QByteArray number;
+        bool mapRefused;
     } const cases[] = {
-        {"0", "포트 COM7으로 SEE ID OPEN에 실패했습니다.", "1,0101\r\n"},
-        {"1", "포트 COM7으로 SEE ID OPEN에 실패했습니다.", kind1Record('2', "0101")},
-        {"2", "포트 [COM7] 으로 SEE ID OPEN에 실패했습니다.", "2,0101\r\n"},
+        {"0", "포트 COM7으로 SEE ID OPEN에 실패했습니다.", "1,0101\r\n", false},
+        {"1", "포트 COM7으로 SEE ID OPEN에 실패했습니다.", kind1Record('2', "0101"), false},
+        {"2", "포트 [COM7] 으로 SEE ID OPEN에 실패했습니다.", "2,0101\r\n", false},
+        {"0", "포트 COM7으로 SEE ID OPEN에 실패했습니다.", "1,0101\r\n", true},
+        {"1", "포트 COM7으로 SEE ID OPEN에 실패했습니다.", kind1Record('2', "0101"), true},
+        {"2", "포트 [COM7] 으로 SEE ID OPEN에 실패했습니다.", "2,0101\r\n", true},
     };
     for (const Case &c : cases) {
-        SCOPED_TRACE(std::string("kind ") + c.kind);
+        SCOPED_TRACE(std::string("kind ") + c.kind + (c.mapRefused ? ", the map refuses COM7" : ""));
         boxes->shown.clear();
         calls.clear();
+        mapPort(7, c.mapRefused ? QStringLiteral("ttyS6") : folder.filePath("no-such-tty"));
+        QString refusal;
+        platform::ports::devicePath("COM7", &refusal);
+        const QString box = c.mapRefused ? q(c.box) + "\n\n" + refusal : q(c.box);
         configure(c.kind, "7", "5");
         devices.OpenSeeID(main);
         EXPECT_FALSE(devices.isUnitOpen(0));
@@ -230,11 +240,15 @@ TEST_F(SeeIDUnitsTest, PortThatCannotOpenShowsTheBoxOfItsKindAndTheOtherUnitStil
         UnitEnd extension(pairB.second());
         ASSERT_TRUE(extension.send(c.number));
         ASSERT_TRUE(waitForCalls(1));
-        EXPECT_EQ(boxes->texts(), QStringList{q(c.box)});
-        for (const platform::MessageBoxRequest &box : boxes->shown) {
-            EXPECT_EQ(box.title, "Vadidezu");
-            EXPECT_EQ(box.icon, platform::MsgIcon::None);
-            EXPECT_EQ(box.buttons, platform::MsgButtons::Ok);
+        EXPECT_EQ(boxes->texts(), QStringList{box});
+        if (c.mapRefused) {
+            EXPECT_TRUE(box.contains(q("'/'로 시작하는 절대 경로가 아닙니다.")) && box.contains("[Ports] COM7"))
+                << box.toStdString();
+        }
+        for (const platform::MessageBoxRequest &shown : boxes->shown) {
+            EXPECT_EQ(shown.title, "Vadidezu");
+            EXPECT_EQ(shown.icon, platform::MsgIcon::None);
+            EXPECT_EQ(shown.buttons, platform::MsgButtons::Ok);
         }
         devices.CloseSeeID(main);
         EXPECT_EQ(boxes->shown.size(), 1) << "a unit that never opened is not closed";

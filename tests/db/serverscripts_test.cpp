@@ -222,7 +222,8 @@ TEST_F(ServerScripts, APortAnotherProgramHoldsIsTheReasonKeptForTheEndOfTheRun)
 
 // scripts/test.sh stopped part way, in a clone of its own: the scripts it
 // runs copied there, installing and building stood in for by commands that
-// do nothing, and the real ctest running one test that waits to be stopped.
+// do nothing (or, the one STOP_IN names, say so and wait to be stopped), and
+// the real ctest running one test that waits to be stopped.
 class TestScriptStop : public ::testing::Test {
 protected:
     void SetUp() override
@@ -241,7 +242,13 @@ protected:
         writeFile(build() + QStringLiteral("/CTestTestfile.cmake"),
                   "add_test(waits sh -c \"echo $PPID >ctest.pid && mkdir test-tmp && exec sleep 120\")\n");
         for (const char *name : {"apt-get", "cmake"})
-            writeFile(bin() + u'/' + QString::fromLatin1(name), "#!/bin/sh\nexit 0\n");
+            writeFile(bin() + u'/' + QString::fromLatin1(name),
+                      "#!/bin/sh\n"
+                      "if [ \"${STOP_IN:-}\" = \"${0##*/}\" ]; then\n"
+                      "  : >\"$STOP_IN_MARK\"\n"
+                      "  exec sleep 120\n"
+                      "fi\n"
+                      "exit 0\n");
         writeFile(bin() + QStringLiteral("/sudo"), "#!/bin/sh\nexec \"$@\"\n");
     }
     void TearDown() override
@@ -255,6 +262,7 @@ protected:
     QString clone() const { return m_root.filePath(QStringLiteral("clone")); }
     QString build() const { return clone() + QStringLiteral("/build/sanitize"); }
     QString bin() const { return m_root.filePath(QStringLiteral("bin")); }
+    QString stepWaits() const { return m_root.filePath(QStringLiteral("step-waits")); }
     void writeFile(const QString &path, const char *text)
     {
         QDir().mkpath(QFileInfo(path).path());
@@ -276,12 +284,16 @@ TEST_F(TestScriptStop, ACtrlCSaysTheRunWasStoppedEndsWith130AndClearsUp)
         const char *name;
         bool startedIgnoringSigint;
         To to;
+        const char *stopIn; // the stand-in that waits; none: the tests
     };
     const Case cases[] = {
-        {"Ctrl-C in a terminal", false, To::Group},
+        {"Ctrl-C in a terminal", false, To::Group, nullptr},
         // A shell without job control starts a background job so.
-        {"a run started with SIGINT ignored", true, To::Group},
-        {"SIGINT to ctest alone", false, To::CtestAlone},
+        {"a run started with SIGINT ignored", true, To::Group, nullptr},
+        {"SIGINT to ctest alone", false, To::CtestAlone, nullptr},
+        {"Ctrl-C during the install", false, To::Group, "apt-get"},
+        {"Ctrl-C during the build", false, To::Group, "cmake"},
+        {"Ctrl-C during the build of a run started with SIGINT ignored", true, To::Group, "cmake"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -289,6 +301,8 @@ TEST_F(TestScriptStop, ACtrlCSaysTheRunWasStoppedEndsWith130AndClearsUp)
         p.setProcessChannelMode(QProcess::MergedChannels);
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("PATH"), bin() + u':' + env.value(QStringLiteral("PATH")));
+        env.insert(QStringLiteral("STOP_IN"), QString::fromLatin1(c.stopIn ? c.stopIn : ""));
+        env.insert(QStringLiteral("STOP_IN_MARK"), stepWaits());
         p.setProcessEnvironment(env);
         const bool ignore = c.startedIgnoringSigint;
         // A group of its own, as a terminal gives a command it runs.
@@ -300,12 +314,16 @@ TEST_F(TestScriptStop, ACtrlCSaysTheRunWasStoppedEndsWith130AndClearsUp)
         ASSERT_TRUE(p.waitForStarted(kStopLimitMs));
         m_group = static_cast<pid_t>(p.processId());
         const QString running = build() + QStringLiteral("/test-tmp");
-        ASSERT_TRUE(QTest::qWaitFor([&] { return QFile::exists(running) || p.state() == QProcess::NotRunning; },
+        const QString reached = c.stopIn ? stepWaits() : running;
+        ASSERT_TRUE(QTest::qWaitFor([&] { return QFile::exists(reached) || p.state() == QProcess::NotRunning; },
                                     kStopLimitMs));
-        ASSERT_TRUE(QFile::exists(running)) << p.readAll().toStdString();
+        ASSERT_TRUE(QFile::exists(reached)) << p.readAll().toStdString();
 
-        const pid_t ctest = fileText(build() + QStringLiteral("/ctest.pid")).toInt();
-        ASSERT_GT(ctest, 0);
+        pid_t ctest = 0;
+        if (c.to == To::CtestAlone) {
+            ctest = fileText(build() + QStringLiteral("/ctest.pid")).toInt();
+            ASSERT_GT(ctest, 0);
+        }
         ASSERT_EQ(::kill(c.to == To::Group ? -m_group : ctest, SIGINT), 0);
         ASSERT_TRUE(p.waitForFinished(kStopLimitMs));
         const QString output = QString::fromLocal8Bit(p.readAll());
@@ -313,9 +331,13 @@ TEST_F(TestScriptStop, ACtrlCSaysTheRunWasStoppedEndsWith130AndClearsUp)
         EXPECT_EQ(p.exitCode(), 130) << output.toStdString();
         EXPECT_TRUE(output.contains(QStringLiteral("== stopped =="))) << output.toStdString();
         EXPECT_FALSE(QFile::exists(running));
+        if (c.stopIn) {
+            EXPECT_FALSE(output.contains(QStringLiteral("== tests"))) << "the run went on: " << output.toStdString();
+        }
         ::kill(-m_group, SIGKILL);
         m_group = 0;
         QFile::remove(build() + QStringLiteral("/ctest.pid"));
+        QFile::remove(stepWaits());
     }
 }
 

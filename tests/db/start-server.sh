@@ -60,8 +60,20 @@ echo "$SOCK" >"$D/socket"
 # Each server its own temporary folder: a starting server deletes every
 # temporary table file it finds in its folder, so two sharing /tmp (the
 # suite starts two at once) may delete each other's.
-mariadb-install-db --no-defaults --user="$ME" --datadir="$D/data" --tmpdir="$D/tmp" \
-  --auth-root-authentication-method=socket --skip-test-db >"$D/install.log" 2>&1 \
+# mariadb-install-db splits its data folder's path at blanks (an unquoted
+# chown): a folder with blanks (a clone in "우리가게 포스 프로그램") is given
+# to it through a link without them.
+INSTALL_D=$D LINK_DIR=
+case $D in *[[:space:]]*)
+  LINK_DIR=$(mktemp -d "${XDG_RUNTIME_DIR:-/tmp}/vdz-install-XXXXXX")
+  ln -s "$D" "$LINK_DIR/d"
+  INSTALL_D=$LINK_DIR/d ;;
+esac
+installed=0
+mariadb-install-db --no-defaults --user="$ME" --datadir="$INSTALL_D/data" --tmpdir="$INSTALL_D/tmp" \
+  --auth-root-authentication-method=socket --skip-test-db >"$D/install.log" 2>&1 && installed=1
+[ -z "$LINK_DIR" ] || rm -rf "$LINK_DIR"
+[ "$installed" = 1 ] \
   || { { echo "The test MariaDB for port $PORT: mariadb-install-db failed:"; cat "$D/install.log"; } | give_reason; exit 1; }
 mariadbd --no-defaults --user="$ME" --datadir="$D/data" --socket="$SOCK" --port="$PORT" \
   --bind-address=127.0.0.1 --skip-name-resolve --pid-file="$D/mysqld.pid" \

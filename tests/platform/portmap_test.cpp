@@ -3,7 +3,9 @@
 #include "support/ptypair.h"
 #include "support/settingsfolder.h"
 
+#include <QDir>
 #include <QSerialPort>
+#include <QTemporaryDir>
 #include <QSignalSpy>
 
 #include <gtest/gtest.h>
@@ -18,6 +20,8 @@ protected:
     {
         settings::set(ports::kSettingsApp, ports::kSettingsSection, key, path);
     }
+    // A pty pair in folder (empty: the test folder) mapped to COM2.
+    void carriesBytes(const QString &folder);
     ScopedSettingsFolder m_settings;
 };
 
@@ -64,48 +68,106 @@ TEST_F(PortMapTest, ASiteSettingOverridesOnePort)
 
 TEST_F(PortMapTest, RefusesWhatIsNotAnAbsoluteDevicePath)
 {
+    const QString notAbsolute = "'/'로 시작하는 절대 경로가 아닙니다.";
+    const QString dotPart = "'.'이나 '..'인 부분이 있습니다.";
+    const QString hidden = "제어 문자나 보이지 않는 문자가 들어 있습니다.";
+    const QString folder = "'/'로 끝나 장치가 아닌 폴더를 가리킵니다.";
     struct Case {
         const char *name;
         QString value;
-        bool accepted;
+        QString problem; // empty: taken
     };
     const Case cases[] = {
-        {"by-id name", "/dev/serial/by-id/usb-FTDI_FT232R_A50285BI-if00-port0", true},
-        {"by-path name", "/dev/serial/by-path/pci-0000:00:14.0-usb-0:1:1.0-port0", true},
-        {"relative", "ttyS0", false},
-        {"dot relative", "./ttyS0", false},
-        {"climbing out", "/dev/../etc/passwd", false},
-        {"a pipe to a command", "|lpr", false},
-        {"command substitution", "/dev/$(reboot)", false},
-        {"blank inside", "/dev/tty S0", false},
-        {"a second line", "/dev/ttyS0\n/bin/sh", false},
-        {"only the root", "/", false},
-        {"Windows name", "COM1", false},
+        {"by-id name", "/dev/serial/by-id/usb-FTDI_FT232R_A50285BI-if00-port0", ""},
+        {"by-path name", "/dev/serial/by-path/pci-0000:00:14.0-usb-0:1:1.0-port0", ""},
+        // A clone under the desktop folder, as the tests' pty links are.
+        {"Korean folders with blanks", "/tmp/바탕화면/우리가게 포스 프로그램/build/test-tmp/pty-a1B2c3/a", ""},
+        {"blank inside", "/dev/tty S0", ""},
+        {"brackets and quotes", "/home/점주/포스 (본점) [2]/'a'", ""},
+        // The path only ever reaches open(2).
+        {"shell characters", "/dev/$(reboot);|&", ""},
+        {"outside the basic plane", "/tmp/가게\U0001F600/a", ""},
+        {"doubled slash", "/dev//ttyS0", ""},
+        {"dots inside names", "/dev/tty.usbserial-1/...", ""},
+        {"relative", "ttyS0", notAbsolute},
+        {"dot relative", "./ttyS0", notAbsolute},
+        {"a pipe to a command", "|lpr", notAbsolute},
+        {"Windows name", "COM1", notAbsolute},
+        {"climbing out", "/dev/../etc/passwd", dotPart},
+        {"a dot part", "/dev/./ttyS0", dotPart},
+        {"a second line", "/dev/ttyS0\n/bin/sh", hidden},
+        {"a tab", "/dev/tty\tS0", hidden},
+        {"a Unicode line separator", QString("/dev/ttyS0") + QChar(0x2028) + "/x", hidden},
+        {"a right-to-left override", QString("/dev/") + QChar(0x202E) + "0Systt", hidden},
+        {"only the root", "/", folder},
+        {"a folder", "/dev/", folder},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(ports::isAcceptableDevicePath(c.value), c.accepted);
+        EXPECT_EQ(ports::devicePathProblem(c.value), c.problem);
+        EXPECT_EQ(ports::isAcceptableDevicePath(c.value), c.problem.isEmpty());
         map("COM7", c.value);
         QString error;
         const QString device = ports::devicePath("COM7", &error);
-        EXPECT_EQ(device, c.accepted ? c.value : QString());
-        EXPECT_EQ(error.isEmpty(), c.accepted);
-        if (!c.accepted) {
-            EXPECT_TRUE(error.contains("COM7")) << error.toStdString();
+        EXPECT_EQ(device, c.problem.isEmpty() ? c.value : QString());
+        if (c.problem.isEmpty()) {
+            EXPECT_TRUE(error.isEmpty()) << error.toStdString();
+            continue;
         }
+        // What a box shows: the port, the value, why, and where to mend it;
+        // a line break in the value stays out of the box's lines.
+        const QStringList lines = error.split('\n');
+        ASSERT_EQ(lines.size(), 3) << error.toStdString();
+        EXPECT_TRUE(lines[0].startsWith("포트 COM7의 장치 경로가 올바르지 않습니다: ")) << error.toStdString();
+        EXPECT_EQ(lines[1], c.problem);
+        EXPECT_EQ(lines[2], "설정: " + settings::filePath(ports::kSettingsApp) + " [Ports] COM7");
     }
 }
 
+TEST_F(PortMapTest, ARefusedValueIsShownAsItIsExceptForWhatIsNotPrintable)
+{
+    map("COM2", "dev/%1 우리가게");
+    QString error;
+    ports::devicePath("COM2", &error);
+    EXPECT_TRUE(error.startsWith("포트 COM2의 장치 경로가 올바르지 않습니다: dev/%1 우리가게\n")) << error.toStdString();
+    map("COM2", "/dev/tty\tS0");
+    ports::devicePath("COM2", &error);
+    EXPECT_TRUE(error.startsWith("포트 COM2의 장치 경로가 올바르지 않습니다: /dev/tty\\u0009S0\n"))
+        << error.toStdString();
+}
+
 // The map is what the receipt printer and the caller-ID units open: a pty
-// pair shows a mapped port carries bytes both ways.
+// pair shows a mapped port carries bytes both ways, also from a folder
+// with Korean names and blanks (a clone on the desktop).
 TEST_F(PortMapTest, AMappedPortOpensAndCarriesBytes)
 {
-    PtyPair pair;
+    QTemporaryDir scratch;
+    const QString koreanFolder = scratch.filePath("바탕화면/우리가게 포스 프로그램");
+    ASSERT_TRUE(QDir().mkpath(koreanFolder));
+    struct Case {
+        const char *name;
+        QString folder; // empty: the test folder
+    } const cases[] = {
+        {"the test folder", {}},
+        {"Korean folders with blanks", koreanFolder},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        carriesBytes(c.folder);
+    }
+}
+
+void PortMapTest::carriesBytes(const QString &folder)
+{
+    PtyPair pair(folder);
     ASSERT_TRUE(pair.isReady()) << pair.error().toStdString();
     map("COM2", pair.first());
 
+    QString error;
+    const QString mapped = ports::devicePath("COM2", &error);
+    ASSERT_EQ(mapped, pair.first()) << error.toStdString();
     QSerialPort program;
-    program.setPortName(ports::devicePath("COM2"));
+    program.setPortName(mapped);
     program.setBaudRate(9600);
     ASSERT_TRUE(program.open(QIODevice::ReadWrite)) << program.errorString().toStdString();
     QSerialPort device;

@@ -140,6 +140,25 @@ TEST_F(PaymentWindow, OnlyTheOrderScreenIsCalledBack)
     }
 }
 
+// The printer's port set to a path the map refuses: the one box after the
+// payment says which setting to mend and why.
+TEST_F(PaymentWindow, APrinterPortTheMapRefusesIsSaidInTheOneBox)
+{
+    mapPrinter(QStringLiteral("dev/ttyUSB0"));
+    QString refused;
+    ASSERT_TRUE(platform::ports::devicePath(QStringLiteral("COM1"), &refused).isEmpty());
+
+    fSReceipt w;
+    PaymentCaller caller(QStringLiteral("fSSale"), &w);
+    w.SetFormMode(2, false, &caller, sale);
+    w.AutoSave();
+    EXPECT_TRUE(w.isUnloaded());
+    EXPECT_EQ(saleRow(), (QList<QByteArray>{"12000", "0", "480", "720"})) << "saved though not printed";
+    EXPECT_EQ(boxes->texts(), QStringList{refused + "\n\n" + kReceiptNotPrintedNote});
+    EXPECT_TRUE(refused.contains(QStringLiteral("포트 COM1의 장치 경로가 올바르지 않습니다: dev/ttyUSB0")))
+        << refused.toStdString();
+}
+
 TEST_F(PaymentWindow, AnOrderThatCannotBeFoundIsNotSaved)
 {
     fSReceipt w;

@@ -208,6 +208,39 @@ TEST_F(SerialPrinterTest, FailedOpenKeepsThePortSoLaterOutputFails)
     EXPECT_EQ(boxes->shown.size(), 1);
 }
 
+// A port whose setting the map refuses is a mistake in the site's settings,
+// not a printer that failed: the box says what to mend.
+TEST_F(SerialPrinterTest, APortTheMapRefusesGivesTheMapsReasonInsteadOfTheFailure)
+{
+    mapPort(QStringLiteral("COM1"), QStringLiteral("ttyUSB0"));
+    mapPort(QStringLiteral("LPT1"), QStringLiteral("/dev/usb/../lp0"));
+    QString com1Refused;
+    QString lpt1Refused;
+    ASSERT_TRUE(platform::ports::devicePath(QStringLiteral("COM1"), &com1Refused).isEmpty());
+    ASSERT_TRUE(platform::ports::devicePath(QStringLiteral("LPT1"), &lpt1Refused).isEmpty());
+    EXPECT_TRUE(com1Refused.contains(QStringLiteral("[Ports] COM1"))) << com1Refused.toStdString();
+
+    EXPECT_FALSE(printer.open(&port, 3, QStringLiteral("9600"), 1));
+    EXPECT_FALSE(port.isOpen());
+    EXPECT_EQ(boxes->texts(), QStringList{com1Refused});
+    EXPECT_THROW(printer.line(QStringLiteral("ABC")), PrinterError);
+
+    QString why;
+    EXPECT_FALSE(printer.open(&port, 3, QStringLiteral("9600"), 1, &why));
+    EXPECT_EQ(why, com1Refused);
+    EXPECT_EQ(boxes->shown.size(), 1);
+
+    ASSERT_TRUE(PrnOpenPort(nullptr, 3, QStringLiteral("9600"), 1));
+    try {
+        PrnLine(QStringLiteral("ABC"));
+        ADD_FAILURE() << "a line to a parallel port the map refuses must fail";
+    } catch (const PrinterError &e) {
+        EXPECT_EQ(e.number(), PrinterError::PathAccess);
+        EXPECT_EQ(e.description(), lpt1Refused);
+    }
+    EXPECT_EQ(boxes->shown.size(), 1);
+}
+
 TEST_F(SerialPrinterTest, Type1CutsAndClosesButPrintsNoLine)
 {
     ReceiptPrinterPeer peer(pair);

@@ -7,7 +7,8 @@ namespace {
 constexpr int kStartLimitMs = 20000;
 }
 
-PtyPair::PtyPair()
+PtyPair::PtyPair(const QString &parent)
+    : m_dir(parent.isEmpty() ? QTemporaryDir() : QTemporaryDir(parent + QStringLiteral("/pty-XXXXXX")))
 {
     if (!m_dir.isValid()) {
         m_error = QStringLiteral("no temporary folder");

@@ -14,7 +14,9 @@
 //     QSerialPort port; port.setPortName(pair.first()); ...
 class PtyPair {
 public:
-    PtyPair();
+    // The links go in a new folder inside parent, or in the temporary
+    // folder when none is given.
+    explicit PtyPair(const QString &parent = QString());
     ~PtyPair();
     PtyPair(const PtyPair &) = delete;
     PtyPair &operator=(const PtyPair &) = delete;
