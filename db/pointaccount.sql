@@ -27,7 +27,7 @@
 -- session, and the row is written only when the nine triggers are this
 -- run's. A client that reconnects half-way has lost the run's mark in the
 -- new session, so that run does not complete. The row vouches only for the
--- account table the run filled, which its last step marks (see there). A
+-- account table the run filled, which the run marks (see its fill). A
 -- session that goes on after a stop part way keeps what the file had set
 -- (read-only, the // delimiter, the locks): the README says how to end it.
 --
@@ -42,7 +42,7 @@
 -- the completion row away, and a completion row written by anything but
 -- this file (one restored from a dump) says 0, not complete: the programs
 -- then sum the rows until the file runs again. Emptying the table, by
--- DELETE or TRUNCATE, takes the table's mark (see the end) with the rows.
+-- DELETE or TRUNCATE, takes the table's mark (see the fill) with the rows.
 --
 -- A row whose points make NULL (a chain's own columns may allow
 -- NULL) counts 0, as a sum of the rows drops it; a row without a store
@@ -149,6 +149,7 @@ DELIMITER //
 BEGIN NOT ATOMIC
   DECLARE locked BOOLEAN DEFAULT ROW_COUNT() >= 0;
   DECLARE run DATETIME(6) DEFAULT @pointaccount_run;
+  DECLARE made BIGINT;
   DECLARE EXIT HANDLER FOR SQLEXCEPTION
   BEGIN
     SET SESSION tx_read_only = 1;
@@ -160,6 +161,9 @@ BEGIN NOT ATOMIC
   ELSE
     -- Not complete from here on, wherever the load stops.
     DELETE FROM office_point_account_state;
+    -- Its fill is no restore (and under these locks the trigger's write
+    -- would be refused: error 1442).
+    DROP TRIGGER IF EXISTS office_point_account_guard_insert;
 
     -- The totals from the rows as they are now.
     DELETE FROM office_point_account;
@@ -172,6 +176,17 @@ BEGIN NOT ATOMIC
                              - CAST(vpoint AS DECIMAL(38,10))) FROM t_sale
          WHERE c_office IS NOT NULL GROUP BY c_office
       ) AS moves GROUP BY c_office;
+    -- The table's mark: the row of store -2147483648 (a code no store has)
+    -- holds the second the server made the table. The programs count on
+    -- the accounts only while the mark is the table's own, so a table made
+    -- again (restored from a backup, or rebuilt by an ALTER or OPTIMIZE) is
+    -- not counted on before the file runs again.
+    SET made = (SELECT UNIX_TIMESTAMP(CREATE_TIME) FROM information_schema.TABLES
+                 WHERE TABLE_SCHEMA = DATABASE() AND TABLE_NAME = 'office_point_account');
+    IF made IS NOT NULL THEN
+      INSERT INTO office_point_account (c_office, points) VALUES (-2147483648, made)
+        ON DUPLICATE KEY UPDATE points = made;
+    END IF;
 
     -- The triggers write the accounts with this account's rights: tried
     -- here, before any of them is in place, so a missing one stops the load
@@ -185,7 +200,6 @@ BEGIN NOT ATOMIC
     DROP TRIGGER IF EXISTS t_point_point_account_insert;
     DROP TRIGGER IF EXISTS t_point_point_account_update;
     DROP TRIGGER IF EXISTS t_point_point_account_delete;
-    DROP TRIGGER IF EXISTS office_point_account_guard_insert;
     DROP TRIGGER IF EXISTS office_point_account_state_guard_insert;
     DROP TRIGGER IF EXISTS office_point_account_state_guard_update;
     SET @pointaccount_run = run;
@@ -356,13 +370,9 @@ END//
 -- Complete: the programs count on the kept accounts from here on. Only
 -- after this run's steps all went through and each of the nine triggers
 -- was made by it, on its table, event and timing; otherwise the rows stay
--- summed. The completion row says 2 (an earlier version of this file,
--- whose tables let other writes pass, wrote 1).
--- The account table gets its mark first: the row of store -2147483648 (a
--- code no store has) holds the second the server made the table. The
--- programs count on the accounts only while the mark is the table's own,
--- so a table made again (restored from a backup, or rebuilt by an ALTER
--- or OPTIMIZE) is not counted on before the file runs again.
+-- summed, and so they do while the account table's mark is not its own.
+-- The completion row says 2 (an earlier version of this file, whose tables
+-- let other writes pass, wrote 1).
 BEGIN NOT ATOMIC
   DECLARE made BIGINT DEFAULT (SELECT UNIX_TIMESTAMP(CREATE_TIME) FROM information_schema.TABLES
                                 WHERE TABLE_SCHEMA = DATABASE() AND TABLE_NAME = 'office_point_account');
@@ -371,7 +381,8 @@ BEGIN NOT ATOMIC
     SET @pointaccount_load = NULL;
     RESIGNAL;
   END;
-  IF @pointaccount_run IS NOT NULL AND made IS NOT NULL
+  IF @pointaccount_run IS NOT NULL
+     AND (SELECT points FROM office_point_account WHERE c_office = -2147483648) = made
      AND (SELECT COUNT(*) FROM information_schema.TRIGGERS t
            WHERE t.TRIGGER_SCHEMA = DATABASE() AND t.CREATED >= @pointaccount_run
              AND (t.TRIGGER_NAME, t.EVENT_OBJECT_TABLE, t.EVENT_MANIPULATION, t.ACTION_TIMING) IN (
@@ -385,8 +396,6 @@ BEGIN NOT ATOMIC
                    ('office_point_account_state_guard_insert', 'office_point_account_state', 'INSERT', 'BEFORE'),
                    ('office_point_account_state_guard_update', 'office_point_account_state', 'UPDATE', 'BEFORE')))
          = 9 THEN
-    INSERT INTO office_point_account (c_office, points) VALUES (-2147483648, made)
-      ON DUPLICATE KEY UPDATE points = made;
     SET @pointaccount_load = 1;
     INSERT INTO office_point_account_state (complete) VALUES (2);
     SET @pointaccount_load = NULL;
