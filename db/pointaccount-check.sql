@@ -1,7 +1,9 @@
 -- Whether the stores' kept point accounts (db/pointaccount.sql) still hold
 -- their rows' sums. Prints nothing on a sound database; otherwise what is
--- wrong: a load that did not complete or a trigger gone (the programs then
--- sum the rows, or the accounts drift), and each store whose kept account
+-- wrong: a load that did not complete, rows put into the account table or
+-- a completion row written other than by the load (a restore of the rows
+-- alone), a trigger gone (the programs then sum the rows, or the accounts
+-- drift), and each store whose kept account
 -- differs from the sum of its rows (writes that pass the triggers:
 -- TRUNCATE, a table restored from a dump, a foreign key's cascade, a trigger
 -- dropped for a while). Running db/pointaccount.sql again puts them right.
@@ -28,9 +30,20 @@ BEGIN NOT ATOMIC
     SELECT CONCAT(IF(account, 'office_point_account_state', 'office_point_account'),
                   ' is missing (the programs sum the rows until db/pointaccount.sql runs again)') AS problem;
   ELSE
-    SELECT 'the last run of db/pointaccount.sql did not complete, or office_point_account went missing since '
-           '(the programs sum the rows until it runs again)' AS problem
-      FROM DUAL WHERE NOT EXISTS (SELECT 1 FROM office_point_account_state);
+    -- The completion row as the load writes it says 2.
+    SELECT CASE
+             WHEN NOT EXISTS (SELECT 1 FROM office_point_account_state) THEN
+               'the last run of db/pointaccount.sql did not complete, or office_point_account went missing since '
+               'or had rows put in other than by the triggers (restored from a dump): the programs sum the rows '
+               'until it runs again'
+             WHEN EXISTS (SELECT 1 FROM office_point_account_state WHERE complete = 1) THEN
+               'office_point_account_state was written by an earlier version of db/pointaccount.sql, which let '
+               'restored rows pass: the programs sum the rows until the file runs again'
+             ELSE
+               'office_point_account_state holds a row db/pointaccount.sql did not write (restored from a dump, or '
+               'written by hand): the programs sum the rows until the file runs again'
+           END AS problem
+      FROM DUAL WHERE NOT EXISTS (SELECT 1 FROM office_point_account_state WHERE complete = 2);
 
     -- The account table's mark (the row of store -2147483648), written by
     -- the load's last step, is the second the server made the table.
@@ -49,7 +62,10 @@ BEGIN NOT ATOMIC
     SELECT CONCAT('trigger ', need.name, ' is missing') AS problem
       FROM (SELECT 't_sale_point_account_insert' AS name UNION ALL SELECT 't_sale_point_account_update'
             UNION ALL SELECT 't_sale_point_account_delete' UNION ALL SELECT 't_point_point_account_insert'
-            UNION ALL SELECT 't_point_point_account_update' UNION ALL SELECT 't_point_point_account_delete') AS need
+            UNION ALL SELECT 't_point_point_account_update' UNION ALL SELECT 't_point_point_account_delete'
+            UNION ALL SELECT 'office_point_account_guard_insert'
+            UNION ALL SELECT 'office_point_account_state_guard_insert'
+            UNION ALL SELECT 'office_point_account_state_guard_update') AS need
      WHERE NOT EXISTS (SELECT 1 FROM information_schema.TRIGGERS t
                         WHERE t.TRIGGER_SCHEMA = DATABASE() AND t.TRIGGER_NAME = need.name);
 

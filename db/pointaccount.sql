@@ -24,10 +24,10 @@
 -- errors (mariadb --force, source in an interactive session) changes
 -- nothing more: the session stays read-only until the check passes, each
 -- later step runs only while every step before it went through in this
--- session, and the row is written only when the six triggers are this
+-- session, and the row is written only when the nine triggers are this
 -- run's. A client that reconnects half-way has lost the run's mark in the
 -- new session, so that run does not complete. The row vouches only for the
--- account table the run filled, which its last step marks (see there). A
+-- account table the run filled, which the run marks (see its fill). A
 -- session that goes on after a stop part way keeps what the file had set
 -- (read-only, the // delimiter, the locks): the README says how to end it.
 --
@@ -35,7 +35,16 @@
 -- points in, and the totals add them exactly: the kept total and a sum of
 -- the rows taken the same way are one and the same number, so a decision
 -- on it never depends on which of them was read or in what order the rows
--- were added. A row whose points make NULL (a chain's own columns may allow
+-- were added.
+--
+-- Only the triggers on t_sale and t_point move the accounts. A row put
+-- into the account table otherwise (its rows restored from a dump) takes
+-- the completion row away, and a completion row written by anything but
+-- this file (one restored from a dump) says 0, not complete: the programs
+-- then sum the rows until the file runs again. Emptying the table, by
+-- DELETE or TRUNCATE, takes the table's mark (see the fill) with the rows.
+--
+-- A row whose points make NULL (a chain's own columns may allow
 -- NULL) counts 0, as a sum of the rows drops it; a row without a store
 -- (c_office NULL) is in no store's account. A move of zero touches no row,
 -- so writes that leave the points alone (a new order, its address) never
@@ -45,8 +54,9 @@
 -- store code first.
 
 -- This run's mark: NULL, and the session read-only, until the rights
--- check passes. A second run in one session starts without the first's.
-SET @pointaccount_run = NULL, SESSION tx_read_only = 1;
+-- check passes. A second run in one session starts without the first's,
+-- and without the leave to write the completion row (see the end).
+SET @pointaccount_run = NULL, @pointaccount_load = NULL, SESSION tx_read_only = 1;
 
 DELIMITER //
 
@@ -70,18 +80,21 @@ BEGIN NOT ATOMIC
   SELECT CONCAT('the ', need.privilege, ' right', IF(need.tbl IS NULL, '', CONCAT(' on ', need.tbl))) INTO missing
     FROM (SELECT 1 AS n, 'TRIGGER' AS privilege, 't_sale' AS tbl
           UNION ALL SELECT 2, 'TRIGGER', 't_point'
-          UNION ALL SELECT 3, 'LOCK TABLES', NULL
-          UNION ALL SELECT 4, 'CREATE', 'office_point_account'
-          UNION ALL SELECT 5, 'CREATE', 'office_point_account_state'
-          UNION ALL SELECT 6, 'SELECT', 't_sale'
-          UNION ALL SELECT 7, 'SELECT', 't_point'
-          UNION ALL SELECT 8, 'SELECT', 'office_point_account'
-          UNION ALL SELECT 9, 'INSERT', 'office_point_account'
-          UNION ALL SELECT 10, 'UPDATE', 'office_point_account'
-          UNION ALL SELECT 11, 'DELETE', 'office_point_account'
-          UNION ALL SELECT 12, 'SELECT', 'office_point_account_state'
-          UNION ALL SELECT 13, 'INSERT', 'office_point_account_state'
-          UNION ALL SELECT 14, 'DELETE', 'office_point_account_state') AS need
+          UNION ALL SELECT 3, 'TRIGGER', 'office_point_account'
+          UNION ALL SELECT 4, 'TRIGGER', 'office_point_account_state'
+          UNION ALL SELECT 5, 'LOCK TABLES', NULL
+          UNION ALL SELECT 6, 'CREATE', 'office_point_account'
+          UNION ALL SELECT 7, 'CREATE', 'office_point_account_state'
+          UNION ALL SELECT 8, 'SELECT', 't_sale'
+          UNION ALL SELECT 9, 'SELECT', 't_point'
+          UNION ALL SELECT 10, 'SELECT', 'office_point_account'
+          UNION ALL SELECT 11, 'INSERT', 'office_point_account'
+          UNION ALL SELECT 12, 'UPDATE', 'office_point_account'
+          UNION ALL SELECT 13, 'DELETE', 'office_point_account'
+          UNION ALL SELECT 14, 'SELECT', 'office_point_account_state'
+          UNION ALL SELECT 15, 'INSERT', 'office_point_account_state'
+          UNION ALL SELECT 16, 'UPDATE', 'office_point_account_state'
+          UNION ALL SELECT 17, 'DELETE', 'office_point_account_state') AS need
    WHERE NOT EXISTS (SELECT 1 FROM information_schema.USER_PRIVILEGES u
                       WHERE u.GRANTEE = me AND u.PRIVILEGE_TYPE = need.privilege)
      AND NOT EXISTS (SELECT 1 FROM information_schema.SCHEMA_PRIVILEGES s
@@ -136,6 +149,7 @@ DELIMITER //
 BEGIN NOT ATOMIC
   DECLARE locked BOOLEAN DEFAULT ROW_COUNT() >= 0;
   DECLARE run DATETIME(6) DEFAULT @pointaccount_run;
+  DECLARE made BIGINT;
   DECLARE EXIT HANDLER FOR SQLEXCEPTION
   BEGIN
     SET SESSION tx_read_only = 1;
@@ -147,6 +161,9 @@ BEGIN NOT ATOMIC
   ELSE
     -- Not complete from here on, wherever the load stops.
     DELETE FROM office_point_account_state;
+    -- Its fill is no restore (and under these locks the trigger's write
+    -- would be refused: error 1442).
+    DROP TRIGGER IF EXISTS office_point_account_guard_insert;
 
     -- The totals from the rows as they are now.
     DELETE FROM office_point_account;
@@ -159,11 +176,23 @@ BEGIN NOT ATOMIC
                              - CAST(vpoint AS DECIMAL(38,10))) FROM t_sale
          WHERE c_office IS NOT NULL GROUP BY c_office
       ) AS moves GROUP BY c_office;
+    -- The table's mark: the row of store -2147483648 (a code no store has)
+    -- holds the second the server made the table. The programs count on
+    -- the accounts only while the mark is the table's own, so a table made
+    -- again (restored from a backup, or rebuilt by an ALTER or OPTIMIZE) is
+    -- not counted on before the file runs again.
+    SET made = (SELECT UNIX_TIMESTAMP(CREATE_TIME) FROM information_schema.TABLES
+                 WHERE TABLE_SCHEMA = DATABASE() AND TABLE_NAME = 'office_point_account');
+    IF made IS NOT NULL THEN
+      INSERT INTO office_point_account (c_office, points) VALUES (-2147483648, made)
+        ON DUPLICATE KEY UPDATE points = made;
+    END IF;
 
     -- The triggers write the accounts with this account's rights: tried
     -- here, before any of them is in place, so a missing one stops the load
     -- with the tills' writes untouched.
     UPDATE office_point_account SET points = points + 0 WHERE c_office IS NULL;
+    UPDATE office_point_account_state SET complete = 0 WHERE complete IS NULL;
 
     DROP TRIGGER IF EXISTS t_sale_point_account_insert;
     DROP TRIGGER IF EXISTS t_sale_point_account_update;
@@ -171,6 +200,8 @@ BEGIN NOT ATOMIC
     DROP TRIGGER IF EXISTS t_point_point_account_insert;
     DROP TRIGGER IF EXISTS t_point_point_account_update;
     DROP TRIGGER IF EXISTS t_point_point_account_delete;
+    DROP TRIGGER IF EXISTS office_point_account_state_guard_insert;
+    DROP TRIGGER IF EXISTS office_point_account_state_guard_update;
     SET @pointaccount_run = run;
   END IF;
 END//
@@ -180,7 +211,9 @@ END//
 -- such table), and take the completion row away when only the account
 -- table went, as far as their rights still allow (1142: refused): a table
 -- put back later (restored from a backup) is not counted on. The file,
--- run again, refills the totals.
+-- run again, refills the totals. Each trigger marks its writes of the
+-- accounts with the start of the statement that fired it, which no later
+-- statement shares, even after a write cut off by a lock or an error.
 
 CREATE TRIGGER t_sale_point_account_insert AFTER INSERT ON t_sale FOR EACH ROW
 BEGIN
@@ -192,6 +225,7 @@ BEGIN
     DELETE FROM office_point_account_state;
   END;
   IF d <> 0 AND NEW.c_office IS NOT NULL THEN
+    SET @pointaccount_move = NOW(6);
     INSERT INTO office_point_account (c_office, points) VALUES (NEW.c_office, d)
       ON DUPLICATE KEY UPDATE points = points + d;
   END IF;
@@ -217,6 +251,7 @@ BEGIN
   ELSE
     SET first_office = NEW.c_office, first_move = now_, second_office = OLD.c_office, second_move = -was;
   END IF;
+  SET @pointaccount_move = NOW(6);
   IF first_move <> 0 AND first_office IS NOT NULL THEN
     INSERT INTO office_point_account (c_office, points) VALUES (first_office, first_move)
       ON DUPLICATE KEY UPDATE points = points + first_move;
@@ -237,6 +272,7 @@ BEGIN
     DELETE FROM office_point_account_state;
   END;
   IF d <> 0 AND OLD.c_office IS NOT NULL THEN
+    SET @pointaccount_move = NOW(6);
     INSERT INTO office_point_account (c_office, points) VALUES (OLD.c_office, d)
       ON DUPLICATE KEY UPDATE points = points + d;
   END IF;
@@ -251,6 +287,7 @@ BEGIN
     DELETE FROM office_point_account_state;
   END;
   IF d <> 0 AND NEW.c_office IS NOT NULL THEN
+    SET @pointaccount_move = NOW(6);
     INSERT INTO office_point_account (c_office, points) VALUES (NEW.c_office, d)
       ON DUPLICATE KEY UPDATE points = points + d;
   END IF;
@@ -274,6 +311,7 @@ BEGIN
   ELSE
     SET first_office = NEW.c_office, first_move = now_, second_office = OLD.c_office, second_move = -was;
   END IF;
+  SET @pointaccount_move = NOW(6);
   IF first_move <> 0 AND first_office IS NOT NULL THEN
     INSERT INTO office_point_account (c_office, points) VALUES (first_office, first_move)
       ON DUPLICATE KEY UPDATE points = points + first_move;
@@ -293,36 +331,74 @@ BEGIN
     DELETE FROM office_point_account_state;
   END;
   IF d <> 0 AND OLD.c_office IS NOT NULL THEN
+    SET @pointaccount_move = NOW(6);
     INSERT INTO office_point_account (c_office, points) VALUES (OLD.c_office, d)
       ON DUPLICATE KEY UPDATE points = points + d;
   END IF;
 END//
 
+-- A row put into the account table by anything but the triggers above (a
+-- restore of its rows, whatever emptied it before) takes the completion row
+-- away; a completion table gone is met quietly (the programs sum the rows),
+-- and a refusal fails the write. Only inserts: a second trigger on this
+-- table that writes the completion table makes the server refuse, now and
+-- then, an insert under LOCK TABLES (error 1442), which is how a dump's
+-- restore inserts.
+CREATE TRIGGER office_point_account_guard_insert BEFORE INSERT ON office_point_account FOR EACH ROW
+BEGIN
+  DECLARE CONTINUE HANDLER FOR 1146 BEGIN END;
+  IF NOT (@pointaccount_move <=> NOW(6)) THEN
+    DELETE FROM office_point_account_state;
+  END IF;
+END//
+
+-- A completion row written by anything but this file's last step says 0.
+CREATE TRIGGER office_point_account_state_guard_insert BEFORE INSERT ON office_point_account_state FOR EACH ROW
+BEGIN
+  IF NOT (@pointaccount_load <=> 1) THEN
+    SET NEW.complete = 0;
+  END IF;
+END//
+
+CREATE TRIGGER office_point_account_state_guard_update BEFORE UPDATE ON office_point_account_state FOR EACH ROW
+BEGIN
+  IF NOT (@pointaccount_load <=> 1) THEN
+    SET NEW.complete = 0;
+  END IF;
+END//
+
 -- Complete: the programs count on the kept accounts from here on. Only
--- after this run's steps all went through and each of the six triggers
--- was made by it, on its table and event; otherwise the rows stay summed.
--- The account table gets its mark first: the row of store -2147483648 (a
--- code no store has) holds the second the server made the table. The
--- programs count on the accounts only while the mark is the table's own,
--- so a table made again (restored from a backup, or rebuilt by an ALTER
--- or OPTIMIZE) is not counted on before the file runs again.
+-- after this run's steps all went through and each of the nine triggers
+-- was made by it, on its table, event and timing; otherwise the rows stay
+-- summed, and so they do while the account table's mark is not its own.
+-- The completion row says 2 (an earlier version of this file, whose tables
+-- let other writes pass, wrote 1).
 BEGIN NOT ATOMIC
   DECLARE made BIGINT DEFAULT (SELECT UNIX_TIMESTAMP(CREATE_TIME) FROM information_schema.TABLES
                                 WHERE TABLE_SCHEMA = DATABASE() AND TABLE_NAME = 'office_point_account');
-  IF @pointaccount_run IS NOT NULL AND made IS NOT NULL
+  DECLARE EXIT HANDLER FOR SQLEXCEPTION
+  BEGIN
+    SET @pointaccount_load = NULL;
+    RESIGNAL;
+  END;
+  IF @pointaccount_run IS NOT NULL
+     AND (SELECT points FROM office_point_account WHERE c_office = -2147483648) = made
      AND (SELECT COUNT(*) FROM information_schema.TRIGGERS t
-           WHERE t.TRIGGER_SCHEMA = DATABASE() AND t.ACTION_TIMING = 'AFTER'
-             AND t.CREATED >= @pointaccount_run
-             AND (t.TRIGGER_NAME, t.EVENT_OBJECT_TABLE, t.EVENT_MANIPULATION) IN (
-                   ('t_sale_point_account_insert', 't_sale', 'INSERT'),
-                   ('t_sale_point_account_update', 't_sale', 'UPDATE'),
-                   ('t_sale_point_account_delete', 't_sale', 'DELETE'),
-                   ('t_point_point_account_insert', 't_point', 'INSERT'),
-                   ('t_point_point_account_update', 't_point', 'UPDATE'),
-                   ('t_point_point_account_delete', 't_point', 'DELETE'))) = 6 THEN
-    INSERT INTO office_point_account (c_office, points) VALUES (-2147483648, made)
-      ON DUPLICATE KEY UPDATE points = made;
-    INSERT INTO office_point_account_state (complete) VALUES (1);
+           WHERE t.TRIGGER_SCHEMA = DATABASE() AND t.CREATED >= @pointaccount_run
+             AND (t.TRIGGER_NAME, t.EVENT_OBJECT_TABLE, t.EVENT_MANIPULATION, t.ACTION_TIMING) IN (
+                   ('t_sale_point_account_insert', 't_sale', 'INSERT', 'AFTER'),
+                   ('t_sale_point_account_update', 't_sale', 'UPDATE', 'AFTER'),
+                   ('t_sale_point_account_delete', 't_sale', 'DELETE', 'AFTER'),
+                   ('t_point_point_account_insert', 't_point', 'INSERT', 'AFTER'),
+                   ('t_point_point_account_update', 't_point', 'UPDATE', 'AFTER'),
+                   ('t_point_point_account_delete', 't_point', 'DELETE', 'AFTER'),
+                   ('office_point_account_guard_insert', 'office_point_account', 'INSERT', 'BEFORE'),
+                   ('office_point_account_state_guard_insert', 'office_point_account_state', 'INSERT', 'BEFORE'),
+                   ('office_point_account_state_guard_update', 'office_point_account_state', 'UPDATE', 'BEFORE')))
+         = 9 THEN
+    SET @pointaccount_load = 1;
+    INSERT INTO office_point_account_state (complete) VALUES (2);
+    SET @pointaccount_load = NULL;
   ELSE
     SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT =
       'pointaccount.sql: the load did not complete (see the first error above); the programs go on summing the rows';
@@ -332,4 +408,4 @@ END//
 DELIMITER ;
 
 UNLOCK TABLES;
-SET @pointaccount_run = NULL, SESSION tx_read_only = 0;
+SET @pointaccount_run = NULL, @pointaccount_load = NULL, SESSION tx_read_only = 0;

@@ -204,9 +204,13 @@ double GetStorePointAccount(int iOfficeCode)
         // rows are summed while a load is not complete, and while the
         // account table is not the one the load filled (its mark, the
         // row of store -2147483648, holds the second the server made the
-        // table): one restored from a backup holds stale totals.
+        // table): one restored from a backup holds stale totals. The
+        // marker says 2 only as the load wrote it: rows restored into
+        // the table since take it away, a marker restored from a dump
+        // says 0, and an earlier version of the load, which let restored
+        // rows pass, wrote 1.
         const std::optional<QString> kept = GetSQLValueUnlessRefused(
-            QStringLiteral("SELECT IF(EXISTS(SELECT 1 FROM office_point_account_state) AND "
+            QStringLiteral("SELECT IF(EXISTS(SELECT 1 FROM office_point_account_state WHERE complete = 2) AND "
                            "(SELECT points FROM office_point_account WHERE c_office = -2147483648) = "
                            "(SELECT UNIX_TIMESTAMP(CREATE_TIME) FROM information_schema.TABLES WHERE "
                            "TABLE_SCHEMA = DATABASE() AND TABLE_NAME = 'office_point_account'), "

@@ -54,7 +54,8 @@ QString FormatSerialNo(const QString &sCode);
 // point taken as a decimal of ten places and added exactly. Read from the
 // total the server keeps (office_point_account, one row whatever the
 // store's sales) while its load is complete and the table is the one the
-// load filled, else summed from the rows: the same number either way.
+// load filled, with no rows put in since but the triggers', else summed
+// from the rows: the same number either way.
 // Tables dropped under a running program are met quietly (no box; a scope
 // goes on) and the rows summed, also once a table is put back, until the
 // load runs again.

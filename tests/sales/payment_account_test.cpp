@@ -425,8 +425,9 @@ TEST_F(StoreAccountKept, PointsAndStoresThatBecomeNullMoveTheAccountAsTheSum)
 // The README's check (db/pointaccount-check.sql, run with the mariadb
 // client) lists what the writes that pass the triggers left wrong, says in
 // a line when there are no kept accounts to check, names the account
-// tables' part that is missing or was made again, and prints nothing once
-// the file has run again.
+// tables' part that is missing or was made again, rows put into the account
+// table and a completion row that the file did not write, and prints
+// nothing once the file has run again.
 TEST_F(StoreAccountKept, TheCheckListsWhatPassedTheTriggersAndTheFileRightsIt)
 {
     addPurchase(store, 1000);
@@ -477,6 +478,24 @@ TEST_F(StoreAccountKept, TheCheckListsWhatPassedTheTriggersAndTheFileRightsIt)
          {n(stores[2]) + "\t-525.0000000000\t70.0000000000"}},
         {"a load cut off", {"DELETE FROM office_point_account_state"},
          {"the last run of db/pointaccount.sql did not complete"}},
+        {"a row put into the account table by hand",
+         {"INSERT INTO office_point_account (c_office, points) VALUES (999, 5)"},
+         {"the last run of db/pointaccount.sql did not complete, or office_point_account went missing since or had "
+          "rows put in other than by the triggers (restored from a dump): the programs sum the rows until it runs "
+          "again",
+          "999\t5.0000000000\t0.0000000000"}},
+        {"a completion row read back in from a dump",
+         {"DELETE FROM office_point_account_state", "INSERT INTO office_point_account_state (complete) VALUES (2)"},
+         {"office_point_account_state holds a row db/pointaccount.sql did not write (restored from a dump, or "
+          "written by hand): the programs sum the rows until the file runs again"}},
+        {"loaded by an earlier version of the file",
+         {"DROP TRIGGER office_point_account_guard_insert", "DROP TRIGGER office_point_account_state_guard_insert",
+          "DROP TRIGGER office_point_account_state_guard_update", "UPDATE office_point_account_state SET complete = 1"},
+         {"office_point_account_state was written by an earlier version of db/pointaccount.sql, which let restored "
+          "rows pass: the programs sum the rows until the file runs again",
+          "trigger office_point_account_guard_insert is missing",
+          "trigger office_point_account_state_guard_insert is missing",
+          "trigger office_point_account_state_guard_update is missing"}},
         // Its triggers left behind; the programs sum the rows.
         {"the accounts' tables dropped", {"DROP TABLE office_point_account, office_point_account_state"},
          {"the stores' point accounts are not kept in this database (the programs sum the rows)"}},

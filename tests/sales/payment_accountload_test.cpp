@@ -83,15 +83,17 @@ ClientRun runAsTestAccount(const QString &dbName, const QByteArray &script)
     return runAs(TestDatabase::user().toLatin1(), TestDatabase::password().toLatin1(), dbName, script);
 }
 
-// A backup of one table as an administrator takes it, with the client's
-// dump tool: restored, it drops the table and makes it again.
-QByteArray dumpTable(const QString &dbName, const QString &table)
+// A backup of tables as an administrator takes it, with the client's dump
+// tool: restored, it drops each table and makes it again, unless options
+// say to take the rows alone.
+QByteArray dumpTables(const QString &dbName, const QStringList &tables, const QStringList &options = {})
 {
     QProcess dump;
     dump.start(QStringLiteral("mariadb-dump"),
-               {QStringLiteral("--no-defaults"), QStringLiteral("--no-tablespaces"), QStringLiteral("-h127.0.0.1"),
-                QStringLiteral("-P") + QString::number(TestDatabase::port()), QStringLiteral("-u") + TestDatabase::user(),
-                QStringLiteral("-p") + TestDatabase::password(), dbName, table});
+               QStringList{QStringLiteral("--no-defaults"), QStringLiteral("--no-tablespaces"),
+                           QStringLiteral("-h127.0.0.1"), QStringLiteral("-P") + QString::number(TestDatabase::port()),
+                           QStringLiteral("-u") + TestDatabase::user(), QStringLiteral("-p") + TestDatabase::password()}
+                   + options + QStringList{dbName} + tables);
     if (!dump.waitForFinished(60000) || dump.exitStatus() != QProcess::NormalExit || dump.exitCode() != 0) {
         dump.kill();
         dump.waitForFinished(30000);
@@ -308,9 +310,20 @@ TEST_F(StoreAccountLoad, AnAccountWithoutARightChangesNothingAndTheMessageNamesI
          {"SELECT, INSERT, DELETE, CREATE, LOCK TABLES, TRIGGER ON `{exact}`.*", "UPDATE ON `{db}`.*"},
          "UPDATE command denied",
          "2"},
-        {"every right, TRIGGER on the two tables alone",
+        {"TRIGGER on the sales' tables, not on the accounts'",
          {"SELECT, INSERT, UPDATE, DELETE, CREATE, LOCK TABLES ON `{db}`.*", "TRIGGER ON `{db}`.t_sale",
           "TRIGGER ON `{db}`.t_point"},
+         "lacks the TRIGGER right on office_point_account"},
+        // Its trigger forces the completion row that others write to 0.
+        {"UPDATE on the account table, not on the completion table",
+         {"SELECT, INSERT, DELETE, CREATE, LOCK TABLES, TRIGGER ON `{db}`.*", "UPDATE ON `{db}`.t_sale",
+          "UPDATE ON `{db}`.t_point", "CREATE, UPDATE ON `{db}`.office_point_account"},
+         "lacks the UPDATE right on office_point_account_state"},
+        // A table not yet made takes a right of its own only with CREATE.
+        {"every right, TRIGGER on the four tables alone",
+         {"SELECT, INSERT, UPDATE, DELETE, CREATE, LOCK TABLES ON `{db}`.*", "TRIGGER ON `{db}`.t_sale",
+          "TRIGGER ON `{db}`.t_point", "CREATE, TRIGGER ON `{db}`.office_point_account",
+          "CREATE, TRIGGER ON `{db}`.office_point_account_state"},
          ""},
     };
     for (const auto &c : cases) {
@@ -442,7 +455,7 @@ TEST_F(StoreAccountLoad, AnAccountTableDroppedAndPutBackIsSummedUntilTheFileRuns
         VDZ_REQUIRE_DB(kept);
         const Shop shop = seed(kept);
         const QByteArray store = QByteArray::number(shop.store);
-        const QByteArray backup = dumpTable(kept.name(), QStringLiteral("office_point_account"));
+        const QByteArray backup = dumpTables(kept.name(), {QStringLiteral("office_point_account")});
         ASSERT_TRUE(backup.contains("INSERT INTO `office_point_account`")) << backup.constData();
         connectProgram(kept);
         g_iOfficeCode = shop.store;
@@ -493,6 +506,105 @@ TEST_F(StoreAccountLoad, AnAccountTableDroppedAndPutBackIsSummedUntilTheFileRuns
         // Counted on again: a total moved past the triggers is what it reads.
         ASSERT_TRUE(kept.exec("UPDATE office_point_account SET points = points + 1 WHERE c_office = " + store));
         EXPECT_EQ(GetStorePointAccount(shop.store), c.rows + 1);
+        DBClose();
+    }
+}
+
+// The rows of the account tables alone read back in from a dump taken
+// before an old sale took 300 of the store's 1000 points, as an
+// administrator restores them into the tables in place: after a DELETE or
+// a TRUNCATE, which keep the table and so its mark, or over the rows as
+// they are. The running program and one started afterwards sum the rows
+// (700) and refuse a payment that needs 1000 of them; the check says why;
+// the file run again counts on the kept accounts again, and they are right.
+TEST_F(StoreAccountLoad, AccountRowsReadBackInFromADumpAreSummedUntilTheFileRunsAgain)
+{
+    const QString rowsPutIn = QStringLiteral(
+        "the last run of db/pointaccount.sql did not complete, or office_point_account went missing since or had "
+        "rows put in other than by the triggers (restored from a dump): the programs sum the rows until it runs again");
+    const QString notItsRow = QStringLiteral(
+        "office_point_account_state holds a row db/pointaccount.sql did not write (restored from a dump, or written by "
+        "hand): the programs sum the rows until the file runs again");
+    const QString earlierLoad = QStringLiteral(
+        "office_point_account_state was written by an earlier version of db/pointaccount.sql, which let restored rows "
+        "pass: the programs sum the rows until the file runs again");
+    const QList<QByteArray> earlierVersion = {
+        "DROP TRIGGER office_point_account_guard_insert", "DROP TRIGGER office_point_account_state_guard_insert",
+        "DROP TRIGGER office_point_account_state_guard_update", "UPDATE office_point_account_state SET complete = 1"};
+    const QStringList account = {QStringLiteral("office_point_account")};
+    const struct {
+        const char *name;
+        QStringList tables;
+        QStringList options; // besides the rows alone, without the triggers that stay in place
+        QList<QByteArray> before; // the database as loaded
+        QList<QByteArray> emptied;
+        QString listed; // by the check, besides the store's line
+    } cases[] = {
+        {"the account table's rows, after a DELETE", account, {}, {}, {"DELETE FROM office_point_account"}, rowsPutIn},
+        {"the account table's rows, after a TRUNCATE", account, {}, {}, {"TRUNCATE office_point_account"}, rowsPutIn},
+        {"the account table's rows over it as it is (REPLACE)", account, {QStringLiteral("--replace")}, {}, {},
+         rowsPutIn},
+        {"both account tables' rows, after a TRUNCATE of each",
+         {QStringLiteral("office_point_account"), QStringLiteral("office_point_account_state")},
+         {},
+         {},
+         {"TRUNCATE office_point_account", "TRUNCATE office_point_account_state"},
+         notItsRow},
+        // Loaded by the file before it caught restores: summed all along.
+        {"the account table's rows, after a DELETE, loaded by an earlier version of the file", account, {},
+         earlierVersion, {"DELETE FROM office_point_account"}, earlierLoad},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        TestDatabase kept(TestDatabase::SchemaOnly);
+        VDZ_REQUIRE_DB(kept);
+        const Shop shop = seed(kept);
+        const QByteArray store = QByteArray::number(shop.store);
+        for (const QByteArray &sql : c.before)
+            ASSERT_TRUE(kept.exec(sql)) << sql.constData() << ": " << kept.error().toStdString();
+        const QByteArray backup = dumpTables(
+            kept.name(), c.tables,
+            QStringList{QStringLiteral("--no-create-info"), QStringLiteral("--skip-triggers")} + c.options);
+        ASSERT_TRUE(backup.contains("INTO `office_point_account` VALUES")) << backup.constData();
+        connectProgram(kept);
+        if (HasFatalFailure())
+            return;
+        g_iOfficeCode = shop.store;
+        EXPECT_EQ(GetStorePointAccount(shop.store), 1000);
+        ASSERT_TRUE(kept.exec("INSERT INTO t_sale (mdate, c_office, c_customer, spoint) VALUES ('2009-03-02', "
+                              + store + ", " + QByteArray::number(shop.member) + ", 300)"));
+        EXPECT_EQ(GetStorePointAccount(shop.store), 700);
+
+        for (const QByteArray &sql : c.emptied)
+            ASSERT_TRUE(kept.exec(sql)) << sql.constData() << ": " << kept.error().toStdString();
+        const ClientRun restore = runAsTestAccount(kept.name(), backup);
+        ASSERT_TRUE(restore.ok) << restore.err.toStdString();
+        ASSERT_EQ(kept.value("SELECT points FROM office_point_account WHERE c_office = " + store),
+                  QByteArray("1000.0000000000"))
+            << "the dump's total";
+        EXPECT_EQ(kept.value("SELECT (SELECT points FROM office_point_account WHERE c_office = "
+                             + pointaccount::kMarkStore + ") = " + pointaccount::kTableMade),
+                  QByteArray("1"))
+            << "the mark came back with the rows, and is the table's own";
+        EXPECT_EQ(GetStorePointAccount(shop.store), 700) << "the running program";
+        EXPECT_EQ(pay(shop.paidSale, shop.member), PaymentSaveResult::Refused) << "1000 of the store's points";
+        EXPECT_EQ(boxes->lastText(), QStringLiteral("여분의 포인트가 없어 결제처리 할수 없습니다."));
+        const QString listed = runAsTestAccount(kept.name(), fileText("pointaccount-check.sql")).out;
+        for (const QString &line : {c.listed, QString::fromLatin1(store + "\t1000.0000000000\t700.0000000000")})
+            EXPECT_TRUE(listed.contains(line)) << listed.toStdString();
+        connectProgram(kept);
+        g_iOfficeCode = shop.store;
+        EXPECT_EQ(GetStorePointAccount(shop.store), 700) << "a program started afterwards";
+
+        const ClientRun again = runAsTestAccount(kept.name(), fileText("pointaccount.sql"));
+        ASSERT_TRUE(again.ok) << again.err.toStdString();
+        pointaccount::ExpectKept(kept);
+        EXPECT_EQ(runAsTestAccount(kept.name(), fileText("pointaccount-check.sql")).out, QString());
+        EXPECT_EQ(pay(shop.smallSale, shop.member), PaymentSaveResult::Stored) << boxes->lastText().toStdString();
+        EXPECT_EQ(GetStorePointAccount(shop.store), 600);
+        // Counted on again: a total moved past the triggers is what it reads.
+        ASSERT_TRUE(kept.exec("UPDATE office_point_account SET points = points + 1 WHERE c_office = " + store));
+        EXPECT_EQ(GetStorePointAccount(shop.store), 601);
         DBClose();
     }
 }

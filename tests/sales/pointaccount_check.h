@@ -33,7 +33,8 @@ inline void ExpectKept(TestDatabase &db)
     ASSERT_EQ(db.value("SELECT COUNT(*) FROM information_schema.TABLES WHERE TABLE_SCHEMA = DATABASE() AND "
                        "TABLE_NAME = 'office_point_account'"),
               QByteArray("1"));
-    ASSERT_EQ(db.value("SELECT COUNT(*) FROM office_point_account_state"), QByteArray("1")) << "load complete";
+    ASSERT_EQ(db.value("SELECT GROUP_CONCAT(complete) FROM office_point_account_state"), QByteArray("2"))
+        << "load complete";
     ASSERT_EQ(db.value("SELECT (SELECT points FROM office_point_account WHERE c_office = " + kMarkStore + ") = "
                        + kTableMade),
               QByteArray("1"))
