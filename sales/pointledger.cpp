@@ -4,6 +4,7 @@
 #include "database/closers.h"
 #include "database/dberror.h"
 #include "database/dbtransaction.h"
+#include "database/lockretry.h"
 #include "database/modmysqlfunc.h"
 #include "sales/points.h"
 
@@ -12,7 +13,9 @@
 
 #include <algorithm>
 #include <iterator>
-#include <map>
+#include <tuple>
+#include <list>
+#include <memory>
 #include <optional>
 #include <set>
 #include <vector>
@@ -51,13 +54,14 @@ QString reclaimConflictText(const sales::ReclaimOutcome &soFar)
 }
 
 // One scope of the reclaim: one store's sales dated before the cutoff of
-// the customers listed, within [firstSale, lastSale] when those are set
-// (one customer's share of his many sales).
+// the customers listed, within the sale codes [firstSale, lastSale] when
+// ranged (one customer's share of his many sales).
 struct ReclaimScope {
     int office = 0;
     std::vector<int> customers; // by code
-    int firstSale = 0;
-    int lastSale = 0;
+    bool ranged = false;
+    qint64 firstSale = 0;
+    qint64 lastSale = 0;
     QString cutoff;
     int sales = 0; // to change, as the plan counted them
     bool counted = false; // held elsewhere when the rest of their scope was kept (and counted)
@@ -72,18 +76,17 @@ QString codeList(const std::vector<int> &codes)
     return list.join(QLatin1Char(','));
 }
 
-// The conditions of the store's sales of these customers, within
-// [firstSale, lastSale] when firstSale is set, whose points the reclaim
-// takes.
-QString candidateSales(const QString &sCutoff, int iOffice, const std::vector<int> &customers, int firstSale = 0,
-                       int lastSale = 0)
+// The conditions of the scope's sales of these customers whose points the
+// reclaim takes.
+QString candidateSales(const ReclaimScope &scope, const std::vector<int> &customers)
 {
-    QString where = QStringLiteral(" WHERE t_sale.c_office = ") + QString::number(iOffice)
+    QString where = QStringLiteral(" WHERE t_sale.c_office = ") + QString::number(scope.office)
                     + QStringLiteral(" AND t_sale.c_customer IN (") + codeList(customers) + QLatin1Char(')');
-    if (firstSale != 0)
-        where += QStringLiteral(" AND t_sale.code BETWEEN ") + QString::number(firstSale) + QStringLiteral(" AND ")
-                 + QString::number(lastSale);
-    return where + QStringLiteral(" AND t_sale.mdate < ") + SQLText(sCutoff) + QStringLiteral(" AND t_sale.spoint <> 0");
+    if (scope.ranged)
+        where += QStringLiteral(" AND t_sale.code BETWEEN ") + QString::number(scope.firstSale)
+                 + QStringLiteral(" AND ") + QString::number(scope.lastSale);
+    return where + QStringLiteral(" AND t_sale.mdate < ") + SQLText(scope.cutoff)
+           + QStringLiteral(" AND t_sale.spoint <> 0");
 }
 
 // The codes of the sales that condition keeps, in order.
@@ -110,31 +113,59 @@ bool planRead(Read read)
     return read();
 }
 
-// The codes of the sales the reclaim takes, by store and customer, each
-// customer's in code order.
-using CandidateSales = std::map<std::pair<int, int>, std::vector<int>>;
+// One customer's sales in one store that the reclaim takes, as counted,
+// among the sale codes of one block (code DIV the scope's size): a block
+// holds no more of his sales than one scope takes.
+struct Share {
+    int office;
+    int customer;
+    qint64 block;
+    int sales;
+};
 
-// Adds those with codes in [first, last], read along the sales' primary
-// key, so the read takes as long as its range whatever the indexes.
-bool readCandidateRange(const QString &sCutoff, qint64 first, qint64 last, CandidateSales &candidates)
+bool byStoreCustomerAndBlock(const Share &a, const Share &b)
+{
+    return std::tie(a.office, a.customer, a.block) < std::tie(b.office, b.customer, b.block);
+}
+
+// The shares of the sales whose codes lie in [first, last], counted by the
+// server along the sales' primary key (so the read takes as long as its
+// range whatever the indexes), added to those read before.
+bool readShares(const QString &sCutoff, qint64 first, qint64 last, int blockCodes, std::vector<Share> &shares)
 {
     RecordsetPtr rs;
-    if (OpenRecordset(rs, QStringLiteral("SELECT t_sale.code, t_sale.c_office, t_sale.c_customer FROM") + kReclaimJoin
+    if (OpenRecordset(rs, QStringLiteral("SELECT t_sale.c_office, t_sale.c_customer, t_sale.code DIV ")
+                              + QString::number(blockCodes) + QStringLiteral(" AS block, COUNT(*) FROM") + kReclaimJoin
                               + reclaimWhere(sCutoff) + QStringLiteral(" AND t_sale.code BETWEEN ")
                               + QString::number(first) + QStringLiteral(" AND ") + QString::number(last)
-                              + QStringLiteral(" ORDER BY t_sale.code"))
+                              + QStringLiteral(" GROUP BY t_sale.c_office, t_sale.c_customer, block"
+                                               " ORDER BY t_sale.c_office, t_sale.c_customer, block"))
         < 0)
         return false;
+    const auto before = std::ptrdiff_t(shares.size());
     for (; rs && !rs->Eof(); rs->MoveNext())
-        candidates[{rs->Fields(1).toInt(), rs->Fields(2).toInt()}].push_back(rs->Fields(0).toInt());
+        shares.push_back({rs->Fields(0).toInt(), rs->Fields(1).toInt(), rs->Fields(2).toLongLong(),
+                          rs->Fields(3).toInt()});
     CloseRS(rs);
+    // One share per customer, store and block, in order, whatever range
+    // its sales came from.
+    std::inplace_merge(shares.begin(), shares.begin() + before, shares.end(), byStoreCustomerAndBlock);
+    std::size_t kept = 0;
+    for (std::size_t i = 1; i < shares.size(); ++i) {
+        if (!byStoreCustomerAndBlock(shares[kept], shares[i]))
+            shares[kept].sales += shares[i].sales;
+        else
+            shares[++kept] = shares[i];
+    }
+    if (!shares.empty())
+        shares.resize(kept + 1);
     return true;
 }
 
 // The scopes, store by store and within a store by customer code, each of
-// at most slicing.sales sales to change as counted now. The sales are read
-// a range of slicing.planCodes sale codes at a time, each read in a scope
-// of its own, slicing.duringPlan told between them.
+// at most slicing.sales sales to change as counted now. The sales are
+// counted a range of slicing.planCodes sale codes at a time, each read in
+// a scope of its own, slicing.duringPlan told between them.
 bool planReclaim(const QString &sCutoff, const sales::ReclaimSlicing &slicing, std::vector<ReclaimScope> &scopes)
 {
     const int maxSales = std::max(1, slicing.sales);
@@ -154,12 +185,12 @@ bool planReclaim(const QString &sCutoff, const sales::ReclaimSlicing &slicing, s
         }))
         return false;
     const int ranges = int((last - first + rangeCodes) / rangeCodes);
-    CandidateSales candidates;
+    std::vector<Share> shares;
     for (int range = 0; range <= ranges; ++range) {
         if (range > 0) {
             const qint64 from = first + qint64(range - 1) * rangeCodes;
             if (!planRead([&] {
-                    return readCandidateRange(sCutoff, from, std::min(last, from + rangeCodes - 1), candidates);
+                    return readShares(sCutoff, from, std::min(last, from + rangeCodes - 1), maxSales, shares);
                 }))
                 return false;
         }
@@ -174,9 +205,13 @@ bool planReclaim(const QString &sCutoff, const sales::ReclaimSlicing &slicing, s
         open.customers.clear();
         open.sales = 0;
     };
-    for (const auto &[storeAndCustomer, codes] : candidates) {
-        const auto [office, customer] = storeAndCustomer;
-        const int sales = int(codes.size());
+    for (auto share = shares.begin(); share != shares.end();) {
+        const int office = share->office;
+        const int customer = share->customer;
+        auto hisEnd = share;
+        int sales = 0;
+        for (; hisEnd != shares.end() && hisEnd->office == office && hisEnd->customer == customer; ++hisEnd)
+            sales += hisEnd->sales;
         if (office != open.office || open.sales + sales > maxSales)
             close();
         open.office = office;
@@ -184,15 +219,18 @@ bool planReclaim(const QString &sCutoff, const sales::ReclaimSlicing &slicing, s
         if (sales <= maxSales) {
             open.customers.push_back(customer);
             open.sales += sales;
+            share = hisEnd;
             continue;
         }
         // One customer with more than a scope's worth (the walk-in
-        // customer of a busy store, say): ranges of his sales, each up to
-        // the next range's first sale, the last up to his last sale now.
-        for (std::size_t i = 0; i < codes.size(); i += std::size_t(maxSales)) {
-            const std::size_t next = i + std::size_t(maxSales);
-            ReclaimScope range{office, {customer}, codes[i], next < codes.size() ? codes[next] - 1 : codes.back(),
-                               sCutoff, int(std::min(next, codes.size()) - i)};
+        // customer of a busy store, say): ranges of whole blocks of sale
+        // codes, each up to the next range's first block, the last up to
+        // the end of his last block.
+        while (share != hisEnd) {
+            ReclaimScope range{office, {customer}, true, share->block * maxSales, 0, sCutoff, 0};
+            for (; share != hisEnd && range.sales + share->sales <= maxSales; ++share)
+                range.sales += share->sales;
+            range.lastSale = (share != hisEnd ? share->block : std::prev(share)->block + 1) * maxSales - 1;
             scopes.push_back(range);
         }
     }
@@ -209,7 +247,7 @@ enum class ScopeEnd {
 // One scope of the reclaim, kept whole or not at all. Its guests another
 // program holds are passed over, not waited for, and listed in held: the
 // scope is kept without them (Kept), or, when they were all it had left,
-// keeps nothing (HeldElsewhere); either way they wait for a later pass.
+// keeps nothing (HeldElsewhere); either way they are waited for later.
 ScopeEnd reclaimScope(const ReclaimScope &scope, sales::ReclaimOutcome &outcome, std::set<int> &refreshed,
                       std::vector<int> &held)
 {
@@ -267,8 +305,7 @@ ScopeEnd reclaimScope(const ReclaimScope &scope, sales::ReclaimOutcome &outcome,
             // a chain's own database may name its indexes otherwise. The
             // customers are locked, so no sale of theirs comes or goes
             // meanwhile; the statement still checks every condition again.
-            const QString where =
-                candidateSales(scope.cutoff, scope.office, customers, scope.firstSale, scope.lastSale);
+            const QString where = candidateSales(scope, customers);
             std::vector<int> sales;
             if (!readCandidateSales(where, sales))
                 throw DbError(DbError::ObjectNotSet, QStringLiteral("ReclaimNonMemberPoints"), QString());
@@ -301,23 +338,20 @@ ScopeEnd reclaimScope(const ReclaimScope &scope, sales::ReclaimOutcome &outcome,
     return ScopeEnd::Failed;
 }
 
-// Before a later pass tries a scope again: its customers, waited for a
-// back-office wait at most while nothing else is held (not the store), so
-// that one let go meanwhile is taken. False when the wait failed otherwise
-// than on a lock (its box shown).
-bool awaitCustomers(const std::vector<int> &customers)
+// A scope that another's lock held up, what is left of it: its guests held
+// elsewhere (guests), or all of it when another lock ended it. It is
+// waited for the usual wait from when it was first held up (retry).
+struct HeldUpScope {
+    ReclaimScope scope;
+    bool guests = false;
+    std::unique_ptr<LockRetry> retry;
+};
+
+// The read that waits for a scope's held guests, holding nothing else.
+QString guestsWait(const std::vector<int> &customers)
 {
-    DbTransaction wait(DbTransaction::BackOffice);
-    try {
-        RecordsetPtr rs;
-        OpenRecordset(rs, QStringLiteral("SELECT code FROM t_customer FORCE INDEX (PRIMARY) WHERE code IN (")
-                              + codeList(customers) + QStringLiteral(") ORDER BY code FOR UPDATE"));
-        CloseRS(rs);
-    } catch (const DbError &) {
-    }
-    const bool ok = wait.ok();
-    wait.rollback();
-    return ok || wait.lockConflict();
+    return QStringLiteral("SELECT code FROM t_customer FORCE INDEX (PRIMARY) WHERE code IN (") + codeList(customers)
+           + QStringLiteral(") ORDER BY code FOR UPDATE");
 }
 
 } // namespace
@@ -437,37 +471,64 @@ ReclaimOutcome ReclaimNonMemberPoints(int iDays, const ReclaimSlicing &slicing)
     if (slicing.afterPlan)
         slicing.afterPlan(outcome);
 
-    // A scope another program holds up goes to the back of the run, and so
-    // do the guests of a scope another holds: the rest goes on meanwhile,
-    // and by the next pass they may be free. A scope kept without its held
+    // A scope another program holds up waits while the rest goes on, and
+    // so do the guests of a scope another holds; then each is waited for,
+    // holding nothing of the store, as a save waits: until the usual wait
+    // has passed since it was first held up. A scope kept without its held
     // guests counts once; what of it is kept later is not one more.
     std::set<int> refreshed;
-    std::vector<ReclaimScope> deferred;
-    for (int pass = 0; pass <= sales::kReclaimRetryPasses && !scopes.empty(); ++pass) {
-        for (ReclaimScope &scope : scopes) {
-            if (pass > 0 && !awaitCustomers(scope.customers))
-                return outcome;
-            std::vector<int> held;
-            const ScopeEnd end = reclaimScope(scope, outcome, refreshed, held);
-            if (end == ScopeEnd::Failed)
-                return outcome;
-            if (end == ScopeEnd::Kept) {
-                if (!scope.counted)
-                    ++outcome.scopes;
-                if (slicing.afterScope)
-                    slicing.afterScope(outcome);
-                if (held.empty())
-                    continue;
-                scope.counted = true;
-            }
-            if (!held.empty())
-                scope.customers = std::move(held);
-            deferred.push_back(std::move(scope));
+    std::list<HeldUpScope> heldUp;
+    // False when the scope failed (its box shown); what another holds of
+    // it is left in entry.
+    const auto take = [&](HeldUpScope &entry) {
+        std::vector<int> held;
+        const ScopeEnd end = reclaimScope(entry.scope, outcome, refreshed, held);
+        if (end == ScopeEnd::Failed)
+            return false;
+        if (end == ScopeEnd::Kept) {
+            if (!entry.scope.counted)
+                ++outcome.scopes;
+            entry.scope.counted = true;
+            if (slicing.afterScope)
+                slicing.afterScope(outcome);
         }
-        scopes = std::move(deferred);
-        deferred.clear();
+        entry.guests = !held.empty();
+        if (entry.guests)
+            entry.scope.customers = std::move(held);
+        else if (end == ScopeEnd::Kept)
+            entry.scope.customers.clear();
+        return true;
+    };
+    for (ReclaimScope &scope : scopes) {
+        // Its wait counts from this try, should another hold it up.
+        HeldUpScope entry{std::move(scope), false, std::make_unique<LockRetry>()};
+        if (!take(entry))
+            return outcome;
+        if (!entry.scope.customers.empty())
+            heldUp.push_back(std::move(entry));
     }
-    if (!scopes.empty()) {
+    bool gaveUp = false;
+    while (!heldUp.empty()) {
+        // The first held up waits for his guests; then each, in turn, is
+        // tried again, so that those let go meanwhile are taken without a
+        // wait of their own. One still held past his wait stays as he is.
+        HeldUpScope &first = heldUp.front();
+        if (first.guests && !first.retry->waitFor(guestsWait(first.scope.customers)) && !first.retry->expired())
+            return outcome; // the wait's read failed: its box shown
+        for (auto it = heldUp.begin(); it != heldUp.end();) {
+            if (!take(*it))
+                return outcome;
+            if (it->scope.customers.empty()) {
+                it = heldUp.erase(it);
+            } else if (!it->retry->again()) {
+                gaveUp = true;
+                it = heldUp.erase(it);
+            } else {
+                ++it;
+            }
+        }
+    }
+    if (gaveUp) {
         outcome.error = reclaimConflictText(outcome);
         return outcome;
     }

@@ -77,13 +77,15 @@ struct ReclaimOutcome {
 // How the reclaim cuts its work. A scope takes the sales of one store and
 // of as many of its customers (by code) as keep it within `sales` sales
 // to change; a customer with more gets scopes of his own over ranges of
-// his sales. The plan reads the sales a range of `planCodes` sale codes at
-// a time, so that no read of it lasts long. duringPlan, when set, runs
+// sale codes, each of whole blocks of `sales` codes (so within `sales` of
+// his). The plan has the server count the sales by store, customer and
+// block, a range of `planCodes` sale codes at a time, so that no read of
+// it lasts long. duringPlan, when set, runs
 // before the plan's first read and after each, with the ranges read so far
 // and all of them; afterPlan once with the plan's figures before the first
-// scope; afterScope after each kept scope (a deferred one's too, and the
-// held guests of one kept later) with the outcome so far. All run while no
-// scope is open.
+// scope; afterScope after each kept scope (one held up and kept later too,
+// and the held guests of one kept later) with the outcome so far. All run
+// while no scope is open.
 inline constexpr int kReclaimScopeSales = 1000;
 inline constexpr int kReclaimPlanCodes = 50000;
 struct ReclaimSlicing {
@@ -93,10 +95,6 @@ struct ReclaimSlicing {
     std::function<void(const ReclaimOutcome &)> afterPlan;
     std::function<void(const ReclaimOutcome &)> afterScope;
 };
-
-// Passes over the scopes another's lock held off, after the first pass
-// over them all.
-inline constexpr int kReclaimRetryPasses = 1;
 
 // Takes back the points granted on the sales of non-members (hid empty)
 // of every store dated before the cutoff ReclaimCutoff(server's NOW(),
@@ -112,10 +110,13 @@ inline constexpr int kReclaimRetryPasses = 1;
 // one scope at most, and never long. A scope passes over its guests that
 // another program holds without waiting for them, and is kept without
 // them; one that meets any other lock held elsewhere lets go at once.
-// Both wait for a later pass (at most kReclaimRetryPasses), which first
-// waits a back-office wait for their customers while it holds nothing
-// else; what is still held then ends the run not done, with the lock
-// conflict in error. Any other failed scope ends the run there.
+// Once the rest is done, both are waited for as a save waits (LockRetry),
+// holding nothing of the store, until the usual wait has passed since they
+// were first held up, and tried again as often as it takes: the run is
+// done whenever every holder lets go within that wait. One held past it
+// stays as it is and the run ends not done, with the lock conflict in
+// error, once the others are taken or past theirs too. Any other failed
+// scope ends the run there.
 // iDays <= 0 means never: nothing is done and the outcome is done with
 // nothing changed.
 ReclaimOutcome ReclaimNonMemberPoints(int iDays, const ReclaimSlicing &slicing = {});

@@ -4,6 +4,8 @@
 // again, on a connection of its own.
 //
 //   reclaim        the time of ReclaimNonMemberPoints over everything
+//   plan           of which its plan: the candidate sales read a range of
+//                  sale codes at a time, before the first scope
 //   till payment   a new order of the store for the next customer (a
 //                  non-member whose sales are reclaimed, then a member, in
 //                  turn), then its payment as the payment window locks and
@@ -180,7 +182,14 @@ int main(int argc, char **argv)
         scopes.ms.push_back(msSince(scopeStart));
         scopeStart = Clock::now();
     };
+    double planMs = 0;
+    int ranges = 0;
+    slicing.duringPlan = [&](int read, int) { ranges = read; };
     const auto t0 = Clock::now();
+    slicing.afterPlan = [&](const sales::ReclaimOutcome &) {
+        planMs = msSince(t0);
+        scopeStart = Clock::now();
+    };
     const sales::ReclaimOutcome outcome = sales::ReclaimNonMemberPoints(kDays, slicing);
     const double reclaimMs = msSince(t0);
     stop = true;
@@ -199,12 +208,9 @@ int main(int argc, char **argv)
                 kSales, kCustomers);
     std::printf("  reclaim         %8.1f s   %d sales' points taken, %d balances refreshed, %d scopes\n",
                 reclaimMs / 1000, outcome.sales, outcome.customers, outcome.scopes);
-    // The first scope's time holds the plan read before it, which locks nothing.
-    Series later;
-    if (!scopes.ms.empty())
-        later.ms.assign(scopes.ms.begin() + 1, scopes.ms.end());
-    std::printf("  one scope       median %6.1f  max %7.1f ms  (the first, with the plan read before it: %.1f ms)\n",
-                later.at(0.5), later.at(1), scopes.ms.empty() ? 0.0 : scopes.ms.front());
+    std::printf("  plan            %8.1f s   %d ranges of %d sale codes read, %d scopes of %d sales planned\n",
+                planMs / 1000, ranges, sales::kReclaimPlanCodes, outcome.plannedScopes, outcome.plannedSales);
+    std::printf("  one scope       median %6.1f  max %7.1f ms\n", scopes.at(0.5), scopes.at(1));
     std::printf("  till alone      median %6.1f  max %7.1f ms  (%zu payments)\n", alone.at(0.5), alone.at(1),
                 alone.ms.size());
     std::printf("  till meanwhile  median %6.1f  max %7.1f ms  (%zu payments; goal: max < 1000 ms) %s\n",

@@ -1,12 +1,13 @@
 // The point reclaim in short scopes: however it is cut, it ends where one
 // scope over everything would; every scope is whole, so a run stopped on
 // the way leaves balances and accounts right and the next run ends it; a
-// guest another program holds is passed over and taken in a later pass;
-// and a till of a store under reclaim waits a second at most, not for the
-// run nor for a customer another program holds.
+// guest another program holds is passed over, then waited for as a save
+// waits, for the usual wait; and a till of a store under reclaim waits a
+// second at most, not for the run nor for a customer another program holds.
 #include "ledger_fixture.h"
 #include "till_process.h"
 
+#include "database/lockretry.h"
 #include "sales/pointledger.h"
 #include "sales/points.h"
 #include "support/statementlike.h"
@@ -16,7 +17,7 @@
 #include <QThread>
 
 #include <atomic>
-#include <optional>
+#include <functional>
 #include <thread>
 
 namespace {
@@ -31,14 +32,9 @@ const QByteArray kCutoff = "2009-04-01";
 // busy machine.
 constexpr int kPaidWithinMs = 3000;
 
-// The reclaim's bound on its waits where the test holds a guest on purpose
-// and lets go once it sees the reclaim wait for him: a busy machine may
-// take over the usual second to do so.
-constexpr int kHeldOnPurpose = 30;
-
-// The later pass's wait for the customers it passed over.
-const QByteArray kLaterPassWait = "SELECT code FROM t_customer FORCE INDEX (PRIMARY) WHERE code IN (%) ORDER BY "
-                                  "code FOR UPDATE";
+// The reclaim's wait for the guests it passed over, holding nothing else.
+const QByteArray kGuestsWait = "SELECT code FROM t_customer FORCE INDEX (PRIMARY) WHERE code IN (%) ORDER BY "
+                               "code FOR UPDATE";
 
 // Until a session of the database runs a statement like pattern (LIKE);
 // false once the till has ended or after a generous limit.
@@ -72,13 +68,28 @@ bool waitsFor(TestDatabase &watcher, const QByteArray &pattern, const std::atomi
     return true;
 }
 
-// The back-office scopes of this process wait up to `seconds` meanwhile.
-class BackOfficeWait {
+// The program's pause between two tries of work held up elsewhere: counts
+// them and runs letGo at the chosen one, so that a holder lets go once the
+// reclaim has waited for him that long, with no clock.
+class LetGoAtPause : public LockRetryView {
 public:
-    explicit BackOfficeWait(int seconds) { SetBackOfficeLockWaitSeconds(seconds); }
-    ~BackOfficeWait() { SetBackOfficeLockWaitSeconds(1); }
-    BackOfficeWait(const BackOfficeWait &) = delete;
-    BackOfficeWait &operator=(const BackOfficeWait &) = delete;
+    LetGoAtPause() { SetLockRetryView(this); }
+    ~LetGoAtPause() override { SetLockRetryView(nullptr); }
+    LetGoAtPause(const LetGoAtPause &) = delete;
+    LetGoAtPause &operator=(const LetGoAtPause &) = delete;
+
+    void pause(int msecs) override
+    {
+        if (msecs > 0)
+            QThread::msleep(static_cast<unsigned long>(msecs));
+        if (++pauses == at && letGo)
+            letGo();
+    }
+    void ended() override {}
+
+    int pauses = 0;
+    int at = 0; // 0: never
+    std::function<void()> letGo;
 };
 
 } // namespace
@@ -248,14 +259,15 @@ TEST_F(PointReclaimCuts, ThePlanReadInRangesTellsBetweenThemAndPlansAsOneRead)
 }
 
 // Another session holds a guest for the whole run: each scope that takes
-// him passes over him at once and is kept without him, and his part waits
-// for a later pass; the scopes after his go on and are kept, each whole.
-// Still held at the end, the run stops, and the next run ends where one
-// scope would.
-TEST_F(PointReclaimCuts, AGuestHeldElsewhereWaitsWhileTheRestIsKeptAndTheNextRunEndsIt)
+// him passes over him at once and is kept without him, and the scopes
+// after his go on and are kept, each whole; his part is waited for. Held
+// past the usual wait (short here), the run stops, and the next run ends
+// where one scope would.
+TEST_F(PointReclaimCuts, AGuestHeldPastTheUsualWaitStopsTheRunWithTheRestKeptAndTheNextRunEndsIt)
 {
     keepStart();
     const ReclaimEnd reference = oneScopeReclaim(kCutoff);
+    ExecSQL(QStringLiteral("SET SESSION innodb_lock_wait_timeout = 2"));
     const struct {
         const char *name;
         int held; // the customer another session holds meanwhile; 0 for the last guest
@@ -281,9 +293,14 @@ TEST_F(PointReclaimCuts, AGuestHeldElsewhereWaitsWhileTheRestIsKeptAndTheNextRun
         slicing.sales = c.scopeSales;
         int planned = 0;
         slicing.afterPlan = [&](const sales::ReclaimOutcome &plan) { planned = plan.plannedScopes; };
+        QElapsedTimer t;
+        t.start();
         const sales::ReclaimOutcome stopped = sales::ReclaimNonMemberPoints(90, slicing);
+        const qint64 took = t.elapsed();
         ASSERT_TRUE(db.exec("ROLLBACK"));
 
+        EXPECT_GE(took, 1900) << "he was waited for the usual wait";
+        EXPECT_LT(took, 20000) << "and no longer";
         EXPECT_FALSE(stopped.done);
         EXPECT_GT(stopped.scopes, 0);
         EXPECT_LE(stopped.scopes, planned);
@@ -305,72 +322,78 @@ TEST_F(PointReclaimCuts, AGuestHeldElsewhereWaitsWhileTheRestIsKeptAndTheNextRun
     }
 }
 
-// A guest another session holds during the run's first pass is passed
-// over; let go before the later pass, or while it waits for him, he is
-// taken then: the run ends done, every candidate sale taken, where one
-// scope would, each planned scope counted once.
-TEST_F(PointReclaimCuts, AGuestLetGoBeforeTheLaterPassIsTakenThen)
+// Another session holds a guest, or a store's row, while the run goes on:
+// the rest is done meanwhile, and what was held is waited for, holding
+// nothing of the store, through as many slices or tries as it takes, not
+// one back-office second. Let go within the usual wait, it is taken: the
+// run ends done, every candidate sale taken, where one scope would, each
+// planned scope counted once.
+TEST_F(PointReclaimCuts, WhatIsLetGoWithinTheUsualWaitIsTakenAndTheRunIsDone)
 {
     keepStart();
     const ReclaimEnd reference = oneScopeReclaim(kCutoff);
     // One scope a store: the held guest shares each with others, so every
-    // planned scope is kept, without him, in the first pass.
+    // planned scope is kept, without him, before he is waited for.
     const struct {
         const char *name;
-        bool whileItWaits; // else once the first pass is over
+        QByteArray held;   // what another session holds
+        QByteArray itsOwn; // the condition on the sales that wait for it
+        int letGoAtPause;  // 0: once the rest is done
     } cases[] = {
-        {"let go once the first pass is over", false},
-        {"let go while the later pass waits for him", true},
+        {"a guest let go once the rest is done", "t_customer WHERE code = " + n(kGuest),
+         "t_sale.c_customer = " + n(kGuest), 0},
+        {"a guest held through three slices of the wait for him", "t_customer WHERE code = " + n(kGuest),
+         "t_sale.c_customer = " + n(kGuest), 3},
+        {"a store's row held through three tries", "office WHERE code = " + n(kMapo), "t_sale.c_office = " + n(kMapo),
+         3},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         backToStart();
         TestDatabase holder(db, TestDatabase::Session{});
         ASSERT_TRUE(holder.exec("START TRANSACTION"));
-        ASSERT_FALSE(holder.rows("SELECT code FROM t_customer WHERE code = " + n(kGuest) + " FOR UPDATE").isEmpty());
-        const QByteArray hisLeft = "SELECT COUNT(*) FROM t_sale WHERE spoint <> 0 AND mdate < '" + kCutoff
-                                   + "' AND c_customer = " + n(kGuest);
-        const QByteArray hisBefore = db.value(hisLeft);
-        ASSERT_NE(hisBefore, QByteArray("0"));
+        ASSERT_FALSE(holder.rows("SELECT code FROM " + c.held + " FOR UPDATE").isEmpty());
+        const QByteArray left = "SELECT COUNT(*) FROM t_sale INNER JOIN t_customer ON t_customer.code = "
+                                "t_sale.c_customer WHERE t_customer.hid = '' AND t_sale.spoint <> 0 AND "
+                                "t_sale.mdate < '" + kCutoff + "' AND ";
+        const QByteArray itsBefore = db.value(left + c.itsOwn);
+        ASSERT_NE(itsBefore, QByteArray("0"));
 
+        QByteArray itsWhenLetGo, othersWhenLetGo;
+        const auto letGo = [&] {
+            itsWhenLetGo = db.value(left + c.itsOwn);
+            othersWhenLetGo = db.value(left + "NOT (" + c.itsOwn + ")");
+            holder.exec("ROLLBACK");
+        };
+        LetGoAtPause view;
+        view.at = c.letGoAtPause;
+        view.letGo = letGo;
         int planned = 0;
         int calls = 0;
-        QByteArray hisAfterTheFirstPass;
         sales::ReclaimSlicing slicing;
         slicing.afterPlan = [&](const sales::ReclaimOutcome &plan) { planned = plan.plannedScopes; };
         slicing.afterScope = [&](const sales::ReclaimOutcome &soFar) {
-            if (++calls != planned)
-                return;
-            EXPECT_EQ(soFar.scopes, planned) << "each kept without him";
-            hisAfterTheFirstPass = db.value(hisLeft);
-            if (!c.whileItWaits)
-                holder.exec("ROLLBACK");
+            if (++calls == planned && c.letGoAtPause == 0) {
+                EXPECT_EQ(soFar.scopes, planned) << "each kept without him";
+                letGo();
+            }
         };
-        std::atomic<bool> over{false};
-        std::atomic<bool> sawWait{!c.whileItWaits};
-        std::thread letGo;
-        std::optional<BackOfficeWait> longer;
-        if (c.whileItWaits) {
-            longer.emplace(kHeldOnPurpose);
-            letGo = std::thread([&] {
-                TestDatabase watcher(db, TestDatabase::Session{});
-                sawWait = waitsFor(watcher, kLaterPassWait, over);
-                holder.exec("ROLLBACK");
-            });
-        }
+        QElapsedTimer t;
+        t.start();
         const sales::ReclaimOutcome outcome = sales::ReclaimNonMemberPoints(90, slicing);
-        over = true;
-        if (letGo.joinable())
-            letGo.join();
+        const qint64 took = t.elapsed();
+        holder.exec("ROLLBACK");
 
-        EXPECT_TRUE(sawWait) << "the later pass waited for him";
-        EXPECT_EQ(hisAfterTheFirstPass, hisBefore) << "passed over in the first pass";
+        EXPECT_GE(view.pauses, c.letGoAtPause) << "waited for through that many";
+        EXPECT_EQ(itsWhenLetGo, itsBefore) << "passed over while held";
+        EXPECT_EQ(othersWhenLetGo, QByteArray("0")) << "the rest done meanwhile";
         EXPECT_TRUE(outcome.done) << outcome.error.toStdString();
+        EXPECT_LT(took, 30000) << "done once let go, not at the end of the usual wait";
         EXPECT_EQ(outcome.sales, candidates);
-        EXPECT_EQ(outcome.scopes, planned) << "his later part is no scope more";
-        EXPECT_GT(calls, planned) << "his part told when kept";
+        EXPECT_EQ(outcome.scopes, planned) << "a part kept later is no scope more";
+        EXPECT_GE(calls, planned) << "each part told when kept";
         EXPECT_TRUE(boxes->shown.isEmpty()) << boxes->lastText().toStdString();
-        EXPECT_EQ(db.value(hisLeft), QByteArray("0"));
+        EXPECT_EQ(db.value(left + c.itsOwn), QByteArray("0"));
         EXPECT_TRUE(reclaimEnd() == reference) << "the end of one scope";
         expectConsistent(everyone);
     }
@@ -491,11 +514,11 @@ TEST_F(PointReclaim, ATillOfTheStorePaysBetweenTwoScopesOfTheRun)
 // Another program holds a guest of 강남점 while the reclaim runs, on its
 // own connection as the reclaim and a till of 강남점 have theirs. The
 // reclaim's scopes pass over him at once, so the rest of 강남점 and the
-// other stores are done while he is held, and its later pass waits for
-// him holding no store: the till, paying a member meanwhile, is paid
-// within about a second (a scope that waited for him with the store
-// locked kept the till behind it as long). Let go, he is taken too, and
-// the run ends where one scope would.
+// other stores are done while he is held, and then it waits for him
+// holding no store: the till, paying a member meanwhile, is paid within
+// about a second (a scope that waited for him with the store locked kept
+// the till behind it as long). Let go, he is taken too, and the run ends
+// where one scope would.
 TEST_F(PointReclaim, AGuestHeldElsewhereKeepsNoTillOfHisStoreWaiting)
 {
     g_dORate = 0.06;
@@ -527,9 +550,9 @@ TEST_F(PointReclaim, AGuestHeldElsewhereKeepsNoTillOfHisStoreWaiting)
 
     ASSERT_TRUE(db.exec("START TRANSACTION"));
     ASSERT_FALSE(db.rows("SELECT code FROM t_customer WHERE code = " + n(kGuest) + " FOR UPDATE").isEmpty());
-    TillProcess reclaim(db.name(), {"reclaim", "90"}, 0, kGangnam, kHeldOnPurpose);
-    // Its later pass waits for the held guest.
-    const bool reclaimWaits = runsStatement(db, kLaterPassWait, reclaim);
+    TillProcess reclaim(db.name(), {"reclaim", "90"}, 0, kGangnam);
+    // It waits for the held guest, a back-office second at a time.
+    const bool reclaimWaits = runsStatement(db, kGuestsWait, reclaim);
     const QByteArray leftWhileHeld = db.value(othersLeft);
     TillProcess pay(db.name(), {"pay", QString::number(order)}, 0, kGangnam);
     QElapsedTimer t;
@@ -551,19 +574,20 @@ TEST_F(PointReclaim, AGuestHeldElsewhereKeepsNoTillOfHisStoreWaiting)
     expectConsistent(db.value("SELECT GROUP_CONCAT(code) FROM t_customer"));
 }
 
-// Twenty guests of 강남점 held by another program for the whole run, five
-// in each of its scopes, while three tills of 강남점 pay member orders one
-// after another: the reclaim passes over them and waits for them only
-// when it holds no store, so the tills' payments wait a few seconds at
-// most all told (a scope that waited a second for each with the store
-// locked kept them about as many seconds each). The run stops with the
-// held guests left as they were; let go, the next run ends where one
-// scope would.
+// Twenty guests of 강남점 held by another program, five in each of its
+// scopes, while three tills of 강남점 pay member orders one after another:
+// the reclaim passes over them and waits for them only when it holds no
+// store, so the tills' payments wait a few seconds at most all told (a
+// scope that waited a second for each with the store locked kept them
+// about as many seconds each). The holder lets go once the tills have paid
+// on while the reclaim waited for him: the run is done, where one scope
+// would end.
 TEST_F(PointReclaim, TwentyGuestsHeldElsewhereKeepTheStoresTillsWaitingAFewSecondsAtMost)
 {
     constexpr int kGuests = 40;
     constexpr int kTills = 3;
     constexpr int kOrdersEach = 1000;
+    constexpr int kPaidWhileItWaits = 5; // each till's payments while the reclaim waits
     g_dORate = 0.06;
     g_dCRate = 0.04;
     g_dNCRate = 0.02;
@@ -613,27 +637,56 @@ TEST_F(PointReclaim, TwentyGuestsHeldElsewhereKeepTheStoresTillsWaitingAFewSecon
             db.name(), QStringList{"pays", QString::number(first), QString::number(first + kOrdersEach - 1)}, 0,
             kGangnam));
     }
-    // Every till pays by the time the run begins.
-    auto paidBy = [&](int i) {
+    auto paidBy = [&](TestDatabase &on, int i) {
         const int first = firstOrder + i * kOrdersEach;
-        return db.value("SELECT COUNT(*) FROM t_sale WHERE mcash <> 0 AND code BETWEEN " + n(first) + " AND "
+        return on.value("SELECT COUNT(*) FROM t_sale WHERE mcash <> 0 AND code BETWEEN " + n(first) + " AND "
                         + n(first + kOrdersEach - 1))
             .toInt();
     };
+    // Every till pays by the time the run begins.
     QElapsedTimer t;
     t.start();
     for (int i = 0; i < kTills; ++i)
-        while (paidBy(i) == 0 && tills[i]->running() && t.elapsed() < 60000)
+        while (paidBy(db, i) == 0 && tills[i]->running() && t.elapsed() < 60000)
             QThread::msleep(5);
+    // The holder lets go once the reclaim waits for the guests and every
+    // till has paid a few more meanwhile (or after a generous limit).
+    std::atomic<bool> over{false};
+    bool sawWait = false;
+    bool paidWhileItWaited = false;
+    QByteArray heldWhileItWaited;
+    std::thread letGo([&] {
+        TestDatabase watcher(db, TestDatabase::Session{});
+        sawWait = waitsFor(watcher, kGuestsWait, over);
+        heldWhileItWaited = watcher.value(heldSales);
+        std::vector<int> before;
+        for (int i = 0; i < kTills; ++i)
+            before.push_back(paidBy(watcher, i));
+        QElapsedTimer looking;
+        looking.start();
+        while (sawWait && !paidWhileItWaited && !over && looking.elapsed() < 60000) {
+            paidWhileItWaited = true;
+            for (int i = 0; i < kTills; ++i)
+                paidWhileItWaited = paidWhileItWaited && paidBy(watcher, i) >= before[std::size_t(i)] + kPaidWhileItWaits;
+            QThread::msleep(5);
+        }
+        holder.exec("ROLLBACK");
+    });
     sales::ReclaimSlicing slicing;
     slicing.sales = 20; // ten guests a scope, five of them held
-    const sales::ReclaimOutcome stopped = sales::ReclaimNonMemberPoints(90, slicing);
+    int planned = 0;
+    slicing.afterPlan = [&](const sales::ReclaimOutcome &plan) { planned = plan.plannedScopes; };
+    const sales::ReclaimOutcome outcome = sales::ReclaimNonMemberPoints(90, slicing);
+    over = true;
+    letGo.join();
     std::vector<int> paidDuringTheRun;
     for (int i = 0; i < kTills; ++i)
-        paidDuringTheRun.push_back(paidBy(i));
+        paidDuringTheRun.push_back(paidBy(db, i));
     exec("INSERT INTO tills_stop VALUES (1)");
-    ASSERT_TRUE(holder.exec("ROLLBACK"));
 
+    EXPECT_TRUE(sawWait) << "it waited for the held guests";
+    EXPECT_EQ(heldWhileItWaited, heldBefore) << "the held guests' sales as they were meanwhile";
+    EXPECT_TRUE(paidWhileItWaited) << "the tills paid on while it waited";
     for (int i = 0; i < kTills; ++i) {
         SCOPED_TRACE("till " + std::to_string(i));
         const QStringList lines = tills[i]->lines();
@@ -649,15 +702,9 @@ TEST_F(PointReclaim, TwentyGuestsHeldElsewhereKeepTheStoresTillsWaitingAFewSecon
         }
         EXPECT_LT(waited, 4000) << "payments over half a second, all told";
     }
-    EXPECT_FALSE(stopped.done);
-    EXPECT_EQ(stopped.error, q("다른 작업과 겹쳐 멈췄습니다."));
-    EXPECT_EQ(stopped.scopes, stopped.plannedScopes) << "each scope kept without its held guests";
-    EXPECT_EQ(stopped.sales, kGuests) << "the free guests' two sales each";
-    EXPECT_EQ(db.value(heldSales), heldBefore) << "the held guests' sales as they were";
+    EXPECT_TRUE(outcome.done) << outcome.error.toStdString();
+    EXPECT_EQ(outcome.scopes, planned) << "each scope counted once";
+    EXPECT_EQ(outcome.sales, 2 * kGuests) << "every guest's two sales";
+    EXPECT_TRUE(withoutThePayments(reclaimEnd()) == reference) << "where one scope would end";
     expectConsistent(db.value("SELECT GROUP_CONCAT(code) FROM t_customer"));
-
-    const sales::ReclaimOutcome rest = sales::ReclaimNonMemberPoints(90, slicing);
-    EXPECT_TRUE(rest.done) << rest.error.toStdString();
-    EXPECT_EQ(rest.sales, kGuests);
-    EXPECT_TRUE(withoutThePayments(reclaimEnd()) == reference) << "the next run ends where one scope would";
 }
