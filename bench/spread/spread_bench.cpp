@@ -1,9 +1,11 @@
-// How fast a list grid fills and shows a large result, and what a cell costs.
+// How fast a list grid fills and shows a large result, what a cell costs,
+// and the processor time of one repaint of a shown list.
 //
-// The goal: a list of 1,000,000 cells filled and shown in under 100 ms, with
+// The goals: a list of 1,000,000 cells filled and shown in under 100 ms, with
 // fresh rows as the windows hand them over (every text its own, as decoded
-// from a result table, none shared with a copy the bench keeps). Each figure
-// is min / median / max of the rounds.
+// from a result table, none shared with a copy the bench keeps); a repaint
+// of about 400 cells under 2.7 ms of processor time, as before the cells
+// fitted their texts. Each figure is min / median / max of the rounds.
 #include "bench/support/benchapp.h"
 #include "bench/support/benchrounds.h"
 #include "controls/spread/spreadgrid.h"
@@ -14,6 +16,7 @@
 #include <malloc.h>
 
 #include <cstdio>
+#include <ctime>
 
 using namespace spread;
 
@@ -23,6 +26,7 @@ constexpr int Rows = 100'000;
 constexpr int Cols = 10;
 
 constexpr double kFillGoalMs = 100;
+constexpr double kRepaintGoalMs = 2.7;
 
 // Rows as a window hands them over: all fields text, each made afresh (as a
 // result table decodes it), in a fresh list per row.
@@ -64,6 +68,15 @@ void showNow(SpreadGrid &grid)
 
 std::vector<double> g_fill;
 std::vector<double> g_refill;
+std::vector<double> g_repaint;
+int g_repaintCells = 0;
+
+double threadCpuSeconds()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
 
 // What a list window does with its query's rows (FillRecordGrid): drawing
 // off, the list emptied, MaxRows, the rows handed over, the first cell
@@ -190,6 +203,38 @@ void BM_MemoryPerCell(benchmark::State &state)
 }
 BENCHMARK(BM_MemoryPerCell)->Unit(benchmark::kMillisecond)->Iterations(1);
 
+// A shown list painted again (a window uncovered, the selection moved):
+// the processor time of one repaint of its shown cells.
+void BM_RepaintShownCells(benchmark::State &state)
+{
+    auto grid = std::make_unique<SpreadGrid>();
+    grid->resize(1000, 820);
+    shapeListGrid(*grid);
+    // As a list window designs its columns: wide enough for what they hold.
+    const double widths[] = {8, 10, 14, 22, 9, 7, 11, 8, 6};
+    for (int c = 1; c <= 9; ++c)
+        grid->sheet()->setColWidth(c, widths[c - 1]);
+    fillAndShow(*grid, resultRows());
+    const QRect shown = grid->viewport()->rect();
+    int cells = 0;
+    for (int c = 0; c < Cols; ++c)
+        if (!grid->isColumnHidden(c) && grid->columnViewportPosition(c) < shown.width())
+            for (int r = grid->rowAt(0); r >= 0 && r <= grid->rowAt(shown.height() - 1); ++r)
+                ++cells;
+    g_repaintCells = cells;
+    for (int i = 0; i < 20; ++i)
+        grid->viewport()->repaint(); // untimed: glyph caches filled
+    for (auto _ : state) {
+        const double t0 = threadCpuSeconds();
+        grid->viewport()->repaint();
+        const double s = threadCpuSeconds() - t0;
+        g_repaint.push_back(s);
+        state.SetIterationTime(s);
+    }
+    state.counters["cells"] = cells;
+}
+BENCHMARK(BM_RepaintShownCells)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(300);
+
 void BM_HeaderSortByNumber(benchmark::State &state)
 {
     auto grid = std::make_unique<SpreadGrid>();
@@ -232,5 +277,12 @@ int main(int argc, char **argv)
         benchrounds::printTime("fill + show in a new grid", g_fill, kFillGoalMs);
     if (!g_refill.empty())
         benchrounds::printTime("refill + show of a shown grid", g_refill, kFillGoalMs);
+    if (!g_repaint.empty()) {
+        const benchrounds::Spread s = benchrounds::spreadOf(g_repaint);
+        std::printf("processor time of a repaint of %d shown cells: %.2f / %.2f / %.2f ms (min / median / max of %zu "
+                    "repaints; goal: median < %.1f ms, %s)\n",
+                    g_repaintCells, s.min * 1e3, s.median * 1e3, s.max * 1e3, g_repaint.size(), kRepaintGoalMs,
+                    benchrounds::verdict(s.median * 1e3 < kRepaintGoalMs));
+    }
     return 0;
 }

@@ -70,14 +70,19 @@ int linesIn(const QFontMetricsF &fm, double height)
 
 } // namespace
 
+double wholeWidth(double room, Qt::Alignment align, bool number, double margin)
+{
+    return number ? room : room + (align & Qt::AlignHCenter ? 2 : 1) * std::max(0.0, margin);
+}
+
 QString fittedText(const QString &text, const QFontMetricsF &fm, const QSizeF &room, Qt::Alignment align, bool number,
                    double margin)
 {
     if (text.isEmpty())
         return text;
+    const double whole = wholeWidth(room.width(), align, number, margin);
     if (number)
-        return fm.horizontalAdvance(text) <= room.width() ? text : hashesIn(fm, room.width());
-    const double whole = room.width() + (align & Qt::AlignHCenter ? 2 : 1) * std::max(0.0, margin);
+        return fm.horizontalAdvance(text) <= whole ? text : hashesIn(fm, room.width());
     if (!text.contains(QLatin1Char('\n')) && fm.horizontalAdvance(text) <= whole)
         return text;
     const bool right = align & Qt::AlignRight;

@@ -23,4 +23,8 @@ namespace fitting {
 QString fittedText(const QString &text, const QFontMetricsF &fm, const QSizeF &room, Qt::Alignment align, bool number,
                    double margin = 0);
 
+// The widest a line may be and show whole by fittedText's rule, in room
+// that wide.
+double wholeWidth(double room, Qt::Alignment align, bool number, double margin = 0);
+
 } // namespace fitting

@@ -48,4 +48,10 @@ QString fittedCellText(const CellFormat &f, const QString &text, const QFontMetr
     return fitting::fittedText(text, fm, room, cellAlignmentFor(f), number, number ? 0 : margin);
 }
 
+double wholeCellTextWidth(const CellFormat &f, const QSizeF &room, double margin)
+{
+    const bool number = f.type == CellType::Number;
+    return fitting::wholeWidth(room.width(), cellAlignmentFor(f), number, number ? 0 : margin);
+}
+
 } // namespace spread

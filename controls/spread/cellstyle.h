@@ -26,5 +26,8 @@ QString widestDigitsOf(QString label, const QFontMetricsF &fm);
 // gives, so neither cuts a character at a cell's edge.
 QString fittedCellText(const CellFormat &f, const QString &text, const QFontMetricsF &fm, const QSizeF &room,
                        double margin);
+// The widest a line of a cell's text may be and still show whole there
+// (fittedCellText gives it back as it is).
+double wholeCellTextWidth(const CellFormat &f, const QSizeF &room, double margin);
 
 } // namespace spread

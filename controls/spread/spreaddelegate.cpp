@@ -11,6 +11,8 @@
 #include <QMouseEvent>
 #include <QPainter>
 
+#include <algorithm>
+
 namespace spread {
 
 SpreadDelegate::SpreadDelegate(SpreadGrid *grid, SpreadModel *sheet) : QStyledItemDelegate(grid), m_grid(grid), m_sheet(sheet) {}
@@ -68,7 +70,11 @@ void SpreadDelegate::paint(QPainter *p, const QStyleOptionViewItem &option, cons
         p->setPen(fore);
         const QRect room = option.rect.adjusted(kTextMargin, 0, -kTextMargin, 0);
         // What fits may run into the margins; the cell's clip is the edge.
-        text = fittedCellText(f, text, QFontMetricsF(p->font(), p->device()), room.size(), kTextMargin);
+        // Painting measures each text once, and figures, in the cells wide
+        // enough for them that most are, not at all.
+        PaintFont &font = paintFont(p);
+        if (!showsWhole(text, font, wholeCellTextWidth(f, room.size(), kTextMargin)))
+            text = fittedCellText(f, text, font.metrics, room.size(), kTextMargin);
         p->drawText(room, static_cast<int>(cellAlignmentFor(f)) | Qt::TextDontClip, text);
         p->restore();
     }
@@ -80,6 +86,57 @@ void SpreadDelegate::paint(QPainter *p, const QStyleOptionViewItem &option, cons
         p->drawRect(option.rect.adjusted(0, 0, -1, -1));
         p->restore();
     }
+}
+
+namespace {
+
+// Figures and what separates them: the bulk of a list's cells (amounts,
+// dates, codes, phones).
+const QString kFigureChars = QStringLiteral("0123456789-:./,()+ ");
+
+// Fonts and texts kept measured: a few fonts a grid, the texts of some
+// screens of cells each.
+constexpr qsizetype kFontsKept = 8;
+constexpr qsizetype kWidthsKept = 4096;
+
+} // namespace
+
+SpreadDelegate::PaintFont &SpreadDelegate::paintFont(const QPainter *p) const
+{
+    const QFont &font = p->font();
+    const QPaintDevice *device = p->device();
+    const int dpiX = device->logicalDpiX(), dpiY = device->logicalDpiY();
+    for (PaintFont &known : m_fonts)
+        if (known.dpiX == dpiX && known.dpiY == dpiY && known.font == font)
+            return known;
+    if (static_cast<qsizetype>(m_fonts.size()) >= kFontsKept)
+        m_fonts.clear();
+    const QFontMetricsF metrics(font, device);
+    double figure = 0;
+    if (font.letterSpacing() == 0 && font.wordSpacing() == 0 && font.capitalization() == QFont::MixedCase)
+        for (const QChar c : kFigureChars)
+            figure = std::max(figure, metrics.horizontalAdvance(c));
+    m_fonts.push_back({font, dpiX, dpiY, metrics, figure, {}});
+    return m_fonts.back();
+}
+
+// True when a text shows whole in width by fittedCellText's rule. A line of
+// figures is at most its length in the widest of them; another text is
+// measured once while it stays among the kept ones.
+bool SpreadDelegate::showsWhole(const QString &text, PaintFont &font, double width)
+{
+    if (text.contains(QLatin1Char('\n')))
+        return false;
+    if (font.figureAdvance > 0 && text.size() * font.figureAdvance <= width
+        && std::all_of(text.begin(), text.end(), [](QChar c) { return kFigureChars.contains(c); }))
+        return true;
+    auto known = font.widths.constFind(text);
+    if (known == font.widths.constEnd()) {
+        if (font.widths.size() >= kWidthsKept)
+            font.widths.clear();
+        known = font.widths.insert(text, font.metrics.horizontalAdvance(text));
+    }
+    return *known <= width;
 }
 
 QWidget *SpreadDelegate::createEditor(QWidget *parent, const QStyleOptionViewItem &, const QModelIndex &index) const

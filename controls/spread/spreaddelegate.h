@@ -1,7 +1,11 @@
 #pragma once
 
+#include <QFontMetricsF>
+#include <QHash>
 #include <QPointer>
 #include <QStyledItemDelegate>
+
+#include <vector>
 
 namespace spread {
 
@@ -29,10 +33,26 @@ protected:
     bool eventFilter(QObject *object, QEvent *event) override;
 
 private:
+    // A font as a painter draws it on a device: its metrics, the widest
+    // figure or figure separator (0 when spacing or capitals make one
+    // character's width no bound), and the widths of texts measured in it,
+    // kept while they are likely to be painted again.
+    struct PaintFont {
+        QFont font;
+        int dpiX;
+        int dpiY;
+        QFontMetricsF metrics;
+        double figureAdvance;
+        QHash<QString, double> widths;
+    };
+    PaintFont &paintFont(const QPainter *p) const;
+    static bool showsWhole(const QString &text, PaintFont &font, double width);
+
     SpreadGrid *m_grid;
     SpreadModel *m_sheet;
     QPersistentModelIndex m_pressed;
     mutable QPointer<QWidget> m_fresh;
+    mutable std::vector<PaintFont> m_fonts;
 };
 
 } // namespace spread

@@ -188,6 +188,9 @@ void SpreadGrid::syncRowHeaderWidth()
         return;
     m_rowHeaderWidth = px;
     verticalHeader()->setFixedWidth(px);
+    // The cells start where the header now ends: the view lays itself out
+    // only when its own rows or columns change, which a follower's need not.
+    updateGeometries();
     emit rowHeaderWidthChanged(px);
 }
 

@@ -52,9 +52,11 @@ QPointer<frmMain> &currentMain()
     return main;
 }
 
+// A panel narrower than its text (a long user name in a narrow window)
+// shows it shortened with '…', not cut at its edge.
 QLabel *statusLabel(const QString &text, int widthTwips, Qt::Alignment align)
 {
-    auto *label = new QLabel(text);
+    auto *label = new FittedLabel(text);
     label->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     label->setAlignment(align | Qt::AlignVCenter);
     label->setMinimumWidth(twips::toPixels(widthTwips));

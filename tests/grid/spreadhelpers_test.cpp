@@ -18,6 +18,13 @@ using namespace spread;
 
 namespace {
 
+// Where a grid's column starts on its window: the totals' and the list's
+// must agree to the pixel, whatever each one's header and scrolling.
+int columnLeftOnWindow(SpreadGrid *grid, int col)
+{
+    return grid->viewport()->mapTo(grid->window(), QPoint(grid->columnViewportPosition(col - 1), 0)).x();
+}
+
 std::vector<QStringList> numberedRows(int n)
 {
     std::vector<QStringList> rows;
@@ -325,10 +332,14 @@ TEST(SetupSumSpread, TakesTheListColumnsWidthsAndHiddenColumns)
 TEST(SetupSumSpread, TheTotalsRowHeaderStaysAsWideAsTheLists)
 {
     TestListForm f;
+    f.form->resize(600, 440);
     f.fill(numberedRows(3), 4);
     auto *sum = new SpreadGrid(f.form.get());
+    sum->setGeometry(0, 405, 600, 30);
     sum->sheet()->setMaxRows(1);
     SetupSumSpread(sum, f.grid, 1);
+    f.form->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(f.form.get(), 20000));
     const int designed = f.grid->rowHeaderWidth();
     EXPECT_EQ(sum->rowHeaderWidth(), designed);
     SpreadModel *list = f.grid->sheet();
@@ -339,6 +350,8 @@ TEST(SetupSumSpread, TheTotalsRowHeaderStaysAsWideAsTheLists)
     } cases[] = {
         {"a year of sales", 450009, false},
         {"set up again after a column was widened", 450009, true},
+        {"a short list: the header narrows", 3, false},
+        {"a year again: it widens", 450009, false},
         {"emptied", 0, false},
     };
     for (const auto &c : cases) {
@@ -348,7 +361,10 @@ TEST(SetupSumSpread, TheTotalsRowHeaderStaysAsWideAsTheLists)
             SetupSumSpread(sum, f.grid, 1);
         EXPECT_EQ(sum->rowHeaderWidth(), f.grid->rowHeaderWidth());
         EXPECT_EQ(sum->verticalHeader()->width(), f.grid->verticalHeader()->width());
-        EXPECT_EQ(f.grid->rowHeaderWidth() > designed, c.rows > 0) << "six digits need more than the design";
+        EXPECT_EQ(f.grid->rowHeaderWidth() > designed, c.rows > 3) << "six digits need more than the design";
+        QApplication::processEvents();
+        for (int col = 1; col <= 4; ++col)
+            EXPECT_EQ(columnLeftOnWindow(sum, col), columnLeftOnWindow(f.grid, col)) << "column " << col;
     }
 }
 
@@ -374,10 +390,8 @@ TEST(SetupSumSpread, ATotalWiderThanItsColumnWidensItAndTheListsColumnTogether)
     auto inStep = [&] {
         EXPECT_EQ(sum->sheet()->colWidth(2), list->colWidth(2));
         // The columns start at the same places in both grids.
-        for (int c = 1; c <= 3; ++c)
-            EXPECT_EQ(sum->verticalHeader()->width() + sum->columnViewportPosition(c),
-                      f.grid->verticalHeader()->width() + f.grid->columnViewportPosition(c))
-                << "column " << c + 1;
+        for (int c = 2; c <= 4; ++c)
+            EXPECT_EQ(columnLeftOnWindow(sum, c), columnLeftOnWindow(f.grid, c)) << "column " << c;
     };
     const struct {
         const char *name;

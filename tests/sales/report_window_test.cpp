@@ -12,9 +12,11 @@
 #include <QFile>
 #include <QHeaderView>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTest>
 
 #include <functional>
+#include <map>
 #include <memory>
 
 namespace {
@@ -50,6 +52,18 @@ void choose(QComboBox *cmb, const QString &text)
     ASSERT_GE(i, 0) << text.toStdString();
     cmb->setCurrentIndex(i);
     emit cmb->activated(i);
+}
+
+// Where each shown column of a grid lies on the window: its left edge and
+// its width, by column.
+std::map<int, std::pair<int, int>> shownColumns(spread::SpreadGrid *grid, QWidget *window)
+{
+    std::map<int, std::pair<int, int>> out;
+    for (int c = 1; c <= grid->sheet()->maxCols(); ++c)
+        if (!grid->isColumnHidden(c - 1))
+            out[c] = {grid->viewport()->mapTo(window, QPoint(grid->columnViewportPosition(c - 1), 0)).x(),
+                      grid->columnWidth(c - 1)};
+    return out;
 }
 
 void setMarch(ReportWindowBase &w)
@@ -237,9 +251,7 @@ TEST_F(SaleWindowTest, AYearsTotalsReadWholeUnderTheirColumns)
         SCOPED_TRACE(col);
         EXPECT_GE(sum->columnWidth(col - 1), sum->cellTextWidth(col, 1)) << "the figure whole";
         EXPECT_EQ(list->sheet()->colWidth(col), sum->sheet()->colWidth(col));
-        EXPECT_EQ(sum->verticalHeader()->width() + sum->columnViewportPosition(col - 1),
-                  list->verticalHeader()->width() + list->columnViewportPosition(col - 1))
-            << "under its column";
+        EXPECT_EQ(shownColumns(sum, &w)[col], shownColumns(list, &w)[col]) << "under its column";
     }
 }
 
@@ -261,6 +273,73 @@ TEST_F(SaleWindowTest, SumGridFollowsAColumnTheUserWidens)
     EXPECT_GT(w.spList()->sheet()->colWidth(3), before);
     EXPECT_DOUBLE_EQ(w.spSum()->sheet()->colWidth(3), w.spList()->sheet()->colWidth(3));
     EXPECT_EQ(w.spSum()->columnViewportPosition(3), w.spList()->columnViewportPosition(3));
+}
+
+// A year of sales, then F5 on shorter periods (fewer rows: the list's row
+// header narrows with its row numbers) and on the year again (it widens);
+// then the user widens a column and goes to the last one, the list scrolling
+// sideways. Each time every total's column lies exactly under its list
+// column on the screen.
+TEST_F(SaleWindowTest, TotalsStayUnderTheirColumnsThroughEveryQuery)
+{
+    exec("DELETE FROM t_saledetail");
+    exec("DELETE FROM t_sale WHERE code > 1");
+    // 33 customers buying on each day of 2008: 12,078 rows for the year.
+    exec("INSERT INTO t_customer (code, mcode, name) SELECT 100 + n, LPAD(100 + n, 20, '0'), CONCAT('고객', n) "
+         "FROM (WITH RECURSIVE s(n) AS (SELECT 0 UNION ALL SELECT n + 1 FROM s WHERE n < 32) SELECT n FROM s) c");
+    exec("INSERT INTO t_sale (code, mdate, c_office, c_customer) "
+         "SELECT 100 + d.n * 33 + c.n, DATE_FORMAT('2008-01-01' + INTERVAL d.n DAY, '%Y-%m-%d'), 2, 100 + c.n "
+         "FROM (WITH RECURSIVE s(n) AS (SELECT 0 UNION ALL SELECT n + 1 FROM s WHERE n < 365) SELECT n FROM s) d, "
+         "(WITH RECURSIVE s(n) AS (SELECT 0 UNION ALL SELECT n + 1 FROM s WHERE n < 32) SELECT n FROM s) c");
+    exec("INSERT INTO t_saledetail (c_sale, c_product, qnt, mamount) SELECT code, 2, 1, 18000 FROM t_sale "
+         "WHERE code >= 100");
+    fRSale w;
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w, 20000));
+    spread::SpreadGrid *list = w.spList();
+    spread::SpreadGrid *sum = w.spSum();
+    auto underTheirColumns = [&] {
+        QApplication::processEvents();
+        EXPECT_EQ(shownColumns(sum, &w), shownColumns(list, &w));
+    };
+    const struct {
+        const char *name;
+        const char *first, *last;
+        int rows;
+    } queries[] = {
+        {"the year", "2008-01-01", "2008-12-31", 12078},
+        {"a month: fewer rows", "2008-03-01", "2008-03-31", 1023},
+        {"a day: fewer still", "2008-03-05", "2008-03-05", 33},
+        {"the year again: more rows", "2008-01-01", "2008-12-31", 12078},
+    };
+    for (const auto &q : queries) {
+        SCOPED_TRACE(q.name);
+        ASSERT_TRUE(w.htDate()->setPeriod(QString::fromLatin1(q.first), QString::fromLatin1(q.last)));
+        list->setFocus();
+        QTest::keyClick(list, Qt::Key_F5);
+        ASSERT_EQ(list->sheet()->maxRows(), q.rows);
+        underTheirColumns();
+    }
+
+    // The user drags the edge of the customer code's column, wider than the
+    // window and narrower again, and goes to the last column and back.
+    QHeaderView *header = list->horizontalHeader();
+    for (int dx : {400, -60}) {
+        SCOPED_TRACE(dx);
+        const int edge = header->sectionViewportPosition(3) + header->sectionSize(3) - 1;
+        QTest::mousePress(header->viewport(), Qt::LeftButton, {}, QPoint(edge, 5));
+        for (int step = 1; step <= 4; ++step)
+            QTest::mouseMove(header->viewport(), QPoint(edge + dx * step / 4, 5));
+        QTest::mouseRelease(header->viewport(), Qt::LeftButton, {}, QPoint(edge + dx, 5));
+        underTheirColumns();
+    }
+    list->setFocus();
+    QTest::keyClick(list, Qt::Key_End);
+    ASSERT_GT(list->horizontalScrollBar()->value(), 0) << "the list scrolled sideways";
+    underTheirColumns();
+    QTest::keyClick(list, Qt::Key_Home);
+    ASSERT_EQ(list->horizontalScrollBar()->value(), 0);
+    underTheirColumns();
 }
 
 // --- what both windows share ---

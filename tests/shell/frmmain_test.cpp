@@ -1,6 +1,8 @@
 #include "shell/ui/frmmain.h"
 #include "shell/ui/frmmsgbackup.h"
 
+#include "controls/label/fittedlabel.h"
+
 #include "database/modmysqlfunc.h"
 #include "platform/clock.h"
 #include "platform/desktopopener.h"
@@ -16,6 +18,10 @@
 #include "support/qtext.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QFontMetricsF>
+#include <QStatusBar>
+#include <QTest>
 #include <QCoreApplication>
 #include <QImage>
 #include <QLabel>
@@ -187,6 +193,27 @@ TEST_F(MainWindowTest, CaptionsAndStatusBar)
     }
     // Caller ID opens once the window shows; the administrator gets no work window.
     EXPECT_EQ(events, QStringList{"OpenSeeID visible=1"});
+}
+
+// A user name wider than its status-bar panel shows shortened, its '…'
+// inside the panel, never cut at the panel's edge.
+TEST_F(MainWindowTest, ALongUserNameShowsShortenedInsideItsPanel)
+{
+    const Role longName{"store user", 4, 2, 2, "김수한무 거북이와 두루미 삼천갑자 동방삭 치치카포 사리사리센타",
+                        "강남점(010001)"};
+    frmMain *w = load(longName);
+    w->showNormal();
+    w->resize(700, 500);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w, 20000));
+    QApplication::processEvents();
+    auto *panel = qobject_cast<FittedLabel *>(w->statusPanel(4));
+    ASSERT_TRUE(panel);
+    EXPECT_EQ(panel->text(), q(longName.userName));
+    const QString shown = panel->shownText();
+    EXPECT_TRUE(shown.endsWith(QChar(0x2026))) << shown.toStdString();
+    EXPECT_TRUE(shown.startsWith(q("김수한무")));
+    EXPECT_LE(QFontMetricsF(panel->font(), panel).horizontalAdvance(shown), panel->contentsRect().width());
+    EXPECT_TRUE(w->statusBar()->rect().contains(panel->geometry())) << "the panel lies inside the bar";
 }
 
 namespace {
