@@ -558,6 +558,9 @@ struct Writer {
     QByteArray references;          // counts the rows that refer to the record
     QString gone;                   // the writer's one box
     std::function<void()> write;    // raises ReferredRowGone when the record is gone
+    // It changes a row of its own, which it waits for holding nothing (not
+    // the record): a delete meanwhile goes first and the writer is told.
+    bool waitsHoldingNothing = false;
 };
 
 std::vector<Writer> writers()
@@ -584,7 +587,8 @@ std::vector<Writer> writers()
              rec.lofficeCode = 3;
              rec.loginid = QStringLiteral("spare");
              UserTable::update(rec, QString());
-         }},
+         },
+         true},
         {"branch, a special area", "local_office", 3, "specialzip",
          "SELECT COUNT(*) FROM specialzip WHERE c_loffice = 3", text("지사"),
          [] { zipcode::SpecialZipStore::AddPicked(3, QStringLiteral("100-100;a;b;c;d;77|")); }},
@@ -627,7 +631,8 @@ std::vector<Writer> writers()
              rec.classCode = 3;
              rec.mname = QStringLiteral("used");
              ProductTable::update(rec);
-         }},
+         },
+         true},
     };
 }
 
@@ -680,7 +685,7 @@ TEST_F(GuardedDeleteTest, AWriterWaitingOnADeletedRecordWritesNothing)
 
 // The writer holds the record's row first (stopped after its lock, before
 // its write): the delete waits on it, then counts the new reference and
-// keeps the record.
+// keeps the record. A writer stopped at its own row holds nothing meanwhile.
 TEST_F(GuardedDeleteTest, ADeleteWaitingOnAWriterCountsItsReference)
 {
     for (const Writer &w : writers()) {
@@ -720,12 +725,21 @@ TEST_F(GuardedDeleteTest, ADeleteWaitingOnAWriterCountsItsReference)
         orchestra.join();
         deleter.join();
         EXPECT_TRUE(sawWriterHeld);
-        EXPECT_TRUE(sawDeleteWait) << "the delete waited on the writer's lock";
-        EXPECT_EQ(told, QString());
         EXPECT_EQ(locked.load(), 1);
-        EXPECT_NE(counted, QByteArray("0")) << "the delete counted the new reference";
-        EXPECT_EQ(db.value("SELECT COUNT(*)" + row), QByteArray("1"));
         EXPECT_TRUE(script.opened().isEmpty());
+        if (w.waitsHoldingNothing) {
+            // Waiting for its own row, the writer held nothing of the
+            // record: the delete went first and the writer wrote nothing.
+            EXPECT_FALSE(sawDeleteWait) << "the writer kept the record while it waited";
+            EXPECT_EQ(told, w.gone);
+            EXPECT_EQ(counted, QByteArray("0"));
+            EXPECT_EQ(db.value("SELECT COUNT(*)" + row), QByteArray("0"));
+        } else {
+            EXPECT_TRUE(sawDeleteWait) << "the delete waited on the writer's lock";
+            EXPECT_EQ(told, QString());
+            EXPECT_NE(counted, QByteArray("0")) << "the delete counted the new reference";
+            EXPECT_EQ(db.value("SELECT COUNT(*)" + row), QByteArray("1"));
+        }
         refill();
     }
 }
