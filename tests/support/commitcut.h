@@ -33,11 +33,14 @@ public:
 
 private:
     // A client packet (3 bytes of length, the sequence) of COM_QUERY (3)
-    // whose text begins with COMMIT.
+    // whose text is a COMMIT, bare or with its waits bounded (SET
+    // STATEMENT ... FOR COMMIT).
     static bool isCommit(const QByteArray &packet)
     {
-        return packet.size() > 5 && packet.at(4) == 3
-               && packet.mid(5).trimmed().left(6).toUpper() == QByteArrayLiteral("COMMIT");
+        if (packet.size() <= 5 || packet.at(4) != 3)
+            return false;
+        const QByteArray text = packet.mid(5).trimmed().toUpper();
+        return text.startsWith("COMMIT") || (text.startsWith("SET STATEMENT ") && text.endsWith(" FOR COMMIT"));
     }
 
     std::atomic<bool> m_armed{false};
