@@ -128,7 +128,7 @@ double roundTripMs()
 
 int main(int argc, char **argv)
 {
-    benchapp::startHeadless();
+    benchapp::startSignedIn();
     QApplication app(argc, argv);
     QTemporaryDir scratch;
     signInAtTheStore(scratch);

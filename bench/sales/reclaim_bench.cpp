@@ -138,10 +138,8 @@ struct Series {
 
 int main(int argc, char **argv)
 {
-    benchapp::startHeadless();
+    benchapp::startSignedIn();
     QCoreApplication app(argc, argv);
-    g_sAppTitle = QStringLiteral("FennaroVadidezu");
-    g_sLoginID = QStringLiteral("BENCH");
     g_iLOfficeCode = 2;
     g_iOfficeCode = kStore;
     settings("vdz_reclaimbench");

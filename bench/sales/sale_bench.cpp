@@ -180,7 +180,7 @@ bool run(fSSale &w, int first, Figures &pay, Figures &search, Figures &product)
 
 int main(int argc, char **argv)
 {
-    benchapp::startHeadless();
+    benchapp::startSignedIn();
     QApplication app(argc, argv);
     QTemporaryDir scratch;
     signInAtTheStore(scratch);

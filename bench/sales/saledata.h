@@ -143,18 +143,16 @@ inline bool prepareOneStore()
     return ok && DBInit(s.host, s.user, s.password, s.db, QString(), false, s.port);
 }
 
-// The order screen's user at kStore of branch 2, signed in as the login
-// would. The receipt printer's mapping and the window's layout go to
-// scratch, not the user's settings; the printer is a missing device, so
-// printing costs nothing.
+// The order screen's user (benchapp::startSignedIn()) at kStore of
+// branch 2, as the login would set it. The receipt printer's mapping and
+// the window's layout go to scratch, not the user's settings; the printer
+// is a missing device, so printing costs nothing.
 inline void signInAtTheStore(const QTemporaryDir &scratch)
 {
     platform::settings::setRootFolder(scratch.filePath(QStringLiteral("settings")));
     platform::paths::setUserDataFolder(scratch.filePath(QStringLiteral("data")));
     platform::settings::set(platform::ports::kSettingsApp, platform::ports::kSettingsSection, QStringLiteral("COM1"),
                             QStringLiteral("/nonexistent/ttyVDZbench"));
-    g_sAppTitle = QStringLiteral("FennaroVadidezu");
-    g_sLoginID = QStringLiteral("BENCH");
     g_iLOfficeCode = 2;
     g_iOfficeCode = kStore;
     g_sLOfficeMCode = QStringLiteral("000001");

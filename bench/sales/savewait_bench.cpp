@@ -131,10 +131,8 @@ Run oneRun(const char *name, const QByteArray &heldRow, const std::function<bool
 
 int main(int argc, char **argv)
 {
-    benchapp::startHeadless();
+    benchapp::startSignedIn();
     QCoreApplication app(argc, argv);
-    g_sAppTitle = QStringLiteral("FennaroVadidezu");
-    g_sLoginID = QStringLiteral("BENCH");
     g_iOfficeCode = kStore;
     const benchdb::Settings &s = settings();
     if (!prepare() || !DBInit(s.host, s.user, s.password, s.db, QString(), false, s.port)) {
