@@ -21,17 +21,15 @@
 // makes afresh (default vdz_linkbench) and drops at the end unless
 // VDZ_BENCH_KEEP_DB is set.
 #include "bench/sales/saledata.h"
-#include "bench/support/delayrelay.h"
+#include "bench/support/benchrounds.h"
 #include "common/appstate.h"
 #include "database/modmysqlfunc.h"
 #include "platform/clock.h"
-#include "platform/portmap.h"
-#include "platform/settingsstore.h"
-#include "platform/userpaths.h"
 #include "records/install.h"
 #include "sales/payment.h"
 #include "sales/points.h"
 #include "sales/ui/fssale.h"
+#include "tests/support/loopbackrelay.h"
 
 #include <QApplication>
 #include <QDateTime>
@@ -62,12 +60,7 @@ struct Figures {
     std::vector<double> ms;
     std::vector<int> sent;
 
-    double at(double fraction) const
-    {
-        std::vector<double> v = ms;
-        std::sort(v.begin(), v.end());
-        return v.empty() ? 0 : v[std::size_t(fraction * double(v.size() - 1) + 0.5)];
-    }
+    double at(double fraction) const { return benchrounds::fractile(ms, fraction); }
     int most() const { return sent.empty() ? 0 : *std::max_element(sent.begin(), sent.end()); }
     int least() const { return sent.empty() ? 0 : *std::min_element(sent.begin(), sent.end()); }
 };
@@ -135,22 +128,10 @@ double roundTripMs()
 
 int main(int argc, char **argv)
 {
-    benchapp::startHeadless();
+    benchapp::startSignedIn();
     QApplication app(argc, argv);
     QTemporaryDir scratch;
-    platform::settings::setRootFolder(scratch.filePath(QStringLiteral("settings")));
-    platform::paths::setUserDataFolder(scratch.filePath(QStringLiteral("data")));
-    platform::settings::set(platform::ports::kSettingsApp, platform::ports::kSettingsSection, QStringLiteral("COM1"),
-                            QStringLiteral("/nonexistent/ttyVDZbench"));
-    g_sAppTitle = QStringLiteral("FennaroVadidezu");
-    g_sLoginID = QStringLiteral("BENCH");
-    g_iLOfficeCode = 2;
-    g_iOfficeCode = kStore;
-    g_sLOfficeMCode = QStringLiteral("000001");
-    g_sOfficeMCode = QStringLiteral("010002");
-    g_dORate = 0.06;
-    g_dCRate = 0.04;
-    g_dNCRate = 0.02;
+    signInAtTheStore(scratch);
     const benchdb::Settings &s = settings("vdz_linkbench");
     std::fprintf(stderr, "preparing a store of %d sales...\n", kStoreSales);
     if (!prepareOneStore() || !addOneStoreSales(0, kStoreSales)) {
@@ -172,7 +153,9 @@ int main(int argc, char **argv)
 
     double direct = roundTripMs();
     DBClose();
-    benchlink::DelayRelay relay(s.port, kEachWay);
+    // A link with a round trip of its own, as a store's line to the
+    // chain's database adds to each statement.
+    LoopbackRelay relay(s.port, {.delay = kEachWay, .filter = nullptr});
     bool ok = relay.port() != 0 && DBInit(s.host, s.user, s.password, s.db, QString(), false, relay.port());
     Figures pick{"customer pick", {}, {}}, pay{"payment", {}, {}};
     double linked = 0;

@@ -22,6 +22,7 @@
 // from an earlier run is set back and used again.
 #include "bench/sales/saledata.h"
 #include "bench/support/benchdb.h"
+#include "bench/support/benchrounds.h"
 #include "common/appstate.h"
 #include "database/modmysqlfunc.h"
 #include "sales/pointledger.h"
@@ -130,22 +131,15 @@ bool reusable()
 
 struct Series {
     std::vector<double> ms;
-    double at(double fraction) const
-    {
-        std::vector<double> v = ms;
-        std::sort(v.begin(), v.end());
-        return v.empty() ? 0 : v[std::size_t(fraction * double(v.size() - 1) + 0.5)];
-    }
+    double at(double fraction) const { return benchrounds::fractile(ms, fraction); }
 };
 
 } // namespace
 
 int main(int argc, char **argv)
 {
-    benchapp::startHeadless();
+    benchapp::startSignedIn();
     QCoreApplication app(argc, argv);
-    g_sAppTitle = QStringLiteral("FennaroVadidezu");
-    g_sLoginID = QStringLiteral("BENCH");
     g_iLOfficeCode = 2;
     g_iOfficeCode = kStore;
     settings("vdz_reclaimbench");

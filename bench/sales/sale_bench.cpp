@@ -31,12 +31,10 @@
 // VDZ_BENCH_KEEP_DB is set.
 #include "bench/sales/saledata.h"
 #include "bench/support/benchdb.h"
+#include "bench/support/benchrounds.h"
 #include "common/appstate.h"
 #include "database/modmysqlfunc.h"
 #include "platform/clock.h"
-#include "platform/portmap.h"
-#include "platform/settingsstore.h"
-#include "platform/userpaths.h"
 #include "records/install.h"
 #include "sales/points.h"
 #include "sales/ui/fssale.h"
@@ -70,12 +68,7 @@ struct Figures {
     {
         ms.push_back(std::chrono::duration<double, std::milli>(b - a).count());
     }
-    double at(double fraction) const
-    {
-        std::vector<double> v = ms;
-        std::sort(v.begin(), v.end());
-        return v.empty() ? 0 : v[std::size_t(fraction * double(v.size() - 1) + 0.5)];
-    }
+    double at(double fraction) const { return benchrounds::fractile(ms, fraction); }
     bool met() const { return !ms.empty() && at(0.5) < goalMs; }
     void print() const
     {
@@ -187,24 +180,10 @@ bool run(fSSale &w, int first, Figures &pay, Figures &search, Figures &product)
 
 int main(int argc, char **argv)
 {
-    benchapp::startHeadless();
+    benchapp::startSignedIn();
     QApplication app(argc, argv);
-    // The receipt printer's mapping and the window's layout go to a folder
-    // of the bench's own, not the user's settings.
     QTemporaryDir scratch;
-    platform::settings::setRootFolder(scratch.filePath(QStringLiteral("settings")));
-    platform::paths::setUserDataFolder(scratch.filePath(QStringLiteral("data")));
-    platform::settings::set(platform::ports::kSettingsApp, platform::ports::kSettingsSection, QStringLiteral("COM1"),
-                            QStringLiteral("/nonexistent/ttyVDZbench"));
-    g_sAppTitle = QStringLiteral("FennaroVadidezu");
-    g_sLoginID = QStringLiteral("BENCH");
-    g_iLOfficeCode = 2;
-    g_iOfficeCode = kStore;
-    g_sLOfficeMCode = QStringLiteral("000001");
-    g_sOfficeMCode = QStringLiteral("010002");
-    g_dORate = 0.06;
-    g_dCRate = 0.04;
-    g_dNCRate = 0.02;
+    signInAtTheStore(scratch);
     std::fprintf(stderr, "preparing %d sales...\n", kSales);
     if (!prepare()) {
         std::fprintf(stderr, "cannot prepare the benchmark database\n");

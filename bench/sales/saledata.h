@@ -4,9 +4,14 @@
 // 1,000,000 sales (one line each) over 10 stores of one branch and 100,000
 // customers, then connection 0 opened on it. Needs VDZ_SOURCE_DIR.
 #include "bench/support/benchdb.h"
+#include "common/appstate.h"
 #include "database/modmysqlfunc.h"
+#include "platform/portmap.h"
+#include "platform/settingsstore.h"
+#include "platform/userpaths.h"
 
 #include <QDate>
+#include <QTemporaryDir>
 
 #include <algorithm>
 
@@ -136,6 +141,25 @@ inline bool prepareOneStore()
     const bool ok = addMasters(m);
     mysql_close(m);
     return ok && DBInit(s.host, s.user, s.password, s.db, QString(), false, s.port);
+}
+
+// The order screen's user (benchapp::startSignedIn()) at kStore of
+// branch 2, as the login would set it. The receipt printer's mapping and
+// the window's layout go to scratch, not the user's settings; the printer
+// is a missing device, so printing costs nothing.
+inline void signInAtTheStore(const QTemporaryDir &scratch)
+{
+    platform::settings::setRootFolder(scratch.filePath(QStringLiteral("settings")));
+    platform::paths::setUserDataFolder(scratch.filePath(QStringLiteral("data")));
+    platform::settings::set(platform::ports::kSettingsApp, platform::ports::kSettingsSection, QStringLiteral("COM1"),
+                            QStringLiteral("/nonexistent/ttyVDZbench"));
+    g_iLOfficeCode = 2;
+    g_iOfficeCode = kStore;
+    g_sLOfficeMCode = QStringLiteral("000001");
+    g_sOfficeMCode = QStringLiteral("010002");
+    g_dORate = 0.06;
+    g_dCRate = 0.04;
+    g_dNCRate = 0.02;
 }
 
 } // namespace salebench

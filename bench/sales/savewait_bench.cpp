@@ -16,6 +16,7 @@
 // _PASSWORD); VDZ_BENCH_DB_NAME names a database this bench makes afresh
 // with the schema (default vdzt_savewaitbench) and drops at the end.
 #include "bench/support/benchdb.h"
+#include "bench/support/benchrounds.h"
 #include "common/appstate.h"
 #include "database/modmysqlfunc.h"
 #include "records/producttable.h"
@@ -126,22 +127,12 @@ Run oneRun(const char *name, const QByteArray &heldRow, const std::function<bool
     return r;
 }
 
-double at(std::vector<double> v, double fraction)
-{
-    if (v.empty())
-        return 0;
-    std::sort(v.begin(), v.end());
-    return v[std::size_t(fraction * double(v.size() - 1) + 0.5)];
-}
-
 } // namespace
 
 int main(int argc, char **argv)
 {
-    benchapp::startHeadless();
+    benchapp::startSignedIn();
     QCoreApplication app(argc, argv);
-    g_sAppTitle = QStringLiteral("FennaroVadidezu");
-    g_sLoginID = QStringLiteral("BENCH");
     g_iOfficeCode = kStore;
     const benchdb::Settings &s = settings();
     if (!prepare() || !DBInit(s.host, s.user, s.password, s.db, QString(), false, s.port)) {
@@ -178,18 +169,18 @@ int main(int argc, char **argv)
     ExecSQL(QStringLiteral("DROP DATABASE `") + s.db + QLatin1Char('`'));
     DBClose();
 
-    const double quietMedian = at(runs.front().ms, 0.5);
+    const double quietMedian = benchrounds::fractile(runs.front().ms, 0.5);
     const double bound = std::min(quietMedian + 200, 1000.0);
     bool met = true;
     std::printf("\na till of the store paying every %lld ms for %lld s, another program holding a row:\n",
                 static_cast<long long>(kPace.count()), static_cast<long long>(kRun.count()));
     for (const Run &r : runs) {
-        const double slowest = at(r.ms, 1);
+        const double slowest = benchrounds::fractile(r.ms, 1);
         const bool quiet = &r == &runs.front();
         const bool ok = r.saved && (quiet || slowest <= bound);
         met = met && ok;
         std::printf("  %-28s %3zu payments, median %7.1f ms, slowest %7.1f ms%s%s\n", r.name, r.ms.size(),
-                    at(r.ms, 0.5), slowest, r.saved ? "" : "  (the save failed)",
+                    benchrounds::fractile(r.ms, 0.5), slowest, r.saved ? "" : "  (the save failed)",
                     quiet ? "" : (ok ? "  met" : "  NOT MET"));
     }
     std::printf("goal: while a save waits, no payment more than 200 ms slower than the quiet median "

@@ -2,6 +2,7 @@
 
 // What every bench's main() shares, database or not: boxes printed instead
 // of shown, and widgets without a display. Header only, like benchdb.h.
+#include "common/appstate.h"
 #include "platform/messagebox.h"
 
 #include <QByteArray>
@@ -46,6 +47,15 @@ inline void startHeadless()
 {
     offscreenUnlessTold();
     printBoxes();
+}
+
+// startHeadless(), and the program's title and the benches' login set, as
+// the login would.
+inline void startSignedIn()
+{
+    startHeadless();
+    g_sAppTitle = QStringLiteral("FennaroVadidezu");
+    g_sLoginID = QStringLiteral("BENCH");
 }
 
 } // namespace benchapp

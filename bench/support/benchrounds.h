@@ -28,6 +28,16 @@ double timed(Fn &&fn)
     return std::chrono::duration<double>(Clock::now() - t0).count();
 }
 
+// The value a fraction of the way up the sorted values (0 the least, 0.5
+// the median, 1 the most), the nearest one taken; 0 when there are none.
+inline double fractile(std::vector<double> v, double fraction)
+{
+    if (v.empty())
+        return 0;
+    std::sort(v.begin(), v.end());
+    return v[std::size_t(fraction * double(v.size() - 1) + 0.5)];
+}
+
 struct Spread {
     double min = 0;
     double median = 0;

@@ -3,17 +3,11 @@
 #include "database/lockretry.h"
 #include "dbtestsupport.h"
 #include "platform/clock.h"
+#include "support/loopbackrelay.h"
 
-#include <atomic>
 #include <functional>
 #include <optional>
 #include <utility>
-
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <poll.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 using platform::MsgIcon;
 
@@ -429,123 +423,19 @@ TEST_F(QueryTest, ComputedColumnRepeatingANameHasNoTable)
 
 namespace {
 
-// A relay on loopback between the client and the server. cutClientSides()
-// drops the client's ends only: the client meets a lost connection while the
-// server keeps the session open, as after a broken network path. With
-// `greeting`, the server's first packet of each connection (its handshake)
-// reaches the client with greeting.first replaced by greeting.second, of
-// the same length.
-class TcpRelay {
-public:
-    explicit TcpRelay(int serverPort, std::pair<QByteArray, QByteArray> greeting = {})
-        : m_serverPort(serverPort), m_greeting(std::move(greeting))
-    {
-        m_listen = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in a{};
-        a.sin_family = AF_INET;
-        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t len = sizeof a;
-        if (::bind(m_listen, reinterpret_cast<sockaddr *>(&a), sizeof a) == 0 && ::listen(m_listen, 8) == 0
-            && ::getsockname(m_listen, reinterpret_cast<sockaddr *>(&a), &len) == 0)
-            m_port = ntohs(a.sin_port);
-        m_thread = std::thread([this] { run(); });
-    }
-    ~TcpRelay()
-    {
-        m_stop = true;
-        m_thread.join();
-        for (const Pair &p : m_pairs) {
-            if (p.client >= 0)
-                ::close(p.client);
-            ::close(p.server);
-        }
-        ::close(m_listen);
-    }
-    int port() const { return m_port; }
-    bool cutClientSides()
-    {
-        m_cut = true;
-        return waitFor([this] { return !m_cut; });
-    }
-
-private:
-    struct Pair {
-        int client;
-        int server;
-        bool greeted = false;
-    };
-
-    static bool pass(int from, int to, const std::pair<QByteArray, QByteArray> *rewrite = nullptr)
-    {
-        char buf[16384];
-        const ssize_t n = ::read(from, buf, sizeof buf);
-        if (n > 0 && rewrite && !rewrite->first.isEmpty()) {
-            QByteArray bytes(buf, n);
-            bytes.replace(rewrite->first, rewrite->second);
-            return bytes.size() == n && ::write(to, bytes.constData(), bytes.size()) == n;
-        }
-        return n > 0 && ::write(to, buf, static_cast<size_t>(n)) == n;
-    }
-
-    void run()
-    {
-        while (!m_stop) {
-            if (m_cut) {
-                for (Pair &p : m_pairs) {
-                    if (p.client >= 0)
-                        ::close(p.client);
-                    p.client = -1;
-                }
-                m_cut = false;
-            }
-            std::vector<pollfd> fds{{m_listen, POLLIN, 0}};
-            for (const Pair &p : m_pairs)
-                if (p.client >= 0) {
-                    fds.push_back({p.client, POLLIN, 0});
-                    fds.push_back({p.server, POLLIN, 0});
-                }
-            if (::poll(fds.data(), fds.size(), 20) <= 0)
-                continue;
-            if (fds[0].revents & POLLIN) {
-                const int c = ::accept(m_listen, nullptr, nullptr);
-                const int s = ::socket(AF_INET, SOCK_STREAM, 0);
-                sockaddr_in a{};
-                a.sin_family = AF_INET;
-                a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-                a.sin_port = htons(static_cast<uint16_t>(m_serverPort));
-                if (::connect(s, reinterpret_cast<sockaddr *>(&a), sizeof a) == 0) {
-                    m_pairs.push_back({c, s});
-                } else {
-                    ::close(c);
-                    ::close(s);
-                }
-                continue;
-            }
-            std::size_t k = 1;
-            for (Pair &p : m_pairs) {
-                if (p.client < 0)
-                    continue;
-                const short fromClient = fds[k++].revents, fromServer = fds[k++].revents;
-                const bool greeting = (fromServer & POLLIN) && !std::exchange(p.greeted, true);
-                if (((fromClient & (POLLIN | POLLHUP)) && !pass(p.client, p.server))
-                    || ((fromServer & (POLLIN | POLLHUP))
-                        && !pass(p.server, p.client, greeting ? &m_greeting : nullptr))) {
-                    ::close(p.client);
-                    p.client = -1;
-                }
-            }
-        }
-    }
-
-    int m_serverPort;
-    std::pair<QByteArray, QByteArray> m_greeting;
-    int m_listen = -1;
-    int m_port = 0;
-    std::vector<Pair> m_pairs; // touched by the relay thread only
-    std::atomic<bool> m_stop{false};
-    std::atomic<bool> m_cut{false};
-    std::thread m_thread;
-};
+// With `greeting`, the server's first packet of each connection (its
+// handshake) reaches the client with greeting.first replaced by
+// greeting.second, of the same length.
+LoopbackRelay::Options rewritingGreeting(std::pair<QByteArray, QByteArray> greeting)
+{
+    return {.filter = [greeting](LoopbackRelay::Side from, int index, QByteArray &bytes) {
+        if (from != LoopbackRelay::Server || index != 0)
+            return true;
+        const qsizetype n = bytes.size();
+        bytes.replace(greeting.first, greeting.second);
+        return bytes.size() == n;
+    }};
+}
 
 } // namespace
 
@@ -564,7 +454,7 @@ TEST_F(ConnectFailureTest, ReconnectEndsTheSessionTheServerStillHoldsUnlessItRes
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
-        TcpRelay relay(TestDatabase::port());
+        LoopbackRelay relay(TestDatabase::port());
         ASSERT_NE(relay.port(), 0);
         cMySQL conn;
         ASSERT_TRUE(conn.real_connect(TestDatabase::host(), TestDatabase::user(), TestDatabase::password(), db.name(),
@@ -574,7 +464,7 @@ TEST_F(ConnectFailureTest, ReconnectEndsTheSessionTheServerStillHoldsUnlessItRes
         const QByteArray unkilled =
             "SELECT COUNT(*) FROM information_schema.PROCESSLIST WHERE COMMAND <> 'Killed' AND ID = " + old;
 
-        ASSERT_TRUE(relay.cutClientSides());
+        ASSERT_TRUE(relay.cutProgramEnds());
         ASSERT_EQ(db.value(unkilled), QByteArray("1"));
 
         std::optional<platform::clock::ScopedFixedClock> jumped;
@@ -630,7 +520,7 @@ TEST_F(ConnectFailureTest, AnOlderServerIsRefusedAtTheConnectWithOneBox)
     const QByteArray majorMinor = version.left(version.indexOf('.', version.indexOf('.') + 1));
     ASSERT_EQ(majorMinor.indexOf('.'), 2) << version.constData();
     const QByteArray older = "10." + QByteArray(majorMinor.size() - 3, '0');
-    TcpRelay relay(TestDatabase::port(), {version, older + version.mid(majorMinor.size())});
+    LoopbackRelay relay(TestDatabase::port(), rewritingGreeting({version, older + version.mid(majorMinor.size())}));
     ASSERT_NE(relay.port(), 0);
     cMySQL conn;
     EXPECT_FALSE(conn.real_connect(TestDatabase::host(), TestDatabase::user(), TestDatabase::password(), db.name(),

@@ -64,6 +64,50 @@ private:
     LockRetryWait m_wait;
 };
 
+// The thread of another till, beside the test: its body runs once; the
+// object going stops and joins it. Declared last in its owner, so that it
+// goes first, before what the body touches.
+class TillThread {
+public:
+    TillThread() = default;
+    ~TillThread()
+    {
+        m_stop = true;
+        if (m_thread.joinable())
+            m_thread.join();
+    }
+    TillThread(const TillThread &) = delete;
+    TillThread &operator=(const TillThread &) = delete;
+
+    void start(std::function<void()> body)
+    {
+        m_thread = std::thread([this, body = std::move(body)] {
+            body();
+            m_done = true;
+        });
+    }
+    // Asked to stop: the owner is going.
+    bool stopping() const { return m_stop; }
+    bool done() const { return m_done; }
+    // Waits for the body to be done; false after withinMs.
+    bool finishes(qint64 withinMs) const
+    {
+        QElapsedTimer t;
+        t.start();
+        while (!m_done) {
+            if (t.elapsed() > withinMs)
+                return false;
+            QThread::msleep(5);
+        }
+        return true;
+    }
+
+private:
+    std::atomic<bool> m_stop{false};
+    std::atomic<bool> m_done{false};
+    std::thread m_thread;
+};
+
 // Another till of the store, on a session of its own: once the program's
 // session (ours) is seen running a statement like `waitingOn` (a LIKE
 // pattern: our try holds the store's row and waits behind it), it takes the
@@ -75,7 +119,7 @@ public:
     TillMeanwhile(const TestDatabase &owner, qulonglong ours, QByteArray waitingOn, QByteArray lockingRead)
         : m_till(owner, TestDatabase::Session{})
     {
-        m_thread = std::thread([this, ours, waitingOn, lockingRead] {
+        m_run.start([this, ours, waitingOn, lockingRead] {
             const QByteArray seen = "SELECT " + infoLike(waitingOn)
                                     + ", INFO FROM information_schema.PROCESSLIST WHERE ID = " + QByteArray::number(ours);
             QElapsedTimer looking;
@@ -86,9 +130,8 @@ public:
                     break;
                 if (!rows.isEmpty() && !rows.first().value(1).isEmpty())
                     m_lastSeen = QString::fromUtf8(rows.first().value(1));
-                if (m_stop || looking.elapsed() > 20000) {
+                if (m_run.stopping() || looking.elapsed() > 20000) {
                     m_error = QStringLiteral("never seen waiting; last seen running: ") + m_lastSeen;
-                    m_done = true;
                     return;
                 }
                 QThread::msleep(5);
@@ -104,43 +147,22 @@ public:
                     m_error = m_till.error();
                 m_till.exec("ROLLBACK");
             }
-            m_done = true;
         });
     }
-    ~TillMeanwhile()
-    {
-        m_stop = true;
-        if (m_thread.joinable())
-            m_thread.join();
-    }
-    TillMeanwhile(const TillMeanwhile &) = delete;
-    TillMeanwhile &operator=(const TillMeanwhile &) = delete;
 
-    bool done() const { return m_done; }
+    bool done() const { return m_run.done(); }
     // Waits for the till to be done (it may have met the work's last try,
     // whose end lets it through); false after 20 s.
-    bool finishes() const
-    {
-        QElapsedTimer t;
-        t.start();
-        while (!m_done) {
-            if (t.elapsed() > 20000)
-                return false;
-            QThread::msleep(5);
-        }
-        return true;
-    }
+    bool finishes() const { return m_run.finishes(20000); }
     qint64 waitedMs() const { return m_waited; }
-    QString error() const { return m_done ? m_error : QString(); }
+    QString error() const { return done() ? m_error : QString(); }
 
 private:
     TestDatabase m_till;
-    std::thread m_thread;
-    std::atomic<bool> m_stop{false};
-    std::atomic<bool> m_done{false};
     std::atomic<qint64> m_waited{-1};
     QString m_error;
     QString m_lastSeen;
+    TillThread m_run;
 };
 
 // Another till of the store, on a session of its own, while the program's
@@ -158,14 +180,14 @@ public:
                          int sightings, std::function<void()> letGo)
         : m_till(owner, TestDatabase::Session{})
     {
-        m_thread = std::thread([this, ours, waitingOn, lockingRead, sightings, letGo] {
+        m_run.start([this, ours, waitingOn, lockingRead, sightings, letGo] {
             const QByteArray seen = "SELECT COUNT(*) FROM information_schema.PROCESSLIST WHERE ID = "
                                     + QByteArray::number(ours) + " AND INFO LIKE '" + waitingOn
                                     + "' AND INFO NOT LIKE '%NOWAIT'";
             QElapsedTimer looking;
             looking.start();
             while (m_seen < sightings) {
-                if (m_stop || looking.elapsed() > 20000) {
+                if (m_run.stopping() || looking.elapsed() > 20000) {
                     m_error = QStringLiteral("seen waiting %1 times of %2").arg(int(m_seen)).arg(sightings);
                     break;
                 }
@@ -184,41 +206,20 @@ public:
             }
             if (letGo)
                 letGo();
-            m_done = true;
         });
     }
-    ~TakenAtOnceMeanwhile()
-    {
-        m_stop = true;
-        if (m_thread.joinable())
-            m_thread.join();
-    }
-    TakenAtOnceMeanwhile(const TakenAtOnceMeanwhile &) = delete;
-    TakenAtOnceMeanwhile &operator=(const TakenAtOnceMeanwhile &) = delete;
 
     // Waits for the till to be done; false after 30 s.
-    bool finishes() const
-    {
-        QElapsedTimer t;
-        t.start();
-        while (!m_done) {
-            if (t.elapsed() > 30000)
-                return false;
-            QThread::msleep(5);
-        }
-        return true;
-    }
+    bool finishes() const { return m_run.finishes(30000); }
     int seen() const { return m_seen; }
     int taken() const { return m_taken; }
     // The first NOWAIT refused, or why the sightings fell short.
-    QString error() const { return m_done ? m_error : QString(); }
+    QString error() const { return m_run.done() ? m_error : QString(); }
 
 private:
     TestDatabase m_till;
-    std::thread m_thread;
-    std::atomic<bool> m_stop{false};
-    std::atomic<bool> m_done{false};
     std::atomic<int> m_seen{0};
     std::atomic<int> m_taken{0};
     QString m_error;
+    TillThread m_run;
 };

@@ -1,0 +1,213 @@
+#pragma once
+
+// Header only, for tests and benches: a relay on loopback standing for the
+// network path between the program and a server (127.0.0.1:port() to
+// 127.0.0.1:serverPort). What passes can be held back a while each way,
+// looked at and changed, or the path cut.
+#include <QByteArray>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <thread>
+#include <utility>
+#include <vector>
+
+class LoopbackRelay {
+public:
+    enum Side { Program = 0, Server = 1 };
+    // Sees each chunk read from one side before it goes on; `index` counts
+    // the chunks that side sent on this connection before. It may change
+    // the bytes; false cuts the connection, both ends, instead. Runs on the
+    // relay's thread.
+    using Filter = std::function<bool(Side from, int index, QByteArray &bytes)>;
+    struct Options {
+        std::chrono::microseconds delay{0}; // each way
+        Filter filter;
+    };
+
+    // port() is 0 when no port could be had.
+    explicit LoopbackRelay(int serverPort) : LoopbackRelay(serverPort, Options()) {}
+    LoopbackRelay(int serverPort, Options options)
+        : m_serverPort(serverPort), m_options(std::move(options))
+    {
+        m_listen = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in a = loopback(0);
+        socklen_t len = sizeof a;
+        if (::bind(m_listen, reinterpret_cast<sockaddr *>(&a), sizeof a) == 0 && ::listen(m_listen, 8) == 0
+            && ::getsockname(m_listen, reinterpret_cast<sockaddr *>(&a), &len) == 0)
+            m_port = ntohs(a.sin_port);
+        m_thread = std::thread([this] { run(); });
+    }
+    ~LoopbackRelay()
+    {
+        m_stop = true;
+        m_thread.join();
+        for (Link &l : m_links)
+            close(l);
+        for (int fd : m_held)
+            ::close(fd);
+        ::close(m_listen);
+    }
+    LoopbackRelay(const LoopbackRelay &) = delete;
+    LoopbackRelay &operator=(const LoopbackRelay &) = delete;
+
+    int port() const { return m_port; }
+
+    // Closes the program's end of every connection and keeps the server's:
+    // the program meets a lost connection while the server keeps the
+    // session, as after a broken network path. False when the relay did not
+    // get to it within 20 s.
+    bool cutProgramEnds()
+    {
+        m_cutProgramEnds = true;
+        const auto deadline = Clock::now() + std::chrono::seconds(20);
+        while (m_cutProgramEnds && Clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        return !m_cutProgramEnds;
+    }
+
+private:
+    using Clock = std::chrono::steady_clock;
+    struct Chunk {
+        Clock::time_point due;
+        QByteArray bytes;
+    };
+    // ends[Program], ends[Server]; queue[i] waits to go out of ends[i];
+    // read[i] counts the chunks read from ends[i].
+    struct Link {
+        int ends[2];
+        std::deque<Chunk> queue[2];
+        int read[2] = {0, 0};
+        bool ending = false; // a side closed: the link closes once its queues are out
+        bool cut = false;
+    };
+
+    static sockaddr_in loopback(int port)
+    {
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        a.sin_port = htons(static_cast<uint16_t>(port));
+        return a;
+    }
+    static void close(Link &l)
+    {
+        for (int &end : l.ends) {
+            if (end >= 0)
+                ::close(end);
+            end = -1;
+        }
+    }
+
+    void accept()
+    {
+        const int program = ::accept(m_listen, nullptr, nullptr);
+        const int server = ::socket(AF_INET, SOCK_STREAM, 0);
+        const sockaddr_in a = loopback(m_serverPort);
+        if (program >= 0 && ::connect(server, reinterpret_cast<const sockaddr *>(&a), sizeof a) == 0) {
+            m_links.push_back(Link{{program, server}, {}, {0, 0}, false, false});
+        } else {
+            if (program >= 0)
+                ::close(program);
+            ::close(server);
+        }
+    }
+
+    // Reads what the sides have into the other side's queue.
+    void take(const std::vector<pollfd> &fds)
+    {
+        const Clock::time_point due = Clock::now() + m_options.delay;
+        std::size_t k = 1;
+        for (Link &l : m_links) {
+            for (int i = 0; i < 2; ++i, ++k) {
+                if (l.ending || l.cut || !(fds[k].revents & (POLLIN | POLLHUP | POLLERR)))
+                    continue;
+                char buf[65536];
+                const ssize_t n = ::read(l.ends[i], buf, sizeof buf);
+                if (n <= 0) {
+                    l.ending = true;
+                    continue;
+                }
+                QByteArray bytes(buf, n);
+                if (m_options.filter && !m_options.filter(Side(i), l.read[i]++, bytes))
+                    l.cut = true;
+                else
+                    l.queue[1 - i].push_back({due, std::move(bytes)});
+            }
+        }
+    }
+
+    // Sends what is due and closes the links done; the next moment
+    // something falls due, or none.
+    Clock::time_point flush()
+    {
+        Clock::time_point next = Clock::time_point::max();
+        const Clock::time_point now = Clock::now();
+        for (Link &l : m_links) {
+            for (int i = 0; i < 2 && !l.cut; ++i) {
+                while (!l.cut && !l.queue[i].empty() && l.queue[i].front().due <= now) {
+                    const QByteArray &b = l.queue[i].front().bytes;
+                    if (::send(l.ends[i], b.constData(), static_cast<size_t>(b.size()), MSG_NOSIGNAL) != b.size())
+                        l.cut = true;
+                    l.queue[i].pop_front();
+                }
+                if (!l.queue[i].empty())
+                    next = std::min(next, l.queue[i].front().due);
+            }
+            if (l.cut || (l.ending && l.queue[0].empty() && l.queue[1].empty()))
+                close(l);
+        }
+        std::erase_if(m_links, [](const Link &l) { return l.ends[0] < 0; });
+        return next;
+    }
+
+    void run()
+    {
+        Clock::time_point next = Clock::time_point::max();
+        while (!m_stop) {
+            if (m_cutProgramEnds) {
+                for (Link &l : m_links) {
+                    ::close(l.ends[Program]);
+                    m_held.push_back(l.ends[Server]);
+                }
+                m_links.clear();
+                m_cutProgramEnds = false;
+            }
+            std::vector<pollfd> fds{{m_listen, POLLIN, 0}};
+            for (const Link &l : m_links)
+                for (int end : l.ends)
+                    fds.push_back({l.ending ? -1 : end, POLLIN, 0});
+            // To the microsecond: poll's milliseconds would stretch each delay.
+            long long wait = 20000000;
+            if (next != Clock::time_point::max())
+                wait = std::clamp<long long>(std::chrono::nanoseconds(next - Clock::now()).count(), 0, wait);
+            const timespec timeout{0, static_cast<long>(wait)};
+            if (::ppoll(fds.data(), fds.size(), &timeout, nullptr) > 0) {
+                take(fds);
+                if (fds[0].revents & POLLIN)
+                    accept();
+            }
+            next = flush();
+        }
+    }
+
+    int m_serverPort;
+    Options m_options;
+    int m_listen = -1;
+    int m_port = 0;
+    std::vector<Link> m_links; // the relay thread's only
+    std::vector<int> m_held;   // servers' ends kept open after cutProgramEnds()
+    std::atomic<bool> m_stop{false};
+    std::atomic<bool> m_cutProgramEnds{false};
+    std::thread m_thread;
+};
