@@ -15,7 +15,11 @@ QString NumberOnly(const QString &text)
 
 int LenByte(const QString &text)
 {
-    return static_cast<int>(platform::cp949::byteLength(text));
+    int bytes = 0;
+    qsizetype units = 1;
+    for (qsizetype i = 0; i < text.size(); i += units)
+        bytes += platform::cp949::heldWidthAt(text, i, &units);
+    return bytes;
 }
 
 QString LeftByte(const QString &text, int n)
@@ -25,13 +29,12 @@ QString LeftByte(const QString &text, int n)
     qsizetype used = 0;
     qsizetype i = 0;
     while (i < text.size()) {
-        // A surrogate pair is one character that CP949 writes as a single '?'.
-        const bool pair = text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate();
-        const int width = pair ? 1 : platform::cp949::charWidth(text[i]);
+        qsizetype units = 1;
+        const int width = platform::cp949::heldWidthAt(text, i, &units);
         if (used + width > n)
             break;
         used += width;
-        i += pair ? 2 : 1;
+        i += units;
     }
     return text.left(i);
 }

@@ -1,36 +1,36 @@
 #include "messaging/commandline.h"
 
-#include <QDir>
-#include <QFileInfo>
+#include "platform/nativefile.h"
 
 namespace messaging {
 namespace {
 
-QString existingFile(const QString &name, const QString &currentFolder)
+QByteArray existingFile(const QByteArray &name, const QByteArray &currentFolder)
 {
     if (name.isEmpty())
         return {};
-    const QFileInfo info(QDir(currentFolder), name);
-    return info.isFile() ? info.absoluteFilePath() : QString();
+    const QByteArray path = name.startsWith('/') ? name : currentFolder + '/' + name;
+    return platform::nativefile::isFile(path) ? path : QByteArray();
 }
 
 } // namespace
 
-CommandLineFiles parseCommandLine(const QString &argumentText, const QString &currentFolder)
+CommandLineFiles parseCommandLine(const QByteArray &argumentText, const QByteArray &currentFolder)
 {
     CommandLineFiles files;
     if (argumentText.isEmpty())
         return files;
-    const qsizetype blank = argumentText.indexOf(u' ');
+    // A blank is one byte in UTF-8 and in CP949 alike (never a trail byte).
+    const qsizetype blank = argumentText.indexOf(' ');
     files.telNoFile = existingFile(blank < 0 ? argumentText : argumentText.left(blank), currentFolder);
     if (blank >= 0)
         files.msgFile = existingFile(argumentText.mid(blank + 1), currentFolder);
     return files;
 }
 
-QString argumentText(const QStringList &arguments)
+QByteArray argumentText(const QList<QByteArray> &arguments)
 {
-    return arguments.mid(1).join(u' ');
+    return arguments.join(' ');
 }
 
 } // namespace messaging

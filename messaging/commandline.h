@@ -1,22 +1,24 @@
 #pragma once
 
-#include <QString>
-#include <QStringList>
+#include <QByteArray>
+#include <QList>
 
 // The two files Pallux takes on its command line: a recipient file and a
 // message file. The arguments are read as one text split at its first blank,
 // so a path with blanks can only be the second one; quotation marks have no
-// meaning of their own.
+// meaning of their own. Names stay the bytes the system handed over, so a
+// file named in another encoding (CP949 from an archive, say) is found.
 namespace messaging {
 
 struct CommandLineFiles {
-    QString telNoFile; // empty when none was named or it does not exist
-    QString msgFile;
+    QByteArray telNoFile; // absolute; empty when none was named or it does not exist
+    QByteArray msgFile;
 };
 
-CommandLineFiles parseCommandLine(const QString &argumentText, const QString &currentFolder);
+// Relative names are taken in currentFolder.
+CommandLineFiles parseCommandLine(const QByteArray &argumentText, const QByteArray &currentFolder);
 
-// The program's arguments joined with single blanks.
-QString argumentText(const QStringList &arguments);
+// The program's arguments (without its own name) joined with single blanks.
+QByteArray argumentText(const QList<QByteArray> &arguments);
 
 } // namespace messaging

@@ -2,19 +2,32 @@
 
 #include "messaging/bytetext.h"
 #include "platform/cp949.h"
+#include "platform/nativefile.h"
 
 #include <QFile>
 
 namespace messaging {
 namespace {
 
-QString errorText(const QIODevice &file, const QString &procedure)
+QString errorText(int number, const QString &description, const QString &procedure)
 {
-    const auto *onDisk = qobject_cast<const QFileDevice *>(&file);
-    const int number = onDisk && onDisk->error() == QFileDevice::OpenError ? 53 : 62;
-    return QStringLiteral("Error %1 (%2) in procedure %3 of Form frmMain")
-        .arg(number)
-        .arg(file.errorString(), procedure);
+    return QStringLiteral("Error %1 (%2) in procedure %3 of Form frmMain").arg(number).arg(description, procedure);
+}
+
+// A read that failed part-way.
+QString readErrorText(const QIODevice &file, const QString &procedure)
+{
+    return errorText(62, file.errorString(), procedure);
+}
+
+// A file that would not open; false with r.error set.
+bool openFile(QFile &file, const QByteArray &path, const QString &procedure, FileReadResult &r)
+{
+    QString reason;
+    if (platform::nativefile::openForReading(file, path, &reason))
+        return true;
+    r.error = errorText(53, reason, procedure);
+    return false;
 }
 
 // A line as the desktop's line input gave it: without CR LF.
@@ -33,18 +46,16 @@ QString numberFromLine(const QString &line)
     return NumberOnly((comma < 0 ? line : line.mid(comma + 1)).trimmed());
 }
 
-FileReadResult readTelNoFile(const QString &path)
+FileReadResult readTelNoFile(const QByteArray &path)
 {
     FileReadResult r;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        r.error = errorText(file, QStringLiteral("ReadTelNoFromFile"));
+    QFile file;
+    if (!openFile(file, path, QStringLiteral("ReadTelNoFromFile"), r))
         return r;
-    }
     while (!file.atEnd()) {
         const QByteArray raw = file.readLine();
         if (raw.isEmpty() && file.error() != QFileDevice::NoError) {
-            r.error = errorText(file, QStringLiteral("ReadTelNoFromFile"));
+            r.error = readErrorText(file, QStringLiteral("ReadTelNoFromFile"));
             break;
         }
         const QString number = numberFromLine(decodeLine(raw));
@@ -54,14 +65,12 @@ FileReadResult readTelNoFile(const QString &path)
     return r;
 }
 
-FileReadResult readMsgFile(const QString &path, int byteLimit)
+FileReadResult readMsgFile(const QByteArray &path, int byteLimit)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        FileReadResult r;
-        r.error = errorText(file, QStringLiteral("ReadMsgFromFile"));
+    FileReadResult r;
+    QFile file;
+    if (!openFile(file, path, QStringLiteral("ReadMsgFromFile"), r))
         return r;
-    }
     return readMsgFile(file, byteLimit);
 }
 
@@ -72,7 +81,7 @@ FileReadResult readMsgFile(QIODevice &file, int byteLimit)
     while (!file.atEnd()) {
         const QByteArray raw = file.readLine();
         if (raw.isEmpty()) {
-            r.error = errorText(file, QStringLiteral("ReadMsgFromFile"));
+            r.error = readErrorText(file, QStringLiteral("ReadMsgFromFile"));
             break;
         }
         r.text += (first ? QString() : QStringLiteral("\r\n")) + decodeLine(raw);

@@ -25,8 +25,8 @@ QString g_sUserInfo2;
 QString g_sUserInfo3;
 QString g_sUserInfo4;
 std::int32_t g_nSendSeq = 1;
-QString g_sTelNoFile;
-QString g_sMsgFile;
+QByteArray g_sTelNoFile;
+QByteArray g_sMsgFile;
 
 bool InitApp()
 {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 
 #include <cstdint>
@@ -36,8 +37,10 @@ extern QString g_sUserInfo4; // the sender number
 
 extern std::int32_t g_nSendSeq;
 
-extern QString g_sTelNoFile;
-extern QString g_sMsgFile;
+// The files named on the command line, as the file system names them
+// (bytes); empty when none was named or it did not exist.
+extern QByteArray g_sTelNoFile;
+extern QByteArray g_sMsgFile;
 
 // Values the login sets for every account.
 inline const QString kAgentCode = QStringLiteral("51847zzzzzzz");

@@ -1,6 +1,7 @@
 #include "messaging/sendchecks.h"
 
 #include "messaging/modmain.h"
+#include "platform/cp949.h"
 
 namespace messaging {
 
@@ -22,6 +23,29 @@ QString checkMessage(SendCheck check)
     case SendCheck::Ok: break;
     }
     return {};
+}
+
+QString uncarriedRefusal(MessageType type, const QString &text, qsizetype *at)
+{
+    const qsizetype first = platform::cp949::firstUnheld(text);
+    if (at)
+        *at = first;
+    if (first < 0)
+        return {};
+    // The character itself, and its code for one that shows as nothing.
+    qsizetype units = 1;
+    platform::cp949::heldWidthAt(text, first, &units);
+    const QString character = text.mid(first, units);
+    const QString code = QStringLiteral("U+%1").arg(character.toUcs4().value(0), 4, 16, QLatin1Char('0')).toUpper();
+    const QString named = QStringLiteral("(") + character + QStringLiteral(", ") + code + QStringLiteral(")");
+    if (type != MessageType::Fax)
+        return QStringLiteral("메시지에 보낼 수 없는 문자") + named + QStringLiteral("가 포함되어 있습니다.");
+    const qsizetype slash = text.lastIndexOf(u'/');
+    const bool inFileName = first > slash;
+    return (inFileName ? QStringLiteral("파일 이름에 팩스로 보낼 수 없는 문자")
+                       : QStringLiteral("파일 경로에 팩스로 보낼 수 없는 문자"))
+           + named + QStringLiteral("가 포함되어 있습니다.") + QStringLiteral("\r\n")
+           + (inFileName ? text.mid(slash + 1) : text);
 }
 
 bool isUnfit(MessageType type, const QString &number)

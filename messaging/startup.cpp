@@ -4,32 +4,36 @@
 #include "messaging/modmain.h"
 #include "messaging/ui/frmlogin.h"
 #include "messaging/ui/frmmain.h"
+#include "messaging/ui/palluxicon.h"
 #include "platform/messagebox.h"
+#include "platform/nativefile.h"
 #include "platform/singleinstance.h"
 
-#include <QCoreApplication>
-#include <QDir>
+#include <QApplication>
 
 #include <memory>
 
 namespace messaging {
 
-bool Main()
+bool Main(const QList<QByteArray> &arguments)
 {
-    // Held until the process ends.
+    // Every window and box of the program carries its icon.
+    QApplication::setWindowIcon(palluxIcon());
+
+    // Held until the process ends. A start in another settings folder
+    // stands on its own lock.
     static std::unique_ptr<platform::SingleInstance> instance;
-    if (!instance)
-        instance = std::make_unique<platform::SingleInstance>(QStringLiteral("pallux"));
-    if (!instance->tryAcquire()) {
+    auto candidate = std::make_unique<platform::SingleInstance>(QStringLiteral("pallux"));
+    if (!candidate->tryAcquire()) {
         platform::messageBoxes().show(
             {kAppTitle, QStringLiteral("이미 프로그램이 실행 중입니다."), platform::MsgIcon::Information});
         return false;
     }
+    instance = std::move(candidate);
 
     InitApp();
 
-    const CommandLineFiles files =
-        parseCommandLine(argumentText(QCoreApplication::arguments()), QDir::currentPath());
+    const CommandLineFiles files = parseCommandLine(argumentText(arguments), platform::nativefile::currentFolder());
     g_sTelNoFile = files.telNoFile;
     g_sMsgFile = files.msgFile;
 

@@ -48,6 +48,35 @@ bool isAscii(const char *p, qsizetype n)
     return true;
 }
 
+// Appends the CP949 bytes of the character at text[i] (a surrogate pair is
+// one character of two units, *units); false, appending nothing, when
+// CP949 lacks it.
+bool appendChar(iconv_t cd, const QString &text, qsizetype i, qsizetype *units, QByteArray &out)
+{
+    const char16_t u = text.at(i).unicode();
+    *units = 1;
+    if (u < 0x80) {
+        out.append(static_cast<char>(u));
+        return true;
+    }
+    // CP949 has nothing beyond the Basic Multilingual Plane, nor half a pair.
+    if (QChar::isSurrogate(u)) {
+        if (QChar::isHighSurrogate(u) && i + 1 < text.size() && text.at(i + 1).isLowSurrogate())
+            *units = 2;
+        return false;
+    }
+    char in[2] = {static_cast<char>(u & 0xFF), static_cast<char>(u >> 8)};
+    char buf[8];
+    char *inp = in, *outp = buf;
+    size_t inLeft = 2, outLeft = sizeof buf;
+    if (iconv(cd, &inp, &inLeft, &outp, &outLeft) == static_cast<size_t>(-1)) {
+        iconv(cd, nullptr, nullptr, nullptr, nullptr);
+        return false;
+    }
+    out.append(buf, static_cast<qsizetype>(outp - buf));
+    return true;
+}
+
 } // namespace
 
 QByteArray encode(const QString &text)
@@ -61,28 +90,11 @@ QByteArray encode(const QString &text)
         return text.toLatin1();
 
     iconv_t cd = toCp949();
-    const char16_t *units = reinterpret_cast<const char16_t *>(text.utf16());
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        char16_t u = units[i];
-        if (u < 0x80) {
-            out.append(static_cast<char>(u));
-            continue;
-        }
-        if (QChar::isHighSurrogate(u) && i + 1 < text.size() && QChar::isLowSurrogate(units[i + 1])) {
+    for (qsizetype i = 0; i < text.size();) {
+        qsizetype units = 1;
+        if (!appendChar(cd, text, i, &units, out))
             out.append('?');
-            ++i;
-            continue;
-        }
-        char in[2] = {static_cast<char>(u & 0xFF), static_cast<char>(u >> 8)};
-        char buf[8];
-        char *inp = in, *outp = buf;
-        size_t inLeft = 2, outLeft = sizeof buf;
-        if (iconv(cd, &inp, &inLeft, &outp, &outLeft) == static_cast<size_t>(-1)) {
-            iconv(cd, nullptr, nullptr, nullptr, nullptr);
-            out.append('?');
-        } else {
-            out.append(buf, static_cast<qsizetype>(outp - buf));
-        }
+        i += units;
     }
     return out;
 }
@@ -138,6 +150,25 @@ int charWidth(QChar c)
 qsizetype byteLength(const QString &text)
 {
     return encode(text).size();
+}
+
+int heldWidthAt(const QString &text, qsizetype i, qsizetype *units)
+{
+    QByteArray bytes;
+    if (text.at(i).unicode() < 0x80) {
+        *units = 1;
+        return 1;
+    }
+    return appendChar(toCp949(), text, i, units, bytes) ? static_cast<int>(bytes.size()) : 0;
+}
+
+qsizetype firstUnheld(const QString &text)
+{
+    qsizetype units = 1;
+    for (qsizetype i = 0; i < text.size(); i += units)
+        if (heldWidthAt(text, i, &units) == 0)
+            return i;
+    return -1;
 }
 
 } // namespace platform::cp949

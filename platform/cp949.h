@@ -19,4 +19,12 @@ qsizetype byteLength(const QString &text);
 // '?', so callers walking the text take a pair as one character of width 1.
 int charWidth(QChar c);
 
+// The bytes CP949 gives the character at text[i], 0 when it lacks it (encode
+// writes '?' for it then). *units is the code units the character spans: 2
+// for a surrogate pair, whose character CP949 never holds.
+int heldWidthAt(const QString &text, qsizetype i, qsizetype *units);
+// Index of the first character CP949 lacks, -1 when it holds them all: what
+// encode would carry only as '?'.
+qsizetype firstUnheld(const QString &text);
+
 } // namespace platform::cp949

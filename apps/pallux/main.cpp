@@ -13,7 +13,12 @@ int main(int argc, char **argv)
     QLocale::setDefault(QLocale(QLocale::Korean, QLocale::SouthKorea));
     platform::installQtKoreanTranslation(&app);
     QApplication::setApplicationName(messaging::kAppTitle);
-    if (!messaging::Main())
+    // The arguments as the system handed them (Qt's own options taken out):
+    // their bytes are the files' names, whatever encoding made them.
+    QList<QByteArray> arguments;
+    for (int i = 1; i < argc; ++i)
+        arguments.append(QByteArray(argv[i]));
+    if (!messaging::Main(arguments))
         return 0;
     return QApplication::exec();
 }

@@ -330,7 +330,7 @@ void frmMain::removeSelectedNumber()
     refreshCount();
 }
 
-void frmMain::ReadTelNoFromFile(const QString &path)
+void frmMain::ReadTelNoFromFile(const QByteArray &path)
 {
     const FileReadResult r = readTelNoFile(path);
     lstTelNo->addItems(r.numbers);
@@ -338,7 +338,7 @@ void frmMain::ReadTelNoFromFile(const QString &path)
         platform::messageBoxes().show({kAppTitle, r.error, platform::MsgIcon::Critical});
 }
 
-void frmMain::ReadMsgFromFile(const QString &path)
+void frmMain::ReadMsgFromFile(const QByteArray &path)
 {
     showMsgFile(readMsgFile(path, typeInfo(m_type).byteLimit));
 }
@@ -449,6 +449,22 @@ void frmMain::cmdSubmit_Click()
             txtText->setFocus();
         else
             txtDestAddr->setFocus();
+        return;
+    }
+    // Nothing goes when the gateway would get '?' in place of a character.
+    qsizetype uncarried = -1;
+    const QString refusal = uncarriedRefusal(m_type, text, &uncarried);
+    if (!refusal.isEmpty()) {
+        info(refusal);
+        if (m_type == MessageType::Fax) {
+            cmdTypeSubProc->setFocus();
+        } else {
+            // The box holds LF where the text has CR LF.
+            QTextCursor at = txtText->textCursor();
+            at.setPosition(int(uncarried - text.left(uncarried).count(QStringLiteral("\r\n"))));
+            txtText->setTextCursor(at);
+            txtText->setFocus();
+        }
         return;
     }
 

@@ -40,8 +40,9 @@ public:
     std::unique_ptr<QMenu> buildMenu();
     void runMenuCommand(int command);
 
-    void ReadTelNoFromFile(const QString &path);
-    void ReadMsgFromFile(const QString &path);
+    // Paths as the file system names them.
+    void ReadTelNoFromFile(const QByteArray &path);
+    void ReadMsgFromFile(const QByteArray &path);
     void ReadMsgFromFile(QIODevice &file);
     QString SelectFaxFile(const QString &current);
     void AddMyMsg(const QString &text);

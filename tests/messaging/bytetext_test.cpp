@@ -69,13 +69,31 @@ TEST(ByteText, LeftByteCutsAPastedMessageToTheVoiceLimit)
     EXPECT_EQ(LenByte(LeftByte(even, 1024)), 1024);
 }
 
-TEST(ByteText, LeftByteTreatsAnUnencodableCharacterAsOneByte)
+// A character CP949 lacks never reaches the gateway (the send refuses the
+// text), so it counts nothing, rather than the one byte of a '?'.
+TEST(ByteText, ACharacterCp949LacksCountsNothing)
 {
-    // An emoji has no CP949 form: the gateway gets '?', one byte.
-    const QString emoji = QStringLiteral("a") + QString::fromUcs4(U"\U0001F600") + QStringLiteral("b");
-    EXPECT_EQ(LenByte(emoji), 3);
-    EXPECT_EQ(LeftByte(emoji, 2), emoji.left(3)); // the pair stays whole
-    EXPECT_EQ(LeftByte(emoji, 1), QStringLiteral("a"));
+    const QString emoji = QString::fromUcs4(U"\U0001F600");
+    const QString loneHalf = QString(QChar(0xD83D));
+    struct Case {
+        const char *name;
+        QString text;
+        int bytes;
+        int n;
+        QString head; // LeftByte(text, n)
+    } cases[] = {
+        {"an emoji between letters", QStringLiteral("a") + emoji + QStringLiteral("b"), 2, 1,
+         QStringLiteral("a") + emoji}, // the pair stays whole
+        {"an accented letter", QStringLiteral("café"), 3, 3, QStringLiteral("café")},
+        {"an accented letter before Hangul", QStringLiteral("é가"), 2, 1, QStringLiteral("é")},
+        {"half a surrogate pair", QStringLiteral("a") + loneHalf, 1, 1, QStringLiteral("a") + loneHalf},
+        {"a sign CP949 holds", QStringLiteral("ß°"), 4, 2, QStringLiteral("ß")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(LenByte(c.text), c.bytes);
+        EXPECT_EQ(LeftByte(c.text, c.n), c.head);
+    }
 }
 
 TEST(ByteText, NumberOnlyKeepsDigitsInOrder)

@@ -9,6 +9,8 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <dlfcn.h>
@@ -32,18 +34,59 @@ TEST_F(GatewayLoadTest, MissingLibraryOrEntryPointIsNamedAndEndsTheProgram)
     ASSERT_EQ(boxes->shown.size(), 1);
     EXPECT_TRUE(boxes->lastText().contains(m_dir.filePath(QStringLiteral("x_msggate_r.so"))));
 
-    // A relative name is never looked up in the current folder.
-    GatewayLibrary::instance().setPath(QStringLiteral("x_msggate_r.so"));
-    EXPECT_FALSE(UnbindGateway());
-    EXPECT_EQ(terminated, 2);
-
     // A library without the entry points: the C library itself.
     Dl_info info{};
     ASSERT_NE(dladdr(reinterpret_cast<void *>(&std::printf), &info), 0);
     GatewayLibrary::instance().setPath(QFileInfo(QString::fromLocal8Bit(info.dli_fname)).absoluteFilePath());
     EXPECT_FALSE(zintaro_money_status_ex());
-    EXPECT_EQ(terminated, 3);
+    EXPECT_EQ(terminated, 2);
     EXPECT_TRUE(boxes->lastText().contains(QStringLiteral("fn_x_money_status")));
+}
+
+// What the absolute path keeps off: a library of the gateway's name planted
+// in the current folder. A loader told to search there (LD_LIBRARY_PATH
+// holding "." or that folder, as a careless set-up may have it) would load
+// a relative name from it; the name is refused before the loader is asked.
+// The probe runs in a process of its own, as the loader reads its search
+// path when a process starts.
+TEST_F(GatewayLoadTest, ARelativeNameIsNeverLoadedFromTheCurrentFolder)
+{
+    QTemporaryDir here;
+    ASSERT_TRUE(here.isValid());
+    const QString planted = here.filePath(QStringLiteral("x_msggate_r.so"));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(MSGGATE_LIBRARY_PATH), planted));
+    const QStringList refused{QStringLiteral("ended"), QStringLiteral("bound 0"),
+                              QStringLiteral("box 파일을 찾을 수 없습니다: x_msggate_r.so")};
+    const struct {
+        const char *name;
+        QString path;
+        QString searched; // LD_LIBRARY_PATH's first entry
+        QStringList out;
+        int binds; // calls the stand-in logged
+    } cases[] = {
+        {"a relative name, \".\" searched", QStringLiteral("x_msggate_r.so"), QStringLiteral("."), refused, 0},
+        {"a relative name, its folder searched", QStringLiteral("x_msggate_r.so"), here.path(), refused, 0},
+        // The planted copy is a working library: named in full, it binds.
+        {"the same copy by its absolute path", planted, QStringLiteral("."), {QStringLiteral("bound 1")}, 1},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(logPath());
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        const QString before = env.value(QStringLiteral("LD_LIBRARY_PATH"));
+        env.insert(QStringLiteral("LD_LIBRARY_PATH"), before.isEmpty() ? c.searched : c.searched + u':' + before);
+        env.insert(QStringLiteral("MSGGATE_CONFIG"), configPath());
+        QProcess probe;
+        probe.setProcessEnvironment(env);
+        probe.setWorkingDirectory(here.path());
+        probe.start(QStringLiteral(GATEWAY_LOAD_PROBE), {c.path});
+        ASSERT_TRUE(probe.waitForFinished(120000)) << probe.errorString().toStdString();
+        ASSERT_EQ(probe.exitCode(), 0) << probe.readAllStandardError().toStdString();
+        const QStringList out =
+            QString::fromUtf8(probe.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
+        EXPECT_EQ(out, c.out) << probe.readAllStandardError().toStdString();
+        EXPECT_EQ(calls(QStringLiteral("fn_x_bind")).size(), c.binds);
+    }
 }
 
 TEST_F(GatewayLoadTest, DefaultPathIsBesideTheProgram)

@@ -27,25 +27,26 @@ TEST(CommandLineTest, FirstBlankSplitsTheTwoFiles)
     QTemporaryDir dir;
     writeFile(dir.filePath(QStringLiteral("to.txt")), "a,1\r\n");
     writeFile(dir.filePath(QStringLiteral("my msg.txt")), "hello");
-    const QString to = dir.filePath(QStringLiteral("to.txt"));
-    const QString msg = dir.filePath(QStringLiteral("my msg.txt"));
+    const QByteArray folder = QFile::encodeName(dir.path());
+    const QByteArray to = folder + "/to.txt";
+    const QByteArray msg = folder + "/my msg.txt";
     const struct {
-        QString text, tel, msg;
+        QByteArray text, tel, msg;
     } cases[] = {
-        {QString(), QString(), QString()},
-        {QStringLiteral("to.txt"), to, QString()},
-        {QStringLiteral("to.txt my msg.txt"), to, msg},
-        {QStringLiteral("nothing.txt my msg.txt"), QString(), msg},
-        {QStringLiteral("\"to.txt\""), QString(), QString()},
-        {QStringLiteral("to.txt missing.txt"), to, QString()},
+        {QByteArray(), QByteArray(), QByteArray()},
+        {"to.txt", to, QByteArray()},
+        {"to.txt my msg.txt", to, msg},
+        {"nothing.txt my msg.txt", QByteArray(), msg},
+        {"\"to.txt\"", QByteArray(), QByteArray()},
+        {"to.txt missing.txt", to, QByteArray()},
+        {to + " " + msg, to, msg},
     };
     for (const auto &c : cases) {
-        const CommandLineFiles files = parseCommandLine(c.text, dir.path());
+        const CommandLineFiles files = parseCommandLine(c.text, folder);
         EXPECT_EQ(files.telNoFile, c.tel) << c.text.toStdString();
         EXPECT_EQ(files.msgFile, c.msg) << c.text.toStdString();
     }
-    EXPECT_EQ(argumentText({QStringLiteral("pallux"), QStringLiteral("a"), QStringLiteral("b c")}),
-              QStringLiteral("a b c"));
+    EXPECT_EQ(argumentText({"a", "b c"}), QByteArray("a b c"));
 }
 
 TEST(InputFilesTest, RecipientFileKeepsTheDigitsAfterTheFirstComma)
@@ -54,12 +55,12 @@ TEST(InputFilesTest, RecipientFileKeepsTheDigitsAfterTheFirstComma)
     const QString path = dir.filePath(QStringLiteral("to.txt"));
     writeFile(path, platform::cp949::encode(QStringLiteral("홍길동, 010-1234 5678\r\n,\r\n(02) 555-0101\r\n"
                                                            "김,철수,011-22\r\n이름만,\r\n")));
-    const FileReadResult r = readTelNoFile(path);
+    const FileReadResult r = readTelNoFile(QFile::encodeName(path));
     EXPECT_TRUE(r.error.isEmpty());
     EXPECT_EQ(r.numbers, (QStringList{QStringLiteral("01012345678"), QStringLiteral("025550101"),
                                       QStringLiteral("01122")}));
 
-    const FileReadResult missing = readTelNoFile(dir.filePath(QStringLiteral("none.txt")));
+    const FileReadResult missing = readTelNoFile(QFile::encodeName(dir.filePath(QStringLiteral("none.txt"))));
     EXPECT_TRUE(missing.error.startsWith(QStringLiteral("Error 53 (")));
     EXPECT_TRUE(missing.error.endsWith(QStringLiteral(") in procedure ReadTelNoFromFile of Form frmMain")));
 }
@@ -67,16 +68,17 @@ TEST(InputFilesTest, RecipientFileKeepsTheDigitsAfterTheFirstComma)
 TEST(InputFilesTest, MessageFileIsJoinedAndCutAtADoubleByteBoundary)
 {
     QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("msg.txt"));
-    writeFile(path, platform::cp949::encode(QStringLiteral("첫줄\r\n둘째줄\r\n")));
+    const QString name = dir.filePath(QStringLiteral("msg.txt"));
+    const QByteArray path = QFile::encodeName(name);
+    writeFile(name, platform::cp949::encode(QStringLiteral("첫줄\r\n둘째줄\r\n")));
     EXPECT_EQ(readMsgFile(path, 1024).text, QStringLiteral("첫줄\r\n둘째줄"));
 
     // 79 ASCII bytes and a Hangul syllable: the limit of 80 would halve it.
-    writeFile(path, QByteArray(79, 'a') + platform::cp949::encode(QStringLiteral("가\r\nmore")));
+    writeFile(name, QByteArray(79, 'a') + platform::cp949::encode(QStringLiteral("가\r\nmore")));
     EXPECT_EQ(readMsgFile(path, 80).text, QString(79, u'a'));
     EXPECT_EQ(readMsgFile(path, 81).text, QString(79, u'a') + QStringLiteral("가"));
 
-    writeFile(path, QByteArray());
+    writeFile(name, QByteArray());
     EXPECT_EQ(readMsgFile(path, 80).text, QString());
 }
 
@@ -103,6 +105,39 @@ TEST(SendChecksTest, MessageRecipientsAndNumberKinds)
                              "팩스전송은 핸드폰 전화번호로 할 수 없습니다.\r\n\r\n"
                              "핸드폰 전화번호를 모두 삭제 할까요?"));
     EXPECT_TRUE(unfitQuestion(MessageType::Text).contains(QStringLiteral("문자전송은 일반 전화번호로")));
+}
+
+// The gateway takes CP949 only: what it would get with '?' in place of a
+// character is named, the file by its name (or its path, when a folder's
+// name holds the character), the message by the character.
+TEST(SendChecksTest, WhatTheGatewayCannotCarryIsNamed)
+{
+    const QString emoji = QString::fromUcs4(U"\U0001F600");
+    const struct {
+        const char *name;
+        MessageType type;
+        QString text;
+        qsizetype at;
+        QString refusal; // empty: it can go
+    } cases[] = {
+        {"a Hangul fax path", MessageType::Fax, QStringLiteral("/home/김/견적서 (최종).hwp"), -1, QString()},
+        {"a fax file named with é", MessageType::Fax, QStringLiteral("/home/kim/café.txt"), 13,
+         QStringLiteral("파일 이름에 팩스로 보낼 수 없는 문자(é, U+00E9)가 포함되어 있습니다.\r\ncafé.txt")},
+        {"a fax file in a folder named with ü", MessageType::Fax, QStringLiteral("/home/jürgen/a.txt"), 7,
+         QStringLiteral("파일 경로에 팩스로 보낼 수 없는 문자(ü, U+00FC)가 포함되어 있습니다.\r\n/home/jürgen/a.txt")},
+        {"a voice text in Hangul with signs", MessageType::Voice, QStringLiteral("내일 10시 회의 ☆ 50% €"), -1,
+         QString()},
+        {"a voice text with an emoji", MessageType::Voice, QStringLiteral("안녕\r\n") + emoji + QStringLiteral("!"), 4,
+         QStringLiteral("메시지에 보낼 수 없는 문자(") + emoji + QStringLiteral(", U+1F600)가 포함되어 있습니다.")},
+        {"a text message with a zero-width space", MessageType::Text, QStringLiteral("a") + QChar(0x200B), 1,
+         QStringLiteral("메시지에 보낼 수 없는 문자(") + QChar(0x200B) + QStringLiteral(", U+200B)가 포함되어 있습니다.")},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        qsizetype at = -2;
+        EXPECT_EQ(uncarriedRefusal(c.type, c.text, &at), c.refusal);
+        EXPECT_EQ(at, c.at);
+    }
 }
 
 class MessageStoreTest : public ::testing::Test {

@@ -12,6 +12,8 @@
 #include "platform/desktopopener.h"
 #include "platform/cp949.h"
 #include "support/loopbacklineserver.h"
+#include "support/modalscript.h"
+#include "support/scopedtimezone.h"
 
 #include <QAction>
 #include <QBuffer>
@@ -101,8 +103,8 @@ TEST_F(SendWindowTest, CommandLineFilesFillListAndVoiceText)
     m.write(platform::cp949::encode(text));
     t.close();
     m.close();
-    g_sTelNoFile = to;
-    g_sMsgFile = msg;
+    g_sTelNoFile = QFile::encodeName(to);
+    g_sMsgFile = QFile::encodeName(msg);
 
     frmMain *w = open();
     EXPECT_EQ(w->recipients(), (QStringList{QStringLiteral("021112222"), QStringLiteral("0313334444")}));
@@ -399,12 +401,16 @@ TEST_F(SendWindowTest, ScheduledVoiceToAHundredAndOneGoesInTwoBatches)
 // drops the connection and leaves the clock alone.
 TEST_F(SendWindowTest, OpeningSyncsTheClockAndClosingFirstAbortsIt)
 {
+    // Away from UTC, where reading the reply as UTC would show.
+    ScopedSeoulTime seoul;
+    ASSERT_EQ(ScopedTimeZone::offsetOn(QDate(2005, 4, 8)), ScopedSeoulTime::kOffsetSeconds);
     {
         LoopbackLineServer server({"Fri Apr  8 14:11:55 2005\r\n"});
         FrmSyncTime::setServer(QStringLiteral("127.0.0.1"), server.port());
         open();
         ASSERT_TRUE(QTest::qWaitFor([&] { return !clockSets->set.isEmpty(); }, 20000));
         EXPECT_EQ(clockSets->set, QList<QDateTime>{QDateTime(QDate(2005, 4, 8), QTime(14, 11, 55), Qt::LocalTime)});
+        EXPECT_EQ(clockSets->set.value(0).toUTC(), QDateTime(QDate(2005, 4, 8), QTime(5, 11, 55), Qt::UTC));
         delete window.data();
     }
     clockSets->set.clear();
@@ -684,6 +690,106 @@ TEST_F(SendWindowTest, PagesOfTheDesktopBrowserSayWhenNoneStarts)
         EXPECT_TRUE(boxes->shown[0].text.contains(browser->asked[0].toString()));
     }
     platform::setDesktopOpener(std::move(previous));
+}
+
+} // namespace
+} // namespace messaging::testing
+
+namespace messaging::testing {
+namespace {
+
+// Key presses that carry any text (QTest's own carry ASCII only).
+void typeText(QWidget *control, const QString &text)
+{
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const qsizetype units = text.at(i).isHighSurrogate() && i + 1 < text.size() ? 2 : 1;
+        QTest::sendKeyEvent(QTest::Click, control, Qt::Key_unknown, text.mid(i, units), Qt::NoModifier);
+        i += units - 1;
+    }
+}
+
+// The gateway takes CP949 only: a fax file whose name holds é, or a voice
+// text with an emoji, would reach it with '?' in their place (a file that is
+// not there, a '?' read out). Refused with one box naming it, and nothing
+// goes to the gateway; Hangul goes as before. The byte counter counts what
+// would be sent.
+TEST_F(SendWindowTest, WhatTheGatewayCannotCarryIsRefusedBeforeAnythingGoes)
+{
+    const QString emoji = QString::fromUcs4(U"\U0001F600");
+    const struct {
+        const char *name;
+        int type;         // 1 voice, 2 fax
+        QString content;  // typed (voice) or the chosen file's name (fax)
+        QString counted;  // the byte counter while typed
+        QString box;      // the one box the send opens
+        bool sent;
+    } cases[] = {
+        {"a fax file named with é", 2, QStringLiteral("café.txt"), QString(),
+         QStringLiteral("파일 이름에 팩스로 보낼 수 없는 문자(é, U+00E9)가 포함되어 있습니다.\r\ncafé.txt"), false},
+        {"a voice text with an emoji", 1, QStringLiteral("안녕") + emoji + QStringLiteral("!"), QStringLiteral("5"),
+         QStringLiteral("메시지에 보낼 수 없는 문자(") + emoji + QStringLiteral(", U+1F600)가 포함되어 있습니다."), false},
+        {"a fax file named in Hangul", 2, QStringLiteral("견적서 최종.txt"), QString(),
+         QStringLiteral("1건이 전송되었습니다."), true},
+        {"a voice text in Hangul", 1, QStringLiteral("내일 회의"), QStringLiteral("9"),
+         QStringLiteral("1건이 전송되었습니다."), true},
+    };
+    modal::ScopedRealMessageBoxes realBoxes;
+    platform::ScopedDialogRecorder dialogs;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(logPath());
+        frmMain *w = open();
+        QString path;
+        if (c.type == 2) {
+            path = m_dir.filePath(c.content);
+            QFile file(path);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write("fax");
+            file.close();
+            dialogs->fileAnswers.push_back(path);
+            QTest::mouseClick(w->cmdTypeSubProc, Qt::LeftButton);
+            EXPECT_EQ(boxText(w->txtText), path);
+        } else {
+            QTest::mouseClick(w->optType[1], Qt::LeftButton);
+            QTest::mouseClick(w->txtText->viewport(), Qt::LeftButton);
+            typeText(w->txtText, c.content);
+            EXPECT_EQ(boxText(w->txtText), c.content);
+            EXPECT_EQ(w->lblCountByte->text(), c.counted);
+        }
+        // Into the number box, whose placeholder is selected to be typed over.
+        w->txtDestAddr->setFocus();
+        ASSERT_TRUE(QTest::qWaitFor([w] { return w->txtDestAddr->selectedText() == frmMain::kNumberPlaceholder; },
+                                    20000));
+        QTest::keyClicks(w->txtDestAddr, QStringLiteral("0212345678"));
+        QTest::keyClick(w->txtDestAddr, Qt::Key_Return);
+        ASSERT_EQ(w->recipients(), QStringList{QStringLiteral("0212345678")});
+
+        modal::Script script;
+        script.then({modal::click(QStringLiteral("확인"))});
+        QTest::mouseClick(w->cmdSubmit, Qt::LeftButton);
+        EXPECT_EQ(script.opened(), QStringList{QStringLiteral("box: ") + c.box});
+
+        const QList<LoggedCall> submits = calls(QStringLiteral("fn_x_submit"));
+        if (c.sent) {
+            ASSERT_EQ(submits.size(), 1);
+            EXPECT_EQ(submits[0].fields.value(QStringLiteral("message")), c.type == 2 ? path : c.content);
+            EXPECT_EQ(submits[0].fields.value(QStringLiteral("file")), c.type == 2 ? path : QString());
+            EXPECT_TRUE(w->txtText->toPlainText().isEmpty());
+        } else {
+            // Not even a bind: the gateway saw nothing of it.
+            EXPECT_TRUE(calls().isEmpty()) << rawLog().toStdString();
+            EXPECT_EQ(boxText(w->txtText), c.type == 2 ? path : c.content);
+            EXPECT_EQ(w->recipients(), QStringList{QStringLiteral("0212345678")});
+            // Where the user mends it: another file, or the character.
+            if (c.type == 2) {
+                EXPECT_EQ(w->focusWidget(), w->cmdTypeSubProc);
+            } else {
+                EXPECT_EQ(w->focusWidget(), w->txtText);
+                EXPECT_EQ(w->txtText->textCursor().position(), 2);
+            }
+        }
+        delete window.data();
+    }
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "messaging/systemclock.h"
 #include "platform/messagebox.h"
 #include "support/loopbacklineserver.h"
+#include "support/scopedtimezone.h"
 
 #include <QDBusConnection>
 #include <QDBusContext>
@@ -35,8 +36,12 @@ QDateTime local(int y, int mo, int d, int h, int mi, int s)
 
 } // namespace
 
+// The reply is local time as it stands: in Seoul, nine hours off UTC, a
+// reading taken as UTC and converted would be nine hours wrong.
 TEST(DaytimeReply, ReadsTheReplyAsLocalDateAndTime)
 {
+    ScopedSeoulTime seoul;
+    ASSERT_EQ(ScopedTimeZone::offsetOn(QDate(2005, 4, 8)), ScopedSeoulTime::kOffsetSeconds);
     const QDateTime juneUtc(QDate(2026, 6, 15), QTime(3, 0), Qt::UTC);
     struct Case {
         const char *reply;
@@ -71,6 +76,7 @@ TEST(DaytimeReply, ReadsTheReplyAsLocalDateAndTime)
         if (c.expected.isValid()) {
             ASSERT_TRUE(got.has_value()) << c.reply;
             EXPECT_EQ(*got, c.expected) << c.reply;
+            EXPECT_EQ(got->time(), c.expected.time()) << c.reply;
             EXPECT_EQ(got->timeSpec(), Qt::LocalTime) << c.reply;
         } else {
             EXPECT_FALSE(got.has_value()) << c.reply;
@@ -80,6 +86,8 @@ TEST(DaytimeReply, ReadsTheReplyAsLocalDateAndTime)
 
 TEST(SyncTime, SetsTheClockFromAReplyThatArrivesInPieces)
 {
+    ScopedSeoulTime seoul;
+    ASSERT_EQ(ScopedTimeZone::offsetOn(QDate(2005, 4, 8)), ScopedSeoulTime::kOffsetSeconds);
     platform::ScopedMessageRecorder boxes;
     struct Case {
         QList<QByteArray> pieces;
@@ -100,6 +108,7 @@ TEST(SyncTime, SetsTheClockFromAReplyThatArrivesInPieces)
         EXPECT_EQ(server.piecesSent(), c.pieces.size());
         ASSERT_EQ(clock.set.size(), 1);
         EXPECT_EQ(clock.set[0], c.expected);
+        EXPECT_EQ(clock.set[0].time(), c.expected.time());
         EXPECT_FALSE(sync.isPending());
     }
     EXPECT_TRUE(boxes->shown.isEmpty());
@@ -263,6 +272,9 @@ private:
 
 TEST(SystemClock, AsksTheTimeServiceWithoutAPasswordPrompt)
 {
+    // The service takes UTC: Seoul's 14:11:55 is 05:11:55 UTC.
+    ScopedSeoulTime seoul;
+    ASSERT_EQ(ScopedTimeZone::offsetOn(QDate(2005, 4, 8)), ScopedSeoulTime::kOffsetSeconds);
     PrivateBus bus;
     if (!bus.installed)
         GTEST_SKIP() << "dbus-daemon is not installed";
@@ -282,7 +294,7 @@ TEST(SystemClock, AsksTheTimeServiceWithoutAPasswordPrompt)
     ASSERT_TRUE(QTest::qWaitFor([&] { return answers.size() == 1; }, 20000));
     EXPECT_EQ(answers[0][0].toBool(), true);
     ASSERT_EQ(service.calls.size(), 1);
-    EXPECT_EQ(service.calls[0].usec, when.toMSecsSinceEpoch() * 1000);
+    EXPECT_EQ(service.calls[0].usec, Q_INT64_C(1112937115) * 1000000);
     EXPECT_FALSE(service.calls[0].relative);
     EXPECT_FALSE(service.calls[0].interactive);
 

@@ -61,3 +61,48 @@ TEST(Cp949, CharWidthIsWhatEncodeWritesForEveryCodeUnit)
     }
     EXPECT_EQ(mismatches, 0);
 }
+
+// What a sender checks before text goes out: the first character the
+// encoding lacks (what encode would write as '?'), and each character's
+// bytes with 0 for such a one.
+TEST(Cp949, FirstCharacterItLacks)
+{
+    const QString emoji = QString::fromUcs4(U"\U0001F600");
+    struct Case {
+        const char *name;
+        QString text;
+        qsizetype first;
+    } cases[] = {
+        {"empty", QString(), -1},
+        {"Hangul, letters, signs and a question mark", QStringLiteral("견적 a?€·뷁"), -1},
+        {"an accented letter", QStringLiteral("café.txt"), 3},
+        {"an emoji after Hangul", QStringLiteral("안녕") + emoji, 2},
+        {"half a surrogate pair", QStringLiteral("a") + QChar(0xDE00), 1},
+        {"Thai", QStringLiteral("ab") + QString::fromUtf8("\xE0\xB8\x81"), 2},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(cp949::firstUnheld(c.text), c.first);
+        // Agrees with what encode does: only the lacking become '?'.
+        const QByteArray encoded = cp949::encode(c.text);
+        EXPECT_EQ(cp949::decode(encoded) == c.text, c.first < 0);
+    }
+}
+
+TEST(Cp949, HeldWidthIsWhatEncodeWritesOrNothing)
+{
+    const QString text = QStringLiteral("a가") + QString::fromUcs4(U"\U0001F600") + QStringLiteral("é€");
+    struct Step {
+        int width;
+        qsizetype units;
+    } expected[] = {{1, 1}, {2, 1}, {0, 2}, {0, 1}, {2, 1}};
+    qsizetype i = 0;
+    for (const Step &e : expected) {
+        SCOPED_TRACE(i);
+        qsizetype units = 0;
+        EXPECT_EQ(cp949::heldWidthAt(text, i, &units), e.width);
+        EXPECT_EQ(units, e.units);
+        i += units;
+    }
+    EXPECT_EQ(i, text.size());
+}
