@@ -84,7 +84,8 @@ TEST_F(GatewayLoadTest, ARelativeNameIsNeverLoadedFromTheCurrentFolder)
         ASSERT_EQ(probe.exitCode(), 0) << probe.readAllStandardError().toStdString();
         const QStringList out =
             QString::fromUtf8(probe.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
-        EXPECT_EQ(out, c.out) << probe.readAllStandardError().toStdString();
+        EXPECT_EQ(out.join(u'|').toStdString(), c.out.join(u'|').toStdString())
+            << probe.readAllStandardError().toStdString();
         EXPECT_EQ(calls(QStringLiteral("fn_x_bind")).size(), c.binds);
     }
 }

@@ -71,7 +71,11 @@ TEST_F(SpecialZipSessionsTest, TwoStationsAddingTheSameAreaAtOnce)
 
     EXPECT_TRUE(sawOursWait) << "ours " << ours << ", theirs " << theirs << ": " << seen.toStdString()
                              << watch.error().toStdString();
-    EXPECT_EQ(added, QList<ZipPickRecord>{fresh});
+    QStringList addedSeqs;
+    for (const ZipPickRecord &r : added)
+        addedSeqs << r.seq;
+    EXPECT_EQ(addedSeqs.join(u',').toStdString(), "7002");
+    EXPECT_EQ(added.value(0), fresh);
     EXPECT_TRUE(boxTexts().isEmpty()) << boxTexts().join(QLatin1Char('|')).toStdString();
     EXPECT_EQ(db.value("SELECT COUNT(*) FROM specialzip WHERE c_loffice = 3 AND zipseq = 7001"), "1");
     EXPECT_EQ(db.value("SELECT COUNT(*) FROM specialzip WHERE c_loffice = 3 AND zipseq = 7002"), "1");
