@@ -36,7 +36,9 @@ QString uncarriedRefusal(MessageType type, const QString &text, qsizetype *at)
     qsizetype units = 1;
     platform::cp949::heldWidthAt(text, first, &units);
     const QString character = text.mid(first, units);
-    const QString code = QStringLiteral("U+%1").arg(character.toUcs4().value(0), 4, 16, QLatin1Char('0')).toUpper();
+    const char32_t value =
+        units == 2 ? QChar::surrogateToUcs4(text.at(first), text.at(first + 1)) : text.at(first).unicode();
+    const QString code = QStringLiteral("U+") + QString::number(uint(value), 16).toUpper().rightJustified(4, u'0');
     const QString named = QStringLiteral("(") + character + QStringLiteral(", ") + code + QStringLiteral(")");
     if (type != MessageType::Fax)
         return QStringLiteral("메시지에 보낼 수 없는 문자") + named + QStringLiteral("가 포함되어 있습니다.");

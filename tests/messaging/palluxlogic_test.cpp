@@ -129,6 +129,8 @@ TEST(SendChecksTest, WhatTheGatewayCannotCarryIsNamed)
          QString()},
         {"a voice text with an emoji", MessageType::Voice, QStringLiteral("안녕\r\n") + emoji + QStringLiteral("!"), 4,
          QStringLiteral("메시지에 보낼 수 없는 문자(") + emoji + QStringLiteral(", U+1F600)가 포함되어 있습니다.")},
+        {"a text message cut in the middle of a pair", MessageType::Text, QStringLiteral("ab") + QChar(0xD83D), 2,
+         QStringLiteral("메시지에 보낼 수 없는 문자(") + QChar(0xD83D) + QStringLiteral(", U+D83D)가 포함되어 있습니다.")},
         {"a text message with a zero-width space", MessageType::Text, QStringLiteral("a") + QChar(0x200B), 1,
          QStringLiteral("메시지에 보낼 수 없는 문자(") + QChar(0x200B) + QStringLiteral(", U+200B)가 포함되어 있습니다.")},
     };
