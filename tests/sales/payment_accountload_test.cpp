@@ -255,6 +255,20 @@ protected:
         EXPECT_EQ(pay(s.smallSale, s.member), PaymentSaveResult::Refused);
     }
 
+    // The load complete with every account right, the check silent, and
+    // the connected program counting on the kept account of the store,
+    // which holds account: a total moved past the triggers is what it
+    // reads (left so).
+    static void expectCountedOn(TestDatabase &d, int store, double account)
+    {
+        pointaccount::ExpectKept(d);
+        EXPECT_EQ(runAsTestAccount(d.name(), fileText("pointaccount-check.sql")).out, QString());
+        EXPECT_EQ(GetStorePointAccount(store), account);
+        ASSERT_TRUE(d.exec("UPDATE office_point_account SET points = points + 1 WHERE c_office = "
+                           + QByteArray::number(store)));
+        EXPECT_EQ(GetStorePointAccount(store), account + 1);
+    }
+
     static QByteArray keptObjects(TestDatabase &d)
     {
         return d.value("SELECT (SELECT COUNT(*) FROM information_schema.TABLES WHERE TABLE_SCHEMA = DATABASE() AND "
@@ -503,11 +517,7 @@ TEST_F(StoreAccountLoad, AnAccountTableDroppedAndPutBackIsSummedUntilTheFileRuns
 
         const ClientRun again = runAsTestAccount(kept.name(), fileText("pointaccount.sql"));
         ASSERT_TRUE(again.ok) << again.err.toStdString();
-        pointaccount::ExpectKept(kept);
-        EXPECT_EQ(runAsTestAccount(kept.name(), fileText("pointaccount-check.sql")).out, QString());
-        // Counted on again: a total moved past the triggers is what it reads.
-        ASSERT_TRUE(kept.exec("UPDATE office_point_account SET points = points + 1 WHERE c_office = " + store));
-        EXPECT_EQ(GetStorePointAccount(shop.store), c.rows + 1);
+        expectCountedOn(kept, shop.store, c.rows);
         DBClose();
     }
 }
@@ -601,12 +611,8 @@ TEST_F(StoreAccountLoad, AccountRowsReadBackInFromADumpAreSummedUntilTheFileRuns
         const ClientRun again = runAsTestAccount(kept.name(), fileText("pointaccount.sql"));
         ASSERT_TRUE(again.ok) << again.err.toStdString();
         pointaccount::ExpectKept(kept);
-        EXPECT_EQ(runAsTestAccount(kept.name(), fileText("pointaccount-check.sql")).out, QString());
         EXPECT_EQ(pay(shop.smallSale, shop.member), PaymentSaveResult::Stored) << boxes->lastText().toStdString();
-        EXPECT_EQ(GetStorePointAccount(shop.store), 600);
-        // Counted on again: a total moved past the triggers is what it reads.
-        ASSERT_TRUE(kept.exec("UPDATE office_point_account SET points = points + 1 WHERE c_office = " + store));
-        EXPECT_EQ(GetStorePointAccount(shop.store), 601);
+        expectCountedOn(kept, shop.store, 600);
         DBClose();
     }
 }
@@ -685,14 +691,9 @@ TEST_F(StoreAccountLoad, TheReadmesCommandsReadSalesAndPurchasesBackInFromADumpO
 
         run(c.readBack);
         EXPECT_EQ(allRows(), before);
-        pointaccount::ExpectKept(kept);
-        EXPECT_EQ(runAsTestAccount(kept.name(), fileText("pointaccount-check.sql")).out, QString());
-        EXPECT_EQ(GetStorePointAccount(shop.store), 1700) << "the running program";
+        expectCountedOn(kept, shop.store, 1700);
         EXPECT_EQ(pay(shop.paidSale, shop.member), PaymentSaveResult::Stored) << boxes->lastText().toStdString();
-        EXPECT_EQ(GetStorePointAccount(shop.store), 700);
-        // Counted on: a total moved past the triggers is what it reads.
-        ASSERT_TRUE(kept.exec("UPDATE office_point_account SET points = points + 1 WHERE c_office = " + store));
-        EXPECT_EQ(GetStorePointAccount(shop.store), 701);
+        EXPECT_EQ(GetStorePointAccount(shop.store), 1701 - 1000) << "paid from the kept account";
         DBClose();
     }
 }
