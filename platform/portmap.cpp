@@ -2,8 +2,14 @@
 
 #include "platform/settingsstore.h"
 
+#include <QFile>
 #include <QList>
 #include <QRegularExpression>
+
+#include <cerrno>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace platform::ports {
 
@@ -124,6 +130,30 @@ QString devicePath(const QString &portName, QString *error)
         return {};
     }
     return mapped;
+}
+
+DeviceAccess probeDevice(const QString &device)
+{
+    // Non-blocking: a modem line without carrier must not hold the window.
+    const QByteArray path = QFile::encodeName(device);
+    const int fd = ::open(path.constData(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    if (fd >= 0) {
+        ::close(fd);
+        return DeviceAccess::Opens;
+    }
+    switch (errno) {
+    case EBUSY:
+        return DeviceAccess::Busy;
+    case EACCES:
+    case EPERM:
+        return DeviceAccess::Denied;
+    case ENOENT:
+    case ENXIO:
+    case ENODEV:
+        return DeviceAccess::Missing;
+    default:
+        return DeviceAccess::Other;
+    }
 }
 
 } // namespace platform::ports

@@ -38,4 +38,12 @@ bool isAcceptableDevicePath(const QString &path);
 // reason and the settings file and entry to mend.
 QString devicePath(const QString &portName, QString *error = nullptr);
 
+// What open(2) says of a device now, tried after a port failed to open to
+// tell why (a device that opens is closed again at once). Busy: another
+// holder keeps it to itself, as a serial port this program or another
+// opened exclusively; Denied: the user may not open it; Missing: nothing
+// there.
+enum class DeviceAccess { Opens, Busy, Denied, Missing, Other };
+DeviceAccess probeDevice(const QString &device);
+
 } // namespace platform::ports

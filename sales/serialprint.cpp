@@ -42,6 +42,26 @@ void showPrinterBox(const QString &text)
     MsgPlain(text);
 }
 
+// The port kept by another holder: this program's caller-ID unit set to the
+// same port, or another program. Opened exclusively, the device refuses a
+// second open (EBUSY); a holder that only keeps a lock file (as every Qt
+// program does) makes the port object refuse before the device is tried.
+bool portHeldElsewhere(QSerialPort::SerialPortError error, const QString &device)
+{
+    const platform::ports::DeviceAccess access = platform::ports::probeDevice(device);
+    return access == platform::ports::DeviceAccess::Busy
+           || (error == QSerialPort::PermissionError && access == platform::ports::DeviceAccess::Opens);
+}
+
+// Joined, not formatted: the device is the site's own text.
+QString portInUseText(const QString &portName, const QString &device)
+{
+    return QStringLiteral("발신번호 장치나 다른 프로그램이 프린터 포트(") + portName + QStringLiteral(", ") + device
+           + QStringLiteral(")를 사용하고 있어 프린트를 초기화하는데 실패하였습니다.\n"
+                            "발신번호 장치의 포트는 보조관리 → 발신번호 환경설정 → 사용 COM포트 설정에서 "
+                            "다른 포트나 \"사용안함\"으로 바꿀 수 있습니다.");
+}
+
 } // namespace
 
 PrinterError::PrinterError(long number, const QString &description)
@@ -129,8 +149,9 @@ bool SerialPrinter::open(QSerialPort *port, long type, const QString &speed, int
     port->setStopBits(QSerialPort::OneStop);
     port->setFlowControl(QSerialPort::NoFlowControl);
     if (!port->open(QIODevice::ReadWrite)) {
+        const bool inUse = portHeldElsewhere(port->error(), device);
         closeQuietly();
-        return fail(kPrnInitFailed);
+        return fail(inUse ? portInUseText(portName, device) : kPrnInitFailed);
     }
     if (!prnTypeSupported(type))
         return fail(kPrnUnsupported); // the port stays open, as the type is checked after it

@@ -52,6 +52,9 @@ public:
     // shows its box (for a port the map refuses, the map's reason instead of
     // the printer's), or, when failure is given, is put there instead of a
     // box; the port stays remembered, so later output raises PrinterError.
+    // A port another holder keeps (this program's caller-ID unit on the
+    // same port, or another program) is said to be in use, with the port,
+    // its device and where the caller-ID unit's port is set.
     bool open(QSerialPort *port, long type, const QString &speed, int portNumber, QString *failure = nullptr);
     // One line in the type's codes, with CR LF on a serial port. A type that
     // prints no line shows its box and sends nothing. Raises PrinterError.

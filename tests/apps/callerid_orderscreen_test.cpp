@@ -11,6 +11,7 @@
 #include "platform/settingsstore.h"
 #include "records/install.h"
 #include "sales/install.h"
+#include "sales/receipt.h"
 #include "sales/order_fixture.h"
 #include "sales/ui/fssale.h"
 #include "shell/ui/frmmain.h"
@@ -20,6 +21,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPointer>
+#include <QPushButton>
 #include <QSerialPort>
 #include <QTest>
 
@@ -41,9 +43,9 @@ protected:
         g_sOfficeMCode = QStringLiteral("010001");
         g_sLoginID = QStringLiteral("GANGNAM");
         platform::settings::set(platform::ports::kSettingsApp, platform::ports::kSettingsSection,
-                                platform::ports::comPortName(4), pty.first());
+                                platform::ports::comPortName(m_unitPort), pty.first());
         platform::settings::set("Vadidezu", q("환경설정"), "SeeIDType", "0");
-        platform::settings::set("Vadidezu", q("환경설정"), "OpenSeeIDPort1", "4");
+        platform::settings::set("Vadidezu", q("환경설정"), "OpenSeeIDPort1", QString::number(m_unitPort));
         platform::settings::set("Vadidezu", q("환경설정"), "OpenSeeIDPort2", "0");
         records::install();
         sales::install();
@@ -96,6 +98,7 @@ protected:
         return callerid::Calls().logText().contains(number + " [");
     }
 
+    int m_unitPort = 4; // the basic unit's COM port
     PtyPair pty;
     QSerialPort line;
     QPointer<frmMain> main;
@@ -133,6 +136,39 @@ TEST_F(CallToOrderScreenTest, ActiveOrderScreenTakesTheCallAndAQueuedCallSurvive
     EXPECT_EQ(order->orderPhone(), "010-333-4444");
     EXPECT_TRUE(callerid::Calls().queue().isEmpty());
     EXPECT_EQ(boxes->texts(), QStringList());
+}
+
+// The caller-ID unit and the receipt printer both on COM1, as a fresh
+// installation has them: the unit opens it first, the call comes in, the
+// payment is stored, and the one box after it says that the printer's port
+// is in use and where the unit's port is set.
+class CallerIdOnThePrintersPortTest : public CallToOrderScreenTest {
+protected:
+    CallerIdOnThePrintersPortTest() { m_unitPort = 1; }
+};
+
+TEST_F(CallerIdOnThePrintersPortTest, TheReceiptSaysThePrintersPortIsInUse)
+{
+    addPurchase(100000);
+    fSSale *order = openOrderScreen();
+    ASSERT_TRUE(order);
+    ring("0101112222");
+    ASSERT_TRUE(QTest::qWaitFor([] { return logged("0101112222"); }, kWaitMs));
+    ASSERT_NE(order->chosenCustomer(), 0);
+    order->btnProd(0)->click();
+    const int sale = order->openSale();
+    ASSERT_GT(sale, 1);
+
+    QTest::mouseClick(order->btnReceipt(0), Qt::LeftButton);
+    EXPECT_EQ(db.rows("SELECT mcash FROM t_sale WHERE code = " + n(sale)), (QList<QList<QByteArray>>{{"18000"}}))
+        << "stored though not printed";
+    const QString inUse =
+        QStringLiteral("발신번호 장치나 다른 프로그램이 프린터 포트(COM1, ") + pty.first()
+        + QStringLiteral(")를 사용하고 있어 프린트를 초기화하는데 실패하였습니다.\n발신번호 장치의 포트는 "
+                         "보조관리 → 발신번호 환경설정 → 사용 COM포트 설정에서 다른 포트나 \"사용안함\"으로 "
+                         "바꿀 수 있습니다.");
+    EXPECT_EQ(boxes->texts(), QStringList{inUse + QStringLiteral("\n\n") + kReceiptNotPrintedNote});
+    EXPECT_TRUE(main->m_bCIDOpened) << "the unit keeps its port";
 }
 
 } // namespace

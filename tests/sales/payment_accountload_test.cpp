@@ -13,6 +13,8 @@
 
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
 
 #include <utility>
 
@@ -251,6 +253,20 @@ protected:
         EXPECT_EQ(pay(s.paidSale, s.member), PaymentSaveResult::Stored) << boxes->lastText().toStdString();
         EXPECT_EQ(GetStorePointAccount(s.store), 0);
         EXPECT_EQ(pay(s.smallSale, s.member), PaymentSaveResult::Refused);
+    }
+
+    // The load complete with every account right, the check silent, and
+    // the connected program counting on the kept account of the store,
+    // which holds account: a total moved past the triggers is what it
+    // reads (left so).
+    static void expectCountedOn(TestDatabase &d, int store, double account)
+    {
+        pointaccount::ExpectKept(d);
+        EXPECT_EQ(runAsTestAccount(d.name(), fileText("pointaccount-check.sql")).out, QString());
+        EXPECT_EQ(GetStorePointAccount(store), account);
+        ASSERT_TRUE(d.exec("UPDATE office_point_account SET points = points + 1 WHERE c_office = "
+                           + QByteArray::number(store)));
+        EXPECT_EQ(GetStorePointAccount(store), account + 1);
     }
 
     static QByteArray keptObjects(TestDatabase &d)
@@ -501,11 +517,7 @@ TEST_F(StoreAccountLoad, AnAccountTableDroppedAndPutBackIsSummedUntilTheFileRuns
 
         const ClientRun again = runAsTestAccount(kept.name(), fileText("pointaccount.sql"));
         ASSERT_TRUE(again.ok) << again.err.toStdString();
-        pointaccount::ExpectKept(kept);
-        EXPECT_EQ(runAsTestAccount(kept.name(), fileText("pointaccount-check.sql")).out, QString());
-        // Counted on again: a total moved past the triggers is what it reads.
-        ASSERT_TRUE(kept.exec("UPDATE office_point_account SET points = points + 1 WHERE c_office = " + store));
-        EXPECT_EQ(GetStorePointAccount(shop.store), c.rows + 1);
+        expectCountedOn(kept, shop.store, c.rows);
         DBClose();
     }
 }
@@ -599,12 +611,89 @@ TEST_F(StoreAccountLoad, AccountRowsReadBackInFromADumpAreSummedUntilTheFileRuns
         const ClientRun again = runAsTestAccount(kept.name(), fileText("pointaccount.sql"));
         ASSERT_TRUE(again.ok) << again.err.toStdString();
         pointaccount::ExpectKept(kept);
-        EXPECT_EQ(runAsTestAccount(kept.name(), fileText("pointaccount-check.sql")).out, QString());
         EXPECT_EQ(pay(shop.smallSale, shop.member), PaymentSaveResult::Stored) << boxes->lastText().toStdString();
-        EXPECT_EQ(GetStorePointAccount(shop.store), 600);
-        // Counted on again: a total moved past the triggers is what it reads.
-        ASSERT_TRUE(kept.exec("UPDATE office_point_account SET points = points + 1 WHERE c_office = " + store));
-        EXPECT_EQ(GetStorePointAccount(shop.store), 601);
+        expectCountedOn(kept, shop.store, 600);
+        DBClose();
+    }
+}
+
+// The README's commands that read rows of the sales and the purchases back
+// in from a dump of their rows alone (rows deleted by mistake), while a
+// program is connected and has read the kept accounts: a dump taken
+// without its table locks read back as it is, and one taken with them read
+// back with the locks taken out. The rows come back, the triggers move the
+// accounts with them, the check prints nothing and the programs go on
+// counting on them. (Read back under the dump's LOCK TABLES the server
+// refuses the triggers' writes now and then: error 1442, nothing read.)
+TEST_F(StoreAccountLoad, TheReadmesCommandsReadSalesAndPurchasesBackInFromADumpOfTheirRows)
+{
+    const QString dump = QStringLiteral(
+        "mariadb-dump -h HOST -u USER -p --no-create-info --skip-triggers --skip-add-locks --insert-ignore DB t_sale "
+        "t_point > rows.sql");
+    const QString readBack = QStringLiteral("mariadb -h HOST -u USER -p DB < rows.sql");
+    const QString readBackUnlocked = QStringLiteral(
+        "sed -e '/^LOCK TABLES .* WRITE;$/d' -e '/^UNLOCK TABLES;$/d' rows.sql | mariadb -h HOST -u USER -p DB");
+    QFile readme(TestDatabase::sourceDir() + QStringLiteral("/README.md"));
+    ASSERT_TRUE(readme.open(QIODevice::ReadOnly));
+    const QString readmeText = QString::fromUtf8(readme.readAll());
+    for (const QString &command : {dump, readBack, readBackUnlocked})
+        EXPECT_TRUE(readmeText.contains(QStringLiteral("\n    ") + command + QLatin1Char('\n'))) << command.toStdString();
+
+    const struct {
+        const char *name;
+        QString dump;
+        QString readBack;
+    } cases[] = {
+        {"taken without its locks, read back as it is", dump, readBack},
+        {"taken with its locks, read back with them taken out",
+         QString(dump).remove(QStringLiteral("--skip-add-locks ")), readBackUnlocked},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        TestDatabase kept(TestDatabase::SchemaOnly);
+        VDZ_REQUIRE_DB(kept);
+        const Shop shop = seed(kept);
+        const QByteArray store = QByteArray::number(shop.store);
+        // A second purchase of 700: the account is 1700.
+        ASSERT_TRUE(kept.exec("INSERT INTO t_point (mdate, c_office, spoint) VALUES ('2009-03-02', " + store + ", 700)"));
+        auto allRows = [&] {
+            return kept.rows("SELECT * FROM t_sale ORDER BY code") + kept.rows("SELECT * FROM t_point ORDER BY code");
+        };
+        const QList<QList<QByteArray>> before = allRows();
+
+        // The README's command with this server, account and database.
+        QTemporaryDir folder;
+        ASSERT_TRUE(folder.isValid());
+        auto run = [&](QString command) {
+            command.replace(QStringLiteral("-h HOST -u USER -p"),
+                            QStringLiteral("--no-defaults -h127.0.0.1 -P") + QString::number(TestDatabase::port())
+                                + QStringLiteral(" -u") + TestDatabase::user() + QStringLiteral(" -p")
+                                + TestDatabase::password());
+            command.replace(QRegularExpression(QStringLiteral("\\bDB\\b")), kept.name());
+            QProcess shell;
+            shell.setWorkingDirectory(folder.path());
+            shell.start(QStringLiteral("bash"), {QStringLiteral("-c"), QStringLiteral("set -o pipefail; ") + command});
+            const bool finished = shell.waitForFinished(180000);
+            EXPECT_TRUE(finished && shell.exitStatus() == QProcess::NormalExit && shell.exitCode() == 0)
+                << command.toStdString() << ": " << shell.readAllStandardError().constData();
+        };
+        run(c.dump);
+
+        connectProgram(kept);
+        if (HasFatalFailure())
+            return;
+        g_iOfficeCode = shop.store;
+        EXPECT_EQ(GetStorePointAccount(shop.store), 1700);
+        // Deleted by mistake: the old sale that took 500, the purchase of 700.
+        ASSERT_TRUE(kept.exec("DELETE FROM t_sale WHERE mcash = 5000"));
+        ASSERT_TRUE(kept.exec("DELETE FROM t_point WHERE spoint = 700"));
+        EXPECT_EQ(GetStorePointAccount(shop.store), 1500);
+
+        run(c.readBack);
+        EXPECT_EQ(allRows(), before);
+        expectCountedOn(kept, shop.store, 1700);
+        EXPECT_EQ(pay(shop.paidSale, shop.member), PaymentSaveResult::Stored) << boxes->lastText().toStdString();
+        EXPECT_EQ(GetStorePointAccount(shop.store), 1701 - 1000) << "paid from the kept account";
         DBClose();
     }
 }

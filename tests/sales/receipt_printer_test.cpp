@@ -15,6 +15,11 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace {
 
 QByteArray bytes(std::initializer_list<int> values)
@@ -239,6 +244,86 @@ TEST_F(SerialPrinterTest, APortTheMapRefusesGivesTheMapsReasonInsteadOfTheFailur
         EXPECT_EQ(e.description(), lpt1Refused);
     }
     EXPECT_EQ(boxes->shown.size(), 1);
+}
+
+// The printer's port kept by another holder, as this program's caller-ID
+// unit keeps it when set to the same port: the one box says the port is in
+// use, by whom and where the unit's port is set, in place of the printer's
+// failure; once the holder lets go the printer opens. A device the user
+// may not open is no port in use.
+TEST_F(SerialPrinterTest, APortKeptByAnotherHolderIsSaidToBeInUse)
+{
+    enum class Holder { ThisProgramsPort, AnExclusiveOpen, NotTheUsers };
+    const struct {
+        const char *name;
+        Holder holder;
+        bool inUse;
+    } cases[] = {
+        {"a port of this program on the device, opened as the caller-ID unit opens it", Holder::ThisProgramsPort, true},
+        {"another holder that opened the device for itself alone", Holder::AnExclusiveOpen, true},
+        {"a device the user may not open", Holder::NotTheUsers, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        // The superuser opens such a device all the same (the program's own
+        // port is refused by the port object's lock, for any user).
+        if (c.holder != Holder::ThisProgramsPort && ::geteuid() == 0)
+            continue;
+        boxes->shown.clear();
+        // A pair of its own: socat ends when an end it served is closed, so
+        // this end stays open throughout (opened before any holder).
+        PtyPair own;
+        ASSERT_TRUE(own.isReady()) << own.error().toStdString();
+        const QByteArray end = QFile::encodeName(own.first());
+        const int keep = ::open(end.constData(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+        ASSERT_GE(keep, 0);
+        mapPort(QStringLiteral("COM1"), own.first());
+        ReceiptPrinterPeer peer(own);
+        ASSERT_TRUE(peer.isReady());
+
+        QSerialPort unit;
+        int held = -1;
+        switch (c.holder) {
+        case Holder::ThisProgramsPort:
+            unit.setPortName(own.first());
+            ASSERT_TRUE(unit.open(QIODevice::ReadOnly)) << unit.errorString().toStdString();
+            break;
+        case Holder::AnExclusiveOpen:
+            held = ::open(end.constData(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+            ASSERT_GE(held, 0);
+            ASSERT_EQ(::ioctl(held, TIOCEXCL), 0);
+            break;
+        case Holder::NotTheUsers:
+            ASSERT_EQ(::chmod(end.constData(), 0), 0);
+            break;
+        }
+
+        EXPECT_FALSE(printer.open(&port, 3, QStringLiteral("9600"), 1));
+        EXPECT_FALSE(port.isOpen());
+        const QString inUse =
+            QStringLiteral("발신번호 장치나 다른 프로그램이 프린터 포트(COM1, ") + own.first()
+            + QStringLiteral(")를 사용하고 있어 프린트를 초기화하는데 실패하였습니다.\n발신번호 장치의 포트는 "
+                             "보조관리 → 발신번호 환경설정 → 사용 COM포트 설정에서 다른 포트나 \"사용안함\"으로 "
+                             "바꿀 수 있습니다.");
+        EXPECT_EQ(boxes->texts(), QStringList{c.inUse ? inUse : kInitFailedText});
+        QString why;
+        EXPECT_FALSE(printer.open(&port, 3, QStringLiteral("9600"), 1, &why));
+        EXPECT_EQ(why, c.inUse ? inUse : kInitFailedText) << "quietly, the same reason";
+
+        unit.close();
+        if (held >= 0) {
+            ::ioctl(held, TIOCNXCL);
+            ::close(held);
+        }
+        ::chmod(end.constData(), 0600);
+        EXPECT_TRUE(printer.open(&port, 3, QStringLiteral("9600"), 1)) << boxes->lastText().toStdString();
+        printer.line(QStringLiteral("ABC"));
+        printer.close();
+        const QByteArray printed = kReset + "ABC" + kReset + kCrLf + kReset;
+        EXPECT_EQ(peer.waitFor(printed.size()), printed);
+        EXPECT_EQ(boxes->shown.size(), 1);
+        ::close(keep);
+    }
 }
 
 TEST_F(SerialPrinterTest, Type1CutsAndClosesButPrintsNoLine)
