@@ -77,11 +77,8 @@ TEST_F(CodeDrawTest, ASecondWorkstationWaitsAndDrawsTheNextCode)
     std::atomic<bool> otherDone{false};
     std::thread other([&] {
         // Waits until our session blocks on the lock, then stores its own code.
-        const bool waiting = waitFor([&] {
-            return db.value("SELECT COUNT(*) FROM information_schema.PROCESSLIST WHERE ID = "
-                            + QByteArray::number(ours) + " AND STATE LIKE '%lock%'")
-                   == "1";
-        });
+        LockWaits waits;
+        const bool waiting = waits.seenBySession(ours, "SELECT GET\\_LOCK(%");
         EXPECT_TRUE(waiting);
         db.exec("INSERT INTO t (mcode) VALUES ('000001')");
         db.exec("SELECT RELEASE_LOCK(CONCAT(DATABASE(), '.code.t'))");
