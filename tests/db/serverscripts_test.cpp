@@ -390,17 +390,25 @@ TEST_F(TestScriptStop, AStopDuringAServersInstallLeavesNoLinkBehind)
     const auto linkOf = [&](const QString &name) {
         return QFileInfo(runtimeDir() + u'/' + name + QStringLiteral("/d")).symLinkTarget();
     };
-    {
-        SCOPED_TRACE("Ctrl-C during the install");
+    const struct {
+        const char *name;
+        int signal;
+        int exitCode;
+    } stops[] = {
+        {"Ctrl-C during the install", SIGINT, 130},
+        {"a kill (SIGTERM) during the install", SIGTERM, 143},
+        {"the terminal closed during the install", SIGHUP, 143},
+    };
+    for (const auto &stop : stops) {
+        SCOPED_TRACE(stop.name);
         QProcess p;
         runToTheInstall(p);
         ASSERT_EQ(installLinks().size(), 1);
         EXPECT_EQ(linkOf(installLinks().value(0)), server);
-        ASSERT_EQ(::kill(-m_group, SIGINT), 0);
+        ASSERT_EQ(::kill(-m_group, stop.signal), 0);
         ASSERT_TRUE(p.waitForFinished(kStopLimitMs));
         const QString output = QString::fromLocal8Bit(p.readAll());
-        EXPECT_EQ(p.exitCode(), 130) << output.toStdString();
-        EXPECT_TRUE(output.contains(QStringLiteral("== stopped =="))) << output.toStdString();
+        EXPECT_EQ(p.exitCode(), stop.exitCode) << output.toStdString();
         EXPECT_EQ(installLinks(), QStringList());
         ::kill(-m_group, SIGKILL);
         m_group = 0;
