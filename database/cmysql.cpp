@@ -444,9 +444,11 @@ RecordsetPtr cMySQL::query(const QString &SQL, long quietError, int boundSeconds
                 m_lockConflict = true; // the caller says it, once
                 return nullptr;
             }
-        } else if (m_transaction == Transaction::None && isLockConflict(err)) {
-            // A statement of its own that another's row or table held past
-            // the usual wait: nothing of it happened, and trying later may do.
+        }
+        if (isLockConflict(err)) {
+            // Another's row or table held past the usual wait: nothing of
+            // the statement happened (nor of its scope, which ends with it),
+            // and trying later may do.
             MsgInfo(read ? LockConflictReadText() : LockConflictText());
             return nullptr;
         }

@@ -71,10 +71,12 @@ public:
     // without one (or any failure, after its box) gives none. A failure with
     // server error quietError (1146: a table another program dropped, say)
     // shows no box and leaves an open transaction open, as the server ends
-    // that statement alone; refusedQuietly() then tells. A statement outside
-    // a transaction that a lock held elsewhere ended (1205, 1213) shows the
-    // lock-conflict box, not the server's text: LockConflictText, or for a
-    // read, which stores nothing either way, LockConflictReadText.
+    // that statement alone; refusedQuietly() then tells. A statement that a
+    // lock held elsewhere ended (1205, 1213), outside a transaction or in
+    // one that does not leave that to its caller (quietLockConflicts: a
+    // read-only snapshot, say), shows the lock-conflict box, not the
+    // server's text: LockConflictText, or for a read, which stores nothing
+    // either way, LockConflictReadText.
     // boundSeconds > 0: this statement alone waits at most that long for a
     // row or table another holds, as every statement of a transaction does
     // after boundLockWaits.

@@ -103,14 +103,28 @@ bool readCandidateSales(const QString &sWhere, std::vector<int> &codes)
     return true;
 }
 
+// A read of the plan that a table held elsewhere ended (past the usual
+// wait): no box of its own, the run's box says it once.
+struct PlanReadHeld {};
+
 // Runs one read of the plan in a scope of its own that locks nothing: the
 // reads go where the writes will, and the scope ends (showing the box of a
-// failed read) before anything else happens. False when the read failed.
+// failed read) before anything else happens. False when the read failed;
+// PlanReadHeld raised when a lock held elsewhere ended it.
 template <typename Read>
 bool planRead(Read read)
 {
     DbTransaction peek(DbTransaction::Contended);
-    return read();
+    bool done = false;
+    try {
+        done = read();
+    } catch (const DbError &) {
+        if (!peek.lockConflict())
+            throw;
+    }
+    if (!done && peek.lockConflict())
+        throw PlanReadHeld{};
+    return done;
 }
 
 // One customer's sales in one store that the reclaim takes, as counted,
@@ -462,6 +476,9 @@ ReclaimOutcome ReclaimNonMemberPoints(int iDays, const ReclaimSlicing &slicing)
         }
         if (!planReclaim(cutoff, slicing, scopes))
             return outcome; // the failed read has shown its box
+    } catch (const PlanReadHeld &) {
+        outcome.error = LockConflictReadText();
+        return outcome;
     } catch (const DbError &) {
         return outcome;
     }

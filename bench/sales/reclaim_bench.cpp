@@ -6,20 +6,23 @@
 //   reclaim        the time of ReclaimNonMemberPoints over everything
 //   plan           of which its plan: the candidate sales read a range of
 //                  sale codes at a time, before the first scope
-//   till payment   a new order of the store for the next customer (a
+//   till payment   a till of the store, a workstation of its own
+//                  (benchtill.h): a new order for the next customer (a
 //                  non-member whose sales are reclaimed, then a member, in
-//                  turn), then its payment as the payment window locks and
-//                  writes (store, customer, sale; the server moves the
-//                  store's account; the balance and the point log); from
-//                  the order to the commit. Before the reclaim (the till
-//                  alone) and while it runs; goal: the longest while it
-//                  runs < 1 s.
+//                  turn), then its payment through the program's own
+//                  payment (payment::SaveReceipt: store, customer and sale
+//                  locked, the sale written, the server moving the store's
+//                  account, the balance and the point log, the commit),
+//                  timed from its first statement to its commit. Before the
+//                  reclaim (the till alone) and while it runs; goal: the
+//                  longest while it runs < 1 s.
 //
 // Server settings as bench/database (VDZ_BENCH_DB_HOST, _PORT, _USER,
 // _PASSWORD); VDZ_BENCH_DB_NAME names a database this bench makes afresh
 // with the schema (default vdz_reclaimbench) and drops at the end unless
 // VDZ_BENCH_KEEP_DB is set; with VDZ_BENCH_REUSE_DB set, a database kept
 // from an earlier run is set back and used again.
+#include "bench/sales/benchtill.h"
 #include "bench/sales/saledata.h"
 #include "bench/support/benchdb.h"
 #include "bench/support/benchrounds.h"
@@ -31,7 +34,6 @@
 #include <QDate>
 
 #include <algorithm>
-#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <thread>
@@ -49,65 +51,33 @@ double msSince(Clock::time_point t0)
     return std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
 }
 
-// The till: its own connection, the store's orders paid one after the
-// other until told to stop; each payment's time from the order to the
-// commit.
-class Till {
-public:
-    Till() : m_conn(benchdb::connectBare(settings(), "utf8mb4", settings().db))
-    {
-        // As a Contended scope asks for.
-        run(m_conn, "SET SESSION TRANSACTION ISOLATION LEVEL READ COMMITTED");
-    }
-    ~Till() { mysql_close(m_conn); }
+// The till of the store: a customer in turn (a non-member, then a member)
+// from the sales' own sequence, one line of the store's first product.
+benchtill::Plan tillPlan()
+{
+    benchtill::Plan plan;
+    plan.store = kStore;
+    plan.branch = 2;
+    plan.product = 2;
+    plan.price = 15000;
+    plan.firstCustomer = 2;
+    plan.customerStep = 7919;
+    plan.customerSpan = kCustomers;
+    plan.pauseMs = 10; // the next customer comes up
+    return plan;
+}
 
-    // Pays count orders, or until stop when count is 0; false when a
-    // statement failed (printed).
-    bool pay(std::vector<double> &ms, int count, const std::atomic<bool> *stop = nullptr)
-    {
-        for (int n = 0; count == 0 ? !stop->load() : n < count; ++n) {
-            const auto t0 = Clock::now();
-            if (!payOne())
-                return false;
-            ms.push_back(msSince(t0));
-            std::this_thread::sleep_for(std::chrono::milliseconds(10)); // the next customer comes up
-        }
-        return true;
-    }
-
-private:
-    bool payOne()
-    {
-        // A non-member with sales to lose, then a member, in turn.
-        const long long customer = 2 + (qint64(m_next) * 7919) % kCustomers;
-        ++m_next;
-        const QByteArray c = num(customer), store = num(kStore);
-        const QByteArray today = QDate::currentDate().toString(Qt::ISODate).toLatin1();
-        if (!run(m_conn, "INSERT INTO t_sale (mdate, mtime, c_office, c_customer) VALUES ('" + today + "', '12:00:00', "
-                             + store + ", " + c + ")"))
-            return false;
-        const QByteArray sale = num(benchdb::count(m_conn, "SELECT LAST_INSERT_ID()"));
-        if (!run(m_conn, "INSERT INTO t_saledetail (mtime, c_sale, c_product, sprice, qnt, mamount) VALUES "
-                         "('12:00:00', " + sale + ", 2, 15000, 1, 15000)"))
-            return false;
-        bool ok = run(m_conn, "START TRANSACTION")
-                  && run(m_conn, "SELECT code FROM office WHERE code = " + store + " FOR UPDATE")
-                  && run(m_conn, "SELECT hid FROM t_customer WHERE code = " + c + " FOR UPDATE")
-                  && run(m_conn, "SELECT c_office, c_customer, upoint, spoint, vpoint, rpoint FROM t_sale WHERE code = "
-                                     + sale + " FOR UPDATE")
-                  && run(m_conn, "SELECT points FROM office_point_account WHERE c_office = " + store)
-                  && run(m_conn, "UPDATE t_sale SET mcash = 15000, spoint = 600, vpoint = 900 WHERE code = " + sale)
-                  && run(m_conn, "UPDATE t_customer SET actualpoint = (SELECT IFNULL(SUM(spoint - upoint), 0) FROM "
-                                 "t_sale WHERE c_customer = " + c + ") WHERE code = " + c)
-                  && run(m_conn, "INSERT INTO t_pointlog (c_customer, c_sale, mdate, mtime, savepoint, usepoint, "
-                                 "msection) VALUES (" + c + ", " + sale + ", '" + today
-                                 + "', '12:00:00', 600, 0, 110)");
-        return run(m_conn, ok ? "COMMIT" : "ROLLBACK") && ok;
-    }
-
-    MYSQL *m_conn;
-    int m_next = 0;
-};
+// The store bought points enough to grant on every member sale the till
+// pays (once; a database kept from an earlier run has them).
+bool storeCanGrant()
+{
+    return ExecSQL(QStringLiteral("INSERT INTO t_point (mdate, mtime, c_office, spoint, bigo) SELECT '2008-03-12', "
+                                  "'09:00:00', %1, 1000000000, 'bench till' FROM DUAL WHERE NOT EXISTS (SELECT 1 "
+                                  "FROM t_point WHERE bigo = 'bench till')")
+                       .arg(kStore))
+               >= 0
+           && GetSQLValue(QStringLiteral("SELECT COUNT(*) FROM t_point WHERE bigo = 'bench till'")) == "1";
+}
 
 // With VDZ_BENCH_REUSE_DB set, a database kept by an earlier run
 // (VDZ_BENCH_KEEP_DB) as it was before that run: the points reclaimed
@@ -140,9 +110,11 @@ int main(int argc, char **argv)
 {
     benchapp::startSignedIn();
     QCoreApplication app(argc, argv);
+    settings("vdz_reclaimbench");
+    if (const int till = benchtill::RunTillIfAsked(); till >= 0)
+        return till;
     g_iLOfficeCode = 2;
     g_iOfficeCode = kStore;
-    settings("vdz_reclaimbench");
     if (!reusable()) {
         std::fprintf(stderr, "preparing one store with %d sales...\n", kSales);
         if (!prepareOneStore() || !addOneStoreSales(0, kSales)) {
@@ -151,22 +123,26 @@ int main(int argc, char **argv)
             return 1;
         }
     }
+    if (!storeCanGrant()) {
+        std::fprintf(stderr, "cannot give the store points to grant\n");
+        DBClose();
+        return 1;
+    }
     const QString candidates = GetSQLValue(
         QStringLiteral("SELECT CONCAT(COUNT(*), ' sales of ', COUNT(DISTINCT t_sale.c_customer), ' customers') FROM "
                        "t_sale INNER JOIN t_customer ON t_customer.code = t_sale.c_customer WHERE t_customer.hid = '' "
                        "AND t_sale.spoint <> 0"));
 
     Series alone, during;
-    bool tillOk = true;
+    int aloneNotStored = -1;
     {
-        Till till;
-        tillOk = till.pay(alone.ms, 200);
+        benchtill::Till till(tillPlan());
+        while (till.ready() && till.paid() < 200)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        till.stop();
+        alone.ms = till.payments(&aloneNotStored);
     }
-    std::atomic<bool> stop{false};
-    std::thread tillThread([&] {
-        Till till;
-        tillOk = till.pay(during.ms, 0, &stop) && tillOk;
-    });
+    benchtill::Till till(tillPlan());
     std::this_thread::sleep_for(std::chrono::milliseconds(500)); // the till at work first
     std::fprintf(stderr, "reclaiming %s...\n", qPrintable(candidates));
     Series scopes;
@@ -186,14 +162,17 @@ int main(int argc, char **argv)
     };
     const sales::ReclaimOutcome outcome = sales::ReclaimNonMemberPoints(kDays, slicing);
     const double reclaimMs = msSince(t0);
-    stop = true;
-    tillThread.join();
+    till.stop();
+    int duringNotStored = -1;
+    during.ms = till.payments(&duringNotStored);
+    const bool tillOk = aloneNotStored == 0 && duringNotStored == 0 && !during.ms.empty();
 
     if (qEnvironmentVariableIsEmpty("VDZ_BENCH_KEEP_DB"))
         ExecSQL(QStringLiteral("DROP DATABASE `") + settings().db + QLatin1Char('`'));
     DBClose();
     if (!outcome.done || !tillOk) {
-        std::fprintf(stderr, "the reclaim or the till failed: %s\n", qPrintable(outcome.error));
+        std::fprintf(stderr, "the reclaim or the till failed (payments not stored: %d alone, %d meanwhile): %s\n",
+                     aloneNotStored, duringNotStored, qPrintable(outcome.error));
         return 1;
     }
 

@@ -1,6 +1,6 @@
 // A store's till while a back-office save of that store waits for a row
-// another program holds: the till pays every 0.2 s on a connection of its
-// own (its store's row, its customer, its sale, as the payment locks them),
+// another program holds: the till, a workstation of its own, opens an order
+// and pays it through the program's own payment (benchtill.h) every 0.2 s,
 // for 8 s each run:
 //
 //   quiet          the row held elsewhere, no save
@@ -9,12 +9,16 @@
 //
 // Each save waits the whole 8 s (the holder lets go at the end; the
 // session's usual wait is longer). Prints each run's payments and their
-// slowest; goal: meanwhile no payment more than 200 ms slower than the
-// quiet run's median, none over 1 s.
+// slowest; goal: meanwhile the till keeps at least three quarters of the
+// quiet run's payments, every one stored, and none is slower than the quiet
+// run's own slowest by more than half a second (a till held behind one of
+// the save's tries, which hold the store's row a second at most, would
+// be).
 //
 // Server settings as bench/database (VDZ_BENCH_DB_HOST, _PORT, _USER,
 // _PASSWORD); VDZ_BENCH_DB_NAME names a database this bench makes afresh
 // with the schema (default vdzt_savewaitbench) and drops at the end.
+#include "bench/sales/benchtill.h"
 #include "bench/support/benchdb.h"
 #include "bench/support/benchrounds.h"
 #include "common/appstate.h"
@@ -26,7 +30,6 @@
 #include <QDate>
 
 #include <algorithm>
-#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <functional>
@@ -40,7 +43,9 @@ using benchdb::run;
 
 constexpr int kStore = 2;
 constexpr auto kRun = std::chrono::seconds(8);
-constexpr auto kPace = std::chrono::milliseconds(200);
+constexpr int kPaceMs = 200;
+// The slowest payment while a save waits, over the quiet run's slowest.
+constexpr double kSlowerAtMostMs = 500;
 
 const benchdb::Settings &settings()
 {
@@ -73,31 +78,10 @@ bool prepare()
     return ok;
 }
 
-// The till: pays the store's sale every kPace until told to stop; each
-// payment's time, from its first lock to its commit.
-std::vector<double> payMeanwhile(const std::atomic<bool> &stop)
-{
-    MYSQL *till = connectToBench();
-    run(till, "SET SESSION TRANSACTION ISOLATION LEVEL READ COMMITTED");
-    std::vector<double> ms;
-    while (!stop) {
-        const auto t0 = Clock::now();
-        const bool ok = run(till, "START TRANSACTION")
-                        && run(till, "SELECT code FROM office WHERE code = 2 FOR UPDATE")
-                        && run(till, "SELECT hid FROM t_customer WHERE code = 2 FOR UPDATE")
-                        && run(till, "SELECT code FROM t_sale WHERE code = 2 FOR UPDATE")
-                        && run(till, "UPDATE t_sale SET mcash = mcash + 1 WHERE code = 2");
-        run(till, ok ? "COMMIT" : "ROLLBACK");
-        ms.push_back(std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
-        std::this_thread::sleep_for(kPace);
-    }
-    mysql_close(till);
-    return ms;
-}
-
 struct Run {
     const char *name;
     std::vector<double> ms;
+    int notStored = 0; // -1: the till failed
     bool saved = true;
 };
 
@@ -110,20 +94,28 @@ Run oneRun(const char *name, const QByteArray &heldRow, const std::function<bool
     MYSQL *holder = connectToBench();
     run(holder, "START TRANSACTION");
     run(holder, heldRow);
-    std::atomic<bool> stop{false};
-    std::vector<double> ms;
-    std::thread till([&] { ms = payMeanwhile(stop); });
+    benchtill::Plan plan;
+    plan.store = kStore;
+    plan.product = 2;
+    plan.price = 18000;
+    plan.pauseMs = kPaceMs;
+    benchtill::Till till(plan);
+    if (!till.ready()) {
+        r.notStored = -1;
+        run(holder, "ROLLBACK");
+        mysql_close(holder);
+        return r;
+    }
     std::thread letGo([&] {
         std::this_thread::sleep_for(kRun);
-        stop = true;
+        till.stop();
         run(holder, "ROLLBACK");
     });
     if (save)
         r.saved = save();
     letGo.join();
-    till.join();
+    r.ms = till.payments(&r.notStored);
     mysql_close(holder);
-    r.ms = std::move(ms);
     return r;
 }
 
@@ -133,8 +125,10 @@ int main(int argc, char **argv)
 {
     benchapp::startSignedIn();
     QCoreApplication app(argc, argv);
-    g_iOfficeCode = kStore;
     const benchdb::Settings &s = settings();
+    if (const int till = benchtill::RunTillIfAsked(); till >= 0)
+        return till;
+    g_iOfficeCode = kStore;
     if (!prepare() || !DBInit(s.host, s.user, s.password, s.db, QString(), false, s.port)) {
         std::fprintf(stderr, "cannot prepare the benchmark database\n");
         return 1;
@@ -169,22 +163,28 @@ int main(int argc, char **argv)
     ExecSQL(QStringLiteral("DROP DATABASE `") + s.db + QLatin1Char('`'));
     DBClose();
 
-    const double quietMedian = benchrounds::fractile(runs.front().ms, 0.5);
-    const double bound = std::min(quietMedian + 200, 1000.0);
+    const Run &quiet = runs.front();
+    if (quiet.notStored != 0 || quiet.ms.empty()) {
+        std::fprintf(stderr, "the quiet run's till failed\n");
+        return 1;
+    }
+    const double quietSlowest = benchrounds::fractile(quiet.ms, 1);
+    const double bound = quietSlowest + kSlowerAtMostMs;
+    const std::size_t fewest = (quiet.ms.size() * 3 + 3) / 4;
     bool met = true;
-    std::printf("\na till of the store paying every %lld ms for %lld s, another program holding a row:\n",
-                static_cast<long long>(kPace.count()), static_cast<long long>(kRun.count()));
+    std::printf("\na till of the store paying every %d ms for %lld s, another program holding a row:\n", kPaceMs,
+                static_cast<long long>(kRun.count()));
     for (const Run &r : runs) {
         const double slowest = benchrounds::fractile(r.ms, 1);
-        const bool quiet = &r == &runs.front();
-        const bool ok = r.saved && (quiet || slowest <= bound);
+        const bool isQuiet = &r == &quiet;
+        const bool ok = r.saved && r.notStored == 0 && (isQuiet || (slowest <= bound && r.ms.size() >= fewest));
         met = met && ok;
-        std::printf("  %-28s %3zu payments, median %7.1f ms, slowest %7.1f ms%s%s\n", r.name, r.ms.size(),
+        std::printf("  %-28s %3zu payments, median %7.1f ms, slowest %7.1f ms%s%s%s\n", r.name, r.ms.size(),
                     benchrounds::fractile(r.ms, 0.5), slowest, r.saved ? "" : "  (the save failed)",
-                    quiet ? "" : (ok ? "  met" : "  NOT MET"));
+                    r.notStored == 0 ? "" : "  (payments not stored)", isQuiet ? "" : (ok ? "  met" : "  NOT MET"));
     }
-    std::printf("goal: while a save waits, no payment more than 200 ms slower than the quiet median "
-                "(%.1f ms), none over 1000 ms: %s\n",
-                quietMedian, met ? "met" : "NOT MET");
+    std::printf("goal: while a save waits, at least %zu payments (3/4 of the quiet run's %zu), all stored, none "
+                "slower than the quiet run's slowest (%.1f ms) by more than %.0f ms: %s\n",
+                fewest, quiet.ms.size(), quietSlowest, kSlowerAtMostMs, met ? "met" : "NOT MET");
     return met ? 0 : 2;
 }

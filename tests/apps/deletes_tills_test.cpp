@@ -25,13 +25,13 @@
 #include "records/ui/fbprod_admin.h"
 #include "sales/saletable.h"
 #include "support/lockretrywatch.h"
+#include "support/lockwaits.h"
 #include "support/modalscript.h"
 #include "support/noticetexts.h"
 #include "support/qtext.h"
 #include "support/settingsfolder.h"
 #include "support/testdb.h"
 #include "zipcode/specialzipstore.h"
-#include "support/statementlike.h"
 
 #include <QElapsedTimer>
 #include <QTest>
@@ -128,25 +128,15 @@ private:
     std::string m_error;
 };
 
-// Until the server shows `sessions` other sessions of the database running
-// a statement that matches pattern (they wait there), in a state that
-// matches state. False once over() says the wait can no longer come (the
-// session it is about went past that statement or finished without
-// waiting: a broken lock fails the test at once), or after a generous limit.
-bool sessionRuns(Session &watcher, const QString &dbName, const QByteArray &pattern, const QByteArray &state = "%",
-                 const std::function<bool()> &over = {}, int sessions = 1)
+// Until the server shows `sessions` other sessions of the database waiting
+// for a lock (a row, or a table another holds) in a statement that matches
+// pattern. False once over() says the wait can no longer come (the session
+// it is about went past that statement or finished without waiting: a
+// broken lock fails the test at once), or after a generous limit.
+bool sessionWaits(LockWaits &watcher, const QString &dbName, const QByteArray &pattern,
+                  const std::function<bool()> &over = {}, int sessions = 1)
 {
-    const QByteArray sql = "SELECT COUNT(*) FROM information_schema.PROCESSLIST WHERE DB = '" + dbName.toUtf8()
-                           + "' AND ID <> CONNECTION_ID() AND COMMAND = 'Query' AND " + infoLike(pattern)
-                           + " AND STATE LIKE '" + state + "'";
-    QElapsedTimer t;
-    t.start();
-    while (watcher.value(sql).toInt() < sessions) {
-        if ((over && over()) || t.elapsed() > kSeenWithinMs)
-            return false;
-        QThread::msleep(5);
-    }
-    return true;
+    return watcher.seenInDatabase(dbName, pattern, sessions, over, kSeenWithinMs);
 }
 
 // The record kinds' windows as the main window opens them.
@@ -356,7 +346,7 @@ TEST_F(GuardedDeleteTest, ACustomerDeleteAndAPaymentMeetAtTheCustomersRow)
         SCOPED_TRACE(c.name);
         Session payment(db.name());
         Session holder(db.name());
-        Session watcher(db.name());
+        LockWaits watcher;
         ASSERT_TRUE(payment.ok() && holder.ok() && watcher.ok()) << payment.error();
         spread::SpreadGrid *grid = openOn(customer);
         ASSERT_NE(grid, nullptr);
@@ -376,8 +366,8 @@ TEST_F(GuardedDeleteTest, ACustomerDeleteAndAPaymentMeetAtTheCustomersRow)
                 // Once the delete waits on the customer, the payment writes
                 // its sale and commits.
                 orchestra = std::thread([&] {
-                    sawDeleteWait = sessionRuns(watcher, db.name(), "%FROM t_customer WHERE code = 3 FOR UPDATE",
-                                                "%", deleteReturned);
+                    sawDeleteWait = sessionWaits(watcher, db.name(), "%FROM t_customer WHERE code = 3 FOR UPDATE",
+                                                deleteReturned);
                     payment.exec("INSERT INTO t_sale (c_office, c_customer, mcash) VALUES (2, 3, 10000)");
                     payment.exec("COMMIT");
                 });
@@ -387,14 +377,14 @@ TEST_F(GuardedDeleteTest, ACustomerDeleteAndAPaymentMeetAtTheCustomersRow)
                 // customer's row.
                 ASSERT_TRUE(holder.exec("LOCK TABLES t_pointlog WRITE"));
                 orchestra = std::thread([&] {
-                    sawDeleteWait = sessionRuns(watcher, db.name(), "%FROM t_pointlog WHERE c_customer = 3", "%",
+                    sawDeleteWait = sessionWaits(watcher, db.name(), "%FROM t_pointlog WHERE c_customer = 3",
                                                 deleteReturned);
                     till = std::thread([&] {
                         customerRowsForPayment = payment.rows("SELECT hid FROM t_customer WHERE code = 3 FOR UPDATE");
                         payment.exec("ROLLBACK");
                     });
-                    sawPaymentWait = sessionRuns(watcher, db.name(),
-                                                 "SELECT hid FROM t_customer WHERE code = 3 FOR UPDATE", "%",
+                    sawPaymentWait = sessionWaits(watcher, db.name(),
+                                                 "SELECT hid FROM t_customer WHERE code = 3 FOR UPDATE",
                                                  [&] { return customerRowsForPayment != -2; });
                     holder.exec("UNLOCK TABLES");
                 });
@@ -642,8 +632,8 @@ QString runWriter(const Writer &w)
 {
     try {
         w.write();
-    } catch (const ReferredRowGone &gone) {
-        return gone.text();
+    } catch (const WriteRefused &refused) {
+        return refused.text(); // the record gone; anything else fails the case, not the run
     }
     return QString();
 }
@@ -656,7 +646,7 @@ TEST_F(GuardedDeleteTest, AWriterWaitingOnADeletedRecordWritesNothing)
     for (const Writer &w : writers()) {
         SCOPED_TRACE(w.name);
         Session del(db.name());
-        Session watcher(db.name());
+        LockWaits watcher;
         ASSERT_TRUE(del.ok() && watcher.ok()) << del.error();
         const QByteArray row = " FROM " + w.table + " WHERE code = " + QByteArray::number(w.code);
         const QByteArray before = db.value(w.references);
@@ -665,7 +655,7 @@ TEST_F(GuardedDeleteTest, AWriterWaitingOnADeletedRecordWritesNothing)
         bool sawWait = false;
         std::atomic<bool> written{false};
         std::thread deleter([&] {
-            sawWait = sessionRuns(watcher, db.name(), "%" + row + " LOCK IN SHARE MODE", "%",
+            sawWait = sessionWaits(watcher, db.name(), "%" + row + " LOCK IN SHARE MODE",
                                   [&] { return written.load(); });
             del.exec("DELETE" + row);
             del.exec("COMMIT");
@@ -685,52 +675,65 @@ TEST_F(GuardedDeleteTest, AWriterWaitingOnADeletedRecordWritesNothing)
 
 // The writer holds the record's row first (stopped after its lock, before
 // its write): the delete waits on it, then counts the new reference and
-// keeps the record. A writer stopped at its own row holds nothing meanwhile.
+// keeps the record. A writer stopped at its own row holds nothing meanwhile:
+// the delete takes the record's row at once (NOWAIT) and goes first.
 TEST_F(GuardedDeleteTest, ADeleteWaitingOnAWriterCountsItsReference)
 {
     for (const Writer &w : writers()) {
         SCOPED_TRACE(w.name);
         Session holder(db.name());
         Session del(db.name());
-        Session watcher(db.name());
-        ASSERT_TRUE(holder.ok() && del.ok() && watcher.ok()) << del.error();
+        LockWaits watcher;
+        ASSERT_TRUE(holder.ok() && del.ok() && watcher.ok()) << del.error() << watcher.error().toStdString();
         const QByteArray row = " FROM " + w.table + " WHERE code = " + QByteArray::number(w.code);
         ASSERT_TRUE(holder.exec("LOCK TABLES " + w.referring + " WRITE"));
+        // Where the writer stops: its wait for its own row (holding nothing
+        // else), or its write into the held table (holding the record).
+        const QByteArray writerStops =
+            w.waitsHoldingNothing ? "%FROM " + w.referring + " WHERE code = % FOR UPDATE" : "%" + w.referring + "%";
         bool sawWriterHeld = false;
         bool sawDeleteWait = false;
         std::atomic<int> locked{-2};
         std::atomic<bool> written{false};
         QByteArray counted;
+        std::string deleteError;
         std::thread deleter;
         std::thread orchestra([&] {
-            // The writer has its lock and waits on the held table.
-            sawWriterHeld = sessionRuns(watcher, db.name(), "%" + w.referring + "%", "Waiting for table%",
-                                        [&] { return written.load(); });
+            sawWriterHeld = sessionWaits(watcher, db.name(), writerStops, [&] { return written.load(); });
             deleter = std::thread([&] {
                 del.exec("START TRANSACTION");
-                locked = del.rows("SELECT code" + row + " FOR UPDATE");
+                locked = del.rows("SELECT code" + row + " FOR UPDATE" + (w.waitsHoldingNothing ? " NOWAIT" : ""));
+                if (locked < 0)
+                    deleteError = del.error();
                 counted = del.value(w.references);
                 if (counted == "0")
                     del.exec("DELETE" + row);
                 del.exec("COMMIT");
             });
-            // Over once the delete has its lock: then it did not wait.
-            sawDeleteWait = sessionRuns(watcher, db.name(), "SELECT code" + row + " FOR UPDATE", "%",
-                                        [&] { return locked != -2; });
+            if (w.waitsHoldingNothing) {
+                // The record's row taken at once or refused: the delete's
+                // counts wait for the held table with the writer.
+                while (locked == -2)
+                    QThread::msleep(5);
+            } else {
+                sawDeleteWait = sessionWaits(watcher, db.name(), "SELECT code" + row + " FOR UPDATE",
+                                             [&] { return locked != -2; });
+            }
             holder.exec("UNLOCK TABLES");
         });
         modal::Script script;
         const QString told = runWriter(w);
         written = true;
         orchestra.join();
-        deleter.join();
-        EXPECT_TRUE(sawWriterHeld);
-        EXPECT_EQ(locked.load(), 1);
+        if (deleter.joinable())
+            deleter.join();
+        EXPECT_TRUE(sawWriterHeld) << watcher.error().toStdString();
+        EXPECT_EQ(locked.load(), 1) << deleteError;
         EXPECT_TRUE(script.opened().isEmpty());
         if (w.waitsHoldingNothing) {
             // Waiting for its own row, the writer held nothing of the
-            // record: the delete went first and the writer wrote nothing.
-            EXPECT_FALSE(sawDeleteWait) << "the writer kept the record while it waited";
+            // record: the delete took it at once and went first, and the
+            // writer wrote nothing.
             EXPECT_EQ(told, w.gone);
             EXPECT_EQ(counted, QByteArray("0"));
             EXPECT_EQ(db.value("SELECT COUNT(*)" + row), QByteArray("0"));
@@ -779,7 +782,7 @@ TEST_F(GuardedDeleteTest, AUserSaveAStoreSaveAndABranchDeleteMeetWithoutADeadloc
         Session holder(db.name());
         Session store(db.name());
         Session del(db.name());
-        Session watcher(db.name());
+        LockWaits watcher;
         ASSERT_TRUE(holder.ok() && store.ok() && del.ok() && watcher.ok()) << del.error();
 
         std::atomic<bool> userDone{false};
@@ -824,16 +827,16 @@ TEST_F(GuardedDeleteTest, AUserSaveAStoreSaveAndABranchDeleteMeetWithoutADeadloc
             ASSERT_TRUE(holder.exec("START TRANSACTION"));
             ASSERT_EQ(holder.rows("SELECT code FROM office WHERE code = 3 FOR UPDATE"), 1);
             orchestra = std::thread([&] {
-                sawUser = sessionRuns(watcher, db.name(), "SELECT code FROM office WHERE code = 3 LOCK IN SHARE MODE",
-                                      "%", [&] { return userDone.load(); });
+                sawUser = sessionWaits(watcher, db.name(), "SELECT code FROM office WHERE code = 3 LOCK IN SHARE MODE",
+                                      [&] { return userDone.load(); });
                 storeTill = std::thread(storeSave);
-                sawStore = sessionRuns(watcher, db.name(), "UPDATE office SET c_loffice = 3%", "%",
+                sawStore = sessionWaits(watcher, db.name(), "UPDATE office SET c_loffice = 3%",
                                        [&] { return storeDone.load(); });
                 deleteTill = std::thread([&] {
                     deleteLock();
                     deleteEnd();
                 });
-                sawDelete = sessionRuns(watcher, db.name(), "SELECT code" + branch + " FOR UPDATE", "%",
+                sawDelete = sessionWaits(watcher, db.name(), "SELECT code" + branch + " FOR UPDATE",
                                         [&] { return deleteDone.load(); });
                 holder.exec("ROLLBACK");
             });
@@ -843,7 +846,7 @@ TEST_F(GuardedDeleteTest, AUserSaveAStoreSaveAndABranchDeleteMeetWithoutADeadloc
             orchestra = std::thread([&] {
                 storeTill = std::thread(storeSave);
                 // Both saves wait on the branch's row.
-                sawUser = sessionRuns(watcher, db.name(), "SELECT code" + branch + " LOCK IN SHARE MODE", "%",
+                sawUser = sessionWaits(watcher, db.name(), "SELECT code" + branch + " LOCK IN SHARE MODE",
                                       [&] { return userDone || storeDone; }, 2);
                 sawStore = sawDelete = sawUser;
                 deleteEnd();

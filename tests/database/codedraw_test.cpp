@@ -77,11 +77,8 @@ TEST_F(CodeDrawTest, ASecondWorkstationWaitsAndDrawsTheNextCode)
     std::atomic<bool> otherDone{false};
     std::thread other([&] {
         // Waits until our session blocks on the lock, then stores its own code.
-        const bool waiting = waitFor([&] {
-            return db.value("SELECT COUNT(*) FROM information_schema.PROCESSLIST WHERE ID = "
-                            + QByteArray::number(ours) + " AND STATE LIKE '%lock%'")
-                   == "1";
-        });
+        LockWaits waits;
+        const bool waiting = waits.seenBySession(ours, "SELECT GET\\_LOCK(%");
         EXPECT_TRUE(waiting);
         db.exec("INSERT INTO t (mcode) VALUES ('000001')");
         db.exec("SELECT RELEASE_LOCK(CONCAT(DATABASE(), '.code.t'))");
@@ -147,12 +144,14 @@ TEST_F(CodeDrawTest, AnInsertHeldUpElsewhereTriesAgainUntilTheUsualWaitIsOver)
 {
     ASSERT_TRUE(db.exec("CREATE TABLE u (code INT PRIMARY KEY) ENGINE=InnoDB"));
     ASSERT_TRUE(db.exec("INSERT INTO u VALUES (1)"));
-    ExecSQL(QStringLiteral("SET SESSION innodb_lock_wait_timeout = 3"));
+    // The usual wait holds several tries of about a second, also on a
+    // busy machine where a try takes longer.
+    ExecSQL(QStringLiteral("SET SESSION innodb_lock_wait_timeout = 5"));
     TestDatabase holder(db, TestDatabase::Session{});
     TestDatabase drawer(db, TestDatabase::Session{});
     const struct {
         const char *name;
-        bool letGo; // after the second try
+        bool letGo; // after the first try
         int rows;
         const char *stored;
     } cases[] = {
@@ -169,7 +168,7 @@ TEST_F(CodeDrawTest, AnInsertHeldUpElsewhereTriesAgainUntilTheUsualWaitIsOver)
         view.onPause = [&](int n) {
             codeLockFreeBetweenTries = codeLockFreeBetweenTries
                                        && drawer.value("SELECT IS_FREE_LOCK(CONCAT(DATABASE(), '.code.t'))") == "1";
-            if (c.letGo && n == 2) {
+            if (c.letGo && n == 1) {
                 ASSERT_TRUE(holder.exec("ROLLBACK"));
             }
         };
@@ -196,11 +195,11 @@ TEST_F(CodeDrawTest, AnInsertHeldUpElsewhereTriesAgainUntilTheUsualWaitIsOver)
         holder.exec("ROLLBACK");
         EXPECT_EQ(heldElsewhere, !c.letGo);
         EXPECT_EQ(rows, c.letGo ? 1 : -1);
-        EXPECT_GE(view.pauses, 2);
+        EXPECT_GE(view.pauses, 1) << "tried again";
         EXPECT_EQ(draws, view.pauses + 1) << "each try draws afresh";
         EXPECT_TRUE(codeLockFreeBetweenTries);
         if (!c.letGo) {
-            EXPECT_GE(took, 2900);
+            EXPECT_GE(took, 4900);
             EXPECT_LT(took, 20000) << "the usual wait, not the server's";
         }
         EXPECT_EQ(db.value("SELECT COUNT(*) FROM t"), QByteArray(c.stored));

@@ -3,6 +3,7 @@
 #include "database/modmysqlfunc.h"
 #include "platform/messagebox.h"
 #include "support/connecteddb.h"
+#include "support/lockwaits.h"
 #include "support/testdb.h"
 
 #include <QElapsedTimer>
@@ -64,7 +65,7 @@ protected:
 
 // Holds a named lock on a connection of its own, so a statement that asks
 // for it (GET_LOCK('name', 60)) waits: a statement caught mid-way without
-// any timing. Every session the server shows running such a statement is
+// any timing. Every session the server shows waiting in such a statement is
 // killed, until `kills` of them are; once those sessions are gone the lock
 // is released and a further run goes through. Released any sooner, a
 // killed session that had not yet woken from its wait could still take the
@@ -99,8 +100,10 @@ private:
         const bool locked = connected && value(m, "SELECT GET_LOCK('" + lockName + "', 0)") == "1";
         m_readyPromise.set_value(locked);
         std::set<QByteArray> killed;
+        // Waiting for the lock, not merely on its way there.
         const QByteArray find = "SELECT ID FROM information_schema.PROCESSLIST WHERE INFO LIKE '%GET\\_LOCK(''"
-                                + lockName + "''%' AND ID <> CONNECTION_ID() AND COMMAND <> 'Killed'";
+                                + lockName + "''%' AND ID <> CONNECTION_ID() AND COMMAND <> 'Killed' "
+                                "AND STATE = 'User lock'";
         while (locked && !m_stop && m_kills < kills) {
             if (mysql_query(m, find.constData()) == 0) {
                 MYSQL_RES *res = mysql_store_result(m);

@@ -1,6 +1,7 @@
 #include "common/msgbox.h"
 #include "database/dberror.h"
 #include "database/dbtransaction.h"
+#include "database/lockretry.h"
 #include "dbtestsupport.h"
 #include "support/lockprobe.h"
 #include "support/modalscript.h"
@@ -200,7 +201,7 @@ TEST_F(TransactionTest, AContendedScopeReadsWhatIsCommittedAndLeavesLockConflict
         QString countAfterAnotherCommit; // the first read fixes the snapshot unless each read sees the newest
         int boxesOnLockWait;
     } cases[] = {
-        {"plain: one snapshot, the server's box", DbTransaction::Plain, QStringLiteral("1"), 1},
+        {"plain: one snapshot, the read's conflict box", DbTransaction::Plain, QStringLiteral("1"), 1},
         {"contended: the newest rows, no box", DbTransaction::Contended, QStringLiteral("2"), 0},
     };
     for (const auto &c : cases) {
@@ -224,7 +225,7 @@ TEST_F(TransactionTest, AContendedScopeReadsWhatIsCommittedAndLeavesLockConflict
             EXPECT_FALSE(tx.commit());
             EXPECT_EQ(rec->shown.size(), c.boxesOnLockWait) << rec->lastText().toStdString();
             if (c.boxesOnLockWait) {
-                EXPECT_TRUE(rec->lastText().startsWith(QStringLiteral("Error 1205 (")));
+                EXPECT_EQ(rec->lastText(), LockConflictReadText()) << "never the server's English";
             }
             EXPECT_EQ(tx.lockConflict(), c.mode == DbTransaction::Contended) << "still known after the end";
         }
@@ -256,12 +257,8 @@ TEST_F(TransactionTest, ADeadlockTheServerBreaksEndsAContendedScopeQuietly)
         std::atomic<bool> theyGotIt{false};
         std::thread other([&] { theyGotIt = db.value("SELECT mcode FROM t WHERE code = 2 FOR UPDATE") == "two"; });
         // Once they wait for row 2, our asking for row 1 closes the circle.
-        TestDatabase watcher(TestDatabase::Empty);
-        const bool waiting = waitFor([&] {
-            return watcher.value("SELECT COUNT(*) FROM information_schema.PROCESSLIST WHERE ID = "
-                                 + QByteArray::number(theirs) + " AND INFO LIKE '%code = 2 FOR UPDATE'")
-                   == "1";
-        });
+        LockWaits watcher;
+        const bool waiting = watcher.seenBySession(theirs, "%code = 2 FOR UPDATE");
         EXPECT_TRUE(waiting);
         EXPECT_THROW(GetSQLValue(QStringLiteral("SELECT mcode FROM t WHERE code = 1 FOR UPDATE")), DbError);
         other.join();
@@ -291,7 +288,7 @@ TEST_F(TransactionTest, ABackOfficeScopeWaitsASecondAtMostAndGivesTheSessionItsO
         QList<QByteArray> held; // by another session meanwhile
         QString read;
         bool conflict;
-        int boxes; // a plain scope shows the server's
+        int boxes; // a plain scope shows the read's conflict box
     } cases[] = {
         {"a row held elsewhere", DbTransaction::BackOffice, false,
          {"START TRANSACTION", "SELECT code FROM t WHERE code = 1 FOR UPDATE"},
@@ -332,7 +329,7 @@ TEST_F(TransactionTest, ABackOfficeScopeWaitsASecondAtMostAndGivesTheSessionItsO
         }
         EXPECT_EQ(rec->shown.size(), c.boxes) << rec->lastText().toStdString();
         if (c.boxes) {
-            EXPECT_TRUE(rec->lastText().startsWith(QStringLiteral("Error 1205 (")));
+            EXPECT_EQ(rec->lastText(), LockConflictReadText());
         }
         ASSERT_TRUE(db.exec(c.held.value(0) == "LOCK TABLES t WRITE" ? "UNLOCK TABLES" : "ROLLBACK"));
         EXPECT_EQ(GetSQLValue(waits), own);

@@ -76,3 +76,30 @@ stop_server_when_orphaned() { # D SERVER-PID WATCHED-PID
     sleep 1
   done
 }
+
+# Where start-server.sh makes the blank-free link for the install of a
+# server whose folder has blanks: PREFIX + the script's pid + its start
+# time + a random tail.
+install_link_prefix() {
+  echo "${XDG_RUNTIME_DIR:-/tmp}/vdz-install-"
+}
+
+# Removes the install links of this user whose script is gone (killed
+# outright, so its own clean-up never ran). A link of an older script,
+# whose name tells no owner, goes once it is an hour old: an install takes
+# a minute at most.
+remove_stale_install_links() {
+  local prefix dir owner pid start
+  prefix=$(install_link_prefix)
+  for dir in "$prefix"*; do
+    [ -d "$dir" ] && [ -O "$dir" ] || continue
+    owner=${dir#"$prefix"}
+    if [[ $owner =~ ^([0-9]+)-([0-9]+)-[^-]+$ ]]; then
+      pid=${BASH_REMATCH[1]} start=${BASH_REMATCH[2]}
+      [ "$(process_start_time "$pid")" = "$start" ] && continue
+    elif [ -z "$(find "$dir" -maxdepth 0 -mmin +60 2>/dev/null)" ]; then
+      continue
+    fi
+    rm -rf "$dir"
+  done
+}

@@ -15,7 +15,9 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <pwd.h>
+#include <sys/stat.h>
 #include <signal.h>
 #include <unistd.h>
 
@@ -231,7 +233,7 @@ protected:
         ASSERT_TRUE(m_root.isValid());
         const QString src = TestDatabase::sourceDir();
         for (const char *file : {"scripts/test.sh", "scripts/install-deps.sh", "scripts/socket-path.sh",
-                                 "tests/db/stop-server.sh", "tests/db/server-lib.sh"}) {
+                                 "tests/db/start-server.sh", "tests/db/stop-server.sh", "tests/db/server-lib.sh"}) {
             const QString to = clone() + u'/' + QString::fromLatin1(file);
             ASSERT_TRUE(QDir().mkpath(QFileInfo(to).path()));
             ASSERT_TRUE(QFile::copy(src + u'/' + QString::fromLatin1(file), to)) << file;
@@ -241,7 +243,7 @@ protected:
         ASSERT_TRUE(QDir().mkpath(build()));
         writeFile(build() + QStringLiteral("/CTestTestfile.cmake"),
                   "add_test(waits sh -c \"echo $PPID >ctest.pid && mkdir test-tmp && exec sleep 120\")\n");
-        for (const char *name : {"apt-get", "cmake"})
+        for (const char *name : {"apt-get", "cmake", "mariadb-install-db"})
             writeFile(bin() + u'/' + QString::fromLatin1(name),
                       "#!/bin/sh\n"
                       "if [ \"${STOP_IN:-}\" = \"${0##*/}\" ]; then\n"
@@ -259,7 +261,43 @@ protected:
             ::kill(-m_group, SIGKILL);
     }
 
+    // Runs the script in a group of its own, as a terminal runs a command;
+    // the stand-in named stopIn waits to be stopped.
+    void start(QProcess &p, const char *stopIn, bool ignoreSigint = false)
+    {
+        p.setProcessChannelMode(QProcess::MergedChannels);
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("PATH"), bin() + u':' + env.value(QStringLiteral("PATH")));
+        env.insert(QStringLiteral("STOP_IN"), QString::fromLatin1(stopIn ? stopIn : ""));
+        env.insert(QStringLiteral("STOP_IN_MARK"), stepWaits());
+        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtimeDir());
+        p.setProcessEnvironment(env);
+        p.setChildProcessModifier([ignoreSigint] {
+            ::setpgid(0, 0);
+            ::signal(SIGINT, ignoreSigint ? SIG_IGN : SIG_DFL);
+        });
+        p.start(QStringLiteral("bash"), {clone() + QStringLiteral("/scripts/test.sh")});
+        if (p.waitForStarted(kStopLimitMs))
+            m_group = static_cast<pid_t>(p.processId());
+    }
+    // Until `reached` exists or the run has ended.
+    static bool reaches(QProcess &p, const QString &reached)
+    {
+        return QTest::qWaitFor([&] { return QFile::exists(reached) || p.state() == QProcess::NotRunning; },
+                               kStopLimitMs)
+               && QFile::exists(reached);
+    }
+    // The blank-free links of server installs in the run's folder.
+    QStringList installLinks() const
+    {
+        QStringList links =
+            QDir(runtimeDir()).entryList({QStringLiteral("vdz-install-*")}, QDir::Dirs | QDir::NoDotAndDotDot);
+        links.sort();
+        return links;
+    }
+
     QString clone() const { return m_root.filePath(QStringLiteral("clone")); }
+    QString runtimeDir() const { return m_root.filePath(QStringLiteral("run")); }
     QString build() const { return clone() + QStringLiteral("/build/sanitize"); }
     QString bin() const { return m_root.filePath(QStringLiteral("bin")); }
     QString stepWaits() const { return m_root.filePath(QStringLiteral("step-waits")); }
@@ -298,26 +336,11 @@ TEST_F(TestScriptStop, ACtrlCSaysTheRunWasStoppedEndsWith130AndClearsUp)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         QProcess p;
-        p.setProcessChannelMode(QProcess::MergedChannels);
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("PATH"), bin() + u':' + env.value(QStringLiteral("PATH")));
-        env.insert(QStringLiteral("STOP_IN"), QString::fromLatin1(c.stopIn ? c.stopIn : ""));
-        env.insert(QStringLiteral("STOP_IN_MARK"), stepWaits());
-        p.setProcessEnvironment(env);
-        const bool ignore = c.startedIgnoringSigint;
-        // A group of its own, as a terminal gives a command it runs.
-        p.setChildProcessModifier([ignore] {
-            ::setpgid(0, 0);
-            ::signal(SIGINT, ignore ? SIG_IGN : SIG_DFL);
-        });
-        p.start(QStringLiteral("bash"), {clone() + QStringLiteral("/scripts/test.sh")});
-        ASSERT_TRUE(p.waitForStarted(kStopLimitMs));
-        m_group = static_cast<pid_t>(p.processId());
+        start(p, c.stopIn, c.startedIgnoringSigint);
+        ASSERT_GT(m_group, 0);
         const QString running = build() + QStringLiteral("/test-tmp");
         const QString reached = c.stopIn ? stepWaits() : running;
-        ASSERT_TRUE(QTest::qWaitFor([&] { return QFile::exists(reached) || p.state() == QProcess::NotRunning; },
-                                    kStopLimitMs));
-        ASSERT_TRUE(QFile::exists(reached)) << p.readAll().toStdString();
+        ASSERT_TRUE(reaches(p, reached)) << p.readAll().toStdString();
 
         pid_t ctest = 0;
         if (c.to == To::CtestAlone) {
@@ -338,6 +361,100 @@ TEST_F(TestScriptStop, ACtrlCSaysTheRunWasStoppedEndsWith130AndClearsUp)
         m_group = 0;
         QFile::remove(build() + QStringLiteral("/ctest.pid"));
         QFile::remove(stepWaits());
+    }
+}
+
+// Stopped while the test server is installed for a clone whose path has a
+// blank (the install goes through a link without blanks, made for the
+// script's run): the link goes with the run. A run killed outright runs no
+// clean-up of its own; the next run removes what it left, and only that.
+TEST_F(TestScriptStop, AStopDuringAServersInstallLeavesNoLinkBehind)
+{
+    const quint16 port = freePort();
+    ASSERT_NE(port, 0);
+    ASSERT_TRUE(QDir().mkpath(runtimeDir()));
+    const QString server = build() + QStringLiteral("/test-mariadb 1");
+    writeFile(build() + QStringLiteral("/CTestTestfile.cmake"),
+              QStringLiteral("add_test(server bash \"%1/tests/db/start-server.sh\" \"%2\" %3 vdztest pw)\n")
+                  .arg(clone(), server)
+                  .arg(port)
+                  .toLocal8Bit()
+                  .constData());
+    // Stopped at the install, the link to the server's folder is there.
+    const auto runToTheInstall = [&](QProcess &p) {
+        start(p, "mariadb-install-db");
+        ASSERT_GT(m_group, 0);
+        ASSERT_TRUE(reaches(p, stepWaits())) << p.readAll().toStdString();
+        QFile::remove(stepWaits());
+    };
+    const auto linkOf = [&](const QString &name) {
+        return QFileInfo(runtimeDir() + u'/' + name + QStringLiteral("/d")).symLinkTarget();
+    };
+    const struct {
+        const char *name;
+        int signal;
+        int exitCode;
+    } stops[] = {
+        {"Ctrl-C during the install", SIGINT, 130},
+        {"a kill (SIGTERM) during the install", SIGTERM, 143},
+        {"the terminal closed during the install", SIGHUP, 143},
+    };
+    for (const auto &stop : stops) {
+        SCOPED_TRACE(stop.name);
+        QProcess p;
+        runToTheInstall(p);
+        ASSERT_EQ(installLinks().size(), 1);
+        EXPECT_EQ(linkOf(installLinks().value(0)), server);
+        ASSERT_EQ(::kill(-m_group, stop.signal), 0);
+        ASSERT_TRUE(p.waitForFinished(kStopLimitMs));
+        const QString output = QString::fromLocal8Bit(p.readAll());
+        EXPECT_EQ(p.exitCode(), stop.exitCode) << output.toStdString();
+        EXPECT_EQ(installLinks(), QStringList());
+        ::kill(-m_group, SIGKILL);
+        m_group = 0;
+    }
+
+    QString killed;
+    {
+        SCOPED_TRACE("killed outright during the install");
+        QProcess p;
+        runToTheInstall(p);
+        ASSERT_EQ(::kill(-m_group, SIGKILL), 0);
+        ASSERT_TRUE(p.waitForFinished(kStopLimitMs));
+        m_group = 0;
+        ASSERT_EQ(installLinks().size(), 1) << "nothing of the run could clean up";
+        killed = installLinks().value(0);
+    }
+
+    // Beside it: links of an older script, whose names tell no owner (one
+    // over an hour old, one fresh), and one whose script still runs.
+    const QString olderStale = QStringLiteral("vdz-install-AbCdEf");
+    const QString olderFresh = QStringLiteral("vdz-install-GhIjKl");
+    const QStringList stat = fileText(QStringLiteral("/proc/self/stat")).section(QStringLiteral(") "), -1).split(u' ');
+    ASSERT_GT(stat.size(), 20);
+    const QString running = QStringLiteral("vdz-install-%1-%2-MnOpQr").arg(::getpid()).arg(stat.at(19));
+    for (const QString &name : {olderStale, olderFresh, running})
+        ASSERT_TRUE(QDir(runtimeDir()).mkdir(name));
+    const timespec hoursAgo[2] = {{::time(nullptr) - 7200, 0}, {::time(nullptr) - 7200, 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(runtimeDir() + u'/' + olderStale).constData(), hoursAgo, 0), 0);
+    {
+        SCOPED_TRACE("the next run");
+        QProcess p;
+        runToTheInstall(p);
+        QStringList links = installLinks();
+        EXPECT_FALSE(links.contains(killed)) << links.join(u' ').toStdString();
+        EXPECT_FALSE(links.contains(olderStale)) << links.join(u' ').toStdString();
+        for (const QString &name : {olderFresh, running})
+            links.removeOne(name);
+        EXPECT_EQ(links.size(), 1) << "its own: " << links.join(u' ').toStdString();
+        ASSERT_EQ(::kill(-m_group, SIGINT), 0);
+        ASSERT_TRUE(p.waitForFinished(kStopLimitMs));
+        EXPECT_EQ(p.exitCode(), 130);
+        QStringList kept{olderFresh, running};
+        kept.sort();
+        EXPECT_EQ(installLinks(), kept);
+        ::kill(-m_group, SIGKILL);
+        m_group = 0;
     }
 }
 

@@ -36,14 +36,22 @@ rm -f "$FAILED"
 # Says why the server did not start (the lines on standard input), here
 # and in $FAILED.
 give_reason() { tee -a "$FAILED" >&2; }
-# Any other failure (a full disk, say) leaves a line there too.
+LINK_DIR=
+# Any other failure (a full disk, say) leaves a line there too. However the
+# script ends, stopped included, the install's link goes with it.
 on_exit() {
   local rc=$?
+  [ -z "$LINK_DIR" ] || rm -rf "$LINK_DIR"
   if [ $rc -ne 0 ] && [ ! -s "$FAILED" ]; then
     echo "The test MariaDB for port $PORT did not start: start-server.sh ended with $rc." >>"$FAILED"
   fi
 }
 trap on_exit EXIT
+# Stopped (Ctrl-C, a closed terminal, ctest ending it): ends here once the
+# step running has, through on_exit.
+trap 'exit 130' INT
+trap 'exit 143' TERM
+trap 'exit 129' HUP
 stop_server_of "$D"
 port_taken_note() {
   echo "Port $PORT is taken by another program: choose free ports with"
@@ -63,9 +71,13 @@ echo "$SOCK" >"$D/socket"
 # mariadb-install-db splits its data folder's path at blanks (an unquoted
 # chown): a folder with blanks (a clone in "우리가게 포스 프로그램") is given
 # to it through a link without them.
-INSTALL_D=$D LINK_DIR=
+# The link's folder is named after this script's process, so a run that
+# was killed outright (SIGKILL: no trap runs) leaves one the next run can
+# tell is nobody's.
+remove_stale_install_links
+INSTALL_D=$D
 case $D in *[[:space:]]*)
-  LINK_DIR=$(mktemp -d "${XDG_RUNTIME_DIR:-/tmp}/vdz-install-XXXXXX")
+  LINK_DIR=$(mktemp -d "$(install_link_prefix)$$-$(process_start_time $$)-XXXXXX")
   ln -s "$D" "$LINK_DIR/d"
   INSTALL_D=$LINK_DIR/d ;;
 esac
@@ -73,6 +85,7 @@ installed=0
 mariadb-install-db --no-defaults --user="$ME" --datadir="$INSTALL_D/data" --tmpdir="$INSTALL_D/tmp" \
   --auth-root-authentication-method=socket --skip-test-db >"$D/install.log" 2>&1 && installed=1
 [ -z "$LINK_DIR" ] || rm -rf "$LINK_DIR"
+LINK_DIR=
 [ "$installed" = 1 ] \
   || { { echo "The test MariaDB for port $PORT: mariadb-install-db failed:"; cat "$D/install.log"; } | give_reason; exit 1; }
 mariadbd --no-defaults --user="$ME" --datadir="$D/data" --socket="$SOCK" --port="$PORT" \

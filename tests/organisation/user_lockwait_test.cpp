@@ -171,29 +171,28 @@ TEST_F(UserLockWait, ASaveHeldUpByItsStoreGoesThroughOnceTheHolderLetsGo)
 }
 
 // The user's own row held elsewhere: the save waits for it holding no
-// store, so a till of the store (a payment locks its store's row first)
-// pays meanwhile, long before the holder lets go.
+// store. Each time it is seen waiting, a till of the store takes the
+// store's row at once (NOWAIT), as a payment would find it free; after the
+// last look the holder lets go and the save goes through.
 TEST_F(UserLockWait, WhileASaveWaitsTheStoresTillsPayWithinAboutASecond)
 {
+    constexpr int kLooks = 8;
     const UserSave &edit = kSaves[1];
     hold(kMapoRow);
-    TillMeanwhile till(db, g_oMySQL[0]->thread_id(), "%FROM local_user WHERE code = 5 FOR UPDATE", kStoreRow);
-    wait.onPause = [&](int n) {
-        if (n >= 2 && till.done())
-            letGo();
-    };
+    TakenAtOnceMeanwhile till(db, g_oMySQL[0]->thread_id(), "%FROM local_user WHERE code = 5 FOR UPDATE", kStoreRow,
+                              kLooks, [this] { holder.exec("ROLLBACK"); });
     modal::ScopedRealMessageBoxes real;
     modal::Script script;
     typeTheSave(edit, script);
     openTheDialog(edit);
-    letGo();
-    EXPECT_TRUE(till.finishes());
-    EXPECT_GE(till.waitedMs(), 0) << till.error().toStdString();
-    EXPECT_LT(till.waitedMs(), 3000) << "the till waited about a second at most";
+    ASSERT_TRUE(till.finishes());
+    held = false;
+    EXPECT_EQ(till.seen(), kLooks) << till.error().toStdString();
+    EXPECT_EQ(till.taken(), kLooks) << "the store's row was free at every look: " << till.error().toStdString();
     EXPECT_EQ(script.opened(), QStringList{edit.dialog});
     EXPECT_EQ(db.value(edit.saved), "1");
     EXPECT_EQ(notices(), QStringList{q("자료가 저장되었습니다.")});
-    EXPECT_GE(wait.pauses, 2);
+    EXPECT_TRUE(wait.waitCursorAtEachPause);
 }
 
 // Held past the session's usual wait (3 s here): the one lock-conflict box,

@@ -19,7 +19,7 @@
 #include "support/qtext.h"
 #include "support/settingsfolder.h"
 #include "support/testdb.h"
-#include "support/statementlike.h"
+#include "support/lockwaits.h"
 
 #include <QDateTime>
 #include <QElapsedTimer>
@@ -456,19 +456,18 @@ TEST_F(CustomerImportTest, OverwriteLocksCustomersInCodeOrderAsTheReclaimDoes)
 
     ASSERT_TRUE(db.exec("START TRANSACTION"));
     ASSERT_EQ(db.value("SELECT code FROM t_customer WHERE hid = '' AND code IN (2) ORDER BY code FOR UPDATE"), "2");
-    const QByteArray ours = QByteArray::number(g_oMySQL[0]->thread_id());
+    const qulonglong ours = g_oMySQL[0]->thread_id();
     std::atomic<bool> waited{false};
     std::atomic<bool> reclaimGotBoth{false};
     QString reclaimError;
     std::thread reclaim([&] {
+        LockWaits waits;
         QElapsedTimer t;
         t.start();
-        // The import's statement that cannot end while the lower customer
-        // is held: its lock of both, or its overwrite of the lower one.
-        while (!(waited = db.value("SELECT COUNT(*) FROM information_schema.PROCESSLIST WHERE ID = " + ours
-                                   + " AND (" + infoLike("SELECT code FROM t\\_customer WHERE code IN (%FOR UPDATE")
-                                   + " OR " + infoLike("UPDATE t\\_customer SET %WHERE code = 2") + ")")
-                          == "1")
+        // The import waiting for the lower customer: in its lock of both,
+        // or in its overwrite of the lower one.
+        while (!(waited = waits.bySession(ours, "SELECT code FROM t\\_customer WHERE code IN (%FOR UPDATE")
+                          || waits.bySession(ours, "UPDATE t\\_customer SET %WHERE code = 2"))
                && t.elapsed() < 60000)
             QThread::msleep(5);
         reclaimGotBoth = db.value("SELECT code FROM t_customer WHERE hid = '' AND code IN (3) ORDER BY code FOR UPDATE")

@@ -108,6 +108,31 @@ TEST_F(LedgerDbTest, AReclaimThatCannotFinishTellsWithItsRowsFree)
     }
 }
 
+// Another program holds the sales table (LOCK TABLES ... WRITE) past the
+// usual wait (1 s here) while the reclaim reads its plan: nothing changes,
+// and its one box says that the reading met another's work.
+TEST_F(LedgerDbTest, AReclaimWhosePlanMeetsAHeldTableSaysItCouldNotRead)
+{
+    loginAs(kSeoulStaff);
+    fixServerNow("2009-06-30 10:00:00");
+    addSale(kGangnam, kGuest, "2009-01-05", 0, 30, 0);
+    ExecSQL(QStringLiteral("SET SESSION innodb_lock_wait_timeout = 1, SESSION lock_wait_timeout = 1"));
+    fRPoint_Office w;
+    w.show();
+    QApplication::setActiveWindow(&w);
+    boxes->answerNext(platform::IdYes);
+
+    ASSERT_TRUE(db.exec("LOCK TABLES t_sale WRITE"));
+    QTest::mouseClick(w.btnRePoint(), Qt::LeftButton);
+    ASSERT_TRUE(db.exec("UNLOCK TABLES"));
+
+    const QStringList texts = boxes->texts();
+    ASSERT_EQ(texts.size(), 2) << texts.join(" | ").toStdString();
+    EXPECT_EQ(texts[1], QStringLiteral("포인트를 회수하지 못했습니다. 바뀐 자료는 없습니다.\r\n\r\n")
+                            + LockConflictReadText());
+    EXPECT_DOUBLE_EQ(num("SELECT SUM(spoint) FROM t_sale WHERE c_customer = " + QByteArray::number(kGuest)), 30);
+}
+
 TEST_F(LedgerDbTest, AStoppedReclaimTellsHowFarItGotInGroupedNumbers)
 {
     loginAs(kSeoulStaff);

@@ -10,7 +10,7 @@
 #include "database/lockretry.h"
 #include "sales/pointledger.h"
 #include "sales/points.h"
-#include "support/statementlike.h"
+#include "support/lockwaits.h"
 
 #include <QElapsedTimer>
 #include <QRegularExpression>
@@ -36,36 +36,20 @@ constexpr int kPaidWithinMs = 3000;
 const QByteArray kGuestsWait = "SELECT code FROM t_customer FORCE INDEX (PRIMARY) WHERE code IN (%) ORDER BY "
                                "code FOR UPDATE";
 
-// Until a session of the database runs a statement like pattern (LIKE);
-// false once the till has ended or after a generous limit.
-bool runsStatement(TestDatabase &db, const QByteArray &pattern, TillProcess &till)
+// Until a session of the database waits for a lock in a statement like
+// pattern (LIKE); false once the till has ended or after a generous limit.
+bool tillWaits(TestDatabase &db, const QByteArray &pattern, TillProcess &till)
 {
-    const QByteArray sql = "SELECT COUNT(*) FROM information_schema.PROCESSLIST WHERE DB = '" + db.name().toUtf8()
-                           + "' AND COMMAND = 'Query' AND " + infoLike(pattern);
-    QElapsedTimer t;
-    t.start();
-    while (db.value(sql).toInt() < 1) {
-        if (!till.running() || t.elapsed() > 60000)
-            return false;
-        QThread::msleep(5);
-    }
-    return true;
+    LockWaits waits;
+    return waits.seenInDatabase(db.name(), pattern, 1, [&] { return !till.running(); });
 }
 
-// Until a session of the database runs a statement like pattern; false
-// once over is set or after a generous limit.
+// Until a session of the database waits for a lock in a statement like
+// pattern; false once over is set or after a generous limit.
 bool waitsFor(TestDatabase &watcher, const QByteArray &pattern, const std::atomic<bool> &over)
 {
-    const QByteArray sql = "SELECT COUNT(*) FROM information_schema.PROCESSLIST WHERE DB = DATABASE() AND "
-                           "COMMAND = 'Query' AND " + infoLike(pattern);
-    QElapsedTimer t;
-    t.start();
-    while (watcher.value(sql).toInt() < 1) {
-        if (over || t.elapsed() > 60000)
-            return false;
-        QThread::msleep(5);
-    }
-    return true;
+    LockWaits waits;
+    return waits.seenInDatabase(watcher.name(), pattern, 1, [&] { return over.load(); });
 }
 
 // The program's pause between two tries of work held up elsewhere: counts
@@ -552,7 +536,7 @@ TEST_F(PointReclaim, AGuestHeldElsewhereKeepsNoTillOfHisStoreWaiting)
     ASSERT_FALSE(db.rows("SELECT code FROM t_customer WHERE code = " + n(kGuest) + " FOR UPDATE").isEmpty());
     TillProcess reclaim(db.name(), {"reclaim", "90"}, 0, kGangnam);
     // It waits for the held guest, a back-office second at a time.
-    const bool reclaimWaits = runsStatement(db, kGuestsWait, reclaim);
+    const bool reclaimWaits = tillWaits(db, kGuestsWait, reclaim);
     const QByteArray leftWhileHeld = db.value(othersLeft);
     TillProcess pay(db.name(), {"pay", QString::number(order)}, 0, kGangnam);
     QElapsedTimer t;

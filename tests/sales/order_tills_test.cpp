@@ -20,14 +20,12 @@
 #include "sales/serialprint.h"
 #include "sales/ui/fssale.h"
 #include "support/modalscript.h"
-#include "support/statementlike.h"
+#include "support/lockwaits.h"
 
-#include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
-#include <QThread>
 
 #include <atomic>
 #include <functional>
@@ -76,20 +74,13 @@ protected:
     {
         ASSERT_TRUE(db.exec("START TRANSACTION"));
         ASSERT_FALSE(db.rows(lockingRead).isEmpty());
-        const QByteArray ours = QByteArray::number(g_oMySQL[0]->thread_id());
+        const qulonglong ours = g_oMySQL[0]->thread_id();
         std::atomic<bool> done{false};
         std::atomic<bool> acted{false};
         std::thread other([&] {
-            QElapsedTimer t;
-            t.start();
-            bool waits = false;
             // An action that ended never waited: no use looking further.
-            while (!(waits = db.value("SELECT COUNT(*) FROM information_schema.PROCESSLIST WHERE ID = " + ours
-                                      + " AND " + infoLike(waitingOn))
-                             == "1")
-                   && !acted && t.elapsed() < 60000)
-                QThread::msleep(5);
-            bool ok = waits;
+            LockWaits watcher;
+            bool ok = watcher.seenBySession(ours, waitingOn, [&] { return acted.load(); });
             for (const QByteArray &sql : meanwhile)
                 ok = ok && db.exec(sql);
             db.exec(ok ? "COMMIT" : "ROLLBACK");

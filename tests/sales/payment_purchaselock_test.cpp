@@ -4,16 +4,14 @@
 // of its own (sales_till) and is held after its store lock by this test's
 // raw connection, which holds the store's kept account row its write goes
 // on to (a till waiting for its own customer holds no store: only such a
-// write holds it); our purchase change then waits on the store (seen in the
-// process list) and the account row is let go.
+// write holds it); our purchase change then waits on the store (seen
+// waiting by the server) and the account row is let go.
 #include "payment_fixture.h"
 
 #include "sales/pointpurchase.h"
 #include "till_process.h"
-#include "support/statementlike.h"
+#include "support/lockwaits.h"
 
-#include <QElapsedTimer>
-#include <QThread>
 
 #include <atomic>
 #include <thread>
@@ -22,20 +20,12 @@ namespace {
 
 class PaymentAndPurchase : public PaymentDbTest {
 protected:
-    // Until a session of this database other than ours and the raw one runs
-    // a statement matching pattern (it waits on a held row).
+    // Until a session of this database waits for a lock in a statement
+    // matching pattern (a held row); false once the till has ended.
     bool tillWaits(const QByteArray &pattern, TillProcess &till)
     {
-        QElapsedTimer t;
-        t.start();
-        const QByteArray sql = "SELECT COUNT(*) FROM information_schema.PROCESSLIST WHERE DB = '" + db.name().toUtf8()
-                               + "' AND ID <> CONNECTION_ID() AND COMMAND = 'Query' AND " + infoLike(pattern);
-        while (db.value(sql).toInt() < 1) {
-            if (!till.running() || t.elapsed() > 60000)
-                return false;
-            QThread::msleep(5);
-        }
-        return true;
+        LockWaits waits;
+        return waits.seenInDatabase(db.name(), pattern, 1, [&] { return !till.running(); });
     }
 };
 
@@ -62,17 +52,14 @@ TEST_F(PaymentAndPurchase, APurchaseChangeWaitsForAPaymentHoldingTheStore)
         db.exec("ROLLBACK");
     ASSERT_TRUE(tillHoldsTheStore) << till.lines().join('|').toStdString();
 
-    const QByteArray ours = QByteArray::number(g_oMySQL[0]->thread_id());
+    const qulonglong ours = g_oMySQL[0]->thread_id();
     std::atomic<bool> sawUsWait{false};
     std::atomic<bool> letGo{false};
     std::atomic<bool> ended{false}; // ours: no use watching for it any longer
     std::thread accountHolder([&] {
-        QElapsedTimer t;
-        t.start();
-        const QByteArray waiting = "SELECT COUNT(*) FROM information_schema.PROCESSLIST WHERE ID = " + ours
-                                   + " AND INFO LIKE '%FROM office WHERE code = " + n(store) + " FOR UPDATE'";
-        while (!(sawUsWait = db.value(waiting) == "1") && !ended && t.elapsed() < 60000)
-            QThread::msleep(5);
+        LockWaits waits;
+        sawUsWait = waits.seenBySession(ours, "%FROM office WHERE code = " + n(store) + " FOR UPDATE",
+                                        [&] { return ended.load(); });
         letGo = true;
         db.exec("COMMIT");
     });

@@ -17,7 +17,7 @@
 #include "sales/saletable.h"
 #include "support/modalscript.h"
 #include "support/qtext.h"
-#include "support/statementlike.h"
+#include "support/lockwaits.h"
 
 #include <QElapsedTimer>
 #include <QProcess>
@@ -58,24 +58,15 @@ protected:
     }
     void release() { ASSERT_TRUE(db.exec("COMMIT")); }
 
-    // Until `count` sessions of this database run a statement matching
-    // `pattern`: each waits on the held row, as it cannot end before the
-    // holder lets go.
+    // Until `count` sessions of this database wait for a lock in a
+    // statement matching `pattern` (the held row): the server grants it in
+    // the order they began to wait.
     bool waiting(int count, const QByteArray &pattern, std::vector<Till *> tills)
     {
-        QElapsedTimer t;
-        t.start();
-        const QByteArray sql = "SELECT COUNT(*) FROM information_schema.PROCESSLIST WHERE DB = '" + db.name().toUtf8()
-                               + "' AND ID <> CONNECTION_ID() AND COMMAND = 'Query' AND " + infoLike(pattern);
-        while (db.value(sql).toInt() < count) {
-            for (Till *till : tills)
-                if (!till->running())
-                    return false; // it did not wait: its lines say why
-            if (t.elapsed() > 60000)
-                return false;
-            QThread::msleep(5);
-        }
-        return true;
+        return m_waits.seenInDatabase(db.name(), pattern, count, [&] {
+            // One that ended did not wait: its lines say why.
+            return std::any_of(tills.begin(), tills.end(), [](Till *till) { return !till->running(); });
+        });
     }
 
     void expectConsistent()
@@ -118,6 +109,8 @@ protected:
         addLine(m.unpaid, 1000);
         return m;
     }
+
+    LockWaits m_waits;
 };
 
 const QByteArray kStoreLock = "%FROM office WHERE code = % FOR UPDATE";

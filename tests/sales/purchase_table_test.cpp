@@ -3,10 +3,9 @@
 #include "database/dbtransaction.h"
 #include "purchase_fixture.h"
 #include "sales/points.h"
+#include "support/lockwaits.h"
 #include "support/qtext.h"
 
-#include <QElapsedTimer>
-#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -168,7 +167,7 @@ TEST_F(PurchaseTableTest, EachChangeWaitsForTheStoresItMoves)
          q("2009-03-12 12:00:00 4 300 a_b")},
         {"deleted", kGangnam, [&] { return PointPurchaseTable::Remove(4) ? 4 : 0; }, q("(none)")},
     };
-    const QByteArray ours = QByteArray::number(g_oMySQL[0]->thread_id());
+    const qulonglong ours = g_oMySQL[0]->thread_id();
     // The other till lets go once it sees the change waiting, which a busy
     // machine may take over the back-office second to do.
     struct LongerWait {
@@ -186,13 +185,10 @@ TEST_F(PurchaseTableTest, EachChangeWaitsForTheStoresItMoves)
         std::atomic<bool> letGo{false};
         std::atomic<bool> ended{false}; // ours: no use watching for it any longer
         std::thread otherTill([&] {
-            QElapsedTimer t;
-            t.start();
-            const QByteArray waiting = "SELECT COUNT(*) FROM information_schema.PROCESSLIST WHERE ID = " + ours
-                                       + " AND INFO LIKE '%FROM office WHERE code = " + QByteArray::number(c.heldStore)
-                                       + " FOR UPDATE'";
-            while (!(sawUsWait = db.value(waiting) == "1") && !ended && t.elapsed() < 60000)
-                QThread::msleep(5);
+            LockWaits waits;
+            sawUsWait = waits.seenBySession(ours, "%FROM office WHERE code = " + QByteArray::number(c.heldStore)
+                                                      + " FOR UPDATE",
+                                            [&] { return ended.load(); });
             letGo = true;
             db.exec("COMMIT");
         });

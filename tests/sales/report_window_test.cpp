@@ -4,11 +4,14 @@
 #include "controls/date/periodfield.h"
 #include "controls/spread/spreadgrid.h"
 #include "controls/spread/spreadmodel.h"
+#include "database/lockretry.h"
+#include "database/modmysqlfunc.h"
 #include "grid/formini.h"
 #include "report_fixture.h"
 
 #include <QApplication>
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QHeaderView>
 #include <QPushButton>
@@ -392,5 +395,52 @@ TEST_F(ReportWindowTest, LayoutIsStoredOnlyAfterAMoveOrResize)
             w->close();
         }
         EXPECT_TRUE(QFile::exists(file));
+    }
+}
+
+// Another program holds a table a report reads (LOCK TABLES ... WRITE, as a
+// bulk load does) past the usual wait (2 s here): F5 ends after that wait
+// with the read's one box, never the server's text, whether the read runs
+// alone or in the sales report's snapshot (its first read or a later one).
+TEST_F(SaleWindowTest, ATableHeldElsewhereEndsF5WithTheReadsOneBox)
+{
+    const struct {
+        const WindowKind &kind;
+        const char *name;
+        QByteArray held;
+    } cases[] = {
+        {kWindows[1], "the sales report, its sales held", "t_sale"},
+        {kWindows[1], "the sales report, its products held (its snapshot's last read)", "t_product"},
+        {kWindows[0], "the point totals, its sales held (a read of its own)", "t_sale"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        std::unique_ptr<ReportWindowBase> w = c.kind.make();
+        w->show();
+        QApplication::setActiveWindow(w.get());
+        w->spList()->setFocus();
+        ASSERT_TRUE(w->isLoaded());
+        setMarch(*w);
+        ExecSQL(QStringLiteral("SET SESSION innodb_lock_wait_timeout = 2, SESSION lock_wait_timeout = 2"));
+        ResetPopupNoteState();
+        launcher->started.clear();
+        boxes->shown.clear();
+        ASSERT_TRUE(db.exec("LOCK TABLES " + c.held + " WRITE")) << db.error().toStdString();
+        QElapsedTimer t;
+        t.start();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_F5);
+        const qint64 toldAfter = t.elapsed();
+        ASSERT_TRUE(db.exec("UNLOCK TABLES"));
+        EXPECT_EQ(boxes->texts(), QStringList{LockConflictReadText()});
+        EXPECT_GE(toldAfter, 1500) << "the usual wait";
+        EXPECT_LT(toldAfter, 20000) << "not the server's";
+        EXPECT_EQ(w->spList()->sheet()->maxRows(), 0);
+        EXPECT_TRUE(notices().isEmpty()) << "no \"nothing found\" for a read that did not happen";
+
+        // Let go of, the same key reads the report.
+        boxes->shown.clear();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_F5);
+        EXPECT_TRUE(boxes->texts().isEmpty()) << boxes->lastText().toStdString();
+        EXPECT_GT(w->spList()->sheet()->maxRows(), 0);
     }
 }

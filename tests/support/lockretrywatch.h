@@ -4,8 +4,8 @@
 // that retries while a lock is held elsewhere (LockRetry), watched from the
 // program's side and from another till's.
 #include "shell/ui/lockretrywait.h"
+#include "support/lockwaits.h"
 #include "support/testdb.h"
-#include "support/statementlike.h"
 
 #include <QCursor>
 #include <QElapsedTimer>
@@ -109,29 +109,29 @@ private:
 };
 
 // Another till of the store, on a session of its own: once the program's
-// session (ours) is seen running a statement like `waitingOn` (a LIKE
-// pattern: our try holds the store's row and waits behind it), it takes the
-// row lockingRead locks, as a payment takes its store's, and lets go at
-// once. waitedMs() is how long that took; -1 while it has not happened (or
-// when ours was never seen waiting within 20 s, or the read failed: error()).
+// session (ours) is seen waiting for a lock in a statement like `waitingOn`
+// (a LIKE pattern: our try holds the store's row and waits behind it), it
+// takes the row lockingRead locks, as a payment takes its store's, and lets
+// go at once. waitedMs() is how long that took; -1 while it has not happened
+// (or when ours was never seen waiting within 20 s, or the read failed:
+// error()).
 class TillMeanwhile {
 public:
     TillMeanwhile(const TestDatabase &owner, qulonglong ours, QByteArray waitingOn, QByteArray lockingRead)
         : m_till(owner, TestDatabase::Session{})
     {
         m_run.start([this, ours, waitingOn, lockingRead] {
-            const QByteArray seen = "SELECT " + infoLike(waitingOn)
-                                    + ", INFO FROM information_schema.PROCESSLIST WHERE ID = " + QByteArray::number(ours);
+            LockWaits waits;
+            const QByteArray running =
+                "SELECT INFO FROM information_schema.PROCESSLIST WHERE ID = " + QByteArray::number(ours);
             QElapsedTimer looking;
             looking.start();
-            for (;;) {
-                const auto rows = m_till.rows(seen);
-                if (!rows.isEmpty() && rows.first().value(0) == "1")
-                    break;
-                if (!rows.isEmpty() && !rows.first().value(1).isEmpty())
-                    m_lastSeen = QString::fromUtf8(rows.first().value(1));
+            while (!waits.bySession(ours, waitingOn)) {
+                if (const QByteArray info = m_till.value(running); !info.isEmpty())
+                    m_lastSeen = QString::fromUtf8(info);
                 if (m_run.stopping() || looking.elapsed() > 20000) {
-                    m_error = QStringLiteral("never seen waiting; last seen running: ") + m_lastSeen;
+                    m_error = QStringLiteral("never seen waiting; last seen running: ") + m_lastSeen + u' '
+                              + waits.error();
                     return;
                 }
                 QThread::msleep(5);
@@ -167,13 +167,13 @@ private:
 
 // Another till of the store, on a session of its own, while the program's
 // work (ours) waits for a row held elsewhere: each time ours is seen
-// running a statement like `waitingOn` (a LIKE pattern; a try's statements
-// that take a row at once are passed over, the try holds its store for
-// that moment only), it takes the row
-// lockingRead locks at once (NOWAIT), as a payment would find its store's
-// row free, and lets go. After `sightings` sightings it runs letGo (the
-// holder lets go; on this thread, while ours waits) and stops. Counting
-// sightings, not time: a busy machine only makes it slower.
+// waiting for a lock in a statement like `waitingOn` (a LIKE pattern; a
+// try's statements that take a row at once never wait: the try holds its
+// store for that moment only), it takes the row lockingRead locks at once
+// (NOWAIT), as a payment would find its store's row free, and lets go.
+// After `sightings` sightings it runs letGo (the holder lets go; on this
+// thread, while ours waits) and stops. Counting sightings, not time: a
+// busy machine only makes it slower.
 class TakenAtOnceMeanwhile {
 public:
     TakenAtOnceMeanwhile(const TestDatabase &owner, qulonglong ours, QByteArray waitingOn, QByteArray lockingRead,
@@ -181,17 +181,18 @@ public:
         : m_till(owner, TestDatabase::Session{})
     {
         m_run.start([this, ours, waitingOn, lockingRead, sightings, letGo] {
-            const QByteArray seen = "SELECT COUNT(*) FROM information_schema.PROCESSLIST WHERE ID = "
-                                    + QByteArray::number(ours) + " AND INFO LIKE '" + waitingOn
-                                    + "' AND INFO NOT LIKE '%NOWAIT'";
+            LockWaits waits;
             QElapsedTimer looking;
             looking.start();
             while (m_seen < sightings) {
-                if (m_run.stopping() || looking.elapsed() > 20000) {
-                    m_error = QStringLiteral("seen waiting %1 times of %2").arg(int(m_seen)).arg(sightings);
+                // Each look at a wait for a row takes its turn with the
+                // other test programs': generous.
+                if (m_run.stopping() || looking.elapsed() > 40000) {
+                    m_error = QStringLiteral("seen waiting %1 times of %2 %3")
+                                  .arg(QString::number(m_seen), QString::number(sightings), waits.error());
                     break;
                 }
-                if (m_till.value(seen) != "1") {
+                if (!waits.bySession(ours, waitingOn)) {
                     QThread::msleep(5);
                     continue;
                 }
@@ -200,7 +201,7 @@ public:
                 if (locked)
                     ++m_taken;
                 else if (m_error.isEmpty())
-                    m_error = QStringLiteral("sighting %1: %2").arg(int(m_seen)).arg(m_till.error());
+                    m_error = QStringLiteral("sighting %1: %2").arg(QString::number(m_seen), m_till.error());
                 m_till.exec("ROLLBACK");
                 QThread::msleep(20);
             }
@@ -209,8 +210,8 @@ public:
         });
     }
 
-    // Waits for the till to be done; false after 30 s.
-    bool finishes() const { return m_run.finishes(30000); }
+    // Waits for the till to be done; false after 45 s.
+    bool finishes() const { return m_run.finishes(45000); }
     int seen() const { return m_seen; }
     int taken() const { return m_taken; }
     // The first NOWAIT refused, or why the sightings fell short.

@@ -1,0 +1,176 @@
+#include "lockwaits.h"
+
+#include "statementlike.h"
+#include "testdb.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QThread>
+
+#include <cerrno>
+
+#include <fcntl.h>
+#include <pwd.h>
+#include <sys/file.h>
+#include <time.h>
+#include <unistd.h>
+
+namespace {
+
+// The states of a session that waits for a table another holds, or for a
+// named lock.
+const QByteArray kWaitingState = "p.STATE IN ('Waiting for table metadata lock', 'Waiting for table level lock', "
+                                 "'User lock')";
+
+// InnoDB's list is refreshed by a reading that comes more than 100 ms
+// after the last one ended.
+constexpr qint64 kInnodbListIdleNs = 150'000'000;
+
+qint64 monotonicNs()
+{
+    timespec ts{};
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    return qint64(ts.tv_sec) * 1'000'000'000 + ts.tv_nsec;
+}
+
+QString serverDir()
+{
+    return QString::fromLocal8Bit(TestDatabase::statementBinlogServer() ? VDZ_TEST_BINLOG_DB_DIR : VDZ_TEST_DB_DIR);
+}
+
+// Holds the server's turn to read InnoDB's list: at least kInnodbListIdleNs
+// after the last reading of any test program has ended; the end of this
+// one is written down when the object goes.
+class InnodbListTurn {
+public:
+    InnodbListTurn()
+    {
+        const QByteArray path = QFile::encodeName(serverDir() + QStringLiteral("/innodb-trx.turn"));
+        m_fd = ::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+        if (m_fd < 0)
+            return;
+        while (::flock(m_fd, LOCK_EX) != 0 && errno == EINTR) {
+        }
+        qint64 last = 0;
+        if (::pread(m_fd, &last, sizeof last, 0) == sizeof last) {
+            const qint64 idle = monotonicNs() - last;
+            if (idle >= 0 && idle < kInnodbListIdleNs)
+                QThread::usleep(static_cast<unsigned long>((kInnodbListIdleNs - idle) / 1000 + 1));
+        }
+    }
+    ~InnodbListTurn()
+    {
+        if (m_fd < 0)
+            return;
+        const qint64 now = monotonicNs();
+        if (::pwrite(m_fd, &now, sizeof now, 0) != sizeof now) {
+            // The next reading waits its full turn all the same: none written means none read.
+        }
+        ::flock(m_fd, LOCK_UN);
+        ::close(m_fd);
+    }
+    InnodbListTurn(const InnodbListTurn &) = delete;
+    InnodbListTurn &operator=(const InnodbListTurn &) = delete;
+
+private:
+    int m_fd = -1;
+};
+
+} // namespace
+
+LockWaits::LockWaits()
+{
+    m_conn = mysql_init(nullptr);
+    const QByteArray socket = QFile::encodeName(TestDatabase::adminSocket());
+    const passwd *me = getpwuid(getuid());
+    if (!me || socket.isEmpty()
+        || !mysql_real_connect(m_conn, nullptr, me->pw_name, nullptr, nullptr, 0, socket.constData(), 0)) {
+        m_error = QStringLiteral("the test server's administrator cannot get in over %1: %2")
+                      .arg(QString::fromLocal8Bit(socket), QString::fromUtf8(mysql_error(m_conn)));
+        mysql_close(m_conn);
+        m_conn = nullptr;
+    }
+}
+
+LockWaits::~LockWaits()
+{
+    if (m_conn)
+        mysql_close(m_conn);
+}
+
+QList<QByteArray> LockWaits::row(const QByteArray &sql)
+{
+    QList<QByteArray> out;
+    if (!m_conn || mysql_real_query(m_conn, sql.constData(), static_cast<unsigned long>(sql.size()))) {
+        if (m_conn)
+            m_error = QString::fromUtf8(mysql_error(m_conn));
+        return out;
+    }
+    if (MYSQL_RES *r = mysql_store_result(m_conn)) {
+        if (MYSQL_ROW fields = mysql_fetch_row(r)) {
+            for (unsigned i = 0; i < mysql_num_fields(r); ++i)
+                out << QByteArray(fields[i] ? fields[i] : "");
+        }
+        mysql_free_result(r);
+    }
+    return out;
+}
+
+QByteArray LockWaits::value(const QByteArray &sql)
+{
+    return row(sql).value(0);
+}
+
+int LockWaits::waiting(const QByteArray &which, const QByteArray &pattern)
+{
+    const QByteArray running = " FROM information_schema.PROCESSLIST p WHERE " + which
+                               + " AND p.COMMAND = 'Query' AND " + statementLike("p.INFO", pattern);
+    // Running, and of those waiting by their state alone.
+    const QList<QByteArray> seen = row("SELECT COUNT(*), IFNULL(SUM(" + kWaitingState + "), 0)" + running);
+    const int count = seen.value(0).toInt();
+    const int waitingByState = seen.value(1).toInt();
+    if (count == 0 || waitingByState == count)
+        return waitingByState;
+    // The rest may wait for a row: the same statement waiting in InnoDB.
+    InnodbListTurn turn;
+    return value("SELECT COUNT(*) FROM information_schema.PROCESSLIST p LEFT JOIN information_schema.INNODB_TRX t "
+                 "ON t.trx_mysql_thread_id = p.ID WHERE "
+                 + which + " AND p.COMMAND = 'Query' AND " + statementLike("p.INFO", pattern) + " AND ("
+                 + kWaitingState + " OR (t.trx_state = 'LOCK WAIT' AND " + statementLike("t.trx_query", pattern)
+                 + "))")
+        .toInt();
+}
+
+int LockWaits::inDatabase(const QString &dbName, const QByteArray &pattern)
+{
+    return waiting("p.DB = '" + dbName.toUtf8() + "'", pattern);
+}
+
+bool LockWaits::bySession(qulonglong id, const QByteArray &pattern)
+{
+    return waiting("p.ID = " + QByteArray::number(id), pattern) > 0;
+}
+
+bool LockWaits::seen(const std::function<bool()> &enough, const std::function<bool()> &over, int limitMs)
+{
+    QElapsedTimer t;
+    t.start();
+    while (!enough()) {
+        if (!ok() || (over && over()) || t.elapsed() > limitMs)
+            return false;
+        QThread::msleep(5);
+    }
+    return true;
+}
+
+bool LockWaits::seenInDatabase(const QString &dbName, const QByteArray &pattern, int count,
+                               const std::function<bool()> &over, int limitMs)
+{
+    return seen([&] { return inDatabase(dbName, pattern) >= count; }, over, limitMs);
+}
+
+bool LockWaits::seenBySession(qulonglong id, const QByteArray &pattern, const std::function<bool()> &over,
+                              int limitMs)
+{
+    return seen([&] { return bySession(id, pattern); }, over, limitMs);
+}
