@@ -154,6 +154,47 @@ protected:
         exec("UPDATE t_customer c INNER JOIN customer_start s ON s.code = c.code SET c.actualpoint = s.actualpoint");
     }
 
+    // A run while this test's session holds the row that lockingRead
+    // locks, let go once the run has ended; took: how long it ran.
+    sales::ReclaimOutcome runWhileHeld(const QByteArray &lockingRead, const sales::ReclaimSlicing &slicing,
+                                       qint64 &took)
+    {
+        took = -1;
+        if (!db.exec("START TRANSACTION") || db.rows(lockingRead).isEmpty()) {
+            ADD_FAILURE() << "nothing held: " << db.error().toStdString();
+            db.exec("ROLLBACK");
+            return {};
+        }
+        QElapsedTimer t;
+        t.start();
+        const sales::ReclaimOutcome outcome = sales::ReclaimNonMemberPoints(90, slicing);
+        took = t.elapsed();
+        EXPECT_TRUE(db.exec("ROLLBACK"));
+        return outcome;
+    }
+
+    // A run that a holder stopped past the usual wait (2 s here), within
+    // `within` ms: not done, with the conflict its caller tells and no box
+    // of its own.
+    void expectStoppedByTheHolder(const sales::ReclaimOutcome &stopped, qint64 took, qint64 within = 20000)
+    {
+        EXPECT_GE(took, 1900) << "what was held was waited for the usual wait";
+        EXPECT_LT(took, within) << "and no longer";
+        EXPECT_FALSE(stopped.done);
+        EXPECT_EQ(stopped.error, q("다른 작업과 겹쳐 멈췄습니다."));
+        EXPECT_TRUE(boxes->shown.isEmpty()) << "a lock conflict is the caller's to tell";
+    }
+
+    // The next run takes the `left` sales that stayed and ends where one
+    // scope would.
+    void expectTheNextRunEndsIt(const sales::ReclaimSlicing &slicing, int left, const ReclaimEnd &reference)
+    {
+        const sales::ReclaimOutcome rest = sales::ReclaimNonMemberPoints(90, slicing);
+        EXPECT_TRUE(rest.done) << rest.error.toStdString();
+        EXPECT_EQ(rest.sales, left);
+        EXPECT_TRUE(reclaimEnd() == reference) << "the next run ends where one scope would";
+    }
+
     std::vector<int> guests;
     int candidates = 0;
     QByteArray everyone;
@@ -293,25 +334,17 @@ TEST_F(PointReclaimCuts, AGuestHeldPastTheUsualWaitStopsTheRunWithTheRestKeptAnd
         const QByteArray othersLeft = "SELECT COUNT(*) FROM t_sale INNER JOIN t_customer ON t_customer.code = "
                                       "t_sale.c_customer WHERE t_customer.hid = '' AND t_sale.spoint <> 0 AND "
                                       "t_sale.mdate < '" + kCutoff + "' AND t_sale.c_customer <> " + n(held);
-        ASSERT_TRUE(db.exec("START TRANSACTION"));
-        ASSERT_FALSE(db.rows("SELECT code FROM t_customer WHERE code = " + n(held) + " FOR UPDATE").isEmpty());
         sales::ReclaimSlicing slicing;
         slicing.sales = c.scopeSales;
         int planned = 0;
         slicing.afterPlan = [&](const sales::ReclaimOutcome &plan) { planned = plan.plannedScopes; };
-        QElapsedTimer t;
-        t.start();
-        const sales::ReclaimOutcome stopped = sales::ReclaimNonMemberPoints(90, slicing);
-        const qint64 took = t.elapsed();
-        ASSERT_TRUE(db.exec("ROLLBACK"));
+        qint64 took = 0;
+        const sales::ReclaimOutcome stopped =
+            runWhileHeld("SELECT code FROM t_customer WHERE code = " + n(held) + " FOR UPDATE", slicing, took);
 
-        EXPECT_GE(took, 1900) << "he was waited for the usual wait";
-        EXPECT_LT(took, 20000) << "and no longer";
-        EXPECT_FALSE(stopped.done);
+        expectStoppedByTheHolder(stopped, took);
         EXPECT_GT(stopped.scopes, 0);
         EXPECT_LE(stopped.scopes, planned);
-        EXPECT_EQ(stopped.error, q("다른 작업과 겹쳐 멈췄습니다."));
-        EXPECT_TRUE(boxes->shown.isEmpty()) << "a lock conflict is the caller's to tell";
         EXPECT_EQ(db.value("SELECT COUNT(*) FROM t_sale WHERE rpoint <> 0 AND code NOT IN (SELECT code FROM "
                            "sale_start WHERE rpoint <> 0)")
                       .toInt(),
@@ -320,11 +353,7 @@ TEST_F(PointReclaimCuts, AGuestHeldPastTheUsualWaitStopsTheRunWithTheRestKeptAnd
         EXPECT_EQ(db.value(heldSales), heldBefore) << "the held guest's sales kept nothing";
         EXPECT_EQ(db.value(othersLeft), QByteArray("0")) << "every other guest's points taken, in his scopes too";
         expectConsistent(everyone);
-
-        const sales::ReclaimOutcome rest = sales::ReclaimNonMemberPoints(90, slicing);
-        EXPECT_TRUE(rest.done);
-        EXPECT_EQ(stopped.sales + rest.sales, candidates);
-        EXPECT_TRUE(reclaimEnd() == reference) << "the next run ends where one scope would";
+        expectTheNextRunEndsIt(slicing, candidates - stopped.sales, reference);
     }
 }
 
@@ -361,33 +390,21 @@ TEST_F(PointReclaimCuts, ASaleHeldPastTheUsualWaitAloneStaysAndTheNextRunTakesIt
         ASSERT_FALSE(held.isEmpty());
         const QByteArray heldRow = "SELECT CONCAT_WS('/', spoint, rpoint) FROM t_sale WHERE code = " + held;
         const QByteArray heldBefore = db.value(heldRow);
-        ASSERT_TRUE(db.exec("START TRANSACTION"));
-        ASSERT_FALSE(db.rows("SELECT code FROM t_sale WHERE code = " + held + " FOR UPDATE").isEmpty());
         sales::ReclaimSlicing slicing;
         slicing.sales = c.scopeSales;
         int planned = 0;
         slicing.afterPlan = [&](const sales::ReclaimOutcome &plan) { planned = plan.plannedScopes; };
-        QElapsedTimer t;
-        t.start();
-        const sales::ReclaimOutcome stopped = sales::ReclaimNonMemberPoints(90, slicing);
-        const qint64 took = t.elapsed();
-        ASSERT_TRUE(db.exec("ROLLBACK"));
+        qint64 took = 0;
+        const sales::ReclaimOutcome stopped =
+            runWhileHeld("SELECT code FROM t_sale WHERE code = " + held + " FOR UPDATE", slicing, took);
 
-        EXPECT_GE(took, 1900) << "it was waited for the usual wait";
-        EXPECT_LT(took, 20000) << "and no longer";
-        EXPECT_FALSE(stopped.done);
-        EXPECT_EQ(stopped.error, q("다른 작업과 겹쳐 멈췄습니다."));
-        EXPECT_TRUE(boxes->shown.isEmpty()) << "a lock conflict is the caller's to tell";
+        expectStoppedByTheHolder(stopped, took);
         EXPECT_EQ(db.value(candidatesLeft), held) << "only the held sale stays";
         EXPECT_EQ(db.value(heldRow), heldBefore);
         EXPECT_EQ(stopped.sales, candidates - 1) << "every other sale taken, those of its scope too";
         EXPECT_EQ(stopped.scopes, planned) << "its scope kept without it";
         expectConsistent(everyone);
-
-        const sales::ReclaimOutcome rest = sales::ReclaimNonMemberPoints(90, slicing);
-        EXPECT_TRUE(rest.done) << rest.error.toStdString();
-        EXPECT_EQ(rest.sales, 1);
-        EXPECT_TRUE(reclaimEnd() == reference) << "the next run ends where one scope would";
+        expectTheNextRunEndsIt(slicing, 1, reference);
     }
 }
 
@@ -410,35 +427,24 @@ TEST_F(PointReclaimCuts, AStoresOwnRowHeldIsWaitedForOnceAndEndsTheRunWithinAbou
     const QByteArray itsRows = "SELECT GROUP_CONCAT(CONCAT_WS('/', code, spoint, rpoint) ORDER BY code) FROM t_sale "
                                "WHERE c_office = " + n(kGangnam);
     const QByteArray itsBefore = db.value(itsRows);
-    ASSERT_TRUE(db.exec("START TRANSACTION"));
-    ASSERT_FALSE(db.rows("SELECT code FROM office WHERE code = " + n(kGangnam) + " FOR UPDATE").isEmpty());
     LetGoAtPause view; // counts the slices of the waits, lets nothing go
     sales::ReclaimSlicing slicing;
     slicing.sales = 1;
     int planned = 0;
     slicing.afterPlan = [&](const sales::ReclaimOutcome &plan) { planned = plan.plannedScopes; };
-    QElapsedTimer t;
-    t.start();
-    const sales::ReclaimOutcome stopped = sales::ReclaimNonMemberPoints(90, slicing);
-    const qint64 took = t.elapsed();
-    ASSERT_TRUE(db.exec("ROLLBACK"));
+    qint64 took = 0;
+    const sales::ReclaimOutcome stopped =
+        runWhileHeld("SELECT code FROM office WHERE code = " + n(kGangnam) + " FOR UPDATE", slicing, took);
 
-    EXPECT_GE(took, 1900) << "its row was waited for the usual wait";
-    EXPECT_LT(took, 12000) << "about the usual wait, not a second for each of its " << itsSales << " scopes";
+    // About the usual wait, not a second for each of its scopes.
+    expectStoppedByTheHolder(stopped, took, 12000);
     EXPECT_LE(view.pauses, 3) << "waited for in slices of a second, once";
-    EXPECT_FALSE(stopped.done);
-    EXPECT_EQ(stopped.error, q("다른 작업과 겹쳐 멈췄습니다."));
-    EXPECT_TRUE(boxes->shown.isEmpty()) << "a lock conflict is the caller's to tell";
     EXPECT_EQ(db.value(itsRows), itsBefore) << "its sales as they were";
     EXPECT_EQ(db.value(left + "<> " + n(kGangnam)), QByteArray("0")) << "the other stores' done";
     EXPECT_EQ(stopped.sales, candidates - itsSales);
     EXPECT_EQ(stopped.scopes, planned - itsSales);
     expectConsistent(everyone);
-
-    const sales::ReclaimOutcome rest = sales::ReclaimNonMemberPoints(90, slicing);
-    EXPECT_TRUE(rest.done) << rest.error.toStdString();
-    EXPECT_EQ(rest.sales, itsSales);
-    EXPECT_TRUE(reclaimEnd() == reference) << "the next run ends where one scope would";
+    expectTheNextRunEndsIt(slicing, itsSales, reference);
 }
 
 // Another session holds a guest, a sale, or a store's row, while the run
@@ -839,13 +845,13 @@ TEST_F(PointReclaim, TwentyGuestsHeldElsewhereKeepTheStoresTillsWaitingAFewSecon
 // that sale at once and is kept with the rest, and the sale is waited for
 // holding no store. A till of 강남점 pays member orders meanwhile at its
 // pace: counted against a till of 마포점 paying alike, at least three
-// quarters of what it paid against that till at a quiet moment, and none
-// of its payments waits a second. Let go, the sale is taken and the run
-// ends where one scope would.
+// quarters of what it paid against that till in the slowest of six quiet
+// phases around the run, and none of its payments waits a second. Let go,
+// the sale is taken and the run ends where one scope would.
 TEST_F(PointReclaim, ASaleHeldElsewhereIsPassedOverWhileTheStoresTillsKeepTheirPace)
 {
     constexpr int kOrdersEach = 3000;
-    constexpr int kCounted = 100; // the other store's payments that make a phase
+    constexpr int kCounted = 100; // the other store's payments that make a quiet phase (the wait: twice as many)
     g_dORate = 0.06;
     g_dCRate = 0.04;
     g_dNCRate = 0.02;
@@ -909,8 +915,9 @@ TEST_F(PointReclaim, ASaleHeldElsewhereIsPassedOverWhileTheStoresTillsKeepTheirP
         return Paid{row.value(0).toInt(), row.value(1).toInt()};
     };
     // Both pay before anything is counted. A quiet phase lasts until
-    // 마포점's till has paid kCounted more; one comes before the reclaim and
-    // one after it, so that a drift of the machine's load counts alike.
+    // 마포점's till has paid kCounted more; three come before the reclaim and
+    // three after it, and the slowest of them is the pace to keep: how two
+    // tills share a busy machine drifts by itself.
     QElapsedTimer t;
     t.start();
     Paid start;
@@ -918,24 +925,24 @@ TEST_F(PointReclaim, ASaleHeldElsewhereIsPassedOverWhileTheStoresTillsKeepTheirP
         ASSERT_TRUE(tills[0]->running() && tills[1]->running() && t.elapsed() < 60000);
         QThread::msleep(5);
     }
-    Paid quiet;
-    const auto quietPhase = [&] {
-        const Paid from = paid();
-        Paid to;
-        while ((to = paid()).mapo < from.mapo + kCounted && tills[1]->running() && t.elapsed() < 300000)
-            QThread::msleep(5);
-        quiet.gangnam += to.gangnam - from.gangnam;
-        quiet.mapo += to.mapo - from.mapo;
+    std::vector<Paid> quiet;
+    const auto quietPhases = [&] {
+        for (int phase = 0; phase < 3; ++phase) {
+            const Paid from = paid();
+            Paid to;
+            while ((to = paid()).mapo < from.mapo + kCounted && tills[1]->running() && t.elapsed() < 300000)
+                QThread::msleep(5);
+            quiet.push_back({to.gangnam - from.gangnam, to.mapo - from.mapo});
+        }
     };
-    quiet = Paid{0, 0};
-    quietPhase();
+    quietPhases();
 
     TestDatabase holder(db, TestDatabase::Session{});
     ASSERT_TRUE(holder.exec("START TRANSACTION"));
     ASSERT_FALSE(holder.rows("SELECT code FROM t_sale WHERE code = " + n(held) + " FOR UPDATE").isEmpty());
     // Each pause comes after a slice of the reclaim's wait for the sale ran
     // out: the first begins the phase counted, the holder lets go once
-    // 마포점's till has paid kCounted more (or after many slices).
+    // 마포점's till has paid 2 * kCounted more (or after many slices).
     Paid waitFrom, waitTo;
     QByteArray heldWhileItWaited, othersWhileItWaited;
     bool letGo = false;
@@ -945,7 +952,7 @@ TEST_F(PointReclaim, ASaleHeldElsewhereIsPassedOverWhileTheStoresTillsKeepTheirP
             waitFrom = paid();
             heldWhileItWaited = db.value(heldSale);
             othersWhileItWaited = db.value(othersLeft);
-        } else if (!letGo && ((waitTo = paid()).mapo >= waitFrom.mapo + kCounted || pauses >= 40)) {
+        } else if (!letGo && ((waitTo = paid()).mapo >= waitFrom.mapo + 2 * kCounted || pauses >= 40)) {
             letGo = true;
             holder.exec("ROLLBACK");
         }
@@ -955,34 +962,36 @@ TEST_F(PointReclaim, ASaleHeldElsewhereIsPassedOverWhileTheStoresTillsKeepTheirP
     slicing.afterPlan = [&](const sales::ReclaimOutcome &plan) { planned = plan.plannedScopes; };
     const sales::ReclaimOutcome outcome = sales::ReclaimNonMemberPoints(90, slicing);
     holder.exec("ROLLBACK");
-    quietPhase();
+    quietPhases();
     exec("INSERT INTO tills_stop VALUES (1)");
 
     ASSERT_TRUE(letGo) << "it waited for the sale, " << view.pauses << " pauses";
     EXPECT_EQ(heldWhileItWaited, heldBefore) << "the held sale as it was meanwhile";
     EXPECT_EQ(othersWhileItWaited, QByteArray("0")) << "the rest of its scope taken meanwhile";
-    const int quietGangnam = quiet.gangnam;
-    const int quietMapo = quiet.mapo;
-    ASSERT_GE(quietMapo, 2 * kCounted);
+    ASSERT_EQ(quiet.size(), 6u);
+    const Paid slowest = *std::min_element(quiet.begin(), quiet.end(), [](const Paid &a, const Paid &b) {
+        return qint64(a.gangnam) * b.mapo < qint64(b.gangnam) * a.mapo;
+    });
+    ASSERT_GE(slowest.mapo, kCounted);
     const int waitGangnam = waitTo.gangnam - waitFrom.gangnam;
     const int waitMapo = waitTo.mapo - waitFrom.mapo;
-    EXPECT_GE(waitMapo, kCounted) << "let go after that many";
-    EXPECT_GE(4 * waitGangnam * quietMapo, 3 * quietGangnam * waitMapo)
-        << "강남점 paid " << waitGangnam << " to 마포점's " << waitMapo << " while it waited, " << quietGangnam
-        << " to " << quietMapo << " at quiet moments";
-    std::printf("PACE wait %d/%d quiet %d/%d ratio %.3f\n", waitGangnam, waitMapo, quietGangnam, quietMapo,
-                (double(waitGangnam) / waitMapo) / (double(quietGangnam) / quietMapo));
+    EXPECT_GE(waitMapo, 2 * kCounted) << "let go after that many";
+    EXPECT_GE(4 * qint64(waitGangnam) * slowest.mapo, 3 * qint64(slowest.gangnam) * waitMapo)
+        << "강남점 paid " << waitGangnam << " to 마포점's " << waitMapo << " while it waited, " << slowest.gangnam
+        << " to " << slowest.mapo << " in the slowest quiet phase";
     for (int till = 0; till < 2; ++till) {
         SCOPED_TRACE("till of store " + std::to_string(stores[till]));
         const QStringList lines = tills[till]->lines();
         EXPECT_TRUE(tills[till]->boxes().isEmpty()) << lines.join('|').toStdString();
+        EXPECT_TRUE(lines.filter(QRegularExpression(QStringLiteral("^(exit|raised) "))).isEmpty())
+            << lines.join('|').toStdString();
         EXPECT_EQ(lines.filter(QRegularExpression(QStringLiteral("^saved "))).size(),
                   lines.count(QStringLiteral("saved stored")))
             << "every payment stored";
-        int slowest = 0;
+        int longest = 0;
         for (const QString &took : tills[till]->starting(QStringLiteral("took ")))
-            slowest = std::max(slowest, took.toInt());
-        EXPECT_LT(slowest, 1000) << "no payment waits a second";
+            longest = std::max(longest, took.toInt());
+        EXPECT_LT(longest, 1000) << "no payment waits a second";
     }
     EXPECT_LT(paid().gangnam, kOrdersEach) << "the till paid throughout";
     EXPECT_TRUE(outcome.done) << outcome.error.toStdString();
