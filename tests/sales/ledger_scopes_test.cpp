@@ -132,10 +132,7 @@ protected:
         exec("UPDATE t_customer c SET actualpoint = (SELECT IFNULL(SUM(s.spoint - s.upoint), 0) FROM t_sale s WHERE "
              "s.c_customer = c.code) + (SELECT IFNULL(SUM(l.savepoint - l.usepoint), 0) FROM t_pointlog l WHERE "
              "l.c_customer = c.code AND l.msection < 100)");
-        candidates = db.value("SELECT COUNT(*) FROM t_sale INNER JOIN t_customer ON t_customer.code = "
-                              "t_sale.c_customer WHERE t_customer.hid = '' AND t_sale.mdate < '" + kCutoff
-                              + "' AND t_sale.spoint <> 0")
-                         .toInt();
+        candidates = db.value(pointsLeft("COUNT(*)")).toInt();
         ASSERT_GT(candidates, 30);
         everyone = db.value("SELECT GROUP_CONCAT(code) FROM t_customer");
     }
@@ -154,41 +151,58 @@ protected:
         exec("UPDATE t_customer c INNER JOIN customer_start s ON s.code = c.code SET c.actualpoint = s.actualpoint");
     }
 
-    // A run while this test's session holds the row that lockingRead
-    // locks, let go once the run has ended; took: how long it ran.
-    sales::ReclaimOutcome runWhileHeld(const QByteArray &lockingRead, const sales::ReclaimSlicing &slicing,
-                                       qint64 &took)
+    // A read of the old sales of non-members that still hold their points:
+    // "SELECT what FROM ... WHERE ...", to which " AND ..." may be added.
+    static QByteArray pointsLeft(const QByteArray &what)
     {
-        took = -1;
+        return "SELECT " + what + " FROM t_sale INNER JOIN t_customer ON t_customer.code = t_sale.c_customer WHERE "
+               "t_customer.hid = '' AND t_sale.spoint <> 0 AND t_sale.mdate < '" + kCutoff + "'";
+    }
+
+    // A run in scopes of `scopeSales` while this test's session holds the
+    // row that lockingRead locks, let go once the run has ended.
+    struct HeldRun {
+        sales::ReclaimOutcome outcome;
+        qint64 took = -1; // how long it ran
+        int planned = 0;  // the scopes of its plan
+    };
+    HeldRun runWhileHeld(const QByteArray &lockingRead, int scopeSales)
+    {
+        HeldRun run;
         if (!db.exec("START TRANSACTION") || db.rows(lockingRead).isEmpty()) {
             ADD_FAILURE() << "nothing held: " << db.error().toStdString();
             db.exec("ROLLBACK");
-            return {};
+            return run;
         }
+        sales::ReclaimSlicing slicing;
+        slicing.sales = scopeSales;
+        slicing.afterPlan = [&run](const sales::ReclaimOutcome &plan) { run.planned = plan.plannedScopes; };
         QElapsedTimer t;
         t.start();
-        const sales::ReclaimOutcome outcome = sales::ReclaimNonMemberPoints(90, slicing);
-        took = t.elapsed();
+        run.outcome = sales::ReclaimNonMemberPoints(90, slicing);
+        run.took = t.elapsed();
         EXPECT_TRUE(db.exec("ROLLBACK"));
-        return outcome;
+        return run;
     }
 
     // A run that a holder stopped past the usual wait (2 s here), within
     // `within` ms: not done, with the conflict its caller tells and no box
     // of its own.
-    void expectStoppedByTheHolder(const sales::ReclaimOutcome &stopped, qint64 took, qint64 within = 20000)
+    void expectStoppedByTheHolder(const HeldRun &run, qint64 within = 20000)
     {
-        EXPECT_GE(took, 1900) << "what was held was waited for the usual wait";
-        EXPECT_LT(took, within) << "and no longer";
-        EXPECT_FALSE(stopped.done);
-        EXPECT_EQ(stopped.error, q("다른 작업과 겹쳐 멈췄습니다."));
+        EXPECT_GE(run.took, 1900) << "what was held was waited for the usual wait";
+        EXPECT_LT(run.took, within) << "and no longer";
+        EXPECT_FALSE(run.outcome.done);
+        EXPECT_EQ(run.outcome.error, q("다른 작업과 겹쳐 멈췄습니다."));
         EXPECT_TRUE(boxes->shown.isEmpty()) << "a lock conflict is the caller's to tell";
     }
 
-    // The next run takes the `left` sales that stayed and ends where one
-    // scope would.
-    void expectTheNextRunEndsIt(const sales::ReclaimSlicing &slicing, int left, const ReclaimEnd &reference)
+    // The next run, in scopes of `scopeSales`, takes the `left` sales that
+    // stayed and ends where one scope would.
+    void expectTheNextRunEndsIt(int scopeSales, int left, const ReclaimEnd &reference)
     {
+        sales::ReclaimSlicing slicing;
+        slicing.sales = scopeSales;
         const sales::ReclaimOutcome rest = sales::ReclaimNonMemberPoints(90, slicing);
         EXPECT_TRUE(rest.done) << rest.error.toStdString();
         EXPECT_EQ(rest.sales, left);
@@ -331,20 +345,14 @@ TEST_F(PointReclaimCuts, AGuestHeldPastTheUsualWaitStopsTheRunWithTheRestKeptAnd
         const QByteArray heldSales = "SELECT GROUP_CONCAT(CONCAT_WS('/', code, spoint, rpoint) ORDER BY code) FROM "
                                      "t_sale WHERE c_customer = " + n(held);
         const QByteArray heldBefore = db.value(heldSales);
-        const QByteArray othersLeft = "SELECT COUNT(*) FROM t_sale INNER JOIN t_customer ON t_customer.code = "
-                                      "t_sale.c_customer WHERE t_customer.hid = '' AND t_sale.spoint <> 0 AND "
-                                      "t_sale.mdate < '" + kCutoff + "' AND t_sale.c_customer <> " + n(held);
-        sales::ReclaimSlicing slicing;
-        slicing.sales = c.scopeSales;
-        int planned = 0;
-        slicing.afterPlan = [&](const sales::ReclaimOutcome &plan) { planned = plan.plannedScopes; };
-        qint64 took = 0;
-        const sales::ReclaimOutcome stopped =
-            runWhileHeld("SELECT code FROM t_customer WHERE code = " + n(held) + " FOR UPDATE", slicing, took);
+        const QByteArray othersLeft = pointsLeft("COUNT(*)") + " AND t_sale.c_customer <> " + n(held);
+        const HeldRun run = runWhileHeld("SELECT code FROM t_customer WHERE code = " + n(held) + " FOR UPDATE",
+                                         c.scopeSales);
+        const sales::ReclaimOutcome &stopped = run.outcome;
 
-        expectStoppedByTheHolder(stopped, took);
+        expectStoppedByTheHolder(run);
         EXPECT_GT(stopped.scopes, 0);
-        EXPECT_LE(stopped.scopes, planned);
+        EXPECT_LE(stopped.scopes, run.planned);
         EXPECT_EQ(db.value("SELECT COUNT(*) FROM t_sale WHERE rpoint <> 0 AND code NOT IN (SELECT code FROM "
                            "sale_start WHERE rpoint <> 0)")
                       .toInt(),
@@ -353,7 +361,7 @@ TEST_F(PointReclaimCuts, AGuestHeldPastTheUsualWaitStopsTheRunWithTheRestKeptAnd
         EXPECT_EQ(db.value(heldSales), heldBefore) << "the held guest's sales kept nothing";
         EXPECT_EQ(db.value(othersLeft), QByteArray("0")) << "every other guest's points taken, in his scopes too";
         expectConsistent(everyone);
-        expectTheNextRunEndsIt(slicing, candidates - stopped.sales, reference);
+        expectTheNextRunEndsIt(c.scopeSales, candidates - stopped.sales, reference);
     }
 }
 
@@ -367,9 +375,7 @@ TEST_F(PointReclaimCuts, ASaleHeldPastTheUsualWaitAloneStaysAndTheNextRunTakesIt
     keepStart();
     const ReclaimEnd reference = oneScopeReclaim(kCutoff);
     ExecSQL(QStringLiteral("SET SESSION innodb_lock_wait_timeout = 2"));
-    const QByteArray candidatesLeft = "SELECT GROUP_CONCAT(t_sale.code ORDER BY t_sale.code) FROM t_sale INNER JOIN "
-                                      "t_customer ON t_customer.code = t_sale.c_customer WHERE t_customer.hid = '' "
-                                      "AND t_sale.spoint <> 0 AND t_sale.mdate < '" + kCutoff + "'";
+    const QByteArray candidatesLeft = pointsLeft("GROUP_CONCAT(t_sale.code ORDER BY t_sale.code)");
     const QByteArray guestsFirst = "SELECT MIN(code) FROM t_sale WHERE c_office = " + n(kGangnam)
                                    + " AND c_customer = " + n(kGuest) + " AND spoint <> 0";
     const struct {
@@ -390,21 +396,16 @@ TEST_F(PointReclaimCuts, ASaleHeldPastTheUsualWaitAloneStaysAndTheNextRunTakesIt
         ASSERT_FALSE(held.isEmpty());
         const QByteArray heldRow = "SELECT CONCAT_WS('/', spoint, rpoint) FROM t_sale WHERE code = " + held;
         const QByteArray heldBefore = db.value(heldRow);
-        sales::ReclaimSlicing slicing;
-        slicing.sales = c.scopeSales;
-        int planned = 0;
-        slicing.afterPlan = [&](const sales::ReclaimOutcome &plan) { planned = plan.plannedScopes; };
-        qint64 took = 0;
-        const sales::ReclaimOutcome stopped =
-            runWhileHeld("SELECT code FROM t_sale WHERE code = " + held + " FOR UPDATE", slicing, took);
+        const HeldRun run = runWhileHeld("SELECT code FROM t_sale WHERE code = " + held + " FOR UPDATE", c.scopeSales);
+        const sales::ReclaimOutcome &stopped = run.outcome;
 
-        expectStoppedByTheHolder(stopped, took);
+        expectStoppedByTheHolder(run);
         EXPECT_EQ(db.value(candidatesLeft), held) << "only the held sale stays";
         EXPECT_EQ(db.value(heldRow), heldBefore);
         EXPECT_EQ(stopped.sales, candidates - 1) << "every other sale taken, those of its scope too";
-        EXPECT_EQ(stopped.scopes, planned) << "its scope kept without it";
+        EXPECT_EQ(stopped.scopes, run.planned) << "its scope kept without it";
         expectConsistent(everyone);
-        expectTheNextRunEndsIt(slicing, 1, reference);
+        expectTheNextRunEndsIt(c.scopeSales, 1, reference);
     }
 }
 
@@ -419,32 +420,25 @@ TEST_F(PointReclaimCuts, AStoresOwnRowHeldIsWaitedForOnceAndEndsTheRunWithinAbou
     keepStart();
     const ReclaimEnd reference = oneScopeReclaim(kCutoff);
     ExecSQL(QStringLiteral("SET SESSION innodb_lock_wait_timeout = 2"));
-    const QByteArray left = "SELECT COUNT(*) FROM t_sale INNER JOIN t_customer ON t_customer.code = "
-                            "t_sale.c_customer WHERE t_customer.hid = '' AND t_sale.spoint <> 0 AND t_sale.mdate < '"
-                            + kCutoff + "' AND t_sale.c_office ";
+    const QByteArray left = pointsLeft("COUNT(*)") + " AND t_sale.c_office ";
     const int itsSales = db.value(left + "= " + n(kGangnam)).toInt();
     ASSERT_GE(itsSales, 15) << "a scope each, a second each were each tried";
     const QByteArray itsRows = "SELECT GROUP_CONCAT(CONCAT_WS('/', code, spoint, rpoint) ORDER BY code) FROM t_sale "
                                "WHERE c_office = " + n(kGangnam);
     const QByteArray itsBefore = db.value(itsRows);
     LetGoAtPause view; // counts the slices of the waits, lets nothing go
-    sales::ReclaimSlicing slicing;
-    slicing.sales = 1;
-    int planned = 0;
-    slicing.afterPlan = [&](const sales::ReclaimOutcome &plan) { planned = plan.plannedScopes; };
-    qint64 took = 0;
-    const sales::ReclaimOutcome stopped =
-        runWhileHeld("SELECT code FROM office WHERE code = " + n(kGangnam) + " FOR UPDATE", slicing, took);
+    const HeldRun run = runWhileHeld("SELECT code FROM office WHERE code = " + n(kGangnam) + " FOR UPDATE", 1);
+    const sales::ReclaimOutcome &stopped = run.outcome;
 
     // About the usual wait, not a second for each of its scopes.
-    expectStoppedByTheHolder(stopped, took, 12000);
+    expectStoppedByTheHolder(run, 12000);
     EXPECT_LE(view.pauses, 3) << "waited for in slices of a second, once";
     EXPECT_EQ(db.value(itsRows), itsBefore) << "its sales as they were";
     EXPECT_EQ(db.value(left + "<> " + n(kGangnam)), QByteArray("0")) << "the other stores' done";
     EXPECT_EQ(stopped.sales, candidates - itsSales);
-    EXPECT_EQ(stopped.scopes, planned - itsSales);
+    EXPECT_EQ(stopped.scopes, run.planned - itsSales);
     expectConsistent(everyone);
-    expectTheNextRunEndsIt(slicing, itsSales, reference);
+    expectTheNextRunEndsIt(1, itsSales, reference);
 }
 
 // Another session holds a guest, a sale, or a store's row, while the run
@@ -484,9 +478,7 @@ TEST_F(PointReclaimCuts, WhatIsLetGoWithinTheUsualWaitIsTakenAndTheRunIsDone)
         TestDatabase holder(db, TestDatabase::Session{});
         ASSERT_TRUE(holder.exec("START TRANSACTION"));
         ASSERT_FALSE(holder.rows("SELECT code FROM " + c.held + " FOR UPDATE").isEmpty());
-        const QByteArray left = "SELECT COUNT(*) FROM t_sale INNER JOIN t_customer ON t_customer.code = "
-                                "t_sale.c_customer WHERE t_customer.hid = '' AND t_sale.spoint <> 0 AND "
-                                "t_sale.mdate < '" + kCutoff + "' AND ";
+        const QByteArray left = pointsLeft("COUNT(*)") + " AND ";
         const QByteArray itsBefore = db.value(left + c.itsOwn);
         ASSERT_NE(itsBefore, QByteArray("0"));
 
@@ -734,23 +726,9 @@ TEST_F(PointReclaim, TwentyGuestsHeldElsewhereKeepTheStoresTillsWaitingAFewSecon
     QByteArray heldList;
     for (std::size_t g = 1; g < guests.size(); g += 2)
         heldList += (heldList.isEmpty() ? "" : ",") + n(guests[g]);
-    const int firstOrder = lastCode("t_sale") + 1;
-    for (int i = 0; i < kTills * kOrdersEach; i += 200) {
-        QByteArray orders = "INSERT INTO t_sale (mdate, mtime, c_office, c_customer) VALUES ";
-        for (int j = 0; j < 200; ++j)
-            orders += QByteArray(j ? "," : "") + "('2009-06-30', '12:00:00', " + n(kGangnam) + ", " + n(kMember) + ")";
-        exec(orders);
-    }
-    exec("INSERT INTO t_saledetail (mtime, c_sale, c_product, sprice, qnt, mamount) SELECT '12:00:00', code, 1, 1000, "
-         "1, 1000 FROM t_sale WHERE c_customer = " + n(kMember));
+    const int firstOrder = addOrders(kGangnam, kMember, kTills * kOrdersEach);
     exec("CREATE TABLE tills_stop (n INT) ENGINE=InnoDB");
-    const auto withoutThePayments = [&](ReclaimEnd end) {
-        end.sales.removeIf([&](const QList<QByteArray> &row) { return row.value(0).toInt() >= firstOrder; });
-        end.balances.removeIf([](const QList<QByteArray> &row) { return row.value(0) == n(kMember); });
-        end.accounts.clear(); // each checked against its rows below
-        return end;
-    };
-    const ReclaimEnd reference = withoutThePayments(oneScopeReclaim(kCutoff));
+    const ReclaimEnd reference = withoutThePayments(oneScopeReclaim(kCutoff), firstOrder, {kMember});
     const QByteArray heldSales = "SELECT GROUP_CONCAT(CONCAT_WS('/', code, spoint, rpoint) ORDER BY code) FROM t_sale "
                                  "WHERE c_customer IN (" + heldList + ")";
     const QByteArray heldBefore = db.value(heldSales);
@@ -836,7 +814,7 @@ TEST_F(PointReclaim, TwentyGuestsHeldElsewhereKeepTheStoresTillsWaitingAFewSecon
     EXPECT_TRUE(outcome.done) << outcome.error.toStdString();
     EXPECT_EQ(outcome.scopes, planned) << "each scope counted once";
     EXPECT_EQ(outcome.sales, 2 * kGuests) << "every guest's two sales";
-    EXPECT_TRUE(withoutThePayments(reclaimEnd()) == reference) << "where one scope would end";
+    EXPECT_TRUE(withoutThePayments(reclaimEnd(), firstOrder, {kMember}) == reference) << "where one scope would end";
     expectConsistent(db.value("SELECT GROUP_CONCAT(code) FROM t_customer"));
 }
 
@@ -868,29 +846,11 @@ TEST_F(PointReclaim, ASaleHeldElsewhereIsPassedOverWhileTheStoresTillsKeepTheirP
     // 마포점's till pays a member of its own: the two tills share no row.
     exec("INSERT INTO t_customer (mcode, hid, name, actualpoint) VALUES ('M5', 'H5', '" + k("이서연") + "', 0)");
     const int otherMember = lastCode("t_customer");
-    const int firstOrder = lastCode("t_sale") + 1;
     const int stores[] = {kGangnam, kMapo};
-    const int members[] = {kMember, otherMember};
-    for (int till = 0; till < 2; ++till)
-        for (int i = 0; i < kOrdersEach; i += 200) {
-            QByteArray orders = "INSERT INTO t_sale (mdate, mtime, c_office, c_customer) VALUES ";
-            for (int j = 0; j < 200; ++j)
-                orders += QByteArray(j ? "," : "") + "('2009-06-30', '12:00:00', " + n(stores[till]) + ", "
-                          + n(members[till]) + ")";
-            exec(orders);
-        }
-    exec("INSERT INTO t_saledetail (mtime, c_sale, c_product, sprice, qnt, mamount) SELECT '12:00:00', code, 1, 1000, "
-         "1, 1000 FROM t_sale WHERE code >= " + n(firstOrder));
+    const int firstOrder = addOrders(kGangnam, kMember, kOrdersEach);
+    addOrders(kMapo, otherMember, kOrdersEach);
     exec("CREATE TABLE tills_stop (n INT) ENGINE=InnoDB");
-    const auto withoutThePayments = [&](ReclaimEnd end) {
-        end.sales.removeIf([&](const QList<QByteArray> &row) { return row.value(0).toInt() >= firstOrder; });
-        end.balances.removeIf([&](const QList<QByteArray> &row) {
-            return row.value(0) == n(kMember) || row.value(0) == n(otherMember);
-        });
-        end.accounts.clear(); // each checked against its rows below
-        return end;
-    };
-    const ReclaimEnd reference = withoutThePayments(oneScopeReclaim(kCutoff));
+    const ReclaimEnd reference = withoutThePayments(oneScopeReclaim(kCutoff), firstOrder, {kMember, otherMember});
     fixServerNow("2009-06-30 10:00:00");
     const QByteArray heldSale = "SELECT CONCAT_WS('/', spoint, rpoint) FROM t_sale WHERE code = " + n(held);
     const QByteArray heldBefore = db.value(heldSale);
@@ -998,6 +958,7 @@ TEST_F(PointReclaim, ASaleHeldElsewhereIsPassedOverWhileTheStoresTillsKeepTheirP
     EXPECT_EQ(outcome.sales, 5);
     EXPECT_EQ(outcome.scopes, planned) << "each scope counted once";
     EXPECT_TRUE(boxes->shown.isEmpty()) << boxes->lastText().toStdString();
-    EXPECT_TRUE(withoutThePayments(reclaimEnd()) == reference) << "where one scope would end";
+    EXPECT_TRUE(withoutThePayments(reclaimEnd(), firstOrder, {kMember, otherMember}) == reference)
+        << "where one scope would end";
     expectConsistent(db.value("SELECT GROUP_CONCAT(code) FROM t_customer"));
 }
