@@ -50,6 +50,8 @@ QString LockConflictReadText()
 
 LockRetry::LockRetry() : m_outer(t_innermost)
 {
+    if (m_outer)
+        m_outer->m_inner = this;
     t_innermost = this;
     m_started.start();
     m_lastTry.start();
@@ -57,7 +59,13 @@ LockRetry::LockRetry() : m_outer(t_innermost)
 
 LockRetry::~LockRetry()
 {
-    t_innermost = m_outer;
+    // Out of the chain wherever it stands in it.
+    if (m_outer)
+        m_outer->m_inner = m_inner;
+    if (m_inner)
+        m_inner->m_outer = m_outer;
+    else
+        t_innermost = m_outer;
     if (m_waiting && g_view)
         g_view->ended();
 }
@@ -86,6 +94,13 @@ qint64 LockRetry::remainingMsecs()
         }
     }
     return qint64(m_usualWaitSeconds) * 1000 - m_started.elapsed();
+}
+
+bool LockRetry::timeLeft()
+{
+    if (!m_expired && remainingMsecs() <= 0)
+        m_expired = true;
+    return !m_expired;
 }
 
 bool LockRetry::again()

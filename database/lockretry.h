@@ -49,12 +49,20 @@ public:
     // Whether the usual wait has run out: the work ends with the conflict box.
     bool expired() const { return m_expired; }
 
+    // Whether some of the usual wait is left, without a pause or a wait;
+    // once none is, expired() too. With no scope open.
+    bool timeLeft();
+
 private:
     friend QString TakeRowAtOnce(const QString &lockingRead);
 
     qint64 remainingMsecs();
 
-    LockRetry *m_outer = nullptr; // the retry alive before this one
+    // The retries alive, newest innermost: linked both ways, so that one
+    // may end before those made after it (the reclaim keeps several and
+    // ends each as its part is done).
+    LockRetry *m_outer = nullptr; // made before this one
+    LockRetry *m_inner = nullptr; // made after it
     QString m_heldAt; // the row the try was taking at once, if it was
     QElapsedTimer m_started;
     QElapsedTimer m_lastTry;

@@ -15,6 +15,7 @@
 #include <iterator>
 #include <tuple>
 #include <list>
+#include <map>
 #include <memory>
 #include <optional>
 #include <set>
@@ -55,7 +56,8 @@ QString reclaimConflictText(const sales::ReclaimOutcome &soFar)
 
 // One scope of the reclaim: one store's sales dated before the cutoff of
 // the customers listed, within the sale codes [firstSale, lastSale] when
-// ranged (one customer's share of his many sales).
+// ranged (one customer's share of his many sales), and only the sales
+// listed when some are (those another held when the rest was kept).
 struct ReclaimScope {
     int office = 0;
     std::vector<int> customers; // by code
@@ -65,6 +67,7 @@ struct ReclaimScope {
     QString cutoff;
     int sales = 0; // to change, as the plan counted them
     bool counted = false; // held elsewhere when the rest of their scope was kept (and counted)
+    std::vector<int> onlySales; // by code; none: all of them
 };
 
 QString codeList(const std::vector<int> &codes)
@@ -85,20 +88,28 @@ QString candidateSales(const ReclaimScope &scope, const std::vector<int> &custom
     if (scope.ranged)
         where += QStringLiteral(" AND t_sale.code BETWEEN ") + QString::number(scope.firstSale)
                  + QStringLiteral(" AND ") + QString::number(scope.lastSale);
+    if (!scope.onlySales.empty())
+        where += QStringLiteral(" AND t_sale.code IN (") + codeList(scope.onlySales) + QLatin1Char(')');
     return where + QStringLiteral(" AND t_sale.mdate < ") + SQLText(scope.cutoff)
            + QStringLiteral(" AND t_sale.spoint <> 0");
 }
 
-// The codes of the sales that condition keeps, in order.
-bool readCandidateSales(const QString &sWhere, std::vector<int> &codes)
+// A sale and its customer.
+struct SaleOf {
+    int code;
+    int customer;
+};
+
+// The sales that condition keeps, by code.
+bool readCandidateSales(const QString &sWhere, std::vector<SaleOf> &sales)
 {
     RecordsetPtr rs;
-    if (OpenRecordset(rs, QStringLiteral("SELECT t_sale.code FROM t_sale") + sWhere
+    if (OpenRecordset(rs, QStringLiteral("SELECT t_sale.code, t_sale.c_customer FROM t_sale") + sWhere
                               + QStringLiteral(" ORDER BY t_sale.code"))
         < 0)
         return false;
     for (; rs && !rs->Eof(); rs->MoveNext())
-        codes.push_back(rs->Fields(0).toInt());
+        sales.push_back({rs->Fields(0).toInt(), rs->Fields(1).toInt()});
     CloseRS(rs);
     return true;
 }
@@ -241,7 +252,7 @@ bool planReclaim(const QString &sCutoff, const sales::ReclaimSlicing &slicing, s
         // codes, each up to the next range's first block, the last up to
         // the end of his last block.
         while (share != hisEnd) {
-            ReclaimScope range{office, {customer}, true, share->block * maxSales, 0, sCutoff, 0};
+            ReclaimScope range{office, {customer}, true, share->block * maxSales, 0, sCutoff, 0, false, {}};
             for (; share != hisEnd && range.sales + share->sales <= maxSales; ++share)
                 range.sales += share->sales;
             range.lastSale = (share != hisEnd ? share->block : std::prev(share)->block + 1) * maxSales - 1;
@@ -258,37 +269,54 @@ enum class ScopeEnd {
     Failed,        // a failed statement or read has shown its box
 };
 
-// One scope of the reclaim, kept whole or not at all. Its guests another
-// program holds are passed over, not waited for, and listed in held: the
-// scope is kept without them (Kept), or, when they were all it had left,
-// keeps nothing (HeldElsewhere); either way they are waited for later.
-ScopeEnd reclaimScope(const ReclaimScope &scope, sales::ReclaimOutcome &outcome, std::set<int> &refreshed,
-                      std::vector<int> &held)
+// How a try of a scope ended, and what of it another program held: its
+// store's row (nothing of it tried), or guests and sales passed over at
+// once. Those are left for later whether the rest was kept or not.
+struct ScopeTry {
+    ScopeEnd end = ScopeEnd::Failed;
+    bool storeHeld = false;
+    std::vector<int> guests;   // by code
+    std::vector<SaleOf> sales; // by code
+};
+
+[[noreturn]] void readFailed()
 {
-    held.clear();
+    throw DbError(DbError::ObjectNotSet, QStringLiteral("ReclaimNonMemberPoints"), QString());
+}
+
+// One try of a scope, kept whole or not at all. Its guests and sales that
+// another program holds are passed over, not waited for: the scope is
+// kept without them (Kept), or, when they were all it had left, keeps
+// nothing (HeldElsewhere); either way they are waited for later.
+ScopeTry reclaimScope(const ReclaimScope &scope, sales::ReclaimOutcome &outcome, std::set<int> &refreshed)
+{
+    ScopeTry t;
     std::optional<DbTransaction> tx;
+    bool atStore = true;
     try {
         // Locked as every scope that moves points locks: the store, the
         // customers by code, then their sales (and the server's trigger
         // takes the store's account last). The scope's first plain read
-        // comes after the locks, so at either isolation level it sees every
-        // payment committed before them. A customer who became a member
+        // comes after the store's and the customers' locks, so at either
+        // isolation level it sees every payment committed before them (a
+        // payment takes both). A customer who became a member
         // meanwhile drops out; a sale that turned old and paid meanwhile
-        // waits for the next reclaim. Each wait is bounded, and a customer
-        // another holds is skipped at once: the store's tills never wait
-        // behind our lock of the store while we wait for him.
+        // waits for the next reclaim. The store's row is waited for a
+        // back-office second at most, holding nothing yet; a customer or a
+        // sale another holds is skipped at once: the store's tills never
+        // wait behind our lock of the store while we wait for him.
         tx.emplace(DbTransaction::BackOffice);
         LockStoreRow(scope.office); // a store gone keeps its sales' points going as before
+        atStore = false;
         RecordsetPtr rs;
         // Along the key: a scan of a chain's many customers would lock
-        // them all where the server keeps REPEATABLE READ. One another
-        // holds is skipped, not waited for.
+        // them all where the server keeps REPEATABLE READ.
         if (OpenRecordset(rs, QStringLiteral("SELECT code FROM t_customer FORCE INDEX (PRIMARY) WHERE hid = '' AND "
                                              "code IN (")
                                   + codeList(scope.customers)
                                   + QStringLiteral(") ORDER BY code FOR UPDATE SKIP LOCKED"))
             < 0)
-            throw DbError(DbError::ObjectNotSet, QStringLiteral("ReclaimNonMemberPoints"), QString());
+            readFailed();
         std::vector<int> customers;
         for (; rs && !rs->Eof(); rs->MoveNext())
             customers.push_back(rs->Fields(0).toInt());
@@ -302,70 +330,124 @@ ScopeEnd reclaimScope(const ReclaimScope &scope, sales::ReclaimOutcome &outcome,
             if (OpenRecordset(rs, QStringLiteral("SELECT code FROM t_customer WHERE hid = '' AND code IN (")
                                       + codeList(missing) + QStringLiteral(") ORDER BY code"))
                 < 0)
-                throw DbError(DbError::ObjectNotSet, QStringLiteral("ReclaimNonMemberPoints"), QString());
+                readFailed();
             for (; rs && !rs->Eof(); rs->MoveNext())
-                held.push_back(rs->Fields(0).toInt());
+                t.guests.push_back(rs->Fields(0).toInt());
             CloseRS(rs);
         }
-        if (customers.empty() && !held.empty()) {
-            tx->rollback();
-            return ScopeEnd::HeldElsewhere;
-        }
         int changed = 0;
+        std::vector<int> locked;
         if (!customers.empty()) {
-            // The sales read first, then changed by their keys: a statement
-            // along the store's or the customers' index would lock more
-            // than these sales on a server that keeps REPEATABLE READ, and
-            // a chain's own database may name its indexes otherwise. The
-            // customers are locked, so no sale of theirs comes or goes
-            // meanwhile; the statement still checks every condition again.
+            // The sales read first, then locked and changed by their keys:
+            // a statement along the store's or the customers' index would
+            // lock more than these sales on a server that keeps REPEATABLE
+            // READ, and a chain's own database may name its indexes
+            // otherwise. The customers are locked, so no sale of theirs
+            // comes or goes through the program meanwhile; one another
+            // holds (a till's, another program's) is passed over as his
+            // guests are, and the statement checks every condition again.
             const QString where = candidateSales(scope, customers);
-            std::vector<int> sales;
-            if (!readCandidateSales(where, sales))
-                throw DbError(DbError::ObjectNotSet, QStringLiteral("ReclaimNonMemberPoints"), QString());
+            std::vector<SaleOf> candidates;
+            if (!readCandidateSales(where, candidates))
+                readFailed();
+            if (!candidates.empty()) {
+                std::vector<int> codes;
+                codes.reserve(candidates.size());
+                for (const SaleOf &sale : candidates)
+                    codes.push_back(sale.code);
+                if (OpenRecordset(rs, QStringLiteral("SELECT code FROM t_sale FORCE INDEX (PRIMARY) WHERE code IN (")
+                                          + codeList(codes)
+                                          + QStringLiteral(") ORDER BY code FOR UPDATE SKIP LOCKED"))
+                    < 0)
+                    readFailed();
+                for (; rs && !rs->Eof(); rs->MoveNext())
+                    locked.push_back(rs->Fields(0).toInt());
+                CloseRS(rs);
+                // Not locked: held elsewhere (or gone, which its wait finds).
+                for (const SaleOf &sale : candidates)
+                    if (!std::binary_search(locked.begin(), locked.end(), sale.code))
+                        t.sales.push_back(sale);
+            }
             // rpoint takes spoint before spoint becomes 0 (SET goes left to
             // right), so one statement does both and moves each account once.
-            if (!sales.empty())
+            if (!locked.empty())
                 changed = ExecSQL(QStringLiteral("UPDATE t_sale FORCE INDEX (PRIMARY) SET t_sale.rpoint = t_sale.spoint, "
                                                  "t_sale.spoint = 0")
-                                  + where + QStringLiteral(" AND t_sale.code IN (") + codeList(sales)
+                                  + where + QStringLiteral(" AND t_sale.code IN (") + codeList(locked)
                                   + QLatin1Char(')'));
         }
+        // Nothing to keep but what another holds: it all waits.
+        if ((customers.empty() && !t.guests.empty()) || (locked.empty() && !t.sales.empty())) {
+            tx->rollback();
+            t.end = ScopeEnd::HeldElsewhere;
+            return t;
+        }
         if (!UpdateCustActualPoints(customers) || !tx->commit()) {
-            held.clear();
-            return tx->lockConflict() ? ScopeEnd::HeldElsewhere : ScopeEnd::Failed;
+            t.guests.clear();
+            t.sales.clear();
+            t.end = tx->lockConflict() ? ScopeEnd::HeldElsewhere : ScopeEnd::Failed;
+            return t;
         }
         outcome.sales += changed;
         refreshed.insert(customers.begin(), customers.end());
         outcome.customers = int(refreshed.size());
-        return ScopeEnd::Kept;
+        t.end = ScopeEnd::Kept;
+        return t;
     } catch (const DbError &) {
         // The failed read has shown its box, or a lock conflict ended the
         // scope quietly; rolled back, so that the rows are free at once.
-        held.clear();
+        t.guests.clear();
+        t.sales.clear();
         if (tx) {
             tx->rollback();
-            if (tx->lockConflict())
-                return ScopeEnd::HeldElsewhere;
+            if (tx->lockConflict()) {
+                t.storeHeld = atStore;
+                t.end = ScopeEnd::HeldElsewhere;
+                return t;
+            }
         }
     }
-    return ScopeEnd::Failed;
+    t.end = ScopeEnd::Failed;
+    return t;
 }
 
-// A scope that another's lock held up, what is left of it: its guests held
-// elsewhere (guests), or all of it when another lock ended it. It is
-// waited for the usual wait from when it was first held up (retry).
-struct HeldUpScope {
-    ReclaimScope scope;
-    bool guests = false;
-    std::unique_ptr<LockRetry> retry;
+// What a part of a scope waits for once the rest is done.
+enum class HeldAt {
+    Guests, // its customers' rows
+    Sales,  // its sales' rows
+    Store,  // its store's row
+    Other,  // another lock that ended its try: a pause, then a try again
 };
 
-// The read that waits for a scope's held guests, holding nothing else.
-QString guestsWait(const std::vector<int> &customers)
+// What is left of a scope that another's lock held up: its guests held
+// elsewhere, its sales held elsewhere, or all of it (its store's row, or
+// another lock, ended it). It is waited for the usual wait from when its
+// scope was first tried (retry: the parts of one scope share it, and so do
+// the scopes of a store whose row was held).
+struct HeldUpScope {
+    ReclaimScope scope;
+    HeldAt held = HeldAt::Other;
+    std::shared_ptr<LockRetry> retry;
+};
+
+// The read that waits for a part's rows, holding nothing else; none for
+// another lock.
+QString heldRowsWait(const HeldUpScope &part)
 {
-    return QStringLiteral("SELECT code FROM t_customer FORCE INDEX (PRIMARY) WHERE code IN (") + codeList(customers)
-           + QStringLiteral(") ORDER BY code FOR UPDATE");
+    switch (part.held) {
+    case HeldAt::Guests:
+        return QStringLiteral("SELECT code FROM t_customer FORCE INDEX (PRIMARY) WHERE code IN (")
+               + codeList(part.scope.customers) + QStringLiteral(") ORDER BY code FOR UPDATE");
+    case HeldAt::Sales:
+        return QStringLiteral("SELECT code FROM t_sale FORCE INDEX (PRIMARY) WHERE code IN (")
+               + codeList(part.scope.onlySales) + QStringLiteral(") ORDER BY code FOR UPDATE");
+    case HeldAt::Store:
+        return QStringLiteral("SELECT code FROM office WHERE code = ") + QString::number(part.scope.office)
+               + QStringLiteral(" FOR UPDATE");
+    case HeldAt::Other:
+        break;
+    }
+    return QString();
 }
 
 } // namespace
@@ -488,60 +570,117 @@ ReclaimOutcome ReclaimNonMemberPoints(int iDays, const ReclaimSlicing &slicing)
     if (slicing.afterPlan)
         slicing.afterPlan(outcome);
 
-    // A scope another program holds up waits while the rest goes on, and
-    // so do the guests of a scope another holds; then each is waited for,
-    // holding nothing of the store, as a save waits: until the usual wait
-    // has passed since it was first held up. A scope kept without its held
-    // guests counts once; what of it is kept later is not one more.
+    // What another program holds waits while the rest goes on: a store's
+    // scopes whose row is held, a scope that another lock ended, and the
+    // guests and sales of a scope that another holds (the rest of it is
+    // kept). Then each is waited for, holding nothing, as a save waits:
+    // until the usual wait has passed since its scope was first tried. A
+    // scope kept without what was held counts once; what of it is kept
+    // later is not one more.
     std::set<int> refreshed;
     std::list<HeldUpScope> heldUp;
-    // False when the scope failed (its box shown); what another holds of
-    // it is left in entry.
-    const auto take = [&](HeldUpScope &entry) {
-        std::vector<int> held;
-        const ScopeEnd end = reclaimScope(entry.scope, outcome, refreshed, held);
-        if (end == ScopeEnd::Failed)
-            return false;
-        if (end == ScopeEnd::Kept) {
-            if (!entry.scope.counted)
+    // Tries a part (a scope, at first) and gives what of it is left, each
+    // part with the part's retry; nothing when it failed (its box shown).
+    const auto take = [&](const HeldUpScope &part) -> std::optional<std::vector<HeldUpScope>> {
+        const ScopeTry t = reclaimScope(part.scope, outcome, refreshed);
+        if (t.end == ScopeEnd::Failed)
+            return std::nullopt;
+        ReclaimScope scope = part.scope;
+        if (t.end == ScopeEnd::Kept) {
+            if (!scope.counted)
                 ++outcome.scopes;
-            entry.scope.counted = true;
+            scope.counted = true;
             if (slicing.afterScope)
                 slicing.afterScope(outcome);
         }
-        entry.guests = !held.empty();
-        if (entry.guests)
-            entry.scope.customers = std::move(held);
-        else if (end == ScopeEnd::Kept)
-            entry.scope.customers.clear();
-        return true;
+        std::vector<HeldUpScope> left;
+        if (t.end == ScopeEnd::HeldElsewhere && t.guests.empty() && t.sales.empty()) {
+            left.push_back({scope, t.storeHeld ? HeldAt::Store : HeldAt::Other, part.retry});
+            return left;
+        }
+        if (!t.guests.empty()) {
+            ReclaimScope guests = scope;
+            guests.customers = t.guests;
+            left.push_back({std::move(guests), HeldAt::Guests, part.retry});
+        }
+        if (!t.sales.empty()) {
+            ReclaimScope sales = scope;
+            sales.customers.clear();
+            sales.onlySales.clear();
+            for (const SaleOf &sale : t.sales) {
+                sales.customers.push_back(sale.customer);
+                sales.onlySales.push_back(sale.code);
+            }
+            std::sort(sales.customers.begin(), sales.customers.end());
+            sales.customers.erase(std::unique(sales.customers.begin(), sales.customers.end()), sales.customers.end());
+            left.push_back({std::move(sales), HeldAt::Sales, part.retry});
+        }
+        return left;
     };
+    const auto tell = [&](bool waiting) {
+        if (slicing.waiting)
+            slicing.waiting(waiting, outcome);
+    };
+
+    // A store whose row is held is tried once: its later scopes wait for
+    // it with the first, for the same usual wait.
+    std::map<int, std::shared_ptr<LockRetry>> storesHeld;
     for (ReclaimScope &scope : scopes) {
+        if (const auto held = storesHeld.find(scope.office); held != storesHeld.end()) {
+            heldUp.push_back({std::move(scope), HeldAt::Store, held->second});
+            continue;
+        }
         // Its wait counts from this try, should another hold it up.
-        HeldUpScope entry{std::move(scope), false, std::make_unique<LockRetry>()};
-        if (!take(entry))
+        const auto left = take({std::move(scope), HeldAt::Other, std::make_shared<LockRetry>()});
+        if (!left)
             return outcome;
-        if (!entry.scope.customers.empty())
-            heldUp.push_back(std::move(entry));
+        for (const HeldUpScope &part : *left) {
+            if (part.held == HeldAt::Store)
+                storesHeld.emplace(part.scope.office, part.retry);
+            heldUp.push_back(part);
+        }
     }
     bool gaveUp = false;
     while (!heldUp.empty()) {
-        // The first held up waits for his guests; then each, in turn, is
+        // The first part held up is waited for; then each, in turn, is
         // tried again, so that those let go meanwhile are taken without a
-        // wait of their own. One still held past his wait stays as he is.
-        HeldUpScope &first = heldUp.front();
-        if (first.guests && !first.retry->waitFor(guestsWait(first.scope.customers)) && !first.retry->expired())
+        // wait of their own. One still held past its wait stays as it is,
+        // and so does every scope of a store whose row was waited for past
+        // it: that store is waited for once, and none of its parts tries
+        // it again.
+        const HeldUpScope &first = heldUp.front();
+        const QString read = heldRowsWait(first);
+        tell(true);
+        const bool free = read.isEmpty() ? first.retry->again() : first.retry->waitFor(read);
+        tell(false);
+        if (!free && !first.retry->expired())
             return outcome; // the wait's read failed: its box shown
+        std::set<int> storesWaitedOut;
+        if (!free && first.held == HeldAt::Store)
+            storesWaitedOut.insert(first.scope.office);
+        std::set<int> storesHeldNow; // met held in this round: their other parts wait for the next
         for (auto it = heldUp.begin(); it != heldUp.end();) {
-            if (!take(*it))
-                return outcome;
-            if (it->scope.customers.empty()) {
-                it = heldUp.erase(it);
-            } else if (!it->retry->again()) {
+            if (storesWaitedOut.count(it->scope.office)) {
                 gaveUp = true;
                 it = heldUp.erase(it);
-            } else {
+                continue;
+            }
+            if (storesHeldNow.count(it->scope.office)) {
                 ++it;
+                continue;
+            }
+            const auto left = take(*it);
+            if (!left)
+                return outcome;
+            it = heldUp.erase(it);
+            for (const HeldUpScope &part : *left) {
+                if (part.held == HeldAt::Store)
+                    storesHeldNow.insert(part.scope.office);
+                if (!part.retry->timeLeft()) {
+                    gaveUp = true;
+                    continue;
+                }
+                it = std::next(heldUp.insert(it, part));
             }
         }
     }

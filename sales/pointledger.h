@@ -68,7 +68,7 @@ struct ReclaimOutcome {
     bool done = false;
     int sales = 0;     // sales whose points were taken back, in the kept scopes
     int customers = 0; // customers whose stored balance was refreshed
-    int scopes = 0;    // scopes of the plan kept (one kept without guests held elsewhere too)
+    int scopes = 0;    // scopes of the plan kept (one kept without guests or sales held elsewhere too)
     int plannedScopes = 0; // the scopes of the plan, as read before the first
     int plannedSales = 0;  // the sales they take, as counted then
     QString error;
@@ -84,7 +84,9 @@ struct ReclaimOutcome {
 // before the plan's first read and after each, with the ranges read so far
 // and all of them; afterPlan once with the plan's figures before the first
 // scope; afterScope after each kept scope (one held up and kept later too,
-// and the held guests of one kept later) with the outcome so far. All run
+// and the held guests or sales of one kept later) with the outcome so far;
+// waiting with true before the run waits for what another program holds
+// and with false once that wait is over, with the outcome so far. All run
 // while no scope is open.
 inline constexpr int kReclaimScopeSales = 1000;
 inline constexpr int kReclaimPlanCodes = 50000;
@@ -94,6 +96,7 @@ struct ReclaimSlicing {
     std::function<void(int ranges, int of)> duringPlan;
     std::function<void(const ReclaimOutcome &)> afterPlan;
     std::function<void(const ReclaimOutcome &)> afterScope;
+    std::function<void(bool waiting, const ReclaimOutcome &)> waiting;
 };
 
 // Takes back the points granted on the sales of non-members (hid empty)
@@ -105,18 +108,21 @@ struct ReclaimSlicing {
 // it is; a customer who is a member by the time his scope locks him keeps
 // his points. The scopes lock as every scope that moves points does
 // (store, customers by code, their sales, then the server takes the
-// store's account), and no wait of a scope lasts longer than about a
-// second (DbTransaction::BackOffice), so a till of that store waits for
-// one scope at most, and never long. A scope passes over its guests that
-// another program holds without waiting for them, and is kept without
-// them; one that meets any other lock held elsewhere lets go at once.
-// Once the rest is done, both are waited for as a save waits (LockRetry),
-// holding nothing of the store, until the usual wait has passed since they
-// were first held up, and tried again as often as it takes: the run is
-// done whenever every holder lets go within that wait. One held past it
-// stays as it is and the run ends not done, with the lock conflict in
-// error, once the others are taken or past theirs too. Any other failed
-// scope ends the run there.
+// store's account), and a scope waits only for its store's row, holding
+// nothing yet, a back-office second at most (DbTransaction::BackOffice):
+// a till of that store waits for one short scope at most. A scope passes
+// over the guests and the sales that another program holds without
+// waiting for them, and is kept without them; one whose store's row is
+// held, or that meets any other lock held elsewhere, lets go at once, and
+// the store's later scopes are not tried meanwhile. Once the rest is done,
+// all of them are waited for as a save waits (LockRetry), holding nothing,
+// until the usual wait has passed since their scope was first tried, and
+// tried again as often as it takes: the run is done whenever every holder
+// lets go within that wait. A store's row is waited for once for all its
+// scopes. What is held past the wait stays as it is (its scope's rest
+// kept) and the run ends not done, with the lock conflict in error, once
+// the others are taken or past theirs too. Any other failed scope ends the
+// run there.
 // iDays <= 0 means never: nothing is done and the outcome is done with
 // nothing changed.
 ReclaimOutcome ReclaimNonMemberPoints(int iDays, const ReclaimSlicing &slicing = {});

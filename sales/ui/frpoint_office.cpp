@@ -57,10 +57,21 @@ QString countText(int n)
 }
 
 // The sales taken back of those the plan counted.
+QString salesLine(const sales::ReclaimOutcome &soFar)
+{
+    return QStringLiteral("\n매출 ") + countText(soFar.sales) + QStringLiteral(" / ") + countText(soFar.plannedSales)
+           + QStringLiteral("건");
+}
+
 QString reclaimLine(const sales::ReclaimOutcome &soFar)
 {
-    return QStringLiteral("포인트를 회수하고 있습니다.\n매출 ") + countText(soFar.sales) + QStringLiteral(" / ")
-           + countText(soFar.plannedSales) + QStringLiteral("건");
+    return QStringLiteral("포인트를 회수하고 있습니다.") + salesLine(soFar);
+}
+
+// While the run waits for what another program holds.
+QString waitingLine(const sales::ReclaimOutcome &soFar)
+{
+    return QStringLiteral("다른 작업이 쓰고 있는 자료를 기다리는 중입니다.") + salesLine(soFar);
 }
 
 } // namespace
@@ -268,7 +279,9 @@ void fRPoint_Office::ReclaimPoints(int iDays)
     {
         // A chain's old sales take seconds to go through: the window says
         // how far it has got between the plan's reads and between the
-        // scopes, never inside one.
+        // scopes, never inside one, and that it waits while it waits for
+        // what another program holds (it repaints between the wait's
+        // slices).
         const QString finding = QStringLiteral("회수할 매출을 찾고 있습니다.\n잠시 기다려 주십시오.");
         WorkProgress progress(this, QStringLiteral("포인트회수"), finding);
         sales::ReclaimSlicing slicing;
@@ -283,6 +296,9 @@ void fRPoint_Office::ReclaimPoints(int iDays)
         };
         slicing.afterScope = [&progress](const sales::ReclaimOutcome &soFar) {
             progress.setProgress(soFar.scopes, reclaimLine(soFar));
+        };
+        slicing.waiting = [&progress](bool waiting, const sales::ReclaimOutcome &soFar) {
+            progress.setProgress(soFar.scopes, waiting ? waitingLine(soFar) : reclaimLine(soFar));
         };
         outcome = sales::ReclaimNonMemberPoints(iDays, slicing);
     }

@@ -7,6 +7,8 @@
 #include <QElapsedTimer>
 
 #include <functional>
+#include <memory>
+#include <string>
 
 namespace {
 
@@ -152,6 +154,49 @@ TEST_F(LockRetryTest, WaitingForItsOwnRowEndsWhenTheRowIsFreeOrTheUsualWaitIsOve
         EXPECT_TRUE(retry.expired());
         EXPECT_FALSE(retry.again());
         ASSERT_TRUE(other.exec("ROLLBACK"));
+    }
+    EXPECT_TRUE(rec->shown.isEmpty()) << rec->lastText().toStdString();
+}
+
+// Work that keeps several retries (the reclaim, one for each part it waits
+// for) ends them in any order: the chain of retries alive never points at
+// one that has ended. A row taken at once inside the last one alive marks
+// it (its again() waits for that row instead of pausing), and one taken
+// outside any marks none (the sanitizer build catches a write to an ended
+// retry).
+TEST_F(LockRetryTest, RetriesEndedInAnyOrderLeaveARowTakenAtOnceToTheOneAlive)
+{
+    const QString row2 = QStringLiteral("SELECT n FROM t WHERE code = 2 FOR UPDATE");
+    const int orders[][3] = {{0, 1, 2}, {0, 2, 1}, {1, 0, 2}, {1, 2, 0}, {2, 0, 1}, {2, 1, 0}};
+    for (const auto &order : orders) {
+        SCOPED_TRACE("ended " + std::to_string(order[0]) + ", " + std::to_string(order[1]) + ", then "
+                     + std::to_string(order[2]));
+        std::unique_ptr<LockRetry> retries[3];
+        for (auto &retry : retries)
+            retry = std::make_unique<LockRetry>();
+        retries[order[0]].reset();
+        retries[order[1]].reset();
+
+        hold(2);
+        bool conflict = false;
+        {
+            DbTransaction tx(DbTransaction::BackOffice);
+            try {
+                TakeRowAtOnce(row2);
+            } catch (const DbError &) {
+            }
+            tx.rollback();
+            conflict = tx.lockConflict();
+        }
+        EXPECT_TRUE(conflict) << "held elsewhere";
+        ASSERT_TRUE(other.exec("ROLLBACK"));
+        const int pauses = view.pauses;
+        EXPECT_TRUE(retries[order[2]]->again());
+        EXPECT_EQ(view.pauses, pauses) << "it waited for the row (free by now), no pause";
+        retries[order[2]].reset();
+
+        EXPECT_EQ(TakeRowAtOnce(QStringLiteral("SELECT n FROM t WHERE code = 1 FOR UPDATE")), QStringLiteral("0"))
+            << "outside any retry";
     }
     EXPECT_TRUE(rec->shown.isEmpty()) << rec->lastText().toStdString();
 }

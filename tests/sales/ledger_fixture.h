@@ -14,6 +14,7 @@
 #include "salesdb_fixture.h"
 #include "support/qtext.h"
 
+#include <algorithm>
 #include <vector>
 
 class LedgerDbTest : public SalesDbTest {
@@ -137,6 +138,35 @@ protected:
             << db.error().toStdString();
         const ReclaimEnd end = reclaimEnd();
         EXPECT_TRUE(db.exec("ROLLBACK"));
+        return end;
+    }
+
+    // `count` unpaid orders of the store for a member, each with a line of
+    // 1,000, for a till to pay (sales_till pays); the first one's code.
+    int addOrders(int office, int member, int count)
+    {
+        const int first = lastCode("t_sale") + 1;
+        for (int i = 0; i < count; i += 200) {
+            QByteArray orders = "INSERT INTO t_sale (mdate, mtime, c_office, c_customer) VALUES ";
+            for (int j = 0; j < std::min(200, count - i); ++j)
+                orders += QByteArray(j ? "," : "") + "('2009-06-30', '12:00:00', " + n(office) + ", " + n(member) + ")";
+            exec(orders);
+        }
+        exec("INSERT INTO t_saledetail (mtime, c_sale, c_product, sprice, qnt, mamount) SELECT '12:00:00', code, 1, "
+             "1000, 1, 1000 FROM t_sale WHERE code >= " + n(first));
+        return first;
+    }
+
+    // The end without what the tills paid: the orders from firstOrder on
+    // and the paying members' balances; each account is checked against
+    // its rows instead.
+    static ReclaimEnd withoutThePayments(ReclaimEnd end, int firstOrder, const std::vector<int> &members)
+    {
+        end.sales.removeIf([&](const QList<QByteArray> &row) { return row.value(0).toInt() >= firstOrder; });
+        end.balances.removeIf([&](const QList<QByteArray> &row) {
+            return std::find(members.begin(), members.end(), row.value(0).toInt()) != members.end();
+        });
+        end.accounts.clear();
         return end;
     }
 

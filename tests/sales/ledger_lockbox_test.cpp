@@ -1,20 +1,27 @@
 // The point reclaim when it cannot finish: its box opens once its scopes are
 // over, so while the box is up every till gets the customers and sales the
 // reclaim had locked; it says what was kept. A store's scope held up by
-// another till waits while the other store's goes on.
+// another till waits while the other store's goes on, and the progress
+// window says that it waits meanwhile.
 #include "ledger_fixture.h"
 
 #include "common/ui/workprogress.h"
 #include "sales/points.h"
 #include "sales/ui/frpoint_office.h"
 #include "support/lockprobe.h"
+#include "support/lockretrywatch.h"
 #include "support/modalscript.h"
+#include "support/repaintwatch.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QPushButton>
 #include <QTest>
 
+#include <algorithm>
 #include <functional>
+#include <thread>
+#include <vector>
 
 TEST_F(LedgerDbTest, AReclaimThatCannotFinishTellsWithItsRowsFree)
 {
@@ -162,4 +169,70 @@ TEST_F(LedgerDbTest, AStoppedReclaimTellsHowFarItGotInGroupedNumbers)
                           "포인트 잔액도 고쳤습니다. 나머지 매출은 그대로입니다.\r\n"
                           "포인트회수를 다시 하면 나머지를 회수합니다.\r\n\r\n다른 작업과 겹쳐 멈췄습니다."));
     EXPECT_DOUBLE_EQ(num("SELECT COUNT(*) FROM t_sale WHERE rpoint <> 0"), 1000);
+}
+
+// While the reclaim waits for what another program holds (an old sale of
+// 강남점 here), its progress window says so and repaints: each time it is
+// marked for repainting (from another thread, as a window uncovered on a
+// desktop is) it paints between the slices of the wait. Once the holder
+// lets go, the line goes back to the count and the run ends done.
+TEST_F(LedgerDbTest, WhileTheReclaimWaitsItsProgressWindowSaysSoAndRepaints)
+{
+    loginAs(kSeoulStaff);
+    fixServerNow("2009-06-30 10:00:00");
+    const int held = addSale(kGangnam, kGuest, "2009-01-05", 0, 30, 0);
+    addSale(kMapo, kOtherGuest, "2009-01-06", 0, 20, 0);
+    ExecSQL(QStringLiteral("SET SESSION innodb_lock_wait_timeout = 50"));
+    TestDatabase holder(db, TestDatabase::Session{});
+    ASSERT_TRUE(holder.exec("START TRANSACTION"));
+    ASSERT_FALSE(holder.rows("SELECT code FROM t_sale WHERE code = " + n(held) + " FOR UPDATE").isEmpty());
+    fRPoint_Office w;
+    w.show();
+    QApplication::setActiveWindow(&w);
+    WorkProgress::ScopedShowDelay atOnce(0); // as long as a reclaim that shows its window
+    WatchedRetryWait programsWait;           // the windows repaint between the wait's slices
+    const QString waiting = q("다른 작업이 쓰고 있는 자료를 기다리는 중입니다.\n매출 1 / 2건");
+    const QString counting = q("포인트를 회수하고 있습니다.\n매출 1 / 2건");
+    std::vector<QString> painted; // the window's line at each of its paints
+    PaintCounter paints([&](const QWidget *widget) {
+        const auto *line = qobject_cast<const QLabel *>(widget);
+        if (!line || widget->window()->objectName() != QLatin1String("WorkProgress"))
+            return false;
+        painted.push_back(line->text());
+        return line->text() == waiting;
+    });
+    // The holder lets go once the line has painted, and painted again
+    // each of three times it was marked: sightings, not time.
+    int paintedWhileHeld = 0;
+    std::thread letGo([&] {
+        bool seen = paints.waitFor(1);
+        for (int marks = 1; seen && marks <= 3; ++marks) {
+            QMetaObject::invokeMethod(
+                &w,
+                [&w] {
+                    if (QWidget *progress = w.findChild<QWidget *>(QStringLiteral("WorkProgress")))
+                        progress->update();
+                },
+                Qt::QueuedConnection);
+            seen = paints.waitFor(1 + marks);
+        }
+        paintedWhileHeld = paints.count();
+        holder.exec("ROLLBACK");
+    });
+    boxes->answerNext(platform::IdYes);
+    QTest::mouseClick(w.btnRePoint(), Qt::LeftButton);
+    letGo.join();
+
+    EXPECT_GE(paintedWhileHeld, 4) << "said and repainted while it waited";
+    const auto first = std::find(painted.begin(), painted.end(), waiting);
+    const auto last = std::find(painted.rbegin(), painted.rend(), waiting).base();
+    ASSERT_NE(first, painted.end());
+    EXPECT_TRUE(std::all_of(first, last, [&](const QString &line) { return line == waiting; }))
+        << "nothing else meanwhile";
+    EXPECT_NE(std::find(painted.begin(), first, counting), first) << "the count before";
+    ASSERT_NE(last, painted.end());
+    EXPECT_EQ(*last, counting) << "back to the count once the wait is over";
+    EXPECT_EQ(boxes->texts().size(), 1) << boxes->texts().join(" | ").toStdString();
+    EXPECT_DOUBLE_EQ(num("SELECT SUM(spoint) FROM t_sale"), 0) << "done";
+    EXPECT_FALSE(QApplication::activeModalWidget()) << "the progress window is gone";
 }

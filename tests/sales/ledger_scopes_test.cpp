@@ -16,8 +16,11 @@
 #include <QRegularExpression>
 #include <QThread>
 
+#include <algorithm>
 #include <atomic>
 #include <functional>
+#include <memory>
+#include <string>
 #include <thread>
 
 namespace {
@@ -68,12 +71,15 @@ public:
             QThread::msleep(static_cast<unsigned long>(msecs));
         if (++pauses == at && letGo)
             letGo();
+        if (each)
+            each(pauses);
     }
     void ended() override {}
 
     int pauses = 0;
     int at = 0; // 0: never
     std::function<void()> letGo;
+    std::function<void(int pauses)> each; // at every pause
 };
 
 } // namespace
@@ -110,10 +116,7 @@ protected:
         exec("UPDATE t_customer c SET actualpoint = (SELECT IFNULL(SUM(s.spoint - s.upoint), 0) FROM t_sale s WHERE "
              "s.c_customer = c.code) + (SELECT IFNULL(SUM(l.savepoint - l.usepoint), 0) FROM t_pointlog l WHERE "
              "l.c_customer = c.code AND l.msection < 100)");
-        candidates = db.value("SELECT COUNT(*) FROM t_sale INNER JOIN t_customer ON t_customer.code = "
-                              "t_sale.c_customer WHERE t_customer.hid = '' AND t_sale.mdate < '" + kCutoff
-                              + "' AND t_sale.spoint <> 0")
-                         .toInt();
+        candidates = db.value(pointsLeft("COUNT(*)")).toInt();
         ASSERT_GT(candidates, 30);
         everyone = db.value("SELECT GROUP_CONCAT(code) FROM t_customer");
     }
@@ -130,6 +133,64 @@ protected:
         exec("DELETE FROM t_sale"); // the triggers move the accounts back with the rows
         exec("INSERT INTO t_sale SELECT * FROM sale_start");
         exec("UPDATE t_customer c INNER JOIN customer_start s ON s.code = c.code SET c.actualpoint = s.actualpoint");
+    }
+
+    // A read of the old sales of non-members that still hold their points:
+    // "SELECT what FROM ... WHERE ...", to which " AND ..." may be added.
+    static QByteArray pointsLeft(const QByteArray &what)
+    {
+        return "SELECT " + what + " FROM t_sale INNER JOIN t_customer ON t_customer.code = t_sale.c_customer WHERE "
+               "t_customer.hid = '' AND t_sale.spoint <> 0 AND t_sale.mdate < '" + kCutoff + "'";
+    }
+
+    // A run in scopes of `scopeSales` while this test's session holds the
+    // row that lockingRead locks, let go once the run has ended.
+    struct HeldRun {
+        sales::ReclaimOutcome outcome;
+        qint64 took = -1; // how long it ran
+        int planned = 0;  // the scopes of its plan
+    };
+    HeldRun runWhileHeld(const QByteArray &lockingRead, int scopeSales)
+    {
+        HeldRun run;
+        if (!db.exec("START TRANSACTION") || db.rows(lockingRead).isEmpty()) {
+            ADD_FAILURE() << "nothing held: " << db.error().toStdString();
+            db.exec("ROLLBACK");
+            return run;
+        }
+        sales::ReclaimSlicing slicing;
+        slicing.sales = scopeSales;
+        slicing.afterPlan = [&run](const sales::ReclaimOutcome &plan) { run.planned = plan.plannedScopes; };
+        QElapsedTimer t;
+        t.start();
+        run.outcome = sales::ReclaimNonMemberPoints(90, slicing);
+        run.took = t.elapsed();
+        EXPECT_TRUE(db.exec("ROLLBACK"));
+        return run;
+    }
+
+    // A run that a holder stopped past the usual wait (2 s here), within
+    // `within` ms: not done, with the conflict its caller tells and no box
+    // of its own.
+    void expectStoppedByTheHolder(const HeldRun &run, qint64 within = 20000)
+    {
+        EXPECT_GE(run.took, 1900) << "what was held was waited for the usual wait";
+        EXPECT_LT(run.took, within) << "and no longer";
+        EXPECT_FALSE(run.outcome.done);
+        EXPECT_EQ(run.outcome.error, q("다른 작업과 겹쳐 멈췄습니다."));
+        EXPECT_TRUE(boxes->shown.isEmpty()) << "a lock conflict is the caller's to tell";
+    }
+
+    // The next run, in scopes of `scopeSales`, takes the `left` sales that
+    // stayed and ends where one scope would.
+    void expectTheNextRunEndsIt(int scopeSales, int left, const ReclaimEnd &reference)
+    {
+        sales::ReclaimSlicing slicing;
+        slicing.sales = scopeSales;
+        const sales::ReclaimOutcome rest = sales::ReclaimNonMemberPoints(90, slicing);
+        EXPECT_TRUE(rest.done) << rest.error.toStdString();
+        EXPECT_EQ(rest.sales, left);
+        EXPECT_TRUE(reclaimEnd() == reference) << "the next run ends where one scope would";
     }
 
     std::vector<int> guests;
@@ -268,28 +329,14 @@ TEST_F(PointReclaimCuts, AGuestHeldPastTheUsualWaitStopsTheRunWithTheRestKeptAnd
         const QByteArray heldSales = "SELECT GROUP_CONCAT(CONCAT_WS('/', code, spoint, rpoint) ORDER BY code) FROM "
                                      "t_sale WHERE c_customer = " + n(held);
         const QByteArray heldBefore = db.value(heldSales);
-        const QByteArray othersLeft = "SELECT COUNT(*) FROM t_sale INNER JOIN t_customer ON t_customer.code = "
-                                      "t_sale.c_customer WHERE t_customer.hid = '' AND t_sale.spoint <> 0 AND "
-                                      "t_sale.mdate < '" + kCutoff + "' AND t_sale.c_customer <> " + n(held);
-        ASSERT_TRUE(db.exec("START TRANSACTION"));
-        ASSERT_FALSE(db.rows("SELECT code FROM t_customer WHERE code = " + n(held) + " FOR UPDATE").isEmpty());
-        sales::ReclaimSlicing slicing;
-        slicing.sales = c.scopeSales;
-        int planned = 0;
-        slicing.afterPlan = [&](const sales::ReclaimOutcome &plan) { planned = plan.plannedScopes; };
-        QElapsedTimer t;
-        t.start();
-        const sales::ReclaimOutcome stopped = sales::ReclaimNonMemberPoints(90, slicing);
-        const qint64 took = t.elapsed();
-        ASSERT_TRUE(db.exec("ROLLBACK"));
+        const QByteArray othersLeft = pointsLeft("COUNT(*)") + " AND t_sale.c_customer <> " + n(held);
+        const HeldRun run = runWhileHeld("SELECT code FROM t_customer WHERE code = " + n(held) + " FOR UPDATE",
+                                         c.scopeSales);
+        const sales::ReclaimOutcome &stopped = run.outcome;
 
-        EXPECT_GE(took, 1900) << "he was waited for the usual wait";
-        EXPECT_LT(took, 20000) << "and no longer";
-        EXPECT_FALSE(stopped.done);
+        expectStoppedByTheHolder(run);
         EXPECT_GT(stopped.scopes, 0);
-        EXPECT_LE(stopped.scopes, planned);
-        EXPECT_EQ(stopped.error, q("다른 작업과 겹쳐 멈췄습니다."));
-        EXPECT_TRUE(boxes->shown.isEmpty()) << "a lock conflict is the caller's to tell";
+        EXPECT_LE(stopped.scopes, run.planned);
         EXPECT_EQ(db.value("SELECT COUNT(*) FROM t_sale WHERE rpoint <> 0 AND code NOT IN (SELECT code FROM "
                            "sale_start WHERE rpoint <> 0)")
                       .toInt(),
@@ -298,18 +345,90 @@ TEST_F(PointReclaimCuts, AGuestHeldPastTheUsualWaitStopsTheRunWithTheRestKeptAnd
         EXPECT_EQ(db.value(heldSales), heldBefore) << "the held guest's sales kept nothing";
         EXPECT_EQ(db.value(othersLeft), QByteArray("0")) << "every other guest's points taken, in his scopes too";
         expectConsistent(everyone);
-
-        const sales::ReclaimOutcome rest = sales::ReclaimNonMemberPoints(90, slicing);
-        EXPECT_TRUE(rest.done);
-        EXPECT_EQ(stopped.sales + rest.sales, candidates);
-        EXPECT_TRUE(reclaimEnd() == reference) << "the next run ends where one scope would";
+        expectTheNextRunEndsIt(c.scopeSales, candidates - stopped.sales, reference);
     }
 }
 
-// Another session holds a guest, or a store's row, while the run goes on:
-// the rest is done meanwhile, and what was held is waited for, holding
-// nothing of the store, through as many slices or tries as it takes, not
-// one back-office second. Let go within the usual wait, it is taken: the
+// Another session holds one old sale (a till re-confirming it, a delete)
+// for the whole run: the scope that takes it passes over it at once and is
+// kept with the rest, the sale is waited for holding no store, and past the
+// usual wait (short here) it alone stays; the next run takes it and ends
+// where one scope would.
+TEST_F(PointReclaimCuts, ASaleHeldPastTheUsualWaitAloneStaysAndTheNextRunTakesIt)
+{
+    keepStart();
+    const ReclaimEnd reference = oneScopeReclaim(kCutoff);
+    ExecSQL(QStringLiteral("SET SESSION innodb_lock_wait_timeout = 2"));
+    const QByteArray candidatesLeft = pointsLeft("GROUP_CONCAT(t_sale.code ORDER BY t_sale.code)");
+    const QByteArray guestsFirst = "SELECT MIN(code) FROM t_sale WHERE c_office = " + n(kGangnam)
+                                   + " AND c_customer = " + n(kGuest) + " AND spoint <> 0";
+    const struct {
+        const char *name;
+        QByteArray held; // the read of the sale another session holds
+        int scopeSales;
+    } cases[] = {
+        {"a guest's sale, in each store's one scope", guestsFirst, sales::kReclaimScopeSales},
+        {"a guest's sale, in small scopes", guestsFirst, 3},
+        {"a sale amid the busy guest's own ranges",
+         "SELECT code FROM t_sale WHERE c_customer = " + n(guests[2]) + " AND mdate = '2009-02-01' ORDER BY code "
+         "LIMIT 3, 1", 3},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        backToStart();
+        const QByteArray held = db.value(c.held);
+        ASSERT_FALSE(held.isEmpty());
+        const QByteArray heldRow = "SELECT CONCAT_WS('/', spoint, rpoint) FROM t_sale WHERE code = " + held;
+        const QByteArray heldBefore = db.value(heldRow);
+        const HeldRun run = runWhileHeld("SELECT code FROM t_sale WHERE code = " + held + " FOR UPDATE", c.scopeSales);
+        const sales::ReclaimOutcome &stopped = run.outcome;
+
+        expectStoppedByTheHolder(run);
+        EXPECT_EQ(db.value(candidatesLeft), held) << "only the held sale stays";
+        EXPECT_EQ(db.value(heldRow), heldBefore);
+        EXPECT_EQ(stopped.sales, candidates - 1) << "every other sale taken, those of its scope too";
+        EXPECT_EQ(stopped.scopes, run.planned) << "its scope kept without it";
+        expectConsistent(everyone);
+        expectTheNextRunEndsIt(c.scopeSales, 1, reference);
+    }
+}
+
+// Another session holds a store's own row past the usual wait (short here)
+// while the run goes on in small scopes, many of them that store's: the
+// store is tried once and then waited for once, holding nothing, for the
+// usual wait, not a back-office second for each of its scopes in every
+// round; the other stores are done, its sales stay as they were, and the
+// next run ends it.
+TEST_F(PointReclaimCuts, AStoresOwnRowHeldIsWaitedForOnceAndEndsTheRunWithinAboutTheUsualWait)
+{
+    keepStart();
+    const ReclaimEnd reference = oneScopeReclaim(kCutoff);
+    ExecSQL(QStringLiteral("SET SESSION innodb_lock_wait_timeout = 2"));
+    const QByteArray left = pointsLeft("COUNT(*)") + " AND t_sale.c_office ";
+    const int itsSales = db.value(left + "= " + n(kGangnam)).toInt();
+    ASSERT_GE(itsSales, 15) << "a scope each, a second each were each tried";
+    const QByteArray itsRows = "SELECT GROUP_CONCAT(CONCAT_WS('/', code, spoint, rpoint) ORDER BY code) FROM t_sale "
+                               "WHERE c_office = " + n(kGangnam);
+    const QByteArray itsBefore = db.value(itsRows);
+    LetGoAtPause view; // counts the slices of the waits, lets nothing go
+    const HeldRun run = runWhileHeld("SELECT code FROM office WHERE code = " + n(kGangnam) + " FOR UPDATE", 1);
+    const sales::ReclaimOutcome &stopped = run.outcome;
+
+    // About the usual wait, not a second for each of its scopes.
+    expectStoppedByTheHolder(run, 12000);
+    EXPECT_LE(view.pauses, 3) << "waited for in slices of a second, once";
+    EXPECT_EQ(db.value(itsRows), itsBefore) << "its sales as they were";
+    EXPECT_EQ(db.value(left + "<> " + n(kGangnam)), QByteArray("0")) << "the other stores' done";
+    EXPECT_EQ(stopped.sales, candidates - itsSales);
+    EXPECT_EQ(stopped.scopes, run.planned - itsSales);
+    expectConsistent(everyone);
+    expectTheNextRunEndsIt(1, itsSales, reference);
+}
+
+// Another session holds a guest, a sale, or a store's row, while the run
+// goes on: the rest is done meanwhile, and what was held is waited for,
+// holding nothing, through as many slices as it takes, not one back-office
+// second. Let go within the usual wait, it is taken: the
 // run ends done, every candidate sale taken, where one scope would, each
 // planned scope counted once.
 TEST_F(PointReclaimCuts, WhatIsLetGoWithinTheUsualWaitIsTakenAndTheRunIsDone)
@@ -317,7 +436,10 @@ TEST_F(PointReclaimCuts, WhatIsLetGoWithinTheUsualWaitIsTakenAndTheRunIsDone)
     keepStart();
     const ReclaimEnd reference = oneScopeReclaim(kCutoff);
     // One scope a store: the held guest shares each with others, so every
-    // planned scope is kept, without him, before he is waited for.
+    // planned scope is kept, without him, before he is waited for; so does
+    // the held sale, one of his in 강남점.
+    const QByteArray sale = db.value("SELECT MIN(code) FROM t_sale WHERE c_office = " + n(kGangnam)
+                                     + " AND c_customer = " + n(kGuest) + " AND spoint <> 0");
     const struct {
         const char *name;
         QByteArray held;   // what another session holds
@@ -328,8 +450,11 @@ TEST_F(PointReclaimCuts, WhatIsLetGoWithinTheUsualWaitIsTakenAndTheRunIsDone)
          "t_sale.c_customer = " + n(kGuest), 0},
         {"a guest held through three slices of the wait for him", "t_customer WHERE code = " + n(kGuest),
          "t_sale.c_customer = " + n(kGuest), 3},
-        {"a store's row held through three tries", "office WHERE code = " + n(kMapo), "t_sale.c_office = " + n(kMapo),
-         3},
+        {"a sale let go once the rest is done", "t_sale WHERE code = " + sale, "t_sale.code = " + sale, 0},
+        {"a sale held through three slices of the wait for it", "t_sale WHERE code = " + sale,
+         "t_sale.code = " + sale, 3},
+        {"a store's row held through three slices of the wait for it", "office WHERE code = " + n(kMapo),
+         "t_sale.c_office = " + n(kMapo), 3},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -337,9 +462,7 @@ TEST_F(PointReclaimCuts, WhatIsLetGoWithinTheUsualWaitIsTakenAndTheRunIsDone)
         TestDatabase holder(db, TestDatabase::Session{});
         ASSERT_TRUE(holder.exec("START TRANSACTION"));
         ASSERT_FALSE(holder.rows("SELECT code FROM " + c.held + " FOR UPDATE").isEmpty());
-        const QByteArray left = "SELECT COUNT(*) FROM t_sale INNER JOIN t_customer ON t_customer.code = "
-                                "t_sale.c_customer WHERE t_customer.hid = '' AND t_sale.spoint <> 0 AND "
-                                "t_sale.mdate < '" + kCutoff + "' AND ";
+        const QByteArray left = pointsLeft("COUNT(*)") + " AND ";
         const QByteArray itsBefore = db.value(left + c.itsOwn);
         ASSERT_NE(itsBefore, QByteArray("0"));
 
@@ -587,23 +710,9 @@ TEST_F(PointReclaim, TwentyGuestsHeldElsewhereKeepTheStoresTillsWaitingAFewSecon
     QByteArray heldList;
     for (std::size_t g = 1; g < guests.size(); g += 2)
         heldList += (heldList.isEmpty() ? "" : ",") + n(guests[g]);
-    const int firstOrder = lastCode("t_sale") + 1;
-    for (int i = 0; i < kTills * kOrdersEach; i += 200) {
-        QByteArray orders = "INSERT INTO t_sale (mdate, mtime, c_office, c_customer) VALUES ";
-        for (int j = 0; j < 200; ++j)
-            orders += QByteArray(j ? "," : "") + "('2009-06-30', '12:00:00', " + n(kGangnam) + ", " + n(kMember) + ")";
-        exec(orders);
-    }
-    exec("INSERT INTO t_saledetail (mtime, c_sale, c_product, sprice, qnt, mamount) SELECT '12:00:00', code, 1, 1000, "
-         "1, 1000 FROM t_sale WHERE c_customer = " + n(kMember));
+    const int firstOrder = addOrders(kGangnam, kMember, kTills * kOrdersEach);
     exec("CREATE TABLE tills_stop (n INT) ENGINE=InnoDB");
-    const auto withoutThePayments = [&](ReclaimEnd end) {
-        end.sales.removeIf([&](const QList<QByteArray> &row) { return row.value(0).toInt() >= firstOrder; });
-        end.balances.removeIf([](const QList<QByteArray> &row) { return row.value(0) == n(kMember); });
-        end.accounts.clear(); // each checked against its rows below
-        return end;
-    };
-    const ReclaimEnd reference = withoutThePayments(oneScopeReclaim(kCutoff));
+    const ReclaimEnd reference = withoutThePayments(oneScopeReclaim(kCutoff), firstOrder, {kMember});
     const QByteArray heldSales = "SELECT GROUP_CONCAT(CONCAT_WS('/', code, spoint, rpoint) ORDER BY code) FROM t_sale "
                                  "WHERE c_customer IN (" + heldList + ")";
     const QByteArray heldBefore = db.value(heldSales);
@@ -689,6 +798,151 @@ TEST_F(PointReclaim, TwentyGuestsHeldElsewhereKeepTheStoresTillsWaitingAFewSecon
     EXPECT_TRUE(outcome.done) << outcome.error.toStdString();
     EXPECT_EQ(outcome.scopes, planned) << "each scope counted once";
     EXPECT_EQ(outcome.sales, 2 * kGuests) << "every guest's two sales";
-    EXPECT_TRUE(withoutThePayments(reclaimEnd()) == reference) << "where one scope would end";
+    EXPECT_TRUE(withoutThePayments(reclaimEnd(), firstOrder, {kMember}) == reference) << "where one scope would end";
+    expectConsistent(db.value("SELECT GROUP_CONCAT(code) FROM t_customer"));
+}
+
+// A till re-confirming an old sale, or another program, holds one of a
+// guest's old sales of 강남점 while the reclaim runs: its scope passes over
+// that sale at once and is kept with the rest, and the sale is waited for
+// holding no store. A till of 강남점 pays member orders meanwhile at its
+// pace: counted against a till of 마포점 paying alike, at least three
+// quarters of what it paid against that till in the slowest of six quiet
+// phases around the run, and none of its payments waits a second. Let go,
+// the sale is taken and the run ends where one scope would.
+TEST_F(PointReclaim, ASaleHeldElsewhereIsPassedOverWhileTheStoresTillsKeepTheirPace)
+{
+    constexpr int kOrdersEach = 3000;
+    constexpr int kCounted = 100; // the other store's payments that make a quiet phase (the wait: twice as many)
+    g_dORate = 0.06;
+    g_dCRate = 0.04;
+    g_dNCRate = 0.02;
+    addPurchase(kGangnam, "2009-01-01", 10000000);
+    addPurchase(kMapo, "2009-01-01", 10000000);
+    const std::vector<int> guests = addGuests(3);
+    const int held = addSale(kGangnam, guests[0], "2009-01-10", 0, 20, 5);
+    addSale(kGangnam, guests[0], "2009-01-11", 0, 15, 5);
+    addSale(kGangnam, guests[1], "2009-01-12", 0, 10, 5);
+    addSale(kGangnam, guests[2], "2009-01-13", 0, 30, 5);
+    addSale(kHaeundae, guests[1], "2009-01-14", 0, 25, 5);
+    exec("UPDATE t_customer c SET actualpoint = (SELECT IFNULL(SUM(s.spoint - s.upoint), 0) FROM t_sale s WHERE "
+         "s.c_customer = c.code)");
+    // 마포점's till pays a member of its own: the two tills share no row.
+    exec("INSERT INTO t_customer (mcode, hid, name, actualpoint) VALUES ('M5', 'H5', '" + k("이서연") + "', 0)");
+    const int otherMember = lastCode("t_customer");
+    const int stores[] = {kGangnam, kMapo};
+    const int firstOrder = addOrders(kGangnam, kMember, kOrdersEach);
+    addOrders(kMapo, otherMember, kOrdersEach);
+    exec("CREATE TABLE tills_stop (n INT) ENGINE=InnoDB");
+    const ReclaimEnd reference = withoutThePayments(oneScopeReclaim(kCutoff), firstOrder, {kMember, otherMember});
+    fixServerNow("2009-06-30 10:00:00");
+    const QByteArray heldSale = "SELECT CONCAT_WS('/', spoint, rpoint) FROM t_sale WHERE code = " + n(held);
+    const QByteArray heldBefore = db.value(heldSale);
+    const QByteArray othersLeft = "SELECT COUNT(*) FROM t_sale WHERE spoint <> 0 AND code < " + n(firstOrder)
+                                  + " AND code <> " + n(held);
+
+    std::unique_ptr<TillProcess> tills[2];
+    for (int till = 0; till < 2; ++till) {
+        const int first = firstOrder + till * kOrdersEach;
+        tills[till] = std::make_unique<TillProcess>(
+            db.name(), QStringList{"pays", QString::number(first), QString::number(first + kOrdersEach - 1)}, 0,
+            stores[till]);
+    }
+    struct Paid {
+        int gangnam = -1, mapo = -1;
+    };
+    const auto paid = [&] {
+        const QList<QByteArray> row =
+            db.rows("SELECT SUM(c_office = " + n(kGangnam) + "), SUM(c_office = " + n(kMapo)
+                    + ") FROM t_sale WHERE mcash <> 0 AND code >= " + n(firstOrder))
+                .value(0);
+        return Paid{row.value(0).toInt(), row.value(1).toInt()};
+    };
+    // Both pay before anything is counted. A quiet phase lasts until
+    // 마포점's till has paid kCounted more; three come before the reclaim and
+    // three after it, and the slowest of them is the pace to keep: how two
+    // tills share a busy machine drifts by itself.
+    QElapsedTimer t;
+    t.start();
+    Paid start;
+    while ((start = paid()).gangnam == 0 || start.mapo == 0) {
+        ASSERT_TRUE(tills[0]->running() && tills[1]->running() && t.elapsed() < 60000);
+        QThread::msleep(5);
+    }
+    std::vector<Paid> quiet;
+    const auto quietPhases = [&] {
+        for (int phase = 0; phase < 3; ++phase) {
+            const Paid from = paid();
+            Paid to;
+            while ((to = paid()).mapo < from.mapo + kCounted && tills[1]->running() && t.elapsed() < 300000)
+                QThread::msleep(5);
+            quiet.push_back({to.gangnam - from.gangnam, to.mapo - from.mapo});
+        }
+    };
+    quietPhases();
+
+    TestDatabase holder(db, TestDatabase::Session{});
+    ASSERT_TRUE(holder.exec("START TRANSACTION"));
+    ASSERT_FALSE(holder.rows("SELECT code FROM t_sale WHERE code = " + n(held) + " FOR UPDATE").isEmpty());
+    // Each pause comes after a slice of the reclaim's wait for the sale ran
+    // out: the first begins the phase counted, the holder lets go once
+    // 마포점's till has paid 2 * kCounted more (or after many slices).
+    Paid waitFrom, waitTo;
+    QByteArray heldWhileItWaited, othersWhileItWaited;
+    bool letGo = false;
+    LetGoAtPause view;
+    view.each = [&](int pauses) {
+        if (pauses == 1) {
+            waitFrom = paid();
+            heldWhileItWaited = db.value(heldSale);
+            othersWhileItWaited = db.value(othersLeft);
+        } else if (!letGo && ((waitTo = paid()).mapo >= waitFrom.mapo + 2 * kCounted || pauses >= 40)) {
+            letGo = true;
+            holder.exec("ROLLBACK");
+        }
+    };
+    int planned = 0;
+    sales::ReclaimSlicing slicing;
+    slicing.afterPlan = [&](const sales::ReclaimOutcome &plan) { planned = plan.plannedScopes; };
+    const sales::ReclaimOutcome outcome = sales::ReclaimNonMemberPoints(90, slicing);
+    holder.exec("ROLLBACK");
+    quietPhases();
+    exec("INSERT INTO tills_stop VALUES (1)");
+
+    ASSERT_TRUE(letGo) << "it waited for the sale, " << view.pauses << " pauses";
+    EXPECT_EQ(heldWhileItWaited, heldBefore) << "the held sale as it was meanwhile";
+    EXPECT_EQ(othersWhileItWaited, QByteArray("0")) << "the rest of its scope taken meanwhile";
+    ASSERT_EQ(quiet.size(), 6u);
+    const Paid slowest = *std::min_element(quiet.begin(), quiet.end(), [](const Paid &a, const Paid &b) {
+        return qint64(a.gangnam) * b.mapo < qint64(b.gangnam) * a.mapo;
+    });
+    ASSERT_GE(slowest.mapo, kCounted);
+    const int waitGangnam = waitTo.gangnam - waitFrom.gangnam;
+    const int waitMapo = waitTo.mapo - waitFrom.mapo;
+    EXPECT_GE(waitMapo, 2 * kCounted) << "let go after that many";
+    EXPECT_GE(4 * qint64(waitGangnam) * slowest.mapo, 3 * qint64(slowest.gangnam) * waitMapo)
+        << "강남점 paid " << waitGangnam << " to 마포점's " << waitMapo << " while it waited, " << slowest.gangnam
+        << " to " << slowest.mapo << " in the slowest quiet phase";
+    for (int till = 0; till < 2; ++till) {
+        SCOPED_TRACE("till of store " + std::to_string(stores[till]));
+        const QStringList lines = tills[till]->lines();
+        EXPECT_TRUE(tills[till]->boxes().isEmpty()) << lines.join('|').toStdString();
+        EXPECT_TRUE(lines.filter(QRegularExpression(QStringLiteral("^(exit|raised) "))).isEmpty())
+            << lines.join('|').toStdString();
+        EXPECT_EQ(lines.filter(QRegularExpression(QStringLiteral("^saved "))).size(),
+                  lines.count(QStringLiteral("saved stored")))
+            << "every payment stored";
+        int longest = 0;
+        for (const QString &took : tills[till]->starting(QStringLiteral("took ")))
+            longest = std::max(longest, took.toInt());
+        EXPECT_LT(longest, 1000) << "no payment waits a second";
+    }
+    EXPECT_LT(paid().gangnam, kOrdersEach) << "the till paid throughout";
+    EXPECT_TRUE(outcome.done) << outcome.error.toStdString();
+    EXPECT_EQ(outcome.sales, 5);
+    EXPECT_EQ(outcome.scopes, planned) << "each scope counted once";
+    EXPECT_TRUE(boxes->shown.isEmpty()) << boxes->lastText().toStdString();
+    EXPECT_TRUE(withoutThePayments(reclaimEnd(), firstOrder, {kMember, otherMember}) == reference)
+        << "where one scope would end";
     expectConsistent(db.value("SELECT GROUP_CONCAT(code) FROM t_customer"));
 }

@@ -6,9 +6,11 @@
 #include "common/appstate.h"
 #include "support/testdb.h"
 
+#include <QFile>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QStringList>
+#include <QTemporaryFile>
 
 class TillProcess {
 public:
@@ -33,6 +35,10 @@ public:
         if (backOfficeWaitSeconds > 0)
             env.insert(QStringLiteral("VDZ_TILL_BACKOFFICE_WAIT"), QString::number(backOfficeWaitSeconds));
         m_process.setProcessEnvironment(env);
+        // What it prints goes to a file: a pipe that nobody reads while
+        // the test waits for something else fills up and stops the till.
+        if (m_out.open())
+            m_process.setStandardOutputFile(m_out.fileName());
         m_process.start(QStringLiteral(VDZ_SALES_TILL), args);
     }
     ~TillProcess()
@@ -57,7 +63,9 @@ public:
             // running() may have seen the end already: waiting then fails.
             if (m_process.state() != QProcess::NotRunning && !m_process.waitForFinished(120000))
                 return {QStringLiteral("still running")};
-            m_lines = QString::fromUtf8(m_process.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+            QFile out(m_out.fileName());
+            const QByteArray printed = out.open(QIODevice::ReadOnly) ? out.readAll() : m_process.readAllStandardOutput();
+            m_lines = QString::fromUtf8(printed).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
             if (m_process.exitCode() != 0)
                 m_lines << QStringLiteral("exit %1: ").arg(m_process.exitCode())
                                + QString::fromUtf8(m_process.readAllStandardError());
@@ -76,6 +84,7 @@ public:
     QString saved() { return starting(QStringLiteral("saved ")).value(0); }
 
 private:
+    QTemporaryFile m_out;
     QProcess m_process;
     QStringList m_lines;
 };
