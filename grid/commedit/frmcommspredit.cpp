@@ -1,6 +1,7 @@
 #include "grid/commedit/frmcommspredit.h"
 
 #include "database/dberror.h"
+#include "database/dbtransaction.h"
 #include "database/guardeddelete.h"
 #include "database/moddbmscomn.h"
 #include "grid/export/modexcel_sp.h"
@@ -291,6 +292,12 @@ bool frmCommSprEdit::DeleteRecord(int code)
         break;
     case DeleteOutcome::LockConflict:
         MsgWarning(DeleteConflictText());
+        break;
+    case DeleteOutcome::AnswerLostNotKept:
+        MsgInfo(LostCommitText(LostCommit::NotKept));
+        break;
+    case DeleteOutcome::AnswerLostUnknown:
+        MsgInfo(LostCommitText(LostCommit::Unknown));
         break;
     case DeleteOutcome::NotDeleted:
         MsgWarning(kCannotDelete);
