@@ -79,6 +79,11 @@ DeleteOutcome DeleteUnlessReferenced(const QString &table, const QString &codeCo
     return outcome;
 }
 
+QString DeleteAnswerLostText(DeleteOutcome outcome)
+{
+    return LostCommitText(outcome == DeleteOutcome::AnswerLostNotKept ? LostCommit::NotKept : LostCommit::Unknown);
+}
+
 QString DeleteConflictText()
 {
     return QStringLiteral("다른 작업이 같은 자료를 처리하고 있어 삭제하지 않았습니다.\r\n잠시 후 다시 하십시오.");

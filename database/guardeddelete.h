@@ -56,6 +56,8 @@ DeleteOutcome DeleteUnlessReferenced(const QString &table, const QString &codeCo
 
 // The box for LockConflict.
 QString DeleteConflictText();
+// The box for AnswerLostNotKept and AnswerLostUnknown (LostCommitText).
+QString DeleteAnswerLostText(DeleteOutcome outcome);
 
 // The writer's side: one that makes a row refer to a record locks the
 // record's row first, shared, in the scope of its write. A delete that

@@ -1,7 +1,6 @@
 #include "grid/commedit/frmcommspredit.h"
 
 #include "database/dberror.h"
-#include "database/dbtransaction.h"
 #include "database/guardeddelete.h"
 #include "database/moddbmscomn.h"
 #include "grid/export/modexcel_sp.h"
@@ -294,10 +293,8 @@ bool frmCommSprEdit::DeleteRecord(int code)
         MsgWarning(DeleteConflictText());
         break;
     case DeleteOutcome::AnswerLostNotKept:
-        MsgInfo(LostCommitText(LostCommit::NotKept));
-        break;
     case DeleteOutcome::AnswerLostUnknown:
-        MsgInfo(LostCommitText(LostCommit::Unknown));
+        MsgInfo(DeleteAnswerLostText(outcome));
         break;
     case DeleteOutcome::NotDeleted:
         MsgWarning(kCannotDelete);

@@ -10,7 +10,6 @@
 #include "common/ui/systemhelpers.h"
 #include "controls/spread/spreadgrid.h"
 #include "database/dberror.h"
-#include "database/dbtransaction.h"
 #include "grid/export/modexcel_sp.h"
 #include "grid/formini.h"
 #include "grid/print/cfppreview.h"
@@ -214,10 +213,8 @@ void RecordListBase::RecDelete()
         MsgWarning(DeleteConflictText());
         break;
     case DeleteOutcome::AnswerLostNotKept:
-        MsgInfo(LostCommitText(LostCommit::NotKept));
-        break;
     case DeleteOutcome::AnswerLostUnknown:
-        MsgInfo(LostCommitText(LostCommit::Unknown));
+        MsgInfo(DeleteAnswerLostText(outcome));
         break;
     case DeleteOutcome::NotDeleted:
         MsgWarning(QStringLiteral("코드[") + QString::number(code) + QStringLiteral("]에 해당하는 자료를 삭제할 수 없습니다."));

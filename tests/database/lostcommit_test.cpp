@@ -4,6 +4,7 @@
 #include "database/lockretry.h"
 #include "dbtestsupport.h"
 #include "support/commitcut.h"
+#include "support/connecteddb.h"
 
 #include <QElapsedTimer>
 
@@ -42,11 +43,8 @@ protected:
             return;
         ASSERT_TRUE(db.exec("CREATE TABLE t (code INT AUTO_INCREMENT PRIMARY KEY, mcode VARCHAR(10) NOT NULL "
                             "DEFAULT '', n DOUBLE NOT NULL DEFAULT 0) ENGINE=InnoDB DEFAULT CHARSET=euckr"));
-        ASSERT_NE(relay.port(), 0);
         DBClose();
-        ASSERT_TRUE(DBInit(TestDatabase::host(), TestDatabase::user(), TestDatabase::password(), db.name(), QString(),
-                           false, relay.port()))
-            << rec->lastText().toStdString();
+        ASSERT_TRUE(connectTestDatabase(db, *rec, relay.port()));
     }
     void TearDown() override
     {

@@ -16,6 +16,7 @@
 #include "shell/searchorregister.h"
 #include "database/lockretry.h"
 #include "support/commitcut.h"
+#include "support/connecteddb.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -255,12 +256,8 @@ TEST_F(OfficeWindowTest, DialogsWithoutTheListCallerCloseAfterTheSave)
 TEST_F(OfficeWindowTest, ANewBranchLostAtItsCommitIsNotReportedStored)
 {
     CommitCutRelay relay(TestDatabase::port());
-    ASSERT_NE(relay.port(), 0);
     DBClose();
-    ASSERT_TRUE(DBInit(TestDatabase::host(), TestDatabase::user(), TestDatabase::password(), db.name(), QString(),
-                       false, relay.port()))
-        << boxes->lastText().toStdString();
-    boxes->shown.clear();
+    ASSERT_TRUE(connectTestDatabase(db, *boxes, relay.port()));
     fBOffice_Admin &w = openBranchList();
     const int rows = w.spList()->sheet()->maxRows();
     auto &d = shown<fBOffice_Save>(w.dialog(), 1, &w);

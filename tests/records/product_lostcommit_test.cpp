@@ -8,6 +8,7 @@
 #include "database/lockretry.h"
 #include "product_fixture.h"
 #include "support/commitcut.h"
+#include "support/connecteddb.h"
 
 #include <QLineEdit>
 #include <QPushButton>
@@ -21,12 +22,8 @@ protected:
         ProductWindowTest::SetUp();
         if (HasFatalFailure())
             return;
-        ASSERT_NE(relay.port(), 0);
         DBClose();
-        ASSERT_TRUE(DBInit(TestDatabase::host(), TestDatabase::user(), TestDatabase::password(), m_db.name(),
-                           QString(), false, relay.port()))
-            << m_boxes->lastText().toStdString();
-        m_boxes->shown.clear();
+        ASSERT_TRUE(connectTestDatabase(m_db, *m_boxes, relay.port()));
     }
     void TearDown() override
     {

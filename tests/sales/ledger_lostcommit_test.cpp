@@ -7,6 +7,7 @@
 #include "sales/pointledger.h"
 #include "sales/ui/frpoint_office.h"
 #include "support/commitcut.h"
+#include "support/connecteddb.h"
 
 #include <QPushButton>
 #include <QTest>
@@ -27,11 +28,8 @@ protected:
         third = addSale(kMapo, kGuest, "2009-02-01", 0, 50, 0);
         exec("UPDATE t_customer c SET actualpoint = (SELECT IFNULL(SUM(s.spoint - s.upoint), 0) FROM t_sale s WHERE "
              "s.c_customer = c.code)");
-        ASSERT_NE(relay.port(), 0);
         DBClose();
-        ASSERT_TRUE(DBInit(TestDatabase::host(), TestDatabase::user(), TestDatabase::password(), db.name(),
-                           QStringLiteral("::ffff:127.0.0.1"), false, relay.port()))
-            << boxes->lastText().toStdString();
+        ASSERT_TRUE(connectTestDatabase(db, *boxes, relay.port(), QStringLiteral("::ffff:127.0.0.1")));
         fixServerNow("2009-06-30 10:00:00");
         boxes->shown.clear();
     }

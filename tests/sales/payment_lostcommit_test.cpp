@@ -10,35 +10,30 @@
 #include "controls/spread/spreadgrid.h"
 #include "controls/spread/spreadmodel.h"
 #include "database/lockretry.h"
-#include "sales/serialprint.h"
 #include "sales/ui/fssale.h"
 #include "support/commitcut.h"
+#include "support/connecteddb.h"
 
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
 
+#include <optional>
+
 namespace {
 
-class PaymentLostCommit : public OrderScreenDbTest {
+class PaymentLostCommit : public OrderPaidOnAPrinter {
 protected:
     void SetUp() override
     {
-        OrderScreenDbTest::SetUp();
+        OrderPaidOnAPrinter::SetUp();
         if (HasFatalFailure())
             return;
-        exec("INSERT INTO t_pointlog (c_customer, savepoint, msection) VALUES (" + n(kMember) + ", 1500, 1)");
-        addPurchase(100000);
-        ASSERT_TRUE(m_pty.isReady()) << m_pty.error().toStdString();
-        useRealPaymentWindow(m_pty.first());
-        ASSERT_NE(relay.port(), 0);
+        printer.emplace(m_pty);
+        ASSERT_TRUE(printer->isReady());
         DBClose();
-        ASSERT_TRUE(DBInit(TestDatabase::host(), TestDatabase::user(), TestDatabase::password(), db.name(),
-                           QStringLiteral("::ffff:127.0.0.1"), false, relay.port()))
-            << boxes->lastText().toStdString();
+        ASSERT_TRUE(connectTestDatabase(db, *boxes, relay.port(), QStringLiteral("::ffff:127.0.0.1")));
     }
-
-    static QByteArray row(const QString &text) { return PrnLineBytes(3, text, false, false) + "\r\n"; }
 
     // The customer found on the screen, one 후라이드 (18,000) ordered: the open sale.
     int order(fSSale &w, const char *customer)
@@ -58,14 +53,14 @@ protected:
     }
     // 박지훈 pays an order in cash, the connection untouched: his receipt,
     // once it has arrived, comes after everything printed before.
-    QByteArray payGuestAndReadReceipts(fSSale &w, ReceiptPrinterPeer &printer)
+    QByteArray payGuestAndReadReceipts(fSSale &w)
     {
         const int sale = order(w, "박지훈");
         EXPECT_GT(sale, 1);
         w.btnReceipt(0)->click();
         const QByteArray guest = row(QStringLiteral("고객 코드:0912-0002-0301-0004"));
         QByteArray got;
-        for (int i = 0; i < 2000 && !(got = printer.received()).contains(guest); ++i)
+        for (int i = 0; i < 2000 && !(got = printer->received()).contains(guest); ++i)
             QTest::qWait(10);
         EXPECT_TRUE(got.contains(guest));
         return got;
@@ -75,11 +70,20 @@ protected:
         return db.rows("SELECT mcash, upoint, spoint, vpoint FROM t_sale WHERE code = " + n(sale)).value(0);
     }
 
+    // The order screen with Kim's order of one 후라이드 open, the boxes so far forgotten.
+    int openKimsOrder(fSSale &w)
+    {
+        w.show();
+        const int sale = order(w, "김민준");
+        boxes->shown.clear();
+        return sale;
+    }
+
     // Kim's receipt of a cash payment of 18,000: his balance 1,500 + 900.
     const QByteArray kimsReceipt = row(QStringLiteral("누적포인트:") + LPad("2,400", 30, " "));
 
-    PtyPair m_pty;
     CommitCutRelay relay{TestDatabase::port()};
+    std::optional<ReceiptPrinterPeer> printer;
 };
 
 } // namespace
@@ -89,13 +93,9 @@ protected:
 // list showing it paid, a new order, no box.
 TEST_F(PaymentLostCommit, APaymentTheServerKeptIsDoneAsAnyOther)
 {
-    ReceiptPrinterPeer printer(m_pty);
-    ASSERT_TRUE(printer.isReady());
     fSSale w;
-    w.show();
-    const int sale = order(w, "김민준");
+    const int sale = openKimsOrder(w);
     ASSERT_GT(sale, 1);
-    boxes->shown.clear();
 
     relay.cutAtNextCommit(CommitCutRelay::Forwarded, "UPDATE t_sale SET c_customer");
     w.btnReceipt(0)->click();
@@ -109,7 +109,7 @@ TEST_F(PaymentLostCommit, APaymentTheServerKeptIsDoneAsAnyOther)
     ASSERT_GT(r, 0);
     EXPECT_EQ(w.spList()->sheet()->displayText(7, r), "18,000") << "the list shows it paid";
 
-    const QByteArray got = payGuestAndReadReceipts(w, printer);
+    const QByteArray got = payGuestAndReadReceipts(w);
     EXPECT_EQ(got.count(kimsReceipt), 1);
     EXPECT_TRUE(boxes->shown.isEmpty()) << boxes->lastText().toStdString();
 }
@@ -118,13 +118,9 @@ TEST_F(PaymentLostCommit, APaymentTheServerKeptIsDoneAsAnyOther)
 // in Korean, no receipt; confirming again pays it.
 TEST_F(PaymentLostCommit, APaymentTheServerDidNotKeepSaysSoOnceAndPaysAgain)
 {
-    ReceiptPrinterPeer printer(m_pty);
-    ASSERT_TRUE(printer.isReady());
     fSSale w;
-    w.show();
-    const int sale = order(w, "김민준");
+    const int sale = openKimsOrder(w);
     ASSERT_GT(sale, 1);
-    boxes->shown.clear();
 
     relay.cutAtNextCommit(CommitCutRelay::Dropped, "UPDATE t_sale SET c_customer");
     w.btnReceipt(0)->click();
@@ -136,7 +132,7 @@ TEST_F(PaymentLostCommit, APaymentTheServerDidNotKeepSaysSoOnceAndPaysAgain)
     EXPECT_EQ(db.value("SELECT COUNT(*) FROM t_pointlog WHERE c_sale = " + n(sale)), "0");
 
     boxes->shown.clear();
-    QByteArray got = payGuestAndReadReceipts(w, printer);
+    QByteArray got = payGuestAndReadReceipts(w);
     EXPECT_EQ(got.count(kimsReceipt), 0) << "no receipt for what was not kept";
 
     // Confirmed again, at once.
@@ -146,7 +142,7 @@ TEST_F(PaymentLostCommit, APaymentTheServerDidNotKeepSaysSoOnceAndPaysAgain)
     w.btnReceipt(0)->click();
     EXPECT_TRUE(boxes->shown.isEmpty()) << boxes->lastText().toStdString();
     EXPECT_EQ(paid(sale), (QList<QByteArray>{"18000", "0", "900", "360"}));
-    for (int i = 0; i < 2000 && !(got = printer.received()).contains(kimsReceipt); ++i)
+    for (int i = 0; i < 2000 && !(got = printer->received()).contains(kimsReceipt); ++i)
         QTest::qWait(10);
     EXPECT_EQ(got.count(kimsReceipt), 1);
 }
@@ -166,11 +162,9 @@ TEST_F(PaymentLostCommit, AnOrdersDeleteIsToldAsTheServerKeptIt)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         fSSale w;
-        w.show();
-        const int sale = order(w, "김민준");
+        const int sale = openKimsOrder(w);
         ASSERT_GT(sale, 1);
         const int rows = w.spList()->sheet()->maxRows();
-        boxes->shown.clear();
         w.spList()->setActiveCell(1, listRow(w, sale));
         relay.cutAtNextCommit(c.how, "DELETE FROM t_sale");
         boxes->answerNext(vbYes);

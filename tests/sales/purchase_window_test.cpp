@@ -14,6 +14,7 @@
 #include "support/lockprobe.h"
 #include "support/lockretrywatch.h"
 #include "support/commitcut.h"
+#include "support/connecteddb.h"
 #include "support/modalscript.h"
 #include "support/qtext.h"
 
@@ -670,11 +671,8 @@ TEST_F(PurchaseWindowTest, APurchaseHeldElsewhereGoesThroughOnceTheHolderLetsGo)
 TEST_F(PurchaseWindowTest, APurchaseLostAtItsCommitIsToldAsTheServerKeptIt)
 {
     CommitCutRelay relay(TestDatabase::port());
-    ASSERT_NE(relay.port(), 0);
     DBClose();
-    ASSERT_TRUE(DBInit(TestDatabase::host(), TestDatabase::user(), TestDatabase::password(), db.name(), QString(),
-                       false, relay.port()))
-        << boxes->lastText().toStdString();
+    ASSERT_TRUE(connectTestDatabase(db, *boxes, relay.port()));
     fSpoint &frm = open();
     ASSERT_EQ(column(fSpoint::ColCode), (QStringList{"3", "4", ""}));
     const QStringList notKept{LostConnectionNotSavedText()};
