@@ -4,7 +4,6 @@
 #include "database/lockretry.h"
 #include "database/mysqlresult.h"
 #include "database/statementkind.h"
-#include "platform/clock.h"
 #include "platform/cp949.h"
 #include "common/msgbox.h"
 
@@ -102,14 +101,6 @@ bool sameServerRun(const std::optional<ServerStart> &then, const std::optional<S
         return false;
     const qint64 slack = 2000 + then->roundTrip + now->roundTrip;
     return qAbs(now->msecs - then->msecs) <= slack;
-}
-
-bool sameServerRunHere(const std::optional<ServerStart> &then, const std::optional<ServerStart> &now)
-{
-    if (!then || !now)
-        return false;
-    const qint64 slack = 2000 + then->roundTrip + now->roundTrip;
-    return qAbs(now->steadyMsecs - then->steadyMsecs) <= slack;
 }
 
 cMySQL::cMySQL()
@@ -225,7 +216,7 @@ std::optional<ServerStart> cMySQL::readServerStart()
                           std::chrono::steady_clock::now().time_since_epoch())
                           .count());
     };
-    const qint64 steadyAsked = steadyNow();
+    const qint64 asked = steadyNow();
     if (send(sql, sizeof sql - 1) != 0)
         return std::nullopt;
     MYSQL_RES *res = mysql_store_result(m_mysql);
@@ -237,9 +228,8 @@ std::optional<ServerStart> cMySQL::readServerStart()
     mysql_free_result(res);
     if (!ok)
         return std::nullopt;
-    const qint64 answered = platform::clock::now().toMSecsSinceEpoch();
-    const qint64 steadyAnswered = steadyNow();
-    return ServerStart{answered - uptime * 1000, steadyAnswered - steadyAsked, steadyAnswered - uptime * 1000};
+    const qint64 answered = steadyNow();
+    return ServerStart{answered - uptime * 1000, answered - asked};
 }
 
 bool cMySQL::reconnectAfterLoss()
@@ -449,7 +439,7 @@ LostCommit cMySQL::settleLostCommit()
                 // now, its work rolled back unless committed. After a
                 // restart the id may be another's session: it is only
                 // waited for.
-                if (sameServerRunHere(lostStart, probe.m_serverStart)) {
+                if (sameServerRun(lostStart, probe.m_serverStart)) {
                     try {
                         probe.real_query(QString::fromLatin1("KILL CONNECTION " + id), -1);
                     } catch (const DbError &e) {
@@ -628,10 +618,10 @@ RecordsetPtr cMySQL::real_query(const QString &query, int length)
     QByteArray bytes = encode(query);
     if (length >= 0 && length < bytes.size())
         bytes.truncate(length);
-    bytes = bounded(bytes);
-    m_affectedRows = -1;
     if (m_transaction == Transaction::Open && !isReadStatement(bytes))
         m_wroteInTransaction = true;
+    bytes = bounded(bytes);
+    m_affectedRows = -1;
     if (!holdBackslashEscapes()) {
         if (mysql_errno(m_mysql) == 0)
             throw DbError(CR_UNKNOWN_ERROR, QStringLiteral("cMysql::real_query"),

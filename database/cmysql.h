@@ -10,12 +10,13 @@
 
 #include <optional>
 
-// When the server behind a connection started, on this machine's clock:
-// the moment its uptime came back, less that uptime.
+// When the server behind a connection started, on this process's steady
+// clock (which no one sets: a clock set meanwhile makes one run of the
+// server look like no other): the moment its uptime came back, less that
+// uptime.
 struct ServerStart {
-    qint64 msecs = 0;     // since the epoch
+    qint64 msecs = 0;     // on the steady clock
     qint64 roundTrip = 0; // how long the reading took, ms
-    qint64 steadyMsecs = 0; // the same on this process's steady clock, which no one sets
 };
 
 // Whether two readings are of one run of the server. Thread ids start again
@@ -24,10 +25,6 @@ struct ServerStart {
 // plus their round trips; two seconds of slack and the round trips are
 // allowed. An unknown reading is never the same run.
 bool sameServerRun(const std::optional<ServerStart> &then, const std::optional<ServerStart> &now);
-// The same for two readings of this process, by its steady clock: a clock
-// set meanwhile (or fixed by a test) does not make the same run look like
-// another.
-bool sameServerRunHere(const std::optional<ServerStart> &then, const std::optional<ServerStart> &now);
 
 // The oldest server the program and db/ work with, as the handshake gives
 // it (mysql_get_server_version): MariaDB 10.6, for FOR UPDATE SKIP LOCKED,

@@ -743,9 +743,10 @@ TEST_F(CustomerImportTest, AChunkWhoseCommitLostItsAnswerIsToldAsTheServerKeptIt
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         ASSERT_TRUE(db.exec("DELETE FROM t_customer WHERE code > 1"));
-        if (c.overwrite)
+        if (c.overwrite) {
             ASSERT_TRUE(db.exec("INSERT INTO t_customer (code, mcode, name, hp) VALUES "
                                 "(2, '20080101000100030001', 'low', '010-2222-2222')"));
+        }
         load({{"성명", "핸드폰"}, {"new a", "010-1111-1111"}, {"new low", "010-2222-2222"}});
         import.overwrite = c.overwrite;
         boxes->shown.clear();
@@ -766,8 +767,9 @@ TEST_F(CustomerImportTest, AChunkWhoseCommitLostItsAnswerIsToldAsTheServerKeptIt
         EXPECT_EQ(shown, expected) << shown.join(QLatin1Char('|')).toStdString();
         EXPECT_EQ(customers(), c.kept ? 2 : (c.overwrite ? 1 : 0));
         EXPECT_EQ(codeOfName(q("new a")) > 0, c.kept);
-        if (c.overwrite)
+        if (c.overwrite) {
             EXPECT_EQ(stored("name", 2), c.kept ? q("new low") : q("low"));
+        }
         EXPECT_TRUE(logLines().contains(c.kept ? q("2건의 자료를 가져오기 하였습니다.")
                                                : q("0건의 자료를 가져오기 하였습니다.")))
             << import.log().toStdString();
