@@ -4,13 +4,15 @@
 #include "database/lockretry.h"
 #include "database/mysqlresult.h"
 #include "database/statementkind.h"
-#include "platform/clock.h"
 #include "platform/cp949.h"
 #include "common/msgbox.h"
+
+#include <QElapsedTimer>
 
 #include <errmsg.h>
 
 #include <algorithm>
+#include <chrono>
 
 using platform::cp949::encode;
 
@@ -52,8 +54,27 @@ void showQueryError(long err, const QString &description)
 }
 
 // A table another session holds (LOCK TABLES, a table change) is waited
-// for as long as a row is, not the server's day.
-const char kTableWaitAsRowWait[] = "SET SESSION lock_wait_timeout = @@SESSION.innodb_lock_wait_timeout";
+// for as long as a row is, not the server's day. The server is also asked
+// to report the session's wait for a row whenever it changes, starting
+// now: a commit whose answer is lost is looked into for as long (no round
+// trip of its own).
+const char kTableWaitAsRowWait[] =
+    "SET SESSION session_track_system_variables = TRIM(LEADING ',' FROM CONCAT("
+    "@@SESSION.session_track_system_variables, ',innodb_lock_wait_timeout')), "
+    "SESSION lock_wait_timeout = @@SESSION.innodb_lock_wait_timeout, "
+    "SESSION innodb_lock_wait_timeout = @@SESSION.innodb_lock_wait_timeout";
+const char kTrackedWait[] = "innodb_lock_wait_timeout";
+
+// A statement with its waits bounded for itself alone: what the server
+// reports of the wait after it is that bound, not the session's.
+const char kBoundPrefix[] = "SET STATEMENT ";
+
+// The wait for a lost commit's outcome when the session's is not known:
+// the server's default.
+constexpr int kServersUsualWait = 50;
+// Between tries to reach the server, and between looks for the lost session.
+constexpr int kReconnectPauseMsecs = 250;
+constexpr int kGoneLookPauseMsecs = 50;
 
 // "10.6" of 100600.
 QString versionName(unsigned long version)
@@ -111,6 +132,11 @@ void cMySQL::prepareRecord()
         const unsigned seconds = static_cast<unsigned>(m_connectTimeout);
         mysql_options(m_mysql, MYSQL_OPT_CONNECT_TIMEOUT, &seconds);
     }
+    if (m_readTimeout > 0) {
+        const unsigned seconds = static_cast<unsigned>(m_readTimeout);
+        mysql_options(m_mysql, MYSQL_OPT_READ_TIMEOUT, &seconds);
+        mysql_options(m_mysql, MYSQL_OPT_WRITE_TIMEOUT, &seconds);
+    }
 }
 
 bool cMySQL::real_connect(const QString &host, const QString &user, const QString &passwd,
@@ -150,6 +176,7 @@ bool cMySQL::real_connect(const QString &host, const QString &user, const QStrin
     m_transaction = Transaction::None; // a new session has none
     m_boundSeconds = 0;
     m_statementBinlog.reset();
+    m_usualWaitSeconds = 0;
     if (m_connected && versionRefused())
         return false;
     if (m_connected) {
@@ -184,7 +211,12 @@ bool cMySQL::versionRefused()
 std::optional<ServerStart> cMySQL::readServerStart()
 {
     static const char sql[] = "SHOW GLOBAL STATUS LIKE 'Uptime'";
-    const qint64 asked = platform::clock::now().toMSecsSinceEpoch();
+    const auto steadyNow = [] {
+        return qint64(std::chrono::duration_cast<std::chrono::milliseconds>(
+                          std::chrono::steady_clock::now().time_since_epoch())
+                          .count());
+    };
+    const qint64 asked = steadyNow();
     if (send(sql, sizeof sql - 1) != 0)
         return std::nullopt;
     MYSQL_RES *res = mysql_store_result(m_mysql);
@@ -196,7 +228,7 @@ std::optional<ServerStart> cMySQL::readServerStart()
     mysql_free_result(res);
     if (!ok)
         return std::nullopt;
-    const qint64 answered = platform::clock::now().toMSecsSinceEpoch();
+    const qint64 answered = steadyNow();
     return ServerStart{answered - uptime * 1000, answered - asked};
 }
 
@@ -222,7 +254,30 @@ bool cMySQL::reconnectAfterLoss()
 int cMySQL::send(const char *sql, unsigned long length)
 {
     ++m_requestsSent;
-    return mysql_real_query(m_mysql, sql, length);
+    const int failed = mysql_real_query(m_mysql, sql, length);
+    // Only an answer without rows is read whole by now: a result's rows
+    // come first, and the library still holds the last answer's report.
+    if (!failed && mysql_field_count(m_mysql) == 0 && qstrncmp(sql, kBoundPrefix, qstrlen(kBoundPrefix)) != 0)
+        noteUsualWait();
+    return failed;
+}
+
+void cMySQL::noteUsualWait()
+{
+    // Pairs of name and value, as the server sent them with its answer.
+    const char *data = nullptr;
+    size_t length = 0;
+    if (mysql_session_track_get_first(m_mysql, SESSION_TRACK_SYSTEM_VARIABLES, &data, &length) != 0)
+        return;
+    do {
+        const bool wait = QByteArray::fromRawData(data, qsizetype(length)) == kTrackedWait;
+        if (mysql_session_track_get_next(m_mysql, SESSION_TRACK_SYSTEM_VARIABLES, &data, &length) != 0)
+            return;
+        bool ok = false;
+        const int seconds = QByteArray(data, qsizetype(length)).toInt(&ok);
+        if (wait && ok && seconds > 0)
+            m_usualWaitSeconds = seconds;
+    } while (mysql_session_track_get_next(m_mysql, SESSION_TRACK_SYSTEM_VARIABLES, &data, &length) == 0);
 }
 
 QByteArray cMySQL::bounded(const QByteArray &sql, int seconds) const
@@ -258,6 +313,10 @@ bool cMySQL::holdBackslashEscapes()
 void cMySQL::beginTransaction(bool readCommitted, bool quietLockConflicts)
 {
     m_lockConflict = false;
+    m_wroteInTransaction = false;
+    m_keptEitherWay = false;
+    m_commitAnswerLost = false;
+    m_keptRead.clear();
     m_quietLockConflicts = quietLockConflicts;
     m_boundSeconds = 0;
     // No ping ahead: nothing of the transaction is on the server yet, so a
@@ -293,11 +352,13 @@ void cMySQL::beginTransaction(bool readCommitted, bool quietLockConflicts)
         query(QStringLiteral("START TRANSACTION"));
         if (m_affectedRows < 0)
             m_transaction = Transaction::Failed;
+        m_wroteInTransaction = false; // the start writes nothing
     }
 }
 
 bool cMySQL::commitTransaction()
 {
+    m_commitAnswerLost = false;
     if (m_transaction != Transaction::Open) {
         rollbackTransaction();
         return false;
@@ -309,15 +370,110 @@ bool cMySQL::commitTransaction()
     m_boundSeconds = 0;
     if (send(commit.constData(), static_cast<unsigned long>(commit.size())) == 0)
         return true;
-    // Lost at the commit, the outcome is the server's to know: the caller
-    // is told it failed.
     const long err = static_cast<long>(mysql_errno(m_mysql));
+    if (isConnectionLost(err)) {
+        // Cut off on its way or on the answer's way back: whether the work
+        // is kept is the server's to know (settleLostCommit). What only
+        // read has nothing to keep, and what it read stands. The next
+        // statement makes the connection again.
+        m_commitAnswerLost = m_wroteInTransaction && !m_keptEitherWay;
+        return !m_commitAnswerLost;
+    }
     if (m_quietLockConflicts && isLockConflict(err))
         m_lockConflict = true;
     else
         showQueryError(err, libraryText(mysql_error(m_mysql)));
     sendQuietly("ROLLBACK");
     return false;
+}
+
+void cMySQL::keptIf(const QString &read)
+{
+    if (m_transaction != Transaction::None)
+        m_keptRead = read;
+}
+
+void cMySQL::keptEitherWay()
+{
+    if (m_transaction != Transaction::None)
+        m_keptEitherWay = true;
+}
+
+LostCommit cMySQL::settleLostCommit()
+{
+    const QString keptRead = m_keptRead;
+    // The lost session: its id and which run of the server gave it.
+    const unsigned long lost = m_mysql ? mysql_thread_id(m_mysql) : 0;
+    const std::optional<ServerStart> lostStart = m_serverStart;
+    const qint64 usualWait = qint64(m_usualWaitSeconds > 0 ? m_usualWaitSeconds : kServersUsualWait) * 1000;
+    QElapsedTimer since;
+    since.start();
+    const auto left = [&] { return usualWait - since.elapsed(); };
+    const auto pause = [&](int msecs) {
+        const qint64 l = left();
+        if (l > 0)
+            PauseAwaitingServer(int(std::min<qint64>(msecs, l)));
+    };
+    bool gone = false;
+    std::optional<LostCommit> outcome;
+    while (!outcome && left() > 0) {
+        // A connection of its own, no connect or read of which outlasts the
+        // wait; its boxes stay unshown.
+        cMySQL probe;
+        probe.m_host = m_host;
+        probe.m_user = m_user;
+        probe.m_password = m_password;
+        probe.m_db = m_db;
+        probe.m_unixSocket = m_unixSocket;
+        probe.m_clientFlags = m_clientFlags;
+        probe.m_connectTimeout = probe.m_readTimeout = int(std::max<qint64>(1, (left() + 999) / 1000));
+        probe.m_recordUsed = true; // so that the connect takes a record with those limits
+        if (!probe.real_connect(QString(), QString(), QString(), QString(), m_connectPort, QString(), 0, true)) {
+            pause(kReconnectPauseMsecs);
+            continue;
+        }
+        try {
+            if (!gone && lost != 0) {
+                const QByteArray id = QByteArray::number(qulonglong(lost));
+                // The server may not have noticed the loss: the session ends
+                // now, its work rolled back unless committed. After a
+                // restart the id may be another's session: it is only
+                // waited for.
+                if (sameServerRun(lostStart, probe.m_serverStart)) {
+                    try {
+                        probe.real_query(QString::fromLatin1("KILL CONNECTION " + id), -1);
+                    } catch (const DbError &e) {
+                        if (e.number() != 1094) // no such session: gone already
+                            throw;
+                    }
+                }
+                // A user sees his own sessions there without further rights.
+                const QString look = QString::fromLatin1(
+                    "SELECT COUNT(*) FROM information_schema.PROCESSLIST WHERE ID = " + id);
+                while (!gone && left() > 0) {
+                    const RecordsetPtr rs = probe.real_query(look, -1);
+                    gone = rs && !rs->Eof() && rs->Fields(0) == QLatin1String("0");
+                    if (!gone)
+                        pause(kGoneLookPauseMsecs);
+                }
+            } else {
+                gone = true;
+            }
+            if (gone) {
+                if (keptRead.isEmpty()) {
+                    outcome = LostCommit::Unknown;
+                } else {
+                    const RecordsetPtr rs = probe.real_query(keptRead, -1);
+                    outcome = rs && !rs->Eof() ? LostCommit::Kept : LostCommit::NotKept;
+                }
+            }
+        } catch (const DbError &) {
+            // The new connection failed too: another, while the wait lasts.
+            pause(kReconnectPauseMsecs);
+        }
+    }
+    EndAwaitingServer();
+    return outcome.value_or(LostCommit::Unknown);
 }
 
 void cMySQL::rollbackTransaction()
@@ -372,6 +528,8 @@ RecordsetPtr cMySQL::query(const QString &SQL, long quietError, int boundSeconds
     // The failure has been shown once; nothing more of the transaction goes.
     if (m_transaction == Transaction::Failed)
         return nullptr;
+    if (!read && m_transaction == Transaction::Open)
+        m_wroteInTransaction = true;
     // A change is sent only over a connection known to be alive, so an idle
     // timeout never costs a write and a write is never sent twice. Inside a
     // transaction a fresh connection would lose what it has done so far.
@@ -462,6 +620,8 @@ RecordsetPtr cMySQL::real_query(const QString &query, int length)
     QByteArray bytes = encode(query);
     if (length >= 0 && length < bytes.size())
         bytes.truncate(length);
+    if (m_transaction == Transaction::Open && !isReadStatement(bytes))
+        m_wroteInTransaction = true;
     bytes = bounded(bytes);
     m_affectedRows = -1;
     if (!holdBackslashEscapes()) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "database/lostcommit.h"
 #include "database/recordset.h"
 
 #include <QByteArray>
@@ -9,10 +10,12 @@
 
 #include <optional>
 
-// When the server behind a connection started, on this machine's clock:
-// the moment its uptime came back, less that uptime.
+// When the server behind a connection started, on this process's steady
+// clock (which no one sets: a clock set meanwhile makes one run of the
+// server look like no other): the moment its uptime came back, less that
+// uptime.
 struct ServerStart {
-    qint64 msecs = 0;     // since the epoch
+    qint64 msecs = 0;     // on the steady clock
     qint64 roundTrip = 0; // how long the reading took, ms
 };
 
@@ -131,8 +134,36 @@ public:
     // without a box; lockConflict() tells the caller, who says it once.
     void beginTransaction(bool readCommitted = false, bool quietLockConflicts = false);
     // False, rolled back, when a statement of the transaction failed (its box
-    // has been shown) or the commit itself failed (its box now).
+    // has been shown) or the commit itself failed (its box now). A commit
+    // whose answer was lost (2013, 2006) after the transaction wrote shows
+    // no box: the server may have kept it, and commitAnswerLost() tells;
+    // settleLostCommit() asks the server. One that only read has nothing to
+    // keep: true.
     bool commitTransaction();
+    // The last commitTransaction() lost its answer after the transaction wrote.
+    bool commitAnswerLost() const { return m_commitAnswerLost; }
+    // After such a commit: asks the server, over a connection of its own,
+    // whether it kept the transaction. The lost session is ended first
+    // (killed when it is the same run of the server) and seen gone from
+    // information_schema.PROCESSLIST, so that it can commit nothing later;
+    // then the transaction's kept read runs (keptIf; none: Unknown). All
+    // of it within the
+    // usual wait (usualWaitSeconds(), else 50 s) from here; the windows
+    // repaint meanwhile under the wait cursor (LockRetryView). No box.
+    // This connection stays as the loss left it: the next statement makes
+    // it again.
+    LostCommit settleLostCommit();
+    // Inside an open transaction: how the server shows that it was kept, a
+    // read that gives a row when it was and none when it was not; asked
+    // only after a commit whose answer was lost. The last one given counts.
+    void keptIf(const QString &read);
+    // Inside an open transaction: what it writes needs no telling (a stored
+    // figure any later save makes right again); a commit whose answer is
+    // lost counts as kept, unasked.
+    void keptEitherWay();
+    // The session's innodb_lock_wait_timeout as the server last reported
+    // it (it tracks the variable for us); 0 when not known.
+    int usualWaitSeconds() const { return m_usualWaitSeconds; }
     // Quiet: a connection already lost has ended the transaction itself.
     void rollbackTransaction();
     // Inside an open transaction: from here to its end every wait for a row
@@ -186,6 +217,8 @@ private:
     bool sendQuietly(const char *sql);
     // Every statement goes through here (counted).
     int send(const char *sql, unsigned long length);
+    // Reads what the server reports of the session's innodb_lock_wait_timeout.
+    void noteUsualWait();
     // The statement with its bound in front: `seconds`, else the open
     // transaction's (boundLockWaits); as it is without either.
     QByteArray bounded(const QByteArray &sql, int seconds = 0) const;
@@ -200,6 +233,7 @@ private:
     int m_port = 0;
     int m_connectPort = 3306; // what the last connect used; the reconnect uses it again
     int m_connectTimeout = 0;
+    int m_readTimeout = 0; // seconds a read or write waits for the server; 0: no limit
     bool m_noErrMsg = false;
     std::optional<ServerStart> m_serverStart; // of the open connection
     std::optional<bool> m_statementBinlog;    // of the open connection
@@ -209,6 +243,11 @@ private:
     int m_requestsSent = 0;
     bool m_lockConflict = false;
     bool m_refusedQuietly = false;
+    bool m_wroteInTransaction = false;
+    bool m_keptEitherWay = false;
+    QString m_keptRead; // of the open (or last) transaction
+    bool m_commitAnswerLost = false;
+    int m_usualWaitSeconds = 0;
     int m_affectedRows = -1;
     int m_lastFields = 0;
     int m_lastRows = 0;

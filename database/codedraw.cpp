@@ -26,8 +26,10 @@ public:
     LockRelease(cMySQL *conn, QString name) : m_conn(conn), m_name(std::move(name)) {}
     ~LockRelease()
     {
-        // DBClose ended the session, and its lock with it.
-        if (g_oMySQL[0].get() == m_conn)
+        // DBClose ended the session, and its lock with it; so did a commit
+        // whose answer was lost (the session is gone by now, or was never
+        // reached again).
+        if (g_oMySQL[0].get() == m_conn && !m_conn->commitAnswerLost())
             m_conn->query(QStringLiteral("SELECT RELEASE_LOCK(") + m_name + QLatin1Char(')'));
     }
     LockRelease(const LockRelease &) = delete;
@@ -38,10 +40,11 @@ private:
     QString m_name;
 };
 
-enum class Drawn { Stored, Failed, Busy, HeldUp };
+enum class Drawn { Stored, Failed, Busy, HeldUp, AnswerLost };
 
 Drawn drawAndInsert(const QString &name, const std::function<QString()> &draw,
-                    const std::function<int(const QString &sCode)> &insert, int *rows)
+                    const std::function<int(const QString &sCode)> &insert, int *rows,
+                    std::optional<LostCommit> *lost)
 {
     std::optional<LockRelease> release;
     std::optional<DbError> failure;
@@ -61,8 +64,12 @@ Drawn drawAndInsert(const QString &name, const std::function<QString()> &draw,
             } else {
                 release.emplace(g_oMySQL[0].get(), name);
                 *rows = insert(draw());
-                if (*rows > 0 && tx.commit())
-                    drawn = Drawn::Stored;
+                if (*rows > 0) {
+                    if (tx.commit())
+                        drawn = Drawn::Stored;
+                    else if ((*lost = tx.lostCommit()))
+                        drawn = Drawn::AnswerLost;
+                }
             }
         } catch (const DbError &e) {
             failure = e;
@@ -83,16 +90,19 @@ int InsertWithDrawnCode(const QString &sTable, const std::function<QString()> &d
 {
     Drawn drawn = Drawn::Failed;
     int rows = 0;
+    std::optional<LostCommit> lost;
     const bool ended = RetriedWhileHeld([&] {
         rows = 0;
         // The named lock keeps other workstations waiting too: the boxes
         // of the draw wait until it is released.
         platform::MessageBoxHold boxes;
-        drawn = drawAndInsert(lockName(sTable), draw, insert, &rows);
+        drawn = drawAndInsert(lockName(sTable), draw, insert, &rows, &lost);
         return drawn == Drawn::HeldUp;
     });
     if (!ended)
         throw HeldElsewhere();
+    if (drawn == Drawn::AnswerLost)
+        throw CommitAnswerLost(*lost);
     if (drawn == Drawn::Busy)
         MsgPlain(QStringLiteral("다른 자리에서 자동코드를 만드는 중입니다. 잠시 후 다시 저장하세요."),
                  platform::MsgIcon::Information);

@@ -28,7 +28,10 @@
 // each has shown its box). A DbError from draw or insert rolls back,
 // releases the lock and goes on to the caller.
 // Raises HeldElsewhere (database/guardeddelete.h), once everything is let
-// go of, when the usual wait ran out; no box has been shown for it.
+// go of, when the usual wait ran out; no box has been shown for it. insert
+// names how the server shows the row was kept (DbTransaction::
+// keptIfInOpenScope): a commit whose answer is lost is told as the server
+// kept it, and raises CommitAnswerLost when it did not (or could not say).
 int InsertWithDrawnCode(const QString &sTable, const std::function<QString()> &draw,
                         const std::function<int(const QString &sCode)> &insert);
 

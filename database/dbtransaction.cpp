@@ -1,6 +1,7 @@
 #include "database/dbtransaction.h"
 
 #include "database/dberror.h"
+#include "database/lockretry.h"
 #include "database/modmysqlfunc.h"
 
 namespace {
@@ -54,9 +55,84 @@ bool DbTransaction::ok() const
 bool DbTransaction::commit()
 {
     cMySQL *c = live();
-    const bool kept = c && c->commitTransaction();
+    bool kept = c && c->commitTransaction();
+    const bool lost = c && !kept && c->commitAnswerLost();
     end();
+    if (lost) {
+        // Nothing is held any more: the session that held it is gone.
+        const LostCommit outcome = c->settleLostCommit();
+        kept = outcome == LostCommit::Kept;
+        if (!kept)
+            m_lost = outcome;
+    }
     return kept;
+}
+
+void DbTransaction::keptIf(const QString &read)
+{
+    if (cMySQL *c = live())
+        c->keptIf(read);
+}
+
+void DbTransaction::keptEitherWay()
+{
+    if (cMySQL *c = live())
+        c->keptEitherWay();
+}
+
+void DbTransaction::keptIfInOpenScope(const QString &read)
+{
+    if (cMySQL *c = g_oMySQL[0].get(); c && c->inTransaction())
+        c->keptIf(read);
+}
+
+QString LostCommitText(LostCommit outcome)
+{
+    switch (outcome) {
+    case LostCommit::Kept:
+        break;
+    case LostCommit::NotKept:
+        return LostConnectionNotSavedText();
+    case LostCommit::Unknown:
+        return LostConnectionUnknownText();
+    }
+    return QString();
+}
+
+namespace {
+
+QString rowOf(const QString &table, qint64 code, const QString &codeColumn)
+{
+    return QStringLiteral(" FROM ") + table + QStringLiteral(" WHERE ") + codeColumn + QStringLiteral(" = ")
+           + QString::number(code);
+}
+
+} // namespace
+
+QString KeptIfRowExists(const QString &table, qint64 code, const QString &codeColumn)
+{
+    return QStringLiteral("SELECT 1") + rowOf(table, code, codeColumn);
+}
+
+QString KeptIfRowGone(const QString &table, qint64 code, const QString &codeColumn)
+{
+    return QStringLiteral("SELECT 1 FROM DUAL WHERE NOT EXISTS (SELECT 1") + rowOf(table, code, codeColumn)
+           + QLatin1Char(')');
+}
+
+QString KeptIfRowHolds(const QString &table, qint64 code, const QStringList &columns, const QStringList &literals,
+                       const QString &codeColumn)
+{
+    QString sql = KeptIfRowExists(table, code, codeColumn);
+    for (qsizetype i = 0; i < columns.size() && i < literals.size(); ++i) {
+        const QString &v = literals.at(i);
+        // Text as the connection sends it, whatever the column's own set.
+        if (v.startsWith(QLatin1Char('\'')))
+            sql += QStringLiteral(" AND BINARY CONVERT(") + columns.at(i) + QStringLiteral(" USING euckr) = BINARY ") + v;
+        else
+            sql += QStringLiteral(" AND ") + columns.at(i) + QStringLiteral(" = ") + v;
+    }
+    return sql;
 }
 
 void DbTransaction::rollback()

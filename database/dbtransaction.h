@@ -1,6 +1,10 @@
 #pragma once
 
+#include "database/lostcommit.h"
 #include "platform/messagebox.h"
+
+#include <QString>
+#include <QStringList>
 
 #include <optional>
 
@@ -47,6 +51,13 @@ void SetBackOfficeLockWaitSeconds(int seconds);
 // behind it. A till's payment and sale delete run their tries in such
 // scopes too, and wait for their own customer holding nothing.
 //
+// A commit whose answer the connection lost (a network drop, a server
+// going away) may have been kept or not: commit() then asks the server
+// (cMySQL::settleLostCommit) with the read the scope named (keptIf), once
+// the lost session has ended, and gives true when the work is kept, as
+// after any commit. Otherwise lostCommit() tells what to say, in one box
+// (LostCommitText), and no box has been shown: not the library's.
+//
 // No box opens while a scope is open: its locks would keep every other
 // till waiting for as long as the box stays up. A box with only OK waits
 // and shows right after the scope ends (commit, rollback or leaving it),
@@ -71,10 +82,28 @@ public:
 
     // Whether every statement so far succeeded.
     bool ok() const;
-    // True when the writes are kept; false when any statement of the scope,
-    // or the commit itself, failed: nothing of the scope is kept then
-    // (a commit cut off on its way may be the exception the box reports).
+    // True when the writes are kept (also when the commit's answer was
+    // lost and the server says it kept them); false when any statement of
+    // the scope, or the commit itself, failed: nothing of the scope is kept
+    // then, or the server could not say (lostCommit()).
     bool commit();
+    // Before commit(): how the server shows that the scope's work was kept,
+    // should the answer to the commit be lost: a read that gives a row when
+    // it was kept and none when it was not (KeptIfRowExists and the like).
+    // Any one write of the scope tells, as the server keeps all or none;
+    // the last one named counts. A scope that writes and names none is told
+    // as Unknown after such a loss.
+    void keptIf(const QString &read);
+    // The same for the scope open on connection 0, if any.
+    static void keptIfInOpenScope(const QString &read);
+    // What the scope writes needs no telling (a stored figure that any
+    // later save makes right again): a commit whose answer is lost counts
+    // as kept, unasked.
+    void keptEitherWay();
+    // After a commit() that gave false because its answer was lost: what
+    // the server said (NotKept), or that it could not be asked (Unknown).
+    // No box has been shown for it.
+    std::optional<LostCommit> lostCommit() const { return m_lost; }
     void rollback();
     // A Contended scope failed because of a lock wait time-out or a
     // deadlock (server errors 1205, 1213); nothing of it is kept and no
@@ -94,4 +123,20 @@ private:
     std::optional<platform::MessageBoxHold> m_boxes;
     bool m_ended = false;
     bool m_lockConflict = false;
+    std::optional<LostCommit> m_lost;
 };
+
+// The one box for a commit whose answer was lost and whose work the server
+// did not keep, or could not be asked about.
+QString LostCommitText(LostCommit outcome);
+
+// Reads for keptIf. The row of table whose code is code: exists (a new
+// row; its key is never given again); is gone (a deleted one); holds what
+// was written (a changed one: each column equal to its SQL literal, a text
+// literal byte for byte, so that a change of letter case or of a trailing
+// blank counts).
+// codeColumn names the key where it is not code.
+QString KeptIfRowExists(const QString &table, qint64 code, const QString &codeColumn = QStringLiteral("code"));
+QString KeptIfRowGone(const QString &table, qint64 code, const QString &codeColumn = QStringLiteral("code"));
+QString KeptIfRowHolds(const QString &table, qint64 code, const QStringList &columns, const QStringList &literals,
+                       const QString &codeColumn = QStringLiteral("code"));

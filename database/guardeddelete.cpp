@@ -49,8 +49,14 @@ DeleteOutcome DeleteUnlessReferenced(const QString &table, const QString &codeCo
                 outcome = DeleteOutcome::NotDeleted;
             else if (CountReferences(references, iCode) > 0)
                 outcome = DeleteOutcome::InUse;
-            else if (ExecSQL(QStringLiteral("DELETE") + row) > 0 && tx.commit())
-                outcome = DeleteOutcome::Deleted;
+            else if (ExecSQL(QStringLiteral("DELETE") + row) > 0) {
+                tx.keptIf(KeptIfRowGone(table, iCode, codeColumn));
+                if (tx.commit())
+                    outcome = DeleteOutcome::Deleted;
+                else if (tx.lostCommit())
+                    outcome = tx.lostCommit() == LostCommit::NotKept ? DeleteOutcome::AnswerLostNotKept
+                                                                     : DeleteOutcome::AnswerLostUnknown;
+            }
         } catch (const DbError &e) {
             failure = e;
         }
@@ -73,6 +79,11 @@ DeleteOutcome DeleteUnlessReferenced(const QString &table, const QString &codeCo
     return outcome;
 }
 
+QString DeleteAnswerLostText(DeleteOutcome outcome)
+{
+    return LostCommitText(outcome == DeleteOutcome::AnswerLostNotKept ? LostCommit::NotKept : LostCommit::Unknown);
+}
+
 QString DeleteConflictText()
 {
     return QStringLiteral("다른 작업이 같은 자료를 처리하고 있어 삭제하지 않았습니다.\r\n잠시 후 다시 하십시오.");
@@ -86,6 +97,11 @@ ReferredRowGone::ReferredRowGone(const QString &what)
 }
 
 HeldElsewhere::HeldElsewhere() : WriteRefused("held elsewhere", LockConflictText()) {}
+
+CommitAnswerLost::CommitAnswerLost(LostCommit outcome)
+    : WriteRefused("commit answer lost", LostCommitText(outcome)), m_outcome(outcome)
+{
+}
 
 bool RetriedWhileHeld(const std::function<bool()> &tryOnce)
 {
@@ -152,9 +168,11 @@ std::optional<ReferredRow> LockReferredRows(const QList<ReferredRow> &rows)
 int WriteReferring(const QList<ReferredRow> &rows, const std::function<int()> &write, const QString &ownRow)
 {
     std::optional<ReferredRow> gone;
+    std::optional<LostCommit> lost;
     int written = 0;
     const bool ended = RetriedWhileHeld([&] {
         gone.reset();
+        lost.reset();
         written = 0;
         // Bounded from the first lock on: every try lets go of the store's
         // or branch's row within about a second, whatever it waits for.
@@ -168,8 +186,10 @@ int WriteReferring(const QList<ReferredRow> &rows, const std::function<int()> &w
                     TakeRowAtOnce(ownRow);
                 written = write();
             }
-            if (gone || written <= 0 || !tx.commit())
+            if (gone || written <= 0 || !tx.commit()) {
                 written = 0;
+                lost = tx.lostCommit();
+            }
         } catch (const DbError &) {
             written = 0; // the failed statement has shown its box, or a lock conflict ended the scope
         }
@@ -180,5 +200,7 @@ int WriteReferring(const QList<ReferredRow> &rows, const std::function<int()> &w
         throw HeldElsewhere();
     if (gone)
         throw ReferredRowGone(gone->what);
+    if (lost)
+        throw CommitAnswerLost(*lost);
     return written;
 }

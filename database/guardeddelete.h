@@ -1,5 +1,7 @@
 #pragma once
 
+#include "database/lostcommit.h"
+
 #include <QList>
 #include <QString>
 
@@ -31,6 +33,11 @@ enum class DeleteOutcome {
     InUse,        // a reference was found; nothing deleted
     NotDeleted,   // no such row, or a statement failed after its box
     LockConflict, // the server gave up waiting for the row; nothing deleted, no box shown
+    // The commit's answer was lost (DbTransaction::lostCommit) and the row
+    // is still there, or the server could not be asked; no box shown, the
+    // box is LostCommitText().
+    AnswerLostNotKept,
+    AnswerLostUnknown,
 };
 
 // Locks the row of table whose codeColumn is iCode (SELECT ... FOR UPDATE,
@@ -43,11 +50,14 @@ enum class DeleteOutcome {
 // ends as a LockConflict only once a row or table held elsewhere has kept
 // it past the session's usual wait (LockRetry).
 // Raises DbError (after the scope ended) when a count fails.
+// A commit whose answer was lost is told as the server kept it (DbTransaction).
 DeleteOutcome DeleteUnlessReferenced(const QString &table, const QString &codeColumn, int iCode,
                                      const QList<RowReference> &references);
 
 // The box for LockConflict.
 QString DeleteConflictText();
+// The box for AnswerLostNotKept and AnswerLostUnknown (LostCommitText).
+QString DeleteAnswerLostText(DeleteOutcome outcome);
 
 // The writer's side: one that makes a row refer to a record locks the
 // record's row first, shared, in the scope of its write. A delete that
@@ -85,6 +95,18 @@ public:
     HeldElsewhere();
 };
 
+// The answer to the write's commit was lost, and the server did not keep
+// it or could not be asked (DbTransaction::lostCommit); the box is
+// LostCommitText().
+class CommitAnswerLost : public WriteRefused {
+public:
+    explicit CommitAnswerLost(LostCommit outcome);
+    LostCommit outcome() const { return m_outcome; }
+
+private:
+    LostCommit m_outcome;
+};
+
 // Runs tryOnce, which opens and ends a scope of its own and gives whether
 // that scope ended in a lock conflict (nothing of it kept), and runs it
 // again after each such try until one ends otherwise or the session's
@@ -119,7 +141,10 @@ std::optional<ReferredRow> LockReferredRows(const QList<ReferredRow> &rows);
 // store's, it waits for that row holding nothing before the next try, so
 // the store's tills never wait behind the save meanwhile. Returns what
 // write gave when committed, else 0 (a failed statement has shown its
-// box). Raises, after the scope: ReferredRowGone when a row was gone,
-// HeldElsewhere when the usual wait ran out.
+// box). write names how the server shows it was kept (DbTransaction::
+// keptIfInOpenScope), for a commit whose answer is lost. Raises, after the
+// scope: ReferredRowGone when a row was gone, HeldElsewhere when the usual
+// wait ran out, CommitAnswerLost when the commit's answer was lost and the
+// server did not say it kept the write.
 int WriteReferring(const QList<ReferredRow> &rows, const std::function<int()> &write,
                    const QString &ownRow = QString());

@@ -36,6 +36,20 @@ void SetLockRetryView(LockRetryView *view)
     g_view = view;
 }
 
+void PauseAwaitingServer(int msecs)
+{
+    if (g_view)
+        g_view->awaitServer(msecs);
+    else if (msecs > 0)
+        QThread::msleep(static_cast<unsigned long>(msecs));
+}
+
+void EndAwaitingServer()
+{
+    if (g_view)
+        g_view->ended();
+}
+
 QString LockConflictText()
 {
     return QStringLiteral("다른 작업과 겹쳐 아무것도 저장하지 않았습니다.\r\n"
@@ -46,6 +60,18 @@ QString LockConflictReadText()
 {
     return QStringLiteral("다른 작업과 겹쳐 자료를 읽지 못했습니다.\r\n"
                           "잠시 후 다시 하십시오.");
+}
+
+QString LostConnectionNotSavedText()
+{
+    return QStringLiteral("데이터베이스 서버와의 연결이 끊어져 아무것도 저장하지 않았습니다.\r\n"
+                          "다시 하십시오.");
+}
+
+QString LostConnectionUnknownText()
+{
+    return QStringLiteral("데이터베이스 서버와의 연결이 끊어져 저장되었는지 확인하지 못했습니다.\r\n"
+                          "목록을 다시 조회하여 확인한 후에 다시 입력하십시오.");
 }
 
 LockRetry::LockRetry() : m_outer(t_innermost)

@@ -89,8 +89,16 @@ public:
     virtual void pause(int msecs) = 0;
     // The work has ended, kept or not.
     virtual void ended() = 0;
+    // The connection was lost at a commit and the program waits to reach
+    // the server again (cMySQL::settleLostCommit): msecs as pause(), but
+    // nothing is held then, not even by an outer scope whose session is
+    // gone, so the windows may repaint whatever boxes wait.
+    virtual void awaitServer(int msecs) { pause(msecs); }
 };
 void SetLockRetryView(LockRetryView *view);
+// The view's awaitServer(), then its ended() once the server has answered.
+void PauseAwaitingServer(int msecs);
+void EndAwaitingServer();
 
 // The box of work that a lock held elsewhere past the usual wait ended, or
 // that a deadlock ended for good: nothing was written, and the user may
@@ -99,3 +107,8 @@ QString LockConflictText();
 // The box of a read that such a lock ended: nothing was read (and nothing
 // was written either way).
 QString LockConflictReadText();
+
+// The boxes of work whose commit lost its answer (cMySQL::settleLostCommit):
+// the server says it kept nothing; the server could not be asked.
+QString LostConnectionNotSavedText();
+QString LostConnectionUnknownText();

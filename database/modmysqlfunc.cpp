@@ -262,6 +262,14 @@ QString SQLText(const QString &s)
     return QLatin1Char('\'') + SQLEscape(s) + QLatin1Char('\'');
 }
 
+QString SqlAssignments(const QStringList &columns, const QStringList &values)
+{
+    QStringList sets;
+    for (qsizetype i = 0; i < columns.size() && i < values.size(); ++i)
+        sets << columns[i] + QStringLiteral(" = ") + values[i];
+    return sets.join(QStringLiteral(", "));
+}
+
 QString SQLNumber(double dValue)
 {
     if (!std::isfinite(dValue))

@@ -5,6 +5,7 @@
 #include "database/recordset.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <array>
 #include <memory>
@@ -58,6 +59,8 @@ QString SQLEscapeLike(const QString &s);
 QString SQLEscapeLikeWildcards(const QString &s);
 // The text as an SQL string literal: SQLEscape between single quotes.
 QString SQLText(const QString &s);
+// "a = x, b = y": the SET list of an UPDATE from columns and their SQL values.
+QString SqlAssignments(const QStringList &columns, const QStringList &values);
 // A number as SQL reads it: plain decimals (up to ten places, trailing
 // zeros and the binary noise of the last places dropped), no exponent,
 // no separators; not-a-number and infinities as 0.

@@ -6,6 +6,7 @@
 #include "common/values.h"
 #include "database/codedraw.h"
 #include "database/dberror.h"
+#include "database/dbtransaction.h"
 #include "database/guardeddelete.h"
 #include "database/modmysqlfunc.h"
 
@@ -44,7 +45,9 @@ int insertBranchRow(const BranchRecord &rec)
 {
     if (ExecSQL(branchInsertSql(rec)) <= 0)
         return 0;
-    return GetInsertID();
+    const int code = GetInsertID();
+    DbTransaction::keptIfInOpenScope(KeptIfRowExists(kBranchTable, code));
+    return code;
 }
 
 } // namespace
@@ -112,9 +115,13 @@ int InsertBranch(BranchRecord &rec, bool bAutoCode)
 
 int UpdateBranch(int iCode, const BranchRecord &rec)
 {
-    const QString sql = QStringLiteral("UPDATE local_office SET ") + SqlAssignments(branchColumns(), branchValues(rec))
+    const QStringList values = branchValues(rec);
+    const QString sql = QStringLiteral("UPDATE local_office SET ") + SqlAssignments(branchColumns(), values)
                         + QStringLiteral(" WHERE code = ") + QString::number(iCode);
-    return WriteReferring({}, [&] { return ExecSQL(sql); });
+    return WriteReferring({}, [&] {
+        DbTransaction::keptIfInOpenScope(KeptIfRowHolds(kBranchTable, iCode, branchColumns(), values));
+        return ExecSQL(sql);
+    });
 }
 
 } // namespace organisation

@@ -33,12 +33,4 @@ qint64 FieldWholeNumber(const QString &sShown)
     return static_cast<qint64>(std::llround(FieldNumber(sShown)));
 }
 
-QString SqlAssignments(const QStringList &columns, const QStringList &values)
-{
-    QStringList sets;
-    for (int i = 0; i < columns.size() && i < values.size(); ++i)
-        sets << columns[i] + QStringLiteral(" = ") + values[i];
-    return sets.join(QStringLiteral(", "));
-}
-
 } // namespace organisation

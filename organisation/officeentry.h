@@ -23,7 +23,4 @@ double FieldNumber(const QString &sShown);
 // The whole number a field stands for, rounded half away from zero.
 qint64 FieldWholeNumber(const QString &sShown);
 
-// "a = x, b = y": the SET list of an UPDATE from columns and their values.
-QString SqlAssignments(const QStringList &columns, const QStringList &values);
-
 } // namespace organisation

@@ -7,6 +7,7 @@
 #include "common/values.h"
 #include "database/codedraw.h"
 #include "database/dberror.h"
+#include "database/dbtransaction.h"
 #include "database/guardeddelete.h"
 #include "database/modmysqlfunc.h"
 
@@ -49,7 +50,9 @@ int insertStoreRow(const StoreRecord &rec)
                         + QStringLiteral(") VALUES (") + storeValues(rec).join(QStringLiteral(", ")) + QLatin1Char(')');
     if (ExecSQL(sql) <= 0)
         return 0;
-    return GetInsertID();
+    const int code = GetInsertID();
+    DbTransaction::keptIfInOpenScope(KeptIfRowExists(kStoreTable, code));
+    return code;
 }
 
 } // namespace
@@ -140,7 +143,9 @@ int InsertStore(StoreRecord &rec, bool bAutoCode)
 int UpdateStore(int iCode, const StoreRecord &rec)
 {
     return WriteReferring(storeReferred(rec), [&] {
-        return ExecSQL(QStringLiteral("UPDATE office SET ") + SqlAssignments(storeColumns(), storeValues(rec))
+        const QStringList values = storeValues(rec);
+        DbTransaction::keptIfInOpenScope(KeptIfRowHolds(kStoreTable, iCode, storeColumns(), values));
+        return ExecSQL(QStringLiteral("UPDATE office SET ") + SqlAssignments(storeColumns(), values)
                        + QStringLiteral(" WHERE code = ") + QString::number(iCode));
     });
 }

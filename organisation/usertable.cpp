@@ -6,6 +6,8 @@
 #include "database/closers.h"
 #include "database/codedraw.h"
 #include "database/dberror.h"
+#include "database/dbtransaction.h"
+#include "database/guardeddelete.h"
 #include "database/modmysqlfunc.h"
 #include "platform/passworddigest.h"
 #include "common/appstate.h"
@@ -162,8 +164,10 @@ bool UserTable::insert(UserRecord *rec, const QString &password, bool autoCode)
                   .join(QStringLiteral(", "))
             + QLatin1Char(')');
         const int rows = ExecSQL(sql);
-        if (rows > 0)
+        if (rows > 0) {
             rec->code = GetInsertID();
+            DbTransaction::keptIfInOpenScope(KeptIfRowExists(QStringLiteral("local_user"), rec->code));
+        }
         return rows;
     };
     bool stored = false;
@@ -182,16 +186,24 @@ bool UserTable::insert(UserRecord *rec, const QString &password, bool autoCode)
 
 bool UserTable::update(const UserRecord &rec, const QString &password)
 {
-    QString sql = QStringLiteral("UPDATE local_user SET branch = ") + QString::number(rec.branch)
-                  + QStringLiteral(", c_office = ") + QString::number(rec.officeCode) + QStringLiteral(", c_loffice = ")
-                  + QString::number(rec.lofficeCode) + QStringLiteral(", loginid = ") + SQLText(rec.loginid)
-                  + QStringLiteral(", local_name = ") + SQLText(rec.localName) + QStringLiteral(", tel = ")
-                  + SQLText(rec.tel) + QStringLiteral(", hp = ") + SQLText(rec.hp) + QStringLiteral(", bigo = ")
-                  + SQLText(rec.bigo) + QStringLiteral(", updatechk = ") + SQLText(GetNowStamp());
-    if (!password.isEmpty())
-        sql += QStringLiteral(", loginpwd = ") + SQLText(platform::password::makeDigest(password));
+    QStringList columns{QStringLiteral("branch"), QStringLiteral("c_office"), QStringLiteral("c_loffice"),
+                        QStringLiteral("loginid"), QStringLiteral("local_name"), QStringLiteral("tel"),
+                        QStringLiteral("hp"), QStringLiteral("bigo"), QStringLiteral("updatechk")};
+    QStringList values{QString::number(rec.branch), QString::number(rec.officeCode),
+                       QString::number(rec.lofficeCode), SQLText(rec.loginid), SQLText(rec.localName),
+                       SQLText(rec.tel), SQLText(rec.hp), SQLText(rec.bigo), SQLText(GetNowStamp())};
+    if (!password.isEmpty()) {
+        columns << QStringLiteral("loginpwd");
+        values << SQLText(platform::password::makeDigest(password));
+    }
+    const QString sql = QStringLiteral("UPDATE local_user SET ") + SqlAssignments(columns, values);
     const QString row = QStringLiteral(" WHERE code = ") + QString::number(rec.code);
-    return WriteReferring(userReferred(rec), [&] { return ExecSQL(sql + row); },
+    return WriteReferring(userReferred(rec),
+                          [&] {
+                              DbTransaction::keptIfInOpenScope(
+                                  KeptIfRowHolds(QStringLiteral("local_user"), rec.code, columns, values));
+                              return ExecSQL(sql + row);
+                          },
                           QStringLiteral("SELECT code FROM local_user") + row + QStringLiteral(" FOR UPDATE"))
            > 0;
 }

@@ -3,6 +3,7 @@
 #include "common/entryrules.h"
 #include "common/values.h"
 #include "database/codedraw.h"
+#include "database/dbtransaction.h"
 #include "database/guardeddelete.h"
 #include "database/modmysqlfunc.h"
 #include "records/customercode.h"
@@ -173,19 +174,31 @@ bool CustomerTable::read(int code, CustomerRecord *rec)
     return true;
 }
 
-QString CustomerTable::assignments(const CustomerRecord &rec, const QString &stamp)
+namespace {
+
+// The columns a save writes, and their values as SQL texts.
+void columnsAndValues(const CustomerRecord &rec, const QString &stamp, QStringList *columns, QStringList *values)
 {
-    const std::pair<const char *, const QString *> columns[] = {
+    const std::pair<const char *, const QString *> pairs[] = {
         {"mcode", &rec.mcode},       {"cardid", &rec.cardid}, {"name", &rec.name},     {"nickname", &rec.nickname},
         {"tel1", &rec.tel1},         {"tel2", &rec.tel2},     {"tel3", &rec.tel3},     {"tel4", &rec.tel4},
         {"hp", &rec.hp},             {"zipcode", &rec.zipcode}, {"addr1", &rec.addr1}, {"addr2", &rec.addr2},
         {"zipcode2", &rec.zipcode2}, {"addr21", &rec.addr21}, {"addr22", &rec.addr22}, {"email", &rec.email},
         {"bigo", &rec.bigo},         {"updatechk", &stamp},
     };
-    QStringList parts;
-    for (const auto &[column, value] : columns)
-        parts << QLatin1String(column) + QStringLiteral(" = ") + SQLText(*value);
-    return parts.join(QStringLiteral(", "));
+    for (const auto &[column, value] : pairs) {
+        *columns << QLatin1String(column);
+        *values << SQLText(*value);
+    }
+}
+
+} // namespace
+
+QString CustomerTable::assignments(const CustomerRecord &rec, const QString &stamp)
+{
+    QStringList columns, values;
+    columnsAndValues(rec, stamp, &columns, &values);
+    return SqlAssignments(columns, values);
 }
 
 bool CustomerTable::insert(CustomerRecord *rec, bool autoCode)
@@ -195,8 +208,10 @@ bool CustomerTable::insert(CustomerRecord *rec, bool autoCode)
     // The key is read right after the statement: a commit resets it.
     auto run = [&](const CustomerRecord &r) {
         const int rows = ExecSQL(QStringLiteral("INSERT INTO t_customer SET ") + assignments(r, stamp));
-        if (rows > 0)
+        if (rows > 0) {
             id = GetInsertID();
+            DbTransaction::keptIfInOpenScope(KeptIfRowExists(QStringLiteral("t_customer"), id));
+        }
         return rows;
     };
     if (!autoCode) {
@@ -224,9 +239,14 @@ bool CustomerTable::insert(CustomerRecord *rec, bool autoCode)
 
 bool CustomerTable::update(const CustomerRecord &rec)
 {
-    const QString sql = QStringLiteral("UPDATE t_customer SET ") + assignments(rec, GetNowStamp())
+    QStringList columns, values;
+    columnsAndValues(rec, GetNowStamp(), &columns, &values);
+    const QString sql = QStringLiteral("UPDATE t_customer SET ") + SqlAssignments(columns, values)
                         + QStringLiteral(" WHERE code = ") + QString::number(rec.code);
-    return WriteReferring({}, [&] { return ExecSQL(sql); }) > 0;
+    return WriteReferring({}, [&] {
+        DbTransaction::keptIfInOpenScope(KeptIfRowHolds(QStringLiteral("t_customer"), rec.code, columns, values));
+        return ExecSQL(sql);
+    }) > 0;
 }
 
 namespace {

@@ -7,6 +7,7 @@
 #include "database/codedraw.h"
 #include "database/cmysql.h"
 #include "database/dberror.h"
+#include "database/dbtransaction.h"
 #include "database/guardeddelete.h"
 #include "database/modmysqlfunc.h"
 #include "platform/clock.h"
@@ -339,11 +340,13 @@ bool CustomerImport::ImportChunk(int from, int to)
             // The scope or the lock could not be had; what ran is rolled back.
             showImpTrapped(e);
             return false;
-        } catch (const HeldElsewhere &held) {
-            // Customers held elsewhere past the usual wait: the chunk is
-            // rolled back, and the pass ends with one box.
+        } catch (const WriteRefused &refused) {
+            // Customers held elsewhere past the usual wait, or a commit
+            // whose answer was lost and that the server did not keep (or
+            // could not be asked about): the chunk is rolled back, and the
+            // pass ends with one box.
             restartChunk(rows, logBefore);
-            MsgInfo(held.text());
+            MsgInfo(refused.text());
             return false;
         }
         if (!ran)
@@ -562,11 +565,17 @@ int CustomerImport::FindByPhone(const QStringList &phones) const
 
 int CustomerImport::Overwrite(int code, const std::array<QString, kImportFieldCount> &values) const
 {
-    QStringList sets{QStringLiteral("updatechk = ") + SQLText(GetNowStamp())};
-    for (int i = 0; i < kImportFieldCount; ++i)
-        if (columns[i] > 0)
-            sets << ImportFields()[i].column + QStringLiteral(" = ") + SQLText(values[i]);
-    return ExecSQL(QStringLiteral("UPDATE t_customer SET ") + sets.join(QStringLiteral(", "))
+    QStringList names{QStringLiteral("updatechk")};
+    QStringList texts{SQLText(GetNowStamp())};
+    for (int i = 0; i < kImportFieldCount; ++i) {
+        if (columns[i] > 0) {
+            names << ImportFields()[i].column;
+            texts << SQLText(values[i]);
+        }
+    }
+    // Any one row of the chunk tells whether the server kept it.
+    DbTransaction::keptIfInOpenScope(KeptIfRowHolds(QStringLiteral("t_customer"), code, names, texts));
+    return ExecSQL(QStringLiteral("UPDATE t_customer SET ") + SqlAssignments(names, texts)
                    + QStringLiteral(" WHERE code = ") + QString::number(code));
 }
 
@@ -592,7 +601,10 @@ int CustomerImport::Insert(const std::array<QString, kImportFieldCount> &values)
     sql += QLatin1String(", ");
     impAppendText(sql, GetNowStamp());
     sql += QLatin1Char(')');
-    return ExecSQL(sql);
+    const int rows = ExecSQL(sql);
+    if (rows > 0)
+        DbTransaction::keptIfInOpenScope(KeptIfRowExists(QStringLiteral("t_customer"), GetInsertID()));
+    return rows;
 }
 
 QString CustomerImport::NextCustCode()

@@ -3,6 +3,7 @@
 #include "database/closers.h"
 #include "database/codedraw.h"
 #include "database/dberror.h"
+#include "database/dbtransaction.h"
 #include "database/guardeddelete.h"
 #include "database/modmysqlfunc.h"
 #include "common/appstate.h"
@@ -98,13 +99,30 @@ bool ProductTable::read(int code, ProductRecord *rec)
     return true;
 }
 
+namespace {
+
+// The columns a save writes, in the order of valueList.
+const QStringList &productColumns()
+{
+    static const QStringList columns{QStringLiteral("mcode"), QStringLiteral("c_office"), QStringLiteral("c_prodclass"),
+                                     QStringLiteral("mname"), QStringLiteral("norm"),     QStringLiteral("sprice"),
+                                     QStringLiteral("bigo"),  QStringLiteral("updatechk")};
+    return columns;
+}
+
+QStringList valueList(const ProductRecord &rec, const QString &stamp)
+{
+    return {SQLText(rec.mcode), QString::number(rec.officeCode),
+            QString::number(rec.classCode), SQLText(rec.mname),
+            SQLText(rec.norm), SQLNumber(rec.sprice),
+            SQLText(rec.bigo), SQLText(stamp)};
+}
+
+} // namespace
+
 QString ProductTable::valuesOf(const ProductRecord &rec, const QString &stamp)
 {
-    return QStringList{SQLText(rec.mcode), QString::number(rec.officeCode),
-                       QString::number(rec.classCode), SQLText(rec.mname),
-                       SQLText(rec.norm), SQLNumber(rec.sprice),
-                       SQLText(rec.bigo), SQLText(stamp)}
-        .join(QStringLiteral(", "));
+    return valueList(rec, stamp).join(QStringLiteral(", "));
 }
 
 namespace {
@@ -130,8 +148,10 @@ bool ProductTable::insert(ProductRecord *rec, bool autoCode)
         const int rows = ExecSQL(QStringLiteral("INSERT INTO t_product (mcode, c_office, c_prodclass, mname, norm, "
                                                 "sprice, bigo, updatechk) VALUES (")
                                  + valuesOf(*rec, GetNowStamp()) + QLatin1Char(')'));
-        if (rows > 0)
+        if (rows > 0) {
             rec->code = GetInsertID();
+            DbTransaction::keptIfInOpenScope(KeptIfRowExists(QStringLiteral("t_product"), rec->code));
+        }
         return rows;
     };
     bool stored = false;
@@ -150,13 +170,15 @@ bool ProductTable::insert(ProductRecord *rec, bool autoCode)
 
 bool ProductTable::update(const ProductRecord &rec)
 {
-    const QString sql =
-        QStringLiteral("UPDATE t_product SET mcode = %1, c_office = %2, c_prodclass = %3, mname = %4, norm = %5, "
-                       "sprice = %6, bigo = %7, updatechk = %8 WHERE code = %9")
-            .arg(SQLText(rec.mcode), QString::number(rec.officeCode), QString::number(rec.classCode),
-                 SQLText(rec.mname), SQLText(rec.norm), SQLNumber(rec.sprice),
-                 SQLText(rec.bigo), SQLText(GetNowStamp()), QString::number(rec.code));
-    return WriteReferring(productReferred(rec), [&] { return ExecSQL(sql); },
+    const QStringList values = valueList(rec, GetNowStamp());
+    const QString sql = QStringLiteral("UPDATE t_product SET ") + SqlAssignments(productColumns(), values)
+                        + QStringLiteral(" WHERE code = ") + QString::number(rec.code);
+    return WriteReferring(productReferred(rec),
+                          [&] {
+                              DbTransaction::keptIfInOpenScope(
+                                  KeptIfRowHolds(QStringLiteral("t_product"), rec.code, productColumns(), values));
+                              return ExecSQL(sql);
+                          },
                           QStringLiteral("SELECT code FROM t_product WHERE code = ") + QString::number(rec.code)
                               + QStringLiteral(" FOR UPDATE"))
            > 0;

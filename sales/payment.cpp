@@ -140,6 +140,9 @@ PaymentTry payOnce(int iSaleCode, int iCustCode, const PaymentFigures &figures, 
     // and the customer card read, is made right first (rows entered outside
     // the program leave it behind the sums).
     auto refuse = [&](const QString &text) {
+        // Only the stored balance, made right again by any later save: a
+        // lost answer to this commit needs no asking.
+        tx.keptEitherWay();
         const bool kept = UpdateCustActualPoint(iCustCode) && tx.commit();
         return end(PaymentSaveResult::Refused, kept ? text : QString());
     };
@@ -185,18 +188,20 @@ PaymentTry payOnce(int iSaleCode, int iCustCode, const PaymentFigures &figures, 
         if (!StorePointsCoverSale(member, f.cash + f.pointsUsed, account, g_dCRate, g_dORate))
             return refuse(QStringLiteral("여분의 포인트가 없어 결제처리 할수 없습니다."));
 
-        const int changed = ExecSQL(
-            QStringLiteral("UPDATE t_sale SET c_customer = ") + QString::number(iCustCode) + QStringLiteral(", mcash = ")
-            + SQLNumber(f.cash) + QStringLiteral(", upoint = ") + SQLNumber(f.pointsUsed)
-            + QStringLiteral(", spoint = ") + SQLNumber(f.pointsGranted) + QStringLiteral(", vpoint = ")
-            + SQLNumber(f.branchShare) + QStringLiteral(", updatechk = '") + SQLEscape(GetNowStamp())
-            + QStringLiteral("' WHERE code = ") + QString::number(iSaleCode));
+        const QStringList columns{QStringLiteral("c_customer"), QStringLiteral("mcash"),  QStringLiteral("upoint"),
+                                  QStringLiteral("spoint"),     QStringLiteral("vpoint"), QStringLiteral("updatechk")};
+        const QStringList values{QString::number(iCustCode), SQLNumber(f.cash),         SQLNumber(f.pointsUsed),
+                                 SQLNumber(f.pointsGranted), SQLNumber(f.branchShare), SQLText(GetNowStamp())};
+        const int changed = ExecSQL(QStringLiteral("UPDATE t_sale SET ") + SqlAssignments(columns, values)
+                                    + QStringLiteral(" WHERE code = ") + QString::number(iSaleCode));
         if (changed <= 0 || !UpdateCustActualPoint(iCustCode))
             return end(PaymentSaveResult::NotStored, kNotSaved);
         // A sale whose store is gone has no mirror row; its payment stands.
         SaveSalePointLog(iSaleCode);
+        // Should the commit's answer be lost: the sale paid as written, its stamp too.
+        tx.keptIf(KeptIfRowHolds(QStringLiteral("t_sale"), iSaleCode, columns, values));
         if (!tx.commit())
-            return end(PaymentSaveResult::NotStored, kNotSaved);
+            return end(PaymentSaveResult::NotStored, tx.lostCommit() ? LostCommitText(*tx.lostCommit()) : kNotSaved);
         t.status = PaymentSaveResult::Stored;
         r.written = f;
         r.storePoints = account - sale.storeMove() + (f.pointsUsed - f.pointsGranted - f.branchShare);

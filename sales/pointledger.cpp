@@ -54,6 +54,18 @@ QString reclaimConflictText(const sales::ReclaimOutcome &soFar)
     return soFar.scopes == 0 ? LockConflictText() : QStringLiteral("다른 작업과 겹쳐 멈췄습니다.");
 }
 
+// Likewise for a scope whose commit lost its answer, the server not
+// keeping it or not reached again.
+QString reclaimLostText(const sales::ReclaimOutcome &soFar, LostCommit lost)
+{
+    if (soFar.scopes == 0)
+        return LostCommitText(lost);
+    return lost == LostCommit::NotKept
+               ? QStringLiteral("데이터베이스 서버와의 연결이 끊어져 멈췄습니다.")
+               : QStringLiteral("데이터베이스 서버와의 연결이 끊어져 멈췄습니다. 마지막 부분이 저장되었는지 "
+                                "확인하지 못했습니다.");
+}
+
 // One scope of the reclaim: one store's sales dated before the cutoff of
 // the customers listed, within the sale codes [firstSale, lastSale] when
 // ranged (one customer's share of his many sales), and only the sales
@@ -370,11 +382,15 @@ ScopeTry reclaimScope(const ReclaimScope &scope, sales::ReclaimOutcome &outcome,
             }
             // rpoint takes spoint before spoint becomes 0 (SET goes left to
             // right), so one statement does both and moves each account once.
-            if (!locked.empty())
+            if (!locked.empty()) {
                 changed = ExecSQL(QStringLiteral("UPDATE t_sale FORCE INDEX (PRIMARY) SET t_sale.rpoint = t_sale.spoint, "
                                                  "t_sale.spoint = 0")
                                   + where + QStringLiteral(" AND t_sale.code IN (") + codeList(locked)
                                   + QLatin1Char(')'));
+                // Should the commit's answer be lost: kept when none of them holds points any more.
+                tx->keptIf(QStringLiteral("SELECT 1 FROM DUAL WHERE NOT EXISTS (SELECT 1 FROM t_sale WHERE code IN (")
+                           + codeList(locked) + QStringLiteral(") AND spoint <> 0)"));
+            }
         }
         // Nothing to keep but what another holds: it all waits.
         if ((customers.empty() && !t.guests.empty()) || (locked.empty() && !t.sales.empty())) {
@@ -382,9 +398,16 @@ ScopeTry reclaimScope(const ReclaimScope &scope, sales::ReclaimOutcome &outcome,
             t.end = ScopeEnd::HeldElsewhere;
             return t;
         }
+        if (changed == 0)
+            tx->keptEitherWay(); // only stored balances, made right by any later save
         if (!UpdateCustActualPoints(customers) || !tx->commit()) {
             t.guests.clear();
             t.sales.clear();
+            if (const std::optional<LostCommit> lost = tx->lostCommit()) {
+                // Told with what the run kept before (a scope ends the run that way).
+                outcome.error = reclaimLostText(outcome, *lost);
+                outcome.unsure = *lost == LostCommit::Unknown;
+            }
             t.end = tx->lockConflict() ? ScopeEnd::HeldElsewhere : ScopeEnd::Failed;
             return t;
         }

@@ -72,6 +72,9 @@ struct ReclaimOutcome {
     int plannedScopes = 0; // the scopes of the plan, as read before the first
     int plannedSales = 0;  // the sales they take, as counted then
     QString error;
+    // The last scope's commit lost its answer and the server could not be
+    // asked: it may have been kept too (error says so).
+    bool unsure = false;
 };
 
 // How the reclaim cuts its work. A scope takes the sales of one store and
@@ -122,7 +125,9 @@ struct ReclaimSlicing {
 // scopes. What is held past the wait stays as it is (its scope's rest
 // kept) and the run ends not done, with the lock conflict in error, once
 // the others are taken or past theirs too. Any other failed scope ends the
-// run there.
+// run there; a scope whose commit lost its answer counts as the server
+// kept it, and ends the run, with error saying so, when the server did not
+// keep it or could not be asked.
 // iDays <= 0 means never: nothing is done and the outcome is done with
 // nothing changed.
 ReclaimOutcome ReclaimNonMemberPoints(int iDays, const ReclaimSlicing &slicing = {});

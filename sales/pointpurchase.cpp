@@ -4,6 +4,7 @@
 #include "database/closers.h"
 #include "database/dberror.h"
 #include "database/dbtransaction.h"
+#include "database/guardeddelete.h"
 #include "database/lockretry.h"
 #include "database/modmysqlfunc.h"
 #include "sales/points.h"
@@ -21,11 +22,14 @@ QString contains(const QString &column, const QString &text)
     return column + QStringLiteral(" LIKE '%") + SQLEscapeLike(text) + QStringLiteral("%'");
 }
 
+QStringList valueList(const PointPurchase &p)
+{
+    return {SQLText(p.mdate), SQLText(p.mtime), QString::number(p.officeCode), SQLNumber(p.spoint), SQLText(p.bigo)};
+}
+
 QString valuesOf(const PointPurchase &p)
 {
-    return QStringList{SQLText(p.mdate), SQLText(p.mtime), QString::number(p.officeCode), SQLNumber(p.spoint),
-                       SQLText(p.bigo)}
-        .join(QStringLiteral(", "));
+    return valueList(p).join(QStringLiteral(", "));
 }
 
 // The store a stored purchase counts for; -1 when there is no such row.
@@ -55,7 +59,10 @@ int lockedPurchaseStore(int code)
 // everything and starts again, until the session's usual wait is over
 // (LockRetry); held up at the purchase's row, it waits for that row
 // holding no store first. Once the wait is over *lockConflict is set, no
-// box shown. Returns what write gave when it was committed, else 0.
+// box shown. Returns what write gave when it was committed, else 0. write
+// names how the server shows it was kept (DbTransaction::keptIfInOpenScope):
+// a commit whose answer is lost is told as the server kept it, and raises
+// CommitAnswerLost, no box shown, when it did not or could not say.
 template <class Write>
 int underStoreLocks(int code, int newStore, Write write, bool *lockConflict)
 {
@@ -105,8 +112,11 @@ int underStoreLocks(int code, int newStore, Write write, bool *lockConflict)
                     oldStore = locked;
                 } else {
                     result = write();
-                    if (result > 0 && !tx.commit())
+                    if (result > 0 && !tx.commit()) {
                         result = 0;
+                        if (tx.lostCommit())
+                            throw CommitAnswerLost(*tx.lostCommit());
+                    }
                 }
             } catch (const DbError &) {
                 // The failed read's box shows once the scope is over, or the
@@ -210,21 +220,32 @@ QString PointPurchaseTable::UpdateStatement(int code, const PointPurchase &p, co
 int PointPurchaseTable::Insert(const PointPurchase &p, bool *lockConflict)
 {
     return underStoreLocks(0, p.officeCode, [&] {
+        if (ExecSQL(InsertStatement(p, GetNowStamp())) <= 0)
+            return 0;
         // The key before the commit, which resets it.
-        return ExecSQL(InsertStatement(p, GetNowStamp())) > 0 ? GetInsertID() : 0;
+        const int key = GetInsertID();
+        DbTransaction::keptIfInOpenScope(KeptIfRowExists(QStringLiteral("t_point"), key));
+        return key;
     }, lockConflict);
 }
 
 bool PointPurchaseTable::Update(int code, const PointPurchase &p, bool *lockConflict)
 {
-    return underStoreLocks(code, p.officeCode, [&] { return ExecSQL(UpdateStatement(code, p, GetNowStamp())); },
-                           lockConflict)
-           > 0;
+    return underStoreLocks(code, p.officeCode, [&] {
+        const QString stamp = GetNowStamp();
+        DbTransaction::keptIfInOpenScope(KeptIfRowHolds(
+            QStringLiteral("t_point"), code,
+            {QStringLiteral("mdate"), QStringLiteral("mtime"), QStringLiteral("c_office"), QStringLiteral("spoint"),
+             QStringLiteral("bigo"), QStringLiteral("updatechk")},
+            valueList(p) << SQLText(stamp)));
+        return ExecSQL(UpdateStatement(code, p, stamp));
+    }, lockConflict) > 0;
 }
 
 bool PointPurchaseTable::Remove(int code, bool *lockConflict)
 {
     return underStoreLocks(code, -1, [&] {
+        DbTransaction::keptIfInOpenScope(KeptIfRowGone(QStringLiteral("t_point"), code));
         return ExecSQL(QStringLiteral("DELETE FROM t_point WHERE code = ") + QString::number(code));
     }, lockConflict) > 0;
 }

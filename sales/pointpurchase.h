@@ -71,6 +71,9 @@ public:
     // purchase's store, read before the scope, is read quietly too) and
     // *lockConflict is set: the caller says it once (LockConflictText).
 
+    // Each raises CommitAnswerLost (database/guardeddelete.h), no box shown,
+    // when the answer to its commit was lost and the server did not keep
+    // it or could not be asked; kept, it counts as any commit.
     // The new key; 0 when no row was inserted.
     static int Insert(const PointPurchase &p, bool *lockConflict = nullptr);
     // True when the statement changed the row (false too when it is gone).

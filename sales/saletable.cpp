@@ -218,6 +218,7 @@ SaleOpened SaleTable::openSale(int customerCode, const QString &nowtel, int prod
     if (mtime)
         *mtime = time;
     std::optional<ReferredRow> gone;
+    std::optional<LostCommit> lost;
     std::optional<DbTransaction> tx;
     try {
         tx.emplace(DbTransaction::Contended);
@@ -232,9 +233,12 @@ SaleOpened SaleTable::openSale(int customerCode, const QString &nowtel, int prod
             gone = LockReferredRows({{QStringLiteral("t_product"), productCode, QStringLiteral("상품")}});
         if (!gone && ExecSQL(headInsert(date, time, m_officeCode, customerCode, nowtel)) > 0) {
             const int sale = GetInsertID();
+            tx->keptIf(KeptIfRowExists(QStringLiteral("t_sale"), sale));
             if (productCode == 0) {
                 if (tx->commit())
                     opened.saleCode = sale;
+                else if (tx->lostCommit())
+                    throw CommitAnswerLost(*tx->lostCommit());
                 opened.lockConflict = tx->lockConflict();
                 return opened;
             }
@@ -249,6 +253,7 @@ SaleOpened SaleTable::openSale(int customerCode, const QString &nowtel, int prod
                     opened.saleCode = sale;
                     opened.line = line;
                 }
+                lost = tx->lostCommit();
             }
         }
     } catch (const DbError &) {
@@ -260,6 +265,8 @@ SaleOpened SaleTable::openSale(int customerCode, const QString &nowtel, int prod
     }
     if (gone)
         throw ReferredRowGone(gone->what);
+    if (lost)
+        throw CommitAnswerLost(*lost);
     return opened;
 }
 
@@ -312,8 +319,10 @@ SaleLineChange SaleTable::changeLine(int saleCode, int lineCode, int productCode
     int newLine = 0;
     change.stored = WriteReferring({{QStringLiteral("t_product"), productCode, QStringLiteral("상품")}}, [&] {
         const int rows = ExecSQL(sql);
-        if (rows > 0)
+        if (rows > 0) {
             newLine = GetInsertID();
+            DbTransaction::keptIfInOpenScope(KeptIfRowExists(QStringLiteral("t_saledetail"), newLine));
+        }
         return rows;
     }) > 0;
     if (change.stored)
@@ -324,11 +333,13 @@ SaleLineChange SaleTable::changeLine(int saleCode, int lineCode, int productCode
 bool SaleTable::copyDeliveryAddress(int saleCode, bool *lockConflict)
 {
     bool done = false;
+    std::optional<LostCommit> lost;
     // The customer and the sale are the till's own: each try waits for
     // them as long as for any row, holding no store; a table another holds
     // is tried again within that wait.
     const TillTryEnd end = RetryTillTry([&] {
         TillTry t;
+        lost.reset();
         const std::optional<LockedSale> owners = TillPeekSaleOwners(saleCode, &t.heldUp);
         if (!owners)
             return t;
@@ -358,11 +369,12 @@ bool SaleTable::copyDeliveryAddress(int saleCode, bool *lockConflict)
                 CloseRS(rs);
                 const bool second = !address[3].isEmpty() || !address[4].isEmpty() || !address[5].isEmpty();
                 const int from = second ? 3 : 0;
-                // One pass: an address holding "%1" stays as typed.
-                const int copied = ExecSQL(QStringLiteral("UPDATE t_sale SET zipcode = %1, addr1 = %2, addr2 = %3 "
-                                                          "WHERE code = %4")
-                                               .arg(SQLText(address[from]), SQLText(address[from + 1]),
-                                                    SQLText(address[from + 2]), QString::number(saleCode)));
+                const QStringList columns{QStringLiteral("zipcode"), QStringLiteral("addr1"), QStringLiteral("addr2")};
+                const QStringList values{SQLText(address[from]), SQLText(address[from + 1]),
+                                         SQLText(address[from + 2])};
+                const int copied = ExecSQL(QStringLiteral("UPDATE t_sale SET ") + SqlAssignments(columns, values)
+                                           + QStringLiteral(" WHERE code = ") + QString::number(saleCode));
+                tx.keptIf(KeptIfRowHolds(QStringLiteral("t_sale"), saleCode, columns, values));
                 // The second address is used up by the sale it went to.
                 if (copied > 0 && second)
                     ExecSQL(QStringLiteral("UPDATE t_customer SET zipcode2 = '', addr21 = '', addr22 = '' WHERE "
@@ -370,6 +382,7 @@ bool SaleTable::copyDeliveryAddress(int saleCode, bool *lockConflict)
                             + owner);
             }
             done = tx.commit();
+            lost = tx.lostCommit();
         } catch (const DbError &) {
             // The failed read has shown its box (or the lock conflict is told below).
         }
@@ -379,14 +392,18 @@ bool SaleTable::copyDeliveryAddress(int saleCode, bool *lockConflict)
     });
     if (lockConflict)
         *lockConflict = end == TillTryEnd::LockConflict;
+    if (lost)
+        throw CommitAnswerLost(*lost);
     return done;
 }
 
 int SaleTable::deleteSale(int saleCode, bool *lockConflict)
 {
     int kept = 0;
+    std::optional<LostCommit> lost;
     const TillTryEnd end = RetryTillTry([&] {
         TillTry t;
+        lost.reset();
         // Whose rows to lock, read before the scope: neither ever changes.
         const std::optional<LockedSale> owners = TillPeekSaleOwners(saleCode, &t.heldUp);
         if (!owners)
@@ -409,8 +426,10 @@ int SaleTable::deleteSale(int saleCode, bool *lockConflict)
                 sale.found ? ExecSQL(QStringLiteral("DELETE FROM t_sale WHERE code = %1").arg(saleCode)) : 0;
             if (deleted > 0) {
                 ExecSQL(QStringLiteral("DELETE FROM t_saledetail WHERE c_sale = %1").arg(saleCode));
+                tx.keptIf(KeptIfRowGone(QStringLiteral("t_sale"), saleCode));
                 if ((sale.customer <= 0 || UpdateCustActualPoint(sale.customer)) && tx.commit())
                     kept = deleted;
+                lost = tx.lostCommit();
             }
         } catch (const DbError &) {
             // The failed read has shown its box (once the scope is over), or
@@ -428,6 +447,8 @@ int SaleTable::deleteSale(int saleCode, bool *lockConflict)
     });
     if (lockConflict)
         *lockConflict = end == TillTryEnd::LockConflict;
+    if (lost)
+        throw CommitAnswerLost(*lost);
     return kept;
 }
 

@@ -102,7 +102,9 @@ public:
     // or neither. The
     // customer's row is locked, then the product's (shared). A customer
     // gone sets *customerGone; a product gone raises ReferredRowGone after
-    // the unit ended; either way nothing is stored.
+    // the unit ended; either way nothing is stored. CommitAnswerLost: the
+    // commit's answer was lost and the sale is not there, or the server
+    // could not be asked.
     SaleOpened openSale(int customerCode, const QString &nowtel, int productCode, QString *mdate = nullptr,
                         QString *mtime = nullptr, bool *customerGone = nullptr) const;
     // Whether the sale is still there (another workstation may have deleted
@@ -128,7 +130,9 @@ public:
     // the sale's; false when it failed (its box shown), or, with
     // *lockConflict set and no box, when a lock held elsewhere still held it
     // up once the session's usual wait for a row had passed (RetryTillTry).
-    // Raises DbError without a connection.
+    // Raises DbError without a connection, and CommitAnswerLost (no box
+    // shown) when the commit's answer was lost and the server did not keep
+    // the address or could not be asked.
     static bool copyDeliveryAddress(int saleCode, bool *lockConflict = nullptr);
 
     // Deletes the sale with its lines and brings its customer's stored
@@ -139,7 +143,10 @@ public:
     // payment does (RetryTillTry): its store is never held while it waits.
     // The sale rows deleted (0 when none or when the unit failed;
     // *lockConflict set, without a box, when it was still held up once the
-    // session's usual wait for a row had passed).
+    // session's usual wait for a row had passed). A commit whose answer was
+    // lost is told as the server kept it: gone, the sale counts as deleted;
+    // still there, or the server not reached again, CommitAnswerLost is
+    // raised (no box shown).
     static int deleteSale(int saleCode, bool *lockConflict = nullptr);
 
 private:

@@ -1,5 +1,6 @@
 #include "zipcode/specialzipstore.h"
 
+#include "database/dbtransaction.h"
 #include "database/guardeddelete.h"
 #include "database/modmysqlfunc.h"
 
@@ -138,8 +139,11 @@ QList<ZipPickRecord> SpecialZipStore::AddPicked(int lOffice, const QString &sPar
             // The pair is the key: a row that arrived since the count is left alone.
             if (ExecSQL(QStringLiteral("INSERT IGNORE INTO specialzip (c_loffice, zipseq) VALUES (")
                         + QString::number(lOffice) + QStringLiteral(", ") + QString::number(seq) + QLatin1Char(')'))
-                > 0)
+                > 0) {
                 added.append(r);
+                DbTransaction::keptIfInOpenScope(QStringLiteral("SELECT 1 FROM specialzip")
+                                                 + branchCondition(lOffice, seq));
+            }
         }
         return int(added.size());
     });
@@ -148,7 +152,13 @@ QList<ZipPickRecord> SpecialZipStore::AddPicked(int lOffice, const QString &sPar
 
 bool SpecialZipStore::Remove(int lOffice, int seq)
 {
-    return ExecSQL(QStringLiteral("DELETE FROM specialzip") + branchCondition(lOffice, seq)) > 0;
+    // In a scope of its own, so that a lost answer is told as the server kept it.
+    return WriteReferring({}, [&] {
+               DbTransaction::keptIfInOpenScope(QStringLiteral("SELECT 1 FROM DUAL WHERE NOT EXISTS (SELECT 1 FROM specialzip")
+                                                + branchCondition(lOffice, seq) + QLatin1Char(')'));
+               return ExecSQL(QStringLiteral("DELETE FROM specialzip") + branchCondition(lOffice, seq));
+           })
+           > 0;
 }
 
 } // namespace zipcode

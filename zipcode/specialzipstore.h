@@ -33,9 +33,13 @@ public:
     // records added, in order; none when a statement failed (its box shown).
     // One scope with the branch's row locked: raises ReferredRowGone,
     // adding nothing, when the branch was deleted, and HeldElsewhere when a
-    // row held elsewhere kept it past the usual wait (WriteReferring).
+    // row held elsewhere kept it past the usual wait, CommitAnswerLost
+    // when the commit's answer was lost and the rows were not kept
+    // (WriteReferring).
     static QList<ZipPickRecord> AddPicked(int lOffice, const QString &sParam);
-    // True when the branch's row was deleted.
+    // True when the branch's row was deleted. In a scope of its own:
+    // raises HeldElsewhere when a lock held elsewhere kept it past the
+    // usual wait, CommitAnswerLost as WriteReferring does.
     static bool Remove(int lOffice, int seq);
 };
 

@@ -1,6 +1,7 @@
 #include "grid/commedit/commcodetable.h"
 
 #include "database/closers.h"
+#include "database/dbtransaction.h"
 #include "database/modmysqlfunc.h"
 
 #include <QRegularExpression>
@@ -74,7 +75,15 @@ bool CommCodeTable::rename(int code, const QString &name, int officeCode) const
                                  quoted(m_codeField), QString::number(code));
     const QString row = QStringLiteral("SELECT %1 FROM %2 WHERE %1 = %3 FOR UPDATE")
                             .arg(quoted(m_codeField), quoted(m_table), QString::number(code));
-    return WriteReferring(referred(officeCode), [&] { return ExecSQL(sql); }, row) > 0;
+    const QString kept = KeptIfRowHolds(quoted(m_table), code, {quoted(m_nameField), QStringLiteral("c_office")},
+                                        {SQLText(name), QString::number(officeCode)}, quoted(m_codeField));
+    return WriteReferring(referred(officeCode),
+                          [&] {
+                              DbTransaction::keptIfInOpenScope(kept);
+                              return ExecSQL(sql);
+                          },
+                          row)
+           > 0;
 }
 
 int CommCodeTable::insert(const QString &name, int officeCode) const
@@ -87,8 +96,10 @@ int CommCodeTable::insert(const QString &name, int officeCode) const
     int code = 0;
     const int rows = WriteReferring(referred(officeCode), [&] {
         const int inserted = ExecSQL(sql);
-        if (inserted > 0)
+        if (inserted > 0) {
             code = GetInsertID();
+            DbTransaction::keptIfInOpenScope(KeptIfRowExists(quoted(m_table), code, quoted(m_codeField)));
+        }
         return inserted;
     });
     return rows > 0 ? code : 0;

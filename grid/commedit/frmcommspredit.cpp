@@ -292,6 +292,10 @@ bool frmCommSprEdit::DeleteRecord(int code)
     case DeleteOutcome::LockConflict:
         MsgWarning(DeleteConflictText());
         break;
+    case DeleteOutcome::AnswerLostNotKept:
+    case DeleteOutcome::AnswerLostUnknown:
+        MsgInfo(DeleteAnswerLostText(outcome));
+        break;
     case DeleteOutcome::NotDeleted:
         MsgWarning(kCannotDelete);
         break;

@@ -306,12 +306,17 @@ void fRPoint_Office::ReclaimPoints(int iDays)
         return;
     // The reclaim works in short scopes: the ones before the failure stay,
     // each whole, and the user should know that a second run finishes it.
-    QString text = outcome.sales > 0
-                       ? QStringLiteral("포인트 회수를 끝까지 하지 못했습니다.\r\n매출 ") + countText(outcome.sales)
-                             + QStringLiteral("건의 포인트는 회수했고 고객 ") + countText(outcome.customers)
-                             + QStringLiteral("명의 포인트 잔액도 고쳤습니다. 나머지 매출은 그대로입니다.\r\n"
-                                              "포인트회수를 다시 하면 나머지를 회수합니다.")
-                       : QStringLiteral("포인트를 회수하지 못했습니다. 바뀐 자료는 없습니다.");
+    const QString kept = QStringLiteral("매출 ") + countText(outcome.sales) + QStringLiteral("건의 포인트는 회수했고 고객 ")
+                         + countText(outcome.customers) + QStringLiteral("명의 포인트 잔액도 고쳤습니다.");
+    QString text;
+    if (outcome.unsure) // the last part may be kept too: nothing is said of the rest
+        text = QStringLiteral("포인트 회수를 끝까지 하지 못했습니다.")
+               + (outcome.sales > 0 ? QStringLiteral("\r\n") + kept : QString());
+    else if (outcome.sales > 0)
+        text = QStringLiteral("포인트 회수를 끝까지 하지 못했습니다.\r\n") + kept
+               + QStringLiteral(" 나머지 매출은 그대로입니다.\r\n포인트회수를 다시 하면 나머지를 회수합니다.");
+    else
+        text = QStringLiteral("포인트를 회수하지 못했습니다. 바뀐 자료는 없습니다.");
     if (!outcome.error.isEmpty())
         text += QStringLiteral("\r\n\r\n") + outcome.error;
     MsgWarning(text);

@@ -9,6 +9,7 @@
 #include "controls/date/periodfield.h"
 #include "controls/spread/spreadgrid.h"
 #include "database/dberror.h"
+#include "database/guardeddelete.h"
 #include "grid/spreadhelpers.h"
 #include "sales/pointpurchase.h"
 #include "sales/points.h"
@@ -147,17 +148,24 @@ bool fSpoint::SavePointRow(int &code, int lRow, int mode)
                                       m->text(ColPoints, lRow), m->text(ColMemo, lRow));
     bool saved = false;
     bool lockConflict = false;
-    if (mode == 1) {
-        const int newCode = PointPurchaseTable::Insert(purchase, &lockConflict);
-        saved = newCode > 0;
-        if (saved) {
-            code = newCode;
-            m->setText(ColCode, lRow, QString::number(code));
+    QString refused; // the one box of a commit whose answer was lost
+    try {
+        if (mode == 1) {
+            const int newCode = PointPurchaseTable::Insert(purchase, &lockConflict);
+            saved = newCode > 0;
+            if (saved) {
+                code = newCode;
+                m->setText(ColCode, lRow, QString::number(code));
+            }
+        } else {
+            saved = PointPurchaseTable::Update(code, purchase, &lockConflict);
         }
-    } else {
-        saved = PointPurchaseTable::Update(code, purchase, &lockConflict);
+    } catch (const WriteRefused &e) {
+        refused = e.text();
     }
-    if (lockConflict)
+    if (!refused.isEmpty())
+        MsgInfo(refused);
+    else if (lockConflict)
         MsgInfo(LockConflictText());
     else if (!saved)
         MsgInfo(QStringLiteral("수정된 내용이 없거나, 자료저장을 실패하였습니다."));
@@ -213,6 +221,9 @@ void fSpoint::DeletePurchase(int code)
     } catch (const DbError &err) {
         ShowTrappedError({err.number(), err.description()}, QStringLiteral("RecDelete"),
                          QStringLiteral("Form ") + objectName());
+        return;
+    } catch (const WriteRefused &refused) {
+        MsgInfo(refused.text());
         return;
     }
     if (lockConflict) {

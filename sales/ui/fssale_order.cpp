@@ -285,7 +285,12 @@ void fSSale::btnReceipt_Click(int index)
     if (m_storePoints < m_justPoint)
         MsgInfo(QStringLiteral("현재 가맹점의 유효포인트가 부족합니다. 충전하시기 바랍니다."));
     bool lockConflict = false;
-    SaleTable::copyDeliveryAddress(sale, &lockConflict);
+    try {
+        SaleTable::copyDeliveryAddress(sale, &lockConflict);
+    } catch (const WriteRefused &refused) {
+        MsgInfo(refused.text());
+        return;
+    }
     if (lockConflict) {
         MsgInfo(LockConflictText());
         return;
@@ -367,6 +372,12 @@ void fSSale::RecDelete()
         deleted = SaleTable::deleteSale(sale, &lockConflict);
     } catch (const DbError &err) {
         ShowTrappedError({err.number(), err.description()}, QStringLiteral("RecDelete"), fssale::kWhere);
+    } catch (const WriteRefused &refused) {
+        // The answer to the delete's commit was lost: the box says what the server kept.
+        MsgInfo(refused.text());
+        m_spList->refresh();
+        SetFocusEx(m_spList, false);
+        return;
     }
     if (lockConflict) {
         MsgInfo(LockConflictText());

@@ -15,6 +15,22 @@ void LockRetryWait::pause(int msecs)
             QThread::msleep(static_cast<unsigned long>(msecs));
         return;
     }
+    repaintFor(msecs);
+}
+
+void LockRetryWait::awaitServer(int msecs)
+{
+    // Nothing is held: the session that held it is gone.
+    if (!qobject_cast<QApplication *>(QCoreApplication::instance())) {
+        if (msecs > 0)
+            QThread::msleep(static_cast<unsigned long>(msecs));
+        return;
+    }
+    repaintFor(msecs);
+}
+
+void LockRetryWait::repaintFor(int msecs)
+{
     if (!m_cursor) {
         QGuiApplication::setOverrideCursor(Qt::WaitCursor);
         m_cursor = true;

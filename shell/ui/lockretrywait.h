@@ -10,10 +10,14 @@ class LockRetryWait : public LockRetryView {
 public:
     void pause(int msecs) override;
     void ended() override;
+    void awaitServer(int msecs) override;
 
     // Made the program's view of such waits (InitApp does).
     static void install();
 
 private:
+    // Repaints under the wait cursor for msecs (0: once).
+    void repaintFor(int msecs);
+
     bool m_cursor = false;
 };

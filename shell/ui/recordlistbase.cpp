@@ -212,6 +212,10 @@ void RecordListBase::RecDelete()
     case DeleteOutcome::LockConflict:
         MsgWarning(DeleteConflictText());
         break;
+    case DeleteOutcome::AnswerLostNotKept:
+    case DeleteOutcome::AnswerLostUnknown:
+        MsgInfo(DeleteAnswerLostText(outcome));
+        break;
     case DeleteOutcome::NotDeleted:
         MsgWarning(QStringLiteral("코드[") + QString::number(code) + QStringLiteral("]에 해당하는 자료를 삭제할 수 없습니다."));
         break;

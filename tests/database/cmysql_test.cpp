@@ -439,22 +439,44 @@ LoopbackRelay::Options rewritingGreeting(std::pair<QByteArray, QByteArray> greet
 
 } // namespace
 
+namespace {
+
+// With restarted set, the server's uptime in its answers reaches the
+// client as all nines: a start long before the one read at the connect,
+// just as another run of the server would give. Clocks set meanwhile
+// (or fixed by a test) change nothing.
+LoopbackRelay::Options restartedAfterTheConnect(const std::atomic<bool> &restarted)
+{
+    return {.filter = [&restarted](LoopbackRelay::Side from, int, QByteArray &bytes) {
+        const QByteArray name = "\x06Uptime";
+        const qsizetype at = bytes.indexOf(name);
+        if (from != LoopbackRelay::Server || !restarted || at < 0 || at + name.size() >= bytes.size())
+            return true;
+        const qsizetype digits = qsizetype(static_cast<unsigned char>(bytes.at(at + name.size())));
+        bytes.replace(at + name.size() + 1, digits, QByteArray(digits, '9'));
+        return true;
+    }};
+}
+
+} // namespace
+
 TEST_F(ConnectFailureTest, ReconnectEndsTheSessionTheServerStillHoldsUnlessItRestarted)
 {
     VDZ_REQUIRE_DB(db);
-    // A restart shows as a later start time: uptime read against a clock
-    // an hour on gives a start an hour later, just as a restarted server's.
     struct {
         const char *name;
-        qint64 clockJumpMs;
+        bool clockSet; // an hour on, between the connect and the reconnect
+        bool restarted;
         bool killed;
     } cases[] = {
-        {"same server run", 0, true},
-        {"server restarted since", 3600 * 1000, false},
+        {"same server run", false, false, true},
+        {"same server run, the clock set meanwhile", true, false, true},
+        {"server restarted since", false, true, false},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
-        LoopbackRelay relay(TestDatabase::port());
+        std::atomic<bool> restarted{false};
+        LoopbackRelay relay(TestDatabase::port(), restartedAfterTheConnect(restarted));
         ASSERT_NE(relay.port(), 0);
         cMySQL conn;
         ASSERT_TRUE(conn.real_connect(TestDatabase::host(), TestDatabase::user(), TestDatabase::password(), db.name(),
@@ -467,9 +489,10 @@ TEST_F(ConnectFailureTest, ReconnectEndsTheSessionTheServerStillHoldsUnlessItRes
         ASSERT_TRUE(relay.cutProgramEnds());
         ASSERT_EQ(db.value(unkilled), QByteArray("1"));
 
+        restarted = c.restarted;
         std::optional<platform::clock::ScopedFixedClock> jumped;
-        if (c.clockJumpMs)
-            jumped.emplace(QDateTime::currentDateTime().addMSecs(c.clockJumpMs));
+        if (c.clockSet)
+            jumped.emplace(QDateTime::currentDateTime().addSecs(3600));
         // The relay's port was the one given: the reconnect goes through it again.
         auto rs = conn.query(QStringLiteral("SELECT 'back' AS v"));
         ASSERT_NE(rs, nullptr) << rec->lastText().toStdString();

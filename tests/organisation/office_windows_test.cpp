@@ -14,7 +14,9 @@
 #include "controls/spread/spreadmodel.h"
 #include "grid/spreadhelpers.h"
 #include "shell/searchorregister.h"
+#include "database/lockretry.h"
 #include "support/commitcut.h"
+#include "support/connecteddb.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -249,17 +251,13 @@ TEST_F(OfficeWindowTest, DialogsWithoutTheListCallerCloseAfterTheSave)
 }
 
 // The connection breaks at the commit of a new branch with a typed code:
-// the server keeps nothing, and the dialog says the save failed (the lost
-// connection's box, then its own line) where it said it was stored.
+// the server keeps nothing, and the dialog says so where it said it was
+// stored.
 TEST_F(OfficeWindowTest, ANewBranchLostAtItsCommitIsNotReportedStored)
 {
     CommitCutRelay relay(TestDatabase::port());
-    ASSERT_NE(relay.port(), 0);
     DBClose();
-    ASSERT_TRUE(DBInit(TestDatabase::host(), TestDatabase::user(), TestDatabase::password(), db.name(), QString(),
-                       false, relay.port()))
-        << boxes->lastText().toStdString();
-    boxes->shown.clear();
+    ASSERT_TRUE(connectTestDatabase(db, *boxes, relay.port()));
     fBOffice_Admin &w = openBranchList();
     const int rows = w.spList()->sheet()->maxRows();
     auto &d = shown<fBOffice_Save>(w.dialog(), 1, &w);
@@ -272,11 +270,8 @@ TEST_F(OfficeWindowTest, ANewBranchLostAtItsCommitIsNotReportedStored)
     relay.cutAtNextCommit();
     QTest::mouseClick(d.btnSave(), Qt::LeftButton);
     EXPECT_EQ(relay.cuts(), 1);
-    ASSERT_EQ(boxes->shown.size(), 2) << boxes->lastText().toStdString();
-    EXPECT_TRUE(boxes->shown.at(0).text.startsWith(QStringLiteral("Error 2013 ("))
-                || boxes->shown.at(0).text.startsWith(QStringLiteral("Error 2006 (")))
-        << boxes->shown.at(0).text.toStdString();
-    EXPECT_EQ(boxes->shown.at(1).text, q("수정된 내용이 없거나, 자료저장을 실패하였습니다."));
+    // The server asked once the lost session is gone: one box, in Korean.
+    EXPECT_EQ(boxes->texts(), QStringList{LostConnectionNotSavedText()});
     EXPECT_TRUE(notices().isEmpty());
     EXPECT_TRUE(d.isVisible());
     EXPECT_EQ(d.htField(1)->text(), QStringLiteral("JEJU")) << "kept for another try";

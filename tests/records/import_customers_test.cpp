@@ -14,6 +14,7 @@
 #include "platform/cp949.h"
 #include "platform/messagebox.h"
 #include "records/customercode.h"
+#include "support/commitcut.h"
 #include "support/connecteddb.h"
 #include "support/lockretrywatch.h"
 #include "support/qtext.h"
@@ -716,5 +717,60 @@ TEST_F(CustomerImportTest, ChunksGiveEachRowsOwnOutcome)
                       0);
             EXPECT_LT(db.value("SELECT COUNT(*) FROM t_customer WHERE code > 15").toInt(), alone.written.size());
         }
+    }
+}
+
+// A chunk whose commit loses its answer: counted as the server kept it.
+// Not kept, the pass ends there with one box, as when a lock held
+// elsewhere ends it.
+TEST_F(CustomerImportTest, AChunkWhoseCommitLostItsAnswerIsToldAsTheServerKeptIt)
+{
+    CommitCutRelay relay(TestDatabase::port());
+    DBClose();
+    ASSERT_TRUE(connectTestDatabase(db, *boxes, relay.port()));
+    const struct {
+        const char *name;
+        bool overwrite;
+        CommitCutRelay::Commit how;
+        bool kept;
+    } cases[] = {
+        {"new customers, the server kept them", false, CommitCutRelay::Forwarded, true},
+        {"new customers, the commit never reached the server", false, CommitCutRelay::Dropped, false},
+        {"overwritten, the server kept it", true, CommitCutRelay::Forwarded, true},
+        {"overwritten, the commit never reached the server", true, CommitCutRelay::Dropped, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(db.exec("DELETE FROM t_customer WHERE code > 1"));
+        if (c.overwrite) {
+            ASSERT_TRUE(db.exec("INSERT INTO t_customer (code, mcode, name, hp) VALUES "
+                                "(2, '20080101000100030001', 'low', '010-2222-2222')"));
+        }
+        load({{"성명", "핸드폰"}, {"new a", "010-1111-1111"}, {"new low", "010-2222-2222"}});
+        import.overwrite = c.overwrite;
+        boxes->shown.clear();
+        const int cuts = relay.cuts();
+        relay.cutAtNextCommit(c.how, "t_customer");
+        EXPECT_EQ(run({platform::IdYes}), CustomerImport::Outcome::Done);
+        EXPECT_EQ(relay.cuts(), cuts + 1);
+        // Each box by its first line.
+        QStringList expected{q("백업필수!!")};
+        if (c.overwrite)
+            expected << kImpExisting;
+        if (!c.kept)
+            expected << LostConnectionNotSavedText().section(QLatin1Char('\r'), 0, 0);
+        expected << q("가져오기가 완료되었습니다.");
+        QStringList shown;
+        for (const platform::MessageBoxRequest &b : boxes->shown)
+            shown << b.text.section(QLatin1Char('\r'), 0, 0);
+        EXPECT_EQ(shown, expected) << shown.join(QLatin1Char('|')).toStdString();
+        EXPECT_EQ(customers(), c.kept ? 2 : (c.overwrite ? 1 : 0));
+        EXPECT_EQ(codeOfName(q("new a")) > 0, c.kept);
+        if (c.overwrite) {
+            EXPECT_EQ(stored("name", 2), c.kept ? q("new low") : q("low"));
+        }
+        EXPECT_TRUE(logLines().contains(c.kept ? q("2건의 자료를 가져오기 하였습니다.")
+                                               : q("0건의 자료를 가져오기 하였습니다.")))
+            << import.log().toStdString();
     }
 }

@@ -15,7 +15,9 @@
 #include "platform/userpaths.h"
 #include "records/install.h"
 #include "sales/ui/fssale.h"
+#include "sales/serialprint.h"
 #include "salesdb_fixture.h"
+#include "support/ptypair.h"
 #include "support/qtext.h"
 
 #include <QTemporaryDir>
@@ -117,4 +119,28 @@ protected:
 
     QTemporaryDir m_data;
     QString m_previousData;
+};
+
+// The order screen paying through the real payment window, its receipts on
+// a pty: Kim has 1,500 points entered outside the program, and the store
+// bought 100,000.
+class OrderPaidOnAPrinter : public OrderScreenDbTest {
+protected:
+    void SetUp() override
+    {
+        OrderScreenDbTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        exec("INSERT INTO t_pointlog (c_customer, savepoint, msection) VALUES (" + n(kMember) + ", 1500, 1)");
+        addPurchase(100000);
+        ASSERT_TRUE(m_pty.isReady()) << m_pty.error().toStdString();
+        useRealPaymentWindow(m_pty.first());
+    }
+    // A line of the receipt as the printer gets it.
+    static QByteArray row(const QString &text, bool wide = false)
+    {
+        return PrnLineBytes(3, text, wide, false) + "\r\n";
+    }
+
+    PtyPair m_pty;
 };

@@ -20,31 +20,7 @@
 
 namespace {
 
-class OrderEndToEnd : public OrderScreenDbTest {
-protected:
-    void SetUp() override
-    {
-        OrderScreenDbTest::SetUp();
-        if (HasFatalFailure())
-            return;
-        // Kim's 1,500 points were entered outside the program; the store
-        // bought 100,000.
-        exec("INSERT INTO t_pointlog (c_customer, savepoint, msection) VALUES (" + n(kMember) + ", 1500, 1)");
-        addPurchase(100000);
-        ASSERT_TRUE(m_pty.isReady()) << m_pty.error().toStdString();
-        useRealPaymentWindow(m_pty.first());
-    }
-    void TearDown() override
-    {
-        OrderScreenDbTest::TearDown();
-    }
-    static QByteArray row(const QString &text, bool wide = false)
-    {
-        return PrnLineBytes(3, text, wide, false) + "\r\n";
-    }
-
-    PtyPair m_pty;
-};
+using OrderEndToEnd = OrderPaidOnAPrinter;
 
 } // namespace
 

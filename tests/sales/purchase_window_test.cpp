@@ -7,11 +7,14 @@
 #include "grid/print/frmspprint_preview.h"
 #include "platform/desktopopener.h"
 #include "purchase_fixture.h"
+#include "database/lockretry.h"
 #include "database/modmysqlfunc.h"
 #include "sales/points.h"
 #include "shell/searchorregister.h"
 #include "support/lockprobe.h"
 #include "support/lockretrywatch.h"
+#include "support/commitcut.h"
+#include "support/connecteddb.h"
 #include "support/modalscript.h"
 #include "support/qtext.h"
 
@@ -661,4 +664,61 @@ TEST_F(PurchaseWindowTest, APurchaseHeldElsewhereGoesThroughOnceTheHolderLetsGo)
             EXPECT_LT(till->waitedMs(), 3000) << "the till waited about a second at most";
         }
     }
+}
+
+// A purchase's save or delete whose commit loses its answer: the window
+// tells what the server kept, with one box when it did not keep it.
+TEST_F(PurchaseWindowTest, APurchaseLostAtItsCommitIsToldAsTheServerKeptIt)
+{
+    CommitCutRelay relay(TestDatabase::port());
+    DBClose();
+    ASSERT_TRUE(connectTestDatabase(db, *boxes, relay.port()));
+    fSpoint &frm = open();
+    ASSERT_EQ(column(fSpoint::ColCode), (QStringList{"3", "4", ""}));
+    const QStringList notKept{LostConnectionNotSavedText()};
+
+    // A new one, in the entry row: its first change stores it.
+    relay.cutAtNextCommit(CommitCutRelay::Dropped, "INSERT INTO t_point");
+    type(fSpoint::ColPoints, 3, q("1,500"));
+    EXPECT_EQ(boxes->texts(), notKept);
+    EXPECT_EQ(purchaseCount(), 5);
+    EXPECT_EQ(cell(fSpoint::ColCode, 3), QString());
+    boxes->shown.clear();
+    relay.cutAtNextCommit(CommitCutRelay::Forwarded, "INSERT INTO t_point");
+    type(fSpoint::ColPoints, 3, q("1,600"));
+    EXPECT_TRUE(boxes->shown.isEmpty()) << boxes->lastText().toStdString();
+    ASSERT_EQ(purchaseCount(), 6);
+    const QString added = QString::fromLatin1(db.value("SELECT MAX(code) FROM t_point"));
+    EXPECT_EQ(cell(fSpoint::ColCode, 3), added);
+    EXPECT_EQ(stored(added.toInt()), q("2009-03-12 14:05:09 1 1600 "));
+    EXPECT_EQ(column(fSpoint::ColCode), (QStringList{"3", "4", added, ""})) << "a new entry row follows";
+
+    // A change.
+    relay.cutAtNextCommit(CommitCutRelay::Dropped, "UPDATE t_point");
+    type(fSpoint::ColMemo, 2, q("바뀐 메모"));
+    EXPECT_EQ(boxes->texts(), notKept);
+    EXPECT_EQ(stored(4), q("2009-03-12 12:00:00 2 300 a_b"));
+    boxes->shown.clear();
+    relay.cutAtNextCommit(CommitCutRelay::Forwarded, "UPDATE t_point");
+    type(fSpoint::ColMemo, 2, q("다시 바뀐 메모"));
+    EXPECT_TRUE(boxes->shown.isEmpty()) << boxes->lastText().toStdString();
+    EXPECT_EQ(stored(4), q("2009-03-12 12:00:00 2 300 다시 바뀐 메모"));
+
+    // A delete.
+    frm.spList()->setActiveCell(1, 1);
+    relay.cutAtNextCommit(CommitCutRelay::Dropped, "DELETE FROM t_point");
+    boxes->answerNext(platform::IdYes);
+    QTest::keyClick(frm.spList(), Qt::Key_F4);
+    EXPECT_EQ(boxes->texts(), (QStringList{q("선택된 자료를 정말로 삭제 하시겠습니까?"), notKept.first()}));
+    EXPECT_EQ(stored(3), q("2009-03-12 11:00:00 3 500 10x 추가"));
+    EXPECT_EQ(column(fSpoint::ColCode), (QStringList{"3", "4", added, ""}));
+    boxes->shown.clear();
+    frm.spList()->setActiveCell(1, 1);
+    relay.cutAtNextCommit(CommitCutRelay::Forwarded, "DELETE FROM t_point");
+    boxes->answerNext(platform::IdYes);
+    QTest::keyClick(frm.spList(), Qt::Key_F4);
+    EXPECT_EQ(boxes->texts(), QStringList{q("선택된 자료를 정말로 삭제 하시겠습니까?")});
+    EXPECT_EQ(stored(3), q("(none)"));
+    EXPECT_EQ(column(fSpoint::ColCode), (QStringList{"4", added, ""}));
+    EXPECT_EQ(relay.cuts(), 6);
 }

@@ -2,9 +2,19 @@
 
 // Header only: a relay on loopback between the program and the test
 // server that can break the program's connection at its COMMIT, as a
-// network path that fails at that moment. The server never sees the
-// COMMIT and rolls the session's work back when the connection ends; the
-// program meets a lost connection at the commit.
+// network path that fails at that moment, and can then turn every new
+// connection away, as a path that stays broken.
+//
+// The break closes the program's end; the server's end stays open, so the
+// server keeps the session (and whatever it holds) until it is killed or
+// the relay ends, as after a path that broke without the server noticing.
+// Either the COMMIT never reaches the server, and the session's work is
+// never committed; or it reaches it, the server commits and answers, and
+// the answer goes nowhere: the program meets a lost connection at the
+// commit either way.
+//
+// One connection through the relay at a time: the answer to a forwarded
+// COMMIT is the next thing any server end sends.
 #include "support/loopbackrelay.h"
 
 #include <QByteArray>
@@ -13,37 +23,90 @@
 
 class CommitCutRelay {
 public:
+    enum Commit {
+        Dropped,   // the COMMIT never reaches the server
+        Forwarded, // the server commits; its answer goes nowhere
+    };
+
     explicit CommitCutRelay(int serverPort)
-        : m_relay(serverPort, {.filter = [this](LoopbackRelay::Side from, int, QByteArray &bytes) {
-                                   if (from != LoopbackRelay::Program || !m_armed || !isCommit(bytes))
-                                       return true;
-                                   m_armed = false;
-                                   ++m_cuts;
-                                   return false;
-                               }})
+        : m_relay(serverPort, {.filter = [this](LoopbackRelay::Side from, int index, QByteArray &bytes) {
+                                   return pass(from, index, bytes);
+                               },
+                               .keepServerOnCut = true})
     {
     }
 
     // 0 when the relay could not listen.
     int port() const { return m_relay.port(); }
-    // The next COMMIT a client sends closes its connection, both ends,
-    // instead of reaching the server.
-    void cutAtNextCommit() { m_armed = true; }
+    // The next COMMIT a client sends (after a statement that holds `after`,
+    // when given) breaks its connection as `how` says.
+    void cutAtNextCommit(Commit how = Dropped, const QByteArray &after = QByteArray())
+    {
+        m_after = after;
+        m_seen = after.isEmpty();
+        m_how = how;
+        m_armed = true;
+    }
+    // New connections are turned away at once (from the server's greeting
+    // on), until false.
+    void refuseConnections(bool refuse) { m_refuse = refuse; }
     int cuts() const { return m_cuts; }
+    // Connections turned away so far.
+    int refused() const { return m_refused; }
 
 private:
-    // A client packet (3 bytes of length, the sequence) of COM_QUERY (3)
-    // whose text is a COMMIT, bare or with its waits bounded (SET
+    bool pass(LoopbackRelay::Side from, int index, const QByteArray &bytes)
+    {
+        if (from == LoopbackRelay::Server) {
+            if (index == 0 && m_refuse) {
+                ++m_refused;
+                return false;
+            }
+            if (m_answerDue) {
+                // The forwarded COMMIT's answer: the server has committed.
+                m_answerDue = false;
+                ++m_cuts;
+                return false;
+            }
+            return true;
+        }
+        if (!m_armed)
+            return true;
+        if (!m_seen) {
+            m_seen = isQuery(bytes) && bytes.contains(m_after);
+            return true;
+        }
+        if (!isCommit(bytes))
+            return true;
+        m_armed = false;
+        if (m_how == Forwarded) {
+            m_answerDue = true;
+            return true;
+        }
+        ++m_cuts;
+        return false;
+    }
+
+    // A client packet (3 bytes of length, the sequence) of COM_QUERY (3).
+    static bool isQuery(const QByteArray &packet) { return packet.size() > 5 && packet.at(4) == 3; }
+    // One whose text is a COMMIT, bare or with its waits bounded (SET
     // STATEMENT ... FOR COMMIT).
     static bool isCommit(const QByteArray &packet)
     {
-        if (packet.size() <= 5 || packet.at(4) != 3)
+        if (!isQuery(packet))
             return false;
         const QByteArray text = packet.mid(5).trimmed().toUpper();
         return text.startsWith("COMMIT") || (text.startsWith("SET STATEMENT ") && text.endsWith(" FOR COMMIT"));
     }
 
+    // Set before arming, read on the relay's thread after it.
+    QByteArray m_after;
+    Commit m_how = Dropped;
+    std::atomic<bool> m_seen{true};
     std::atomic<bool> m_armed{false};
+    std::atomic<bool> m_answerDue{false};
+    std::atomic<bool> m_refuse{false};
     std::atomic<int> m_cuts{0};
+    std::atomic<int> m_refused{0};
     LoopbackRelay m_relay; // last: its thread ends before the flags go
 };

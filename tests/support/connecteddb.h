@@ -12,14 +12,19 @@
 // then forgets the boxes the connect showed. A database that could not be
 // made, or a refused connect, fails with its reason (for the connect, the
 // last box). In SetUp: ASSERT_TRUE(connectTestDatabase(db, *boxes));
-// DBClose() in TearDown.
+// DBClose() in TearDown. port: another way to the server (a relay's, say);
+// secondHost: DBInit's, for reads on a second connection.
 inline ::testing::AssertionResult connectTestDatabase(const TestDatabase &db,
-                                                      platform::RecordingMessageBoxService &boxes)
+                                                      platform::RecordingMessageBoxService &boxes,
+                                                      int port = TestDatabase::port(),
+                                                      const QString &secondHost = QString())
 {
     if (!db.ok())
         return ::testing::AssertionFailure() << db.error().toStdString();
-    if (!DBInit(TestDatabase::host(), TestDatabase::user(), TestDatabase::password(), db.name(), QString(), false,
-                TestDatabase::port()))
+    if (port == 0)
+        return ::testing::AssertionFailure() << "no port to connect to";
+    if (!DBInit(TestDatabase::host(), TestDatabase::user(), TestDatabase::password(), db.name(), secondHost, false,
+                port))
         return ::testing::AssertionFailure() << boxes.lastText().toStdString();
     boxes.shown.clear();
     return ::testing::AssertionSuccess();

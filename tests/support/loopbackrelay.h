@@ -33,6 +33,10 @@ public:
     struct Options {
         std::chrono::microseconds delay{0}; // each way
         Filter filter;
+        // A cut closes the program's end only and keeps the server's (the
+        // server keeps the session, as after a broken network path); what
+        // the server sends on it afterwards goes nowhere.
+        bool keepServerOnCut = false;
     };
 
     // port() is 0 when no port could be had.
@@ -164,8 +168,13 @@ private:
                 if (!l.queue[i].empty())
                     next = std::min(next, l.queue[i].front().due);
             }
-            if (l.cut || (l.ending && l.queue[0].empty() && l.queue[1].empty()))
+            if (l.cut && m_options.keepServerOnCut) {
+                ::close(l.ends[Program]);
+                m_held.push_back(l.ends[Server]);
+                l.ends[Program] = l.ends[Server] = -1;
+            } else if (l.cut || (l.ending && l.queue[0].empty() && l.queue[1].empty())) {
                 close(l);
+            }
         }
         std::erase_if(m_links, [](const Link &l) { return l.ends[0] < 0; });
         return next;
@@ -206,7 +215,7 @@ private:
     int m_listen = -1;
     int m_port = 0;
     std::vector<Link> m_links; // the relay thread's only
-    std::vector<int> m_held;   // servers' ends kept open after cutProgramEnds()
+    std::vector<int> m_held;   // servers' ends kept open after cutProgramEnds() or a cut
     std::atomic<bool> m_stop{false};
     std::atomic<bool> m_cutProgramEnds{false};
     std::thread m_thread;

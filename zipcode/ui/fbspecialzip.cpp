@@ -222,6 +222,8 @@ void fBSpecialZip::RecDelete()
                                         "이미 삭제되었거나, 삭제할 수 없는 경우가 발생했습니다."));
     } catch (const DbError &err) {
         ShowTrappedError({err.number(), err.description()}, QStringLiteral("RecDelete"), kForm);
+    } catch (const WriteRefused &refused) {
+        MsgInfo(refused.text());
     }
     m_spList->refresh();
     SetFocusEx(m_spList, false);

@@ -1,0 +1,215 @@
+// A commit whose answer the connection loses: the scope is told what the
+// server kept, asked over a new connection once the lost session is gone.
+#include "database/dbtransaction.h"
+#include "database/lockretry.h"
+#include "dbtestsupport.h"
+#include "support/commitcut.h"
+#include "support/connecteddb.h"
+
+#include <QElapsedTimer>
+
+#include <functional>
+
+namespace {
+
+// Counts the waits for the server, as the windows' view would show them.
+class AwaitSeen : public LockRetryView {
+public:
+    AwaitSeen() { SetLockRetryView(this); }
+    ~AwaitSeen() override { SetLockRetryView(nullptr); }
+    void pause(int msecs) override
+    {
+        if (msecs > 0)
+            QThread::msleep(static_cast<unsigned long>(msecs));
+    }
+    void ended() override { ++ends; }
+    void awaitServer(int msecs) override
+    {
+        ++waits;
+        pause(msecs);
+    }
+    int waits = 0;
+    int ends = 0;
+};
+
+} // namespace
+
+class LostCommitTest : public ConnectedTest {
+protected:
+    void SetUp() override
+    {
+        ConnectedTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        ASSERT_TRUE(db.exec("CREATE TABLE t (code INT AUTO_INCREMENT PRIMARY KEY, mcode VARCHAR(10) NOT NULL "
+                            "DEFAULT '', n DOUBLE NOT NULL DEFAULT 0) ENGINE=InnoDB DEFAULT CHARSET=euckr"));
+        DBClose();
+        ASSERT_TRUE(connectTestDatabase(db, *rec, relay.port()));
+    }
+    void TearDown() override
+    {
+        relay.refuseConnections(false);
+        ConnectedTest::TearDown();
+    }
+    QByteArray rows() { return db.value("SELECT GROUP_CONCAT(mcode, ':', n ORDER BY code) FROM t"); }
+
+    CommitCutRelay relay{TestDatabase::port()};
+};
+
+// Whatever a scope wrote, the server either kept all of it or none, and
+// says which once the session that lost the answer is gone: a new row is
+// there or not, a deleted one gone or not, a changed one holds what was
+// written (letter case and a blank at the end count) or not.
+TEST_F(LostCommitTest, AWriteLostAtItsCommitIsToldAsTheServerKeptIt)
+{
+    struct Case {
+        const char *name;
+        CommitCutRelay::Commit how;
+        std::function<void()> write; // inside the scope, naming its kept read
+        bool kept;
+        const char *after;
+    };
+    const auto insert = [] {
+        ASSERT_EQ(ExecSQL(QStringLiteral("INSERT INTO t (mcode, n) VALUES ('new', 1.25)")), 1);
+        DbTransaction::keptIfInOpenScope(KeptIfRowExists(QStringLiteral("t"), GetInsertID()));
+    };
+    const auto remove = [] {
+        ASSERT_EQ(ExecSQL(QStringLiteral("DELETE FROM t WHERE code = 1")), 1);
+        DbTransaction::keptIfInOpenScope(KeptIfRowGone(QStringLiteral("t"), 1));
+    };
+    const auto change = [](const char *mcode, double n) {
+        return [mcode, n] {
+            const QStringList columns{QStringLiteral("mcode"), QStringLiteral("n")};
+            const QStringList values{SQLText(QString::fromLatin1(mcode)), SQLNumber(n)};
+            ASSERT_EQ(ExecSQL(QStringLiteral("UPDATE t SET ") + SqlAssignments(columns, values)
+                              + QStringLiteral(" WHERE code = 1")),
+                      1);
+            DbTransaction::keptIfInOpenScope(KeptIfRowHolds(QStringLiteral("t"), 1, columns, values));
+        };
+    };
+    const Case cases[] = {
+        {"new row, commit never reached the server", CommitCutRelay::Dropped, insert, false, "old:0.1"},
+        {"new row, the server committed", CommitCutRelay::Forwarded, insert, true, "old:0.1,new:1.25"},
+        {"deleted row, commit never reached the server", CommitCutRelay::Dropped, remove, false, "old:0.1"},
+        {"deleted row, the server committed", CommitCutRelay::Forwarded, remove, true, nullptr},
+        {"changed row, commit never reached the server", CommitCutRelay::Dropped, change("new", 2.5), false,
+         "old:0.1"},
+        {"changed row, the server committed", CommitCutRelay::Forwarded, change("new", 2.5), true, "new:2.5"},
+        {"letter case only, never reached", CommitCutRelay::Dropped, change("OLD", 0.1), false, "old:0.1"},
+        {"a blank at the end only, never reached", CommitCutRelay::Dropped, change("old ", 0.1), false, "old:0.1"},
+        {"a fraction only, never reached", CommitCutRelay::Dropped, change("old", 0.1000001), false, "old:0.1"},
+        {"letter case only, committed", CommitCutRelay::Forwarded, change("OLD", 0.1), true, "OLD:0.1"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(db.exec("DELETE FROM t"));
+        ASSERT_TRUE(db.exec("ALTER TABLE t AUTO_INCREMENT = 1"));
+        ASSERT_TRUE(db.exec("INSERT INTO t (code, mcode, n) VALUES (1, 'old', 0.1)"));
+        rec->shown.clear();
+        const qulonglong lost = static_cast<qulonglong>(g_oMySQL[0]->thread_id());
+        const int cuts = relay.cuts();
+        std::optional<LostCommit> told;
+        bool kept = false;
+        {
+            DbTransaction tx(DbTransaction::BackOffice);
+            c.write();
+            relay.cutAtNextCommit(c.how);
+            kept = tx.commit();
+            told = tx.lostCommit();
+        }
+        EXPECT_EQ(relay.cuts(), cuts + 1);
+        EXPECT_EQ(kept, c.kept);
+        EXPECT_EQ(told, c.kept ? std::optional<LostCommit>() : std::optional<LostCommit>(LostCommit::NotKept));
+        EXPECT_EQ(rows(), QByteArray(c.after));
+        // Ended before it was asked: it can commit nothing later.
+        EXPECT_FALSE(sessionAlive(db, lost));
+        EXPECT_TRUE(rec->shown.isEmpty()) << rec->lastText().toStdString();
+        // The connection is made again for the next statement.
+        EXPECT_EQ(GetSQLValue(QStringLiteral("SELECT COUNT(*) FROM t")).toInt() > 0, c.after != nullptr);
+        EXPECT_TRUE(rec->shown.isEmpty()) << rec->lastText().toStdString();
+    }
+}
+
+// A scope that only read has nothing the server could have kept: what it
+// read stands, and nothing is asked.
+TEST_F(LostCommitTest, AScopeThatOnlyReadAsksNothing)
+{
+    AwaitSeen view;
+    ASSERT_TRUE(db.exec("INSERT INTO t (mcode) VALUES ('a')"));
+    {
+        DbTransaction tx(DbTransaction::Contended);
+        EXPECT_EQ(GetSQLValue(QStringLiteral("SELECT mcode FROM t WHERE code = 1 FOR UPDATE")), QStringLiteral("a"));
+        relay.cutAtNextCommit(CommitCutRelay::Dropped);
+        EXPECT_TRUE(tx.commit());
+        EXPECT_EQ(tx.lostCommit(), std::nullopt);
+    }
+    EXPECT_EQ(relay.cuts(), 1);
+    EXPECT_EQ(view.waits, 0);
+    EXPECT_EQ(GetSQLValue(QStringLiteral("SELECT mcode FROM t")), QStringLiteral("a"));
+    EXPECT_TRUE(rec->shown.isEmpty()) << rec->lastText().toStdString();
+}
+
+// The server out of reach for the session's usual wait (as it last said,
+// here 2 s): the outcome is not known and the scope says so. Meanwhile
+// the windows repaint, as while a lock is waited for.
+TEST_F(LostCommitTest, AServerNotReachedWithinTheUsualWaitLeavesTheOutcomeUnknown)
+{
+    ExecSQL(QStringLiteral("SET SESSION innodb_lock_wait_timeout = 2"));
+    AwaitSeen view;
+    QElapsedTimer t;
+    bool kept = true;
+    std::optional<LostCommit> told;
+    {
+        DbTransaction tx(DbTransaction::BackOffice);
+        ASSERT_EQ(ExecSQL(QStringLiteral("INSERT INTO t (mcode) VALUES ('new')")), 1);
+        tx.keptIf(KeptIfRowExists(QStringLiteral("t"), GetInsertID()));
+        relay.cutAtNextCommit(CommitCutRelay::Dropped);
+        relay.refuseConnections(true);
+        t.start();
+        kept = tx.commit();
+        told = tx.lostCommit();
+    }
+    const qint64 took = t.elapsed();
+    EXPECT_FALSE(kept);
+    EXPECT_EQ(told, std::optional<LostCommit>(LostCommit::Unknown));
+    EXPECT_GE(took, 1500) << "tried for the usual wait";
+    EXPECT_LT(took, 30000) << "the session's 2 s, not the default 50 s";
+    EXPECT_GT(relay.refused(), 0);
+    EXPECT_GT(view.waits, 0);
+    EXPECT_GT(view.ends, 0);
+    EXPECT_TRUE(rec->shown.isEmpty()) << rec->lastText().toStdString();
+
+    // Reached again, the next statement ends the lost session first.
+    relay.refuseConnections(false);
+    EXPECT_EQ(GetSQLValue(QStringLiteral("SELECT COUNT(*) FROM t")), QStringLiteral("0"));
+    EXPECT_EQ(rows(), QByteArray());
+    EXPECT_TRUE(rec->shown.isEmpty()) << rec->lastText().toStdString();
+}
+
+// The usual wait is what the server reports of the session, with no
+// statement of its own: a bound on one statement is not the session's.
+TEST_F(LostCommitTest, TheSessionsUsualWaitIsKnownWithoutAskingForIt)
+{
+    cMySQL &c = *g_oMySQL[0];
+    EXPECT_EQ(QByteArray::number(c.usualWaitSeconds()),
+              db.value("SELECT @@GLOBAL.innodb_lock_wait_timeout"));
+    ExecSQL(QStringLiteral("SET SESSION innodb_lock_wait_timeout = 7"));
+    EXPECT_EQ(c.usualWaitSeconds(), 7);
+    // The per-session question of the contended scopes asked beforehand.
+    { DbTransaction warm(DbTransaction::Contended); }
+    const int before = c.requestsSent();
+    {
+        DbTransaction tx(DbTransaction::BackOffice); // every statement bounded to a second
+        ASSERT_EQ(ExecSQL(QStringLiteral("INSERT INTO t (mcode) VALUES ('a')")), 1);
+        tx.keptIf(KeptIfRowExists(QStringLiteral("t"), GetInsertID()));
+        EXPECT_TRUE(tx.commit());
+    }
+    EXPECT_EQ(c.usualWaitSeconds(), 7);
+    // START, the insert and COMMIT: naming the kept read sends nothing.
+    const int setLevel = TestDatabase::statementBinlogServer() ? 0 : 1;
+    EXPECT_EQ(c.requestsSent() - before, 3 + setLevel);
+    // A read's answer does not carry the report of the bounded commit before it.
+    EXPECT_EQ(GetSQLValue(QStringLiteral("SELECT COUNT(*) FROM t")), QStringLiteral("1"));
+    EXPECT_EQ(c.usualWaitSeconds(), 7);
+    EXPECT_TRUE(rec->shown.isEmpty()) << rec->lastText().toStdString();
+}
