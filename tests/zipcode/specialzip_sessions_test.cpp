@@ -1,7 +1,7 @@
 #include "zipfixture.h"
 
 #include "database/dbtransaction.h"
-#include "support/lockwaitwatch.h"
+#include "support/lockwaits.h"
 #include "zipcode/specialzipstore.h"
 
 #include <atomic>
@@ -40,10 +40,9 @@ TEST_F(SpecialZipSessionsTest, TwoStationsAddingTheSameAreaAtOnce)
 {
     TestDatabase other(db, TestDatabase::Session{});
     ASSERT_TRUE(other.ok()) << other.error().toStdString();
-    LockWaitWatch watch;
+    LockWaits watch;
     ASSERT_TRUE(watch.ok()) << watch.error().toStdString();
     const qulonglong ours = qulonglong(g_oMySQL[0]->thread_id());
-    const qulonglong theirs = other.value("SELECT CONNECTION_ID()").toULongLong();
 
     // The other station's add up to its insert, not yet committed.
     ASSERT_TRUE(other.exec("START TRANSACTION"));
@@ -54,11 +53,8 @@ TEST_F(SpecialZipSessionsTest, TwoStationsAddingTheSameAreaAtOnce)
     // It commits once ours is seen waiting for that row's lock.
     std::atomic<bool> sawOursWait{false};
     std::atomic<bool> oursDone{false};
-    QString seen; // the transactions, when ours was never seen waiting
     std::thread otherStation([&] {
-        sawOursWait = watch.seesWaitFor(ours, theirs, [&] { return oursDone.load(); });
-        if (!sawOursWait)
-            seen = watch.transactions();
+        sawOursWait = watch.seenBySession(ours, "INSERT IGNORE INTO specialzip %", [&] { return oursDone.load(); });
         other.exec("COMMIT");
     });
     const ZipPickRecord same{QStringLiteral("612-901"), QStringLiteral("부산"), QStringLiteral("해운대구"),
@@ -69,8 +65,7 @@ TEST_F(SpecialZipSessionsTest, TwoStationsAddingTheSameAreaAtOnce)
     oursDone = true;
     otherStation.join();
 
-    EXPECT_TRUE(sawOursWait) << "ours " << ours << ", theirs " << theirs << ": " << seen.toStdString()
-                             << watch.error().toStdString();
+    EXPECT_TRUE(sawOursWait) << "ours " << ours << ": " << watch.error().toStdString();
     QStringList addedSeqs;
     for (const ZipPickRecord &r : added)
         addedSeqs << r.seq;
