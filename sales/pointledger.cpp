@@ -349,6 +349,7 @@ ScopeTry reclaimScope(const ReclaimScope &scope, sales::ReclaimOutcome &outcome,
         }
         int changed = 0;
         std::vector<int> locked;
+        std::set<int> takenFrom; // customers with a sale of those locked
         if (!customers.empty()) {
             // The sales read first, then locked and changed by their keys:
             // a statement along the store's or the customers' index would
@@ -376,9 +377,12 @@ ScopeTry reclaimScope(const ReclaimScope &scope, sales::ReclaimOutcome &outcome,
                     locked.push_back(rs->Fields(0).toInt());
                 CloseRS(rs);
                 // Not locked: held elsewhere (or gone, which its wait finds).
-                for (const SaleOf &sale : candidates)
-                    if (!std::binary_search(locked.begin(), locked.end(), sale.code))
+                for (const SaleOf &sale : candidates) {
+                    if (std::binary_search(locked.begin(), locked.end(), sale.code))
+                        takenFrom.insert(sale.customer);
+                    else
                         t.sales.push_back(sale);
+                }
             }
             // rpoint takes spoint before spoint becomes 0 (SET goes left to
             // right), so one statement does both and moves each account once.
@@ -412,7 +416,14 @@ ScopeTry reclaimScope(const ReclaimScope &scope, sales::ReclaimOutcome &outcome,
             return t;
         }
         outcome.sales += changed;
-        refreshed.insert(customers.begin(), customers.end());
+        // A customer whose every sale here was passed over keeps his
+        // balance as it was: he counts once one of them is taken.
+        std::set<int> passedOver;
+        for (const SaleOf &sale : t.sales)
+            passedOver.insert(sale.customer);
+        for (const int customer : customers)
+            if (!passedOver.count(customer) || takenFrom.count(customer))
+                refreshed.insert(customer);
         outcome.customers = int(refreshed.size());
         t.end = ScopeEnd::Kept;
         return t;

@@ -77,6 +77,16 @@ WorkProgress::WorkProgress(QWidget *over, const QString &caption, const QString 
     QWidget *parent = over ? over->window() : QApplication::activeWindow();
     m_window = new Window(parent, caption, label);
     QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    // It fires only where the window thread runs events, between steps:
+    // showIfDue() refuses inside a database scope.
+    m_due = std::make_unique<QTimer>();
+    m_due->setSingleShot(true);
+    m_due->setTimerType(Qt::PreciseTimer);
+    QObject::connect(m_due.get(), &QTimer::timeout, [this] {
+        if (!showIfDue() && m_window && !m_window->isVisible() && m_started.elapsed() < g_showDelayMs)
+            m_due->start(int(g_showDelayMs - m_started.elapsed()));
+    });
+    m_due->start(g_showDelayMs);
     // The window system's news too: a box closed just now has exposed what
     // it covered, and the first stage may take seconds.
     if (!heldFault() && !showIfDue())
@@ -85,6 +95,7 @@ WorkProgress::WorkProgress(QWidget *over, const QString &caption, const QString 
 
 WorkProgress::~WorkProgress()
 {
+    m_due.reset();
     if (qobject_cast<QApplication *>(QCoreApplication::instance())) {
         if (m_window) {
             m_window->ended = true;

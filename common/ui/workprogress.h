@@ -6,7 +6,9 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
 
+class QTimer;
 class QWidget;
 
 // Work of seconds on the window thread (the program keeps its work there;
@@ -97,4 +99,7 @@ private:
     class Window;
     QPointer<Window> m_window; // gone with its parent window too
     QElapsedTimer m_started;
+    // Shows the window when due even if no update comes meanwhile (work
+    // that waits in slices for what another holds, repainting between them).
+    std::unique_ptr<QTimer> m_due;
 };

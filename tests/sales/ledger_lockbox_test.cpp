@@ -140,6 +140,35 @@ TEST_F(LedgerDbTest, AReclaimWhosePlanMeetsAHeldTableSaysItCouldNotRead)
     EXPECT_DOUBLE_EQ(num("SELECT SUM(spoint) FROM t_sale WHERE c_customer = " + QByteArray::number(kGuest)), 30);
 }
 
+// A sale held past the usual wait (1 s here) beside another guest's in the
+// same scope: the other's is taken, and the box counts only the customer
+// whose balance the run changed, not the held sale's.
+TEST_F(LedgerDbTest, AReclaimStoppedByAHeldSaleCountsOnlyTheCustomersItChanged)
+{
+    loginAs(kSeoulStaff);
+    fixServerNow("2009-06-30 10:00:00");
+    const int held = addSale(kGangnam, kGuest, "2009-01-05", 0, 30, 0);
+    addSale(kGangnam, kOtherGuest, "2009-01-06", 0, 20, 0);
+    ExecSQL(QStringLiteral("SET SESSION innodb_lock_wait_timeout = 1"));
+    fRPoint_Office w;
+    w.show();
+    QApplication::setActiveWindow(&w);
+    boxes->answerNext(platform::IdYes);
+
+    ASSERT_TRUE(db.exec("START TRANSACTION"));
+    ASSERT_FALSE(db.rows("SELECT code FROM t_sale WHERE code = " + n(held) + " FOR UPDATE").isEmpty());
+    QTest::mouseClick(w.btnRePoint(), Qt::LeftButton);
+    ASSERT_TRUE(db.exec("ROLLBACK"));
+
+    const QStringList texts = boxes->texts();
+    ASSERT_EQ(texts.size(), 2) << texts.join(" | ").toStdString();
+    EXPECT_EQ(texts[1], q("포인트 회수를 끝까지 하지 못했습니다.\r\n매출 1건의 포인트는 회수했고 고객 1명의 "
+                          "포인트 잔액도 고쳤습니다. 나머지 매출은 그대로입니다.\r\n"
+                          "포인트회수를 다시 하면 나머지를 회수합니다.\r\n\r\n다른 작업과 겹쳐 멈췄습니다."));
+    EXPECT_DOUBLE_EQ(num("SELECT spoint FROM t_sale WHERE code = " + n(held)), 30);
+    EXPECT_DOUBLE_EQ(num("SELECT SUM(spoint) FROM t_sale"), 30);
+}
+
 TEST_F(LedgerDbTest, AStoppedReclaimTellsHowFarItGotInGroupedNumbers)
 {
     loginAs(kSeoulStaff);
@@ -172,10 +201,12 @@ TEST_F(LedgerDbTest, AStoppedReclaimTellsHowFarItGotInGroupedNumbers)
 }
 
 // While the reclaim waits for what another program holds (an old sale of
-// 강남점 here), its progress window says so and repaints: each time it is
-// marked for repainting (from another thread, as a window uncovered on a
-// desktop is) it paints between the slices of the wait. Once the holder
-// lets go, the line goes back to the count and the run ends done.
+// 강남점 here), its progress window says so and repaints: it shows on its
+// own once the run has lasted long enough, though the wait tells it
+// nothing more, and each time it is marked for repainting (from another
+// thread, as a window uncovered on a desktop is) it paints between the
+// slices of the wait. Once the holder lets go, the line goes back to the
+// count and the run ends done.
 TEST_F(LedgerDbTest, WhileTheReclaimWaitsItsProgressWindowSaysSoAndRepaints)
 {
     loginAs(kSeoulStaff);
@@ -189,8 +220,7 @@ TEST_F(LedgerDbTest, WhileTheReclaimWaitsItsProgressWindowSaysSoAndRepaints)
     fRPoint_Office w;
     w.show();
     QApplication::setActiveWindow(&w);
-    WorkProgress::ScopedShowDelay atOnce(0); // as long as a reclaim that shows its window
-    WatchedRetryWait programsWait;           // the windows repaint between the wait's slices
+    WatchedRetryWait programsWait; // the windows repaint between the wait's slices
     const QString waiting = q("다른 작업이 쓰고 있는 자료를 기다리는 중입니다.\n매출 1 / 2건");
     const QString counting = q("포인트를 회수하고 있습니다.\n매출 1 / 2건");
     std::vector<QString> painted; // the window's line at each of its paints
@@ -229,7 +259,6 @@ TEST_F(LedgerDbTest, WhileTheReclaimWaitsItsProgressWindowSaysSoAndRepaints)
     ASSERT_NE(first, painted.end());
     EXPECT_TRUE(std::all_of(first, last, [&](const QString &line) { return line == waiting; }))
         << "nothing else meanwhile";
-    EXPECT_NE(std::find(painted.begin(), first, counting), first) << "the count before";
     ASSERT_NE(last, painted.end());
     EXPECT_EQ(*last, counting) << "back to the count once the wait is over";
     EXPECT_EQ(boxes->texts().size(), 1) << boxes->texts().join(" | ").toStdString();
