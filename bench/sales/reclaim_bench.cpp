@@ -29,6 +29,7 @@
 #include "common/appstate.h"
 #include "database/modmysqlfunc.h"
 #include "sales/pointledger.h"
+#include "sales/points.h"
 
 #include <QCoreApplication>
 #include <QDate>
@@ -68,15 +69,22 @@ benchtill::Plan tillPlan()
 }
 
 // The store bought points enough to grant on every member sale the till
-// pays (once; a database kept from an earlier run has them).
+// pays, beyond what its million sales granted (once; a database kept from
+// an earlier run has them), and its account is checked to cover them: a
+// till refused for want of points would time nothing.
 bool storeCanGrant()
 {
+    constexpr double kBought = 1e11;
     return ExecSQL(QStringLiteral("INSERT INTO t_point (mdate, mtime, c_office, spoint, bigo) SELECT '2008-03-12', "
-                                  "'09:00:00', %1, 1000000000, 'bench till' FROM DUAL WHERE NOT EXISTS (SELECT 1 "
+                                  "'09:00:00', %1, 0, 'bench till' FROM DUAL WHERE NOT EXISTS (SELECT 1 "
                                   "FROM t_point WHERE bigo = 'bench till')")
                        .arg(kStore))
                >= 0
-           && GetSQLValue(QStringLiteral("SELECT COUNT(*) FROM t_point WHERE bigo = 'bench till'")) == "1";
+           && ExecSQL(QStringLiteral("UPDATE t_point SET spoint = %1 WHERE bigo = 'bench till'")
+                          .arg(kBought, 0, 'f', 0))
+                  >= 0
+           && GetSQLValue(QStringLiteral("SELECT COUNT(*) FROM t_point WHERE bigo = 'bench till'")) == "1"
+           && GetStorePointAccount(kStore) > kBought / 2;
 }
 
 // With VDZ_BENCH_REUSE_DB set, a database kept by an earlier run

@@ -297,8 +297,15 @@ void fRPoint_Office::ReclaimPoints(int iDays)
         slicing.afterScope = [&progress](const sales::ReclaimOutcome &soFar) {
             progress.setProgress(soFar.scopes, reclaimLine(soFar));
         };
+        // While it waits the bar only shows that it works: a full bar
+        // would read as done.
         slicing.waiting = [&progress](bool waiting, const sales::ReclaimOutcome &soFar) {
-            progress.setProgress(soFar.scopes, waiting ? waitingLine(soFar) : reclaimLine(soFar));
+            if (waiting) {
+                progress.setStage(waitingLine(soFar));
+                return;
+            }
+            progress.setStage(reclaimLine(soFar), soFar.plannedScopes);
+            progress.setProgress(soFar.scopes);
         };
         outcome = sales::ReclaimNonMemberPoints(iDays, slicing);
     }

@@ -15,6 +15,7 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QTest>
 
@@ -224,12 +225,18 @@ TEST_F(LedgerDbTest, WhileTheReclaimWaitsItsProgressWindowSaysSoAndRepaints)
     const QString waiting = q("다른 작업이 쓰고 있는 자료를 기다리는 중입니다.\n매출 1 / 2건");
     const QString counting = q("포인트를 회수하고 있습니다.\n매출 1 / 2건");
     std::vector<QString> painted; // the window's line at each of its paints
+    bool barFullWhileWaiting = false;
     PaintCounter paints([&](const QWidget *widget) {
         const auto *line = qobject_cast<const QLabel *>(widget);
         if (!line || widget->window()->objectName() != QLatin1String("WorkProgress"))
             return false;
         painted.push_back(line->text());
-        return line->text() == waiting;
+        if (line->text() != waiting)
+            return false;
+        // The bar only shows that it works: full, it would read as done.
+        const auto *bar = widget->window()->findChild<QProgressBar *>();
+        barFullWhileWaiting = barFullWhileWaiting || !bar || bar->maximum() != 0;
+        return true;
     });
     // The holder lets go once the line has painted, and painted again
     // each of three times it was marked: sightings, not time.
@@ -254,6 +261,7 @@ TEST_F(LedgerDbTest, WhileTheReclaimWaitsItsProgressWindowSaysSoAndRepaints)
     letGo.join();
 
     EXPECT_GE(paintedWhileHeld, 4) << "said and repainted while it waited";
+    EXPECT_FALSE(barFullWhileWaiting) << "a bar that moves, not the count's";
     const auto first = std::find(painted.begin(), painted.end(), waiting);
     const auto last = std::find(painted.rbegin(), painted.rend(), waiting).base();
     ASSERT_NE(first, painted.end());
