@@ -522,7 +522,8 @@ TEST_F(OrderTills, FewerPointsThanTheCardShowedAreToldBeforeTheReceipt)
         const QByteArray points = wide(QStringLiteral("포인트:"), c.points);
         const QByteArray cash = wide(QStringLiteral("현  금:"), c.cash);
         QByteArray got;
-        QTest::qWaitFor([&] { return (got = printer.received().mid(printedBefore)).contains(cash); }, 20000);
+        EXPECT_TRUE(
+            QTest::qWaitFor([&] { return (got = printer.received().mid(printedBefore)).contains(cash); }, 20000));
         EXPECT_TRUE(got.contains(points)) << "the receipt shows the points used";
         EXPECT_TRUE(got.contains(cash)) << "the receipt shows the cash";
         pointaccount::ExpectKept(db);

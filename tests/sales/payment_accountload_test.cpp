@@ -353,13 +353,15 @@ TEST_F(StoreAccountLoad, AnAccountWithoutARightChangesNothingAndTheMessageNamesI
 
             const ClientRun load = loadAs(way, account.name(), older.name());
             if (*c.says) {
-                if (!way.goesOn)
+                if (!way.goesOn) {
                     EXPECT_FALSE(load.ok);
+                }
                 EXPECT_TRUE(load.err.contains(QLatin1String(c.says))
                             && (c.made != "0" || load.err.contains(QLatin1String("nothing was changed"))))
                     << load.err.toStdString();
-                if (way.goesOn)
+                if (way.goesOn) {
                     EXPECT_TRUE(load.err.contains(QLatin1String("the load did not complete"))) << load.err.toStdString();
+                }
                 EXPECT_EQ(keptObjects(older), c.made) << "made before it stopped";
             } else {
                 EXPECT_TRUE(load.ok) << load.err.toStdString();

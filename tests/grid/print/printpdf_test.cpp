@@ -257,8 +257,9 @@ TEST(GridPrinterPdf, ATextWiderThanItsCellPrintsShortenedInsideIt)
         const QString text = printed.join(QLatin1Char(' '));
         EXPECT_TRUE(text.startsWith(k.starts)) << text.toStdString();
         EXPECT_TRUE(text.endsWith(k.ends)) << text.toStdString();
-        if (k.starts != k.text)
+        if (k.starts != k.text) {
             EXPECT_LT(text.size(), k.text.size()) << text.toStdString();
+        }
         left = right;
     }
 }
