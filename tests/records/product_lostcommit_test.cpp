@@ -12,6 +12,7 @@
 
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
 
 namespace {
 
@@ -67,13 +68,13 @@ TEST_F(ProductLostCommit, ANewProductIsToldAsTheServerKeptIt)
             dlg->htField(1)->setText(q("치즈볼"));
             relay.cutAtNextCommit(c.how, "INSERT INTO t_product");
             relay.refuseConnections(c.refuse);
-            dlg->btnSave()->click();
+            QTest::mouseClick(dlg->btnSave(), Qt::LeftButton);
             relay.refuseConnections(false);
             // Kept: cleared for the next product; else as typed, for another try.
             EXPECT_EQ(dlg->htField(1)->text(), c.stored ? QString() : q("치즈볼"));
             dlg->reject();
         });
-        list.btnRecAdd()->click();
+        QTest::mouseClick(list.btnRecAdd(), Qt::LeftButton);
         ASSERT_TRUE(ran);
         EXPECT_EQ(relay.cuts(), &c - cases + 1);
         EXPECT_EQ(m_boxes->texts(), c.box.isEmpty() ? QStringList() : QStringList{c.box});
@@ -106,11 +107,11 @@ TEST_F(ProductLostCommit, AChangedProductIsToldAsTheServerKeptIt)
         whenModal<fBProd_Save>([&](fBProd_Save *dlg) {
             dlg->htField(1)->setText(name);
             relay.cutAtNextCommit(how, "UPDATE t_product");
-            dlg->btnSave()->click();
+            QTest::mouseClick(dlg->btnSave(), Qt::LeftButton);
             EXPECT_EQ(dlg->isVisible(), !kept);
             dlg->reject();
         });
-        list.btnRecEdit()->click();
+        QTest::mouseClick(list.btnRecEdit(), Qt::LeftButton);
         EXPECT_EQ(m_boxes->texts(), kept ? QStringList() : QStringList{LostConnectionNotSavedText()});
         EXPECT_EQ(stored("mname", 3), kept ? name : q("제로콜라"));
         EXPECT_EQ(list.spList()->sheet()->text(4, 2), kept ? name : q("제로콜라"));

@@ -40,7 +40,7 @@ protected:
     {
         w.htField(0)->setText(q(customer));
         QTest::keyClick(w.htField(0), Qt::Key_Return);
-        w.btnProd(0)->click();
+        QTest::mouseClick(w.btnProd(0), Qt::LeftButton);
         return w.openSale();
     }
     // The list's row of the sale; 0 when it is not listed.
@@ -57,12 +57,10 @@ protected:
     {
         const int sale = order(w, "박지훈");
         EXPECT_GT(sale, 1);
-        w.btnReceipt(0)->click();
+        QTest::mouseClick(w.btnReceipt(0), Qt::LeftButton);
         const QByteArray guest = row(QStringLiteral("고객 코드:0912-0002-0301-0004"));
         QByteArray got;
-        for (int i = 0; i < 2000 && !(got = printer->received()).contains(guest); ++i)
-            QTest::qWait(10);
-        EXPECT_TRUE(got.contains(guest));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return (got = printer->received()).contains(guest); }, 20000));
         return got;
     }
     QList<QByteArray> paid(int sale)
@@ -98,7 +96,7 @@ TEST_F(PaymentLostCommit, APaymentTheServerKeptIsDoneAsAnyOther)
     ASSERT_GT(sale, 1);
 
     relay.cutAtNextCommit(CommitCutRelay::Forwarded, "UPDATE t_sale SET c_customer");
-    w.btnReceipt(0)->click();
+    QTest::mouseClick(w.btnReceipt(0), Qt::LeftButton);
     EXPECT_EQ(relay.cuts(), 1);
     EXPECT_TRUE(boxes->shown.isEmpty()) << boxes->lastText().toStdString();
     EXPECT_TRUE(notices().contains(q("자료가 저장되었습니다."))) << notices().join(QLatin1Char('|')).toStdString();
@@ -123,7 +121,7 @@ TEST_F(PaymentLostCommit, APaymentTheServerDidNotKeepSaysSoOnceAndPaysAgain)
     ASSERT_GT(sale, 1);
 
     relay.cutAtNextCommit(CommitCutRelay::Dropped, "UPDATE t_sale SET c_customer");
-    w.btnReceipt(0)->click();
+    QTest::mouseClick(w.btnReceipt(0), Qt::LeftButton);
     EXPECT_EQ(relay.cuts(), 1);
     EXPECT_EQ(boxes->texts(), QStringList{LostConnectionNotSavedText()});
     EXPECT_FALSE(notices().contains(q("자료가 저장되었습니다.")));
@@ -139,11 +137,10 @@ TEST_F(PaymentLostCommit, APaymentTheServerDidNotKeepSaysSoOnceAndPaysAgain)
     const int r = listRow(w, sale);
     ASSERT_GT(r, 0);
     w.spList()->setActiveCell(1, r);
-    w.btnReceipt(0)->click();
+    QTest::mouseClick(w.btnReceipt(0), Qt::LeftButton);
     EXPECT_TRUE(boxes->shown.isEmpty()) << boxes->lastText().toStdString();
     EXPECT_EQ(paid(sale), (QList<QByteArray>{"18000", "0", "900", "360"}));
-    for (int i = 0; i < 2000 && !(got = printer->received()).contains(kimsReceipt); ++i)
-        QTest::qWait(10);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return (got = printer->received()).contains(kimsReceipt); }, 20000));
     EXPECT_EQ(got.count(kimsReceipt), 1);
 }
 
