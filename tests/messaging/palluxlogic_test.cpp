@@ -12,6 +12,9 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 namespace messaging {
 namespace {
 
@@ -30,6 +33,12 @@ TEST(CommandLineTest, FirstBlankSplitsTheTwoFiles)
     const QByteArray folder = QFile::encodeName(dir.path());
     const QByteArray to = folder + "/to.txt";
     const QByteArray msg = folder + "/my msg.txt";
+    // Absolute names without a blank before the one that splits them,
+    // though the suite may run from a folder whose path has blanks: the
+    // folder through a descriptor of it.
+    const int fd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY);
+    ASSERT_GE(fd, 0);
+    const QByteArray byFd = "/proc/self/fd/" + QByteArray::number(fd);
     const struct {
         QByteArray text, tel, msg;
     } cases[] = {
@@ -39,13 +48,14 @@ TEST(CommandLineTest, FirstBlankSplitsTheTwoFiles)
         {"nothing.txt my msg.txt", QByteArray(), msg},
         {"\"to.txt\"", QByteArray(), QByteArray()},
         {"to.txt missing.txt", to, QByteArray()},
-        {to + " " + msg, to, msg},
+        {byFd + "/to.txt " + byFd + "/my msg.txt", byFd + "/to.txt", byFd + "/my msg.txt"},
     };
     for (const auto &c : cases) {
         const CommandLineFiles files = parseCommandLine(c.text, folder);
         EXPECT_EQ(files.telNoFile, c.tel) << c.text.toStdString();
         EXPECT_EQ(files.msgFile, c.msg) << c.text.toStdString();
     }
+    ::close(fd);
     EXPECT_EQ(argumentText({"a", "b c"}), QByteArray("a b c"));
 }
 
