@@ -442,18 +442,22 @@ LoopbackRelay::Options rewritingGreeting(std::pair<QByteArray, QByteArray> greet
 namespace {
 
 // With restarted set, the server's uptime in its answers reaches the
-// client as all nines: a start long before the one read at the connect,
-// just as another run of the server would give. Clocks set meanwhile
-// (or fixed by a test) change nothing.
+// client as another run of the server would give it: all zeros when the
+// real one is in the upper half of its digits' range, else all nines, so
+// at least 5 s from the real one (all nines alone would pass for the same
+// run at an uptime of 8 or 98 s). Clocks set meanwhile (or fixed by a
+// test) change nothing.
 LoopbackRelay::Options restartedAfterTheConnect(const std::atomic<bool> &restarted)
 {
     return {.filter = [&restarted](LoopbackRelay::Side from, int, QByteArray &bytes) {
         const QByteArray name = "\x06Uptime";
         const qsizetype at = bytes.indexOf(name);
-        if (from != LoopbackRelay::Server || !restarted || at < 0 || at + name.size() >= bytes.size())
+        if (from != LoopbackRelay::Server || !restarted || at < 0 || at + name.size() + 1 >= bytes.size())
             return true;
-        const qsizetype digits = qsizetype(static_cast<unsigned char>(bytes.at(at + name.size())));
-        bytes.replace(at + name.size() + 1, digits, QByteArray(digits, '9'));
+        const qsizetype first = at + name.size() + 1;
+        const qsizetype digits = qsizetype(static_cast<unsigned char>(bytes.at(first - 1)));
+        const char other = bytes.at(first) >= '5' ? '0' : '9';
+        bytes.replace(first, digits, QByteArray(digits, other));
         return true;
     }};
 }
