@@ -73,23 +73,31 @@ bool DownloadFile(const QUrl &url, const QString &sLocalFile, int timeoutMs)
     QNetworkAccessManager manager;
     QNetworkRequest request(url);
     request.setTransferTimeout(timeoutMs);
+    // The bytes as sent, so that their count can be held against the
+    // announced length.
+    request.setRawHeader("Accept-Encoding", "identity");
     std::unique_ptr<QNetworkReply> reply(manager.get(request));
     bool written = true;
-    QEventLoop loop;
-    QObject::connect(reply.get(), &QNetworkReply::readyRead, &loop, [&] {
-        const QByteArray chunk = reply->readAll();
+    qint64 received = 0;
+    const auto keep = [&](const QByteArray &chunk) {
+        received += chunk.size();
         if (out.write(chunk) != chunk.size())
             written = false;
-    });
+    };
+    QEventLoop loop;
+    QObject::connect(reply.get(), &QNetworkReply::readyRead, &loop, [&] { keep(reply->readAll()); });
     QObject::connect(reply.get(), &QNetworkReply::finished, &loop, &QEventLoop::quit);
     if (!reply->isFinished())
         loop.exec(QEventLoop::ExcludeUserInputEvents);
 
-    const QByteArray rest = reply->readAll();
-    if (out.write(rest) != rest.size())
-        written = false;
+    keep(reply->readAll());
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    const bool ok = reply->error() == QNetworkReply::NoError && status >= 200 && status < 300;
+    // A connection closed early may still end without an error, depending
+    // on when the library notices: short of the announced length is cut.
+    bool lengthKnown = false;
+    const qint64 announced = reply->header(QNetworkRequest::ContentLengthHeader).toLongLong(&lengthKnown);
+    const bool whole = !lengthKnown || received == announced;
+    const bool ok = reply->error() == QNetworkReply::NoError && status >= 200 && status < 300 && whole;
     return out.flush() && written && ok;
 }
 

@@ -108,8 +108,10 @@ TEST_F(HttpServerTest, CutsABodyShortAndCloses)
     r.cutAfter = 300;
     server.route("/dropped", r);
     auto reply = get("/dropped");
-    EXPECT_NE(reply->error(), QNetworkReply::NoError);
-    EXPECT_LT(reply->readAll().size(), 1000);
+    // Whether the client library calls the early close an error depends on
+    // when it notices: only what was sent is certain.
+    EXPECT_EQ(reply->header(QNetworkRequest::ContentLengthHeader).toLongLong(), 1000);
+    EXPECT_EQ(reply->readAll(), QByteArray(300, 'x'));
 }
 
 TEST_F(HttpServerTest, StallsUntilTheClientGivesUp)

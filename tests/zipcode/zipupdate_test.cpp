@@ -269,3 +269,31 @@ TEST_F(ZipUpdateTest, EachDialogUpdatesOnItsOwnConnection)
     EXPECT_TRUE(boxTexts().endsWith(QStringLiteral("우편번호 DB를 찾을 수 없습니다.\r\n") + zipcode::ZipFilePath()));
     EXPECT_FALSE(lookup.isVisible());
 }
+
+// A download is whole or it failed: a connection closed short of the
+// announced length counts as failed even when the network library, noticing
+// the close late, ends it without an error. Which it does depends on timing,
+// so the cut one is fetched many times.
+TEST(ZipDownloadTest, OnlyAWholeBodyCountsAsDownloaded)
+{
+    LoopbackHttpServer server;
+    const QByteArray body = QByteArray(300000, 'z') + "end";
+    server.route(QStringLiteral("/whole"), 200, body);
+    HttpReply cut;
+    cut.body = body;
+    cut.cutAfter = 300;
+    server.route(QStringLiteral("/cut"), cut);
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString file = dir.filePath(QStringLiteral("받은 파일.zip"));
+
+    EXPECT_TRUE(zipcode::DownloadFile(server.url(QStringLiteral("/whole")), file, 60000));
+    EXPECT_EQ(readAll(file), body);
+    for (int i = 0; i < 20; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_FALSE(zipcode::DownloadFile(server.url(QStringLiteral("/cut")), file, 60000));
+    }
+    // Nothing asked the server to pack the bytes another way.
+    for (const HttpRequest &r : server.requests())
+        EXPECT_EQ(r.header("Accept-Encoding"), QByteArray("identity"));
+}
