@@ -155,7 +155,7 @@ TEST_F(CallerIdOnThePrintersPortTest, TheReceiptSaysThePrintersPortIsInUse)
     ring("0101112222");
     ASSERT_TRUE(QTest::qWaitFor([] { return logged("0101112222"); }, kWaitMs));
     ASSERT_NE(order->chosenCustomer(), 0);
-    order->btnProd(0)->click();
+    QTest::mouseClick(order->btnProd(0), Qt::LeftButton);
     const int sale = order->openSale();
     ASSERT_GT(sale, 1);
 
