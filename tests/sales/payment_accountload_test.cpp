@@ -622,19 +622,24 @@ TEST_F(StoreAccountLoad, AccountRowsReadBackInFromADumpAreSummedUntilTheFileRuns
 // The README's commands that read rows of the sales and the purchases back
 // in from a dump of their rows alone (rows deleted by mistake), while a
 // program is connected and has read the kept accounts: a dump taken
-// without its table locks read back as it is, and one taken with them read
-// back with the locks taken out. The rows come back, the triggers move the
-// accounts with them, the check prints nothing and the programs go on
-// counting on them. (Read back under the dump's LOCK TABLES the server
-// refuses the triggers' writes now and then: error 1442, nothing read.)
+// without its table locks read back as it is, and a default one (taken
+// with them) read back with the locks taken out, the other rows still
+// there. The program's own account, with data rights only, runs them but
+// the default dump, which it cannot take. The rows come back, the triggers
+// move the accounts with them, the check prints nothing and the programs
+// go on counting on them. (Read back under the dump's LOCK TABLES the
+// server refuses the triggers' writes now and then: error 1442, nothing
+// read.)
 TEST_F(StoreAccountLoad, TheReadmesCommandsReadSalesAndPurchasesBackInFromADumpOfTheirRows)
 {
     const QString dump = QStringLiteral(
-        "mariadb-dump -h HOST -u USER -p --no-create-info --skip-triggers --skip-add-locks --insert-ignore DB t_sale "
-        "t_point > rows.sql");
+        "mariadb-dump -h HOST -u USER -p --no-create-info --skip-triggers --single-transaction --skip-add-locks "
+        "--skip-disable-keys --insert-ignore DB t_sale t_point > rows.sql");
     const QString readBack = QStringLiteral("mariadb -h HOST -u USER -p DB < rows.sql");
     const QString readBackUnlocked = QStringLiteral(
-        "sed -e '/^LOCK TABLES .* WRITE;$/d' -e '/^UNLOCK TABLES;$/d' rows.sql | mariadb -h HOST -u USER -p DB");
+        "sed -e '/^LOCK TABLES .* WRITE;$/d' -e '/^UNLOCK TABLES;$/d' -e '/^\\/\\*!40000 ALTER TABLE .* KEYS "
+        "\\*\\/;$/d' -e 's/^INSERT INTO /INSERT IGNORE INTO /' rows.sql > rows-unlocked.sql && mariadb -h HOST -u "
+        "USER -p DB < rows-unlocked.sql");
     QFile readme(TestDatabase::sourceDir() + QStringLiteral("/README.md"));
     ASSERT_TRUE(readme.open(QIODevice::ReadOnly));
     const QString readmeText = QString::fromUtf8(readme.readAll());
@@ -644,11 +649,13 @@ TEST_F(StoreAccountLoad, TheReadmesCommandsReadSalesAndPurchasesBackInFromADumpO
     const struct {
         const char *name;
         QString dump;
+        bool dumpedByProgram; // else by an account that may lock tables
         QString readBack;
     } cases[] = {
-        {"taken without its locks, read back as it is", dump, readBack},
-        {"taken with its locks, read back with them taken out",
-         QString(dump).remove(QStringLiteral("--skip-add-locks ")), readBackUnlocked},
+        {"taken without its locks, read back as it is", dump, true, readBack},
+        {"a default dump, read back with its locks taken out",
+         QStringLiteral("mariadb-dump -h HOST -u USER -p --no-create-info --skip-triggers DB t_sale t_point > rows.sql"),
+         false, readBackUnlocked},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -656,6 +663,9 @@ TEST_F(StoreAccountLoad, TheReadmesCommandsReadSalesAndPurchasesBackInFromADumpO
         VDZ_REQUIRE_DB(kept);
         const Shop shop = seed(kept);
         const QByteArray store = QByteArray::number(shop.store);
+        // The program's account, as a shop has it.
+        LoaderAccount program(kept.name(), {"SELECT, INSERT, UPDATE, DELETE ON `{db}`.*"});
+        ASSERT_TRUE(program.ok()) << program.error().toStdString();
         // A second purchase of 700: the account is 1700.
         ASSERT_TRUE(kept.exec("INSERT INTO t_point (mdate, c_office, spoint) VALUES ('2009-03-02', " + store + ", 700)"));
         auto allRows = [&] {
@@ -663,23 +673,26 @@ TEST_F(StoreAccountLoad, TheReadmesCommandsReadSalesAndPurchasesBackInFromADumpO
         };
         const QList<QList<QByteArray>> before = allRows();
 
-        // The README's command with this server, account and database.
+        // The README's command with this server, account and database; its
+        // own exit status tells whether it worked.
         QTemporaryDir folder;
         ASSERT_TRUE(folder.isValid());
-        auto run = [&](QString command) {
+        auto run = [&](QString command, bool asProgram) {
+            const QString user = asProgram ? QString::fromLatin1(program.name()) : TestDatabase::user();
+            const QString password =
+                asProgram ? QString::fromLatin1(LoaderAccount::password()) : TestDatabase::password();
             command.replace(QStringLiteral("-h HOST -u USER -p"),
                             QStringLiteral("--no-defaults -h127.0.0.1 -P") + QString::number(TestDatabase::port())
-                                + QStringLiteral(" -u") + TestDatabase::user() + QStringLiteral(" -p")
-                                + TestDatabase::password());
+                                + QStringLiteral(" -u") + user + QStringLiteral(" -p") + password);
             command.replace(QRegularExpression(QStringLiteral("\\bDB\\b")), kept.name());
             QProcess shell;
             shell.setWorkingDirectory(folder.path());
-            shell.start(QStringLiteral("bash"), {QStringLiteral("-c"), QStringLiteral("set -o pipefail; ") + command});
+            shell.start(QStringLiteral("bash"), {QStringLiteral("-c"), command});
             const bool finished = shell.waitForFinished(180000);
             EXPECT_TRUE(finished && shell.exitStatus() == QProcess::NormalExit && shell.exitCode() == 0)
                 << command.toStdString() << ": " << shell.readAllStandardError().constData();
         };
-        run(c.dump);
+        run(c.dump, c.dumpedByProgram);
 
         connectProgram(kept);
         if (HasFatalFailure())
@@ -691,7 +704,7 @@ TEST_F(StoreAccountLoad, TheReadmesCommandsReadSalesAndPurchasesBackInFromADumpO
         ASSERT_TRUE(kept.exec("DELETE FROM t_point WHERE spoint = 700"));
         EXPECT_EQ(GetStorePointAccount(shop.store), 1500);
 
-        run(c.readBack);
+        run(c.readBack, true);
         EXPECT_EQ(allRows(), before);
         expectCountedOn(kept, shop.store, 1700);
         EXPECT_EQ(pay(shop.paidSale, shop.member), PaymentSaveResult::Stored) << boxes->lastText().toStdString();
