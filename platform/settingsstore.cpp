@@ -2,10 +2,15 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QHash>
+#include <QMutex>
 #include <QSettings>
 #include <QStandardPaths>
 
 #include <sys/stat.h>
+
+#include <cerrno>
 
 namespace platform::settings {
 namespace {
@@ -44,21 +49,68 @@ void restrictToUser(const QString &path)
         ::chmod(QFile::encodeName(path).constData(), S_IRUSR | S_IWUSR);
 }
 
+QMutex &failuresLock()
+{
+    static QMutex lock;
+    return lock;
+}
+
+// The first write failure of each application not yet taken.
+QHash<QString, QString> &failures()
+{
+    static QHash<QString, QString> byApp;
+    return byApp;
+}
+
+// QSettings tells only that the write failed; the file system tells why.
+QString whyNotWritten(const QString &path)
+{
+    const QFileInfo folder(QFileInfo(path).absolutePath());
+    if (folder.exists() && !folder.isDir())
+        return folder.filePath() + QStringLiteral(" is not a folder");
+    if (!folder.exists()) {
+        const int made = ::mkdir(QFile::encodeName(folder.filePath()).constData(), S_IRWXU);
+        return QStringLiteral("cannot make the folder ") + folder.filePath()
+               + (made == 0 ? QString() : QStringLiteral(": ") + qt_error_string(errno));
+    }
+    QFile file(path);
+    if (file.exists() && !file.open(QIODevice::ReadWrite | QIODevice::ExistingOnly))
+        return QStringLiteral("cannot write ") + path + QStringLiteral(": ") + file.errorString();
+    if (!file.exists() && !folder.isWritable())
+        return QStringLiteral("cannot make files in the folder ") + folder.filePath();
+    return QStringLiteral("cannot write ") + path;
+}
+
 class Store {
 public:
-    explicit Store(const QString &app)
-        : m_path(filePath(app)), m_settings(m_path, QSettings::IniFormat) {}
+    explicit Store(const QString &app, bool writes = false)
+        : m_app(app), m_path(filePath(app)), m_settings(m_path, QSettings::IniFormat), m_writes(writes) {}
     ~Store()
     {
         m_settings.sync();
         restrictToUser(m_path);
+        if (!m_writes)
+            return;
+        QString failure;
+        // (A FormatError is the file read before, which the write replaces.)
+        if (m_settings.status() == QSettings::AccessError)
+            failure = whyNotWritten(m_path);
+        else if (!QFileInfo(m_path).isReadable())
+            failure = QStringLiteral("written but cannot be read back: ") + m_path;
+        if (failure.isEmpty())
+            return;
+        const QMutexLocker locker(&failuresLock());
+        if (!failures().contains(m_app))
+            failures().insert(m_app, failure);
     }
     QSettings &operator*() { return m_settings; }
     QSettings *operator->() { return &m_settings; }
 
 private:
+    QString m_app;
     QString m_path;
     QSettings m_settings;
+    bool m_writes;
 };
 
 } // namespace
@@ -87,6 +139,12 @@ QString filePath(const QString &app)
     return root + u'/' + fileNameFor(app) + QStringLiteral(".ini");
 }
 
+QString takeWriteFailure(const QString &app)
+{
+    const QMutexLocker locker(&failuresLock());
+    return failures().take(app);
+}
+
 QString get(const QString &app, const QString &section, const QString &key, const QString &defaultValue)
 {
     Store s(app);
@@ -96,7 +154,7 @@ QString get(const QString &app, const QString &section, const QString &key, cons
 
 void set(const QString &app, const QString &section, const QString &key, const QString &value)
 {
-    Store s(app);
+    Store s(app, true);
     s->setValue(groupKey(section, key), value);
 }
 
@@ -108,7 +166,7 @@ bool contains(const QString &app, const QString &section, const QString &key)
 
 void remove(const QString &app, const QString &section, const QString &key)
 {
-    Store s(app);
+    Store s(app, true);
     if (key.isEmpty()) {
         QString g = section;
         g.replace(u'/', u'\x1f').replace(u'\\', u'\x1e');

@@ -24,4 +24,9 @@ void setRootFolder(const QString &folder);
 // The file that holds one application's settings.
 QString filePath(const QString &app);
 
+// Why a set() or remove() of the application's settings since the last call
+// was not written (its folder or file cannot be made or written, the file
+// cannot be read back); empty when all were. The call forgets it.
+QString takeWriteFailure(const QString &app);
+
 } // namespace platform::settings

@@ -53,6 +53,17 @@ std::optional<QString> passwordFrom(const QCommandLineParser &p, bool *given)
     return QString();
 }
 
+// A set() the store could not write says nothing itself: false, with the
+// reason told, when one of the app's since the last look failed.
+bool written(const QString &app)
+{
+    const QString failure = platform::settings::takeWriteFailure(app);
+    if (failure.isEmpty())
+        return true;
+    fail(QStringLiteral("the settings were not written: ") + failure);
+    return false;
+}
+
 int show()
 {
     using namespace connsettings;
@@ -130,6 +141,8 @@ int main(int argc, char **argv)
                      .arg(platform::secrets::keyFilePath()));
             return 1;
         }
+        if (!written(g_sAppTitle))
+            return 1;
         std::cout << "launcher-mode database password " << (password->isEmpty() ? "cleared" : "set") << std::endl;
         return 0;
     }
@@ -169,6 +182,8 @@ int main(int argc, char **argv)
                             "use a password of ASCII characters only"));
         return 1;
     }
+    if (!written(connsettings::kApp))
+        return 1;
     std::cout << "connection settings written to "
               << platform::settings::filePath(connsettings::kApp).toStdString() << std::endl;
     return 0;

@@ -7,7 +7,9 @@
 #include "platform/settingsstore.h"
 #include "support/settingsfolder.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QProcessEnvironment>
 
@@ -20,18 +22,22 @@ class VdzConnect : public ::testing::Test {
 protected:
     void SetUp() override { g_sAppTitle = loginsettings::kProgramTitle; }
 
-    int run(const QStringList &args, const QByteArray &input = QByteArray())
+    // settingsDir: where the tool is told its settings are; this one's own
+    // when empty.
+    int run(const QStringList &args, const QByteArray &input = QByteArray(), const QString &settingsDir = QString())
     {
         QProcess p;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("VDZ_SETTINGS_DIR", m_dir.path());
+        env.insert("VDZ_SETTINGS_DIR", settingsDir.isEmpty() ? m_dir.path() : settingsDir);
         p.setProcessEnvironment(env);
         p.start(VDZ_CONNECT_PATH, args);
         EXPECT_TRUE(p.waitForStarted());
         p.write(input);
         p.closeWriteChannel();
         EXPECT_TRUE(p.waitForFinished(60000));
-        m_output = QString::fromUtf8(p.readAllStandardOutput() + p.readAllStandardError());
+        m_stdout = QString::fromUtf8(p.readAllStandardOutput());
+        m_stderr = QString::fromUtf8(p.readAllStandardError());
+        m_output = m_stdout + m_stderr;
         return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
     }
     QString allSettingsText() const
@@ -46,7 +52,7 @@ protected:
     }
 
     ScopedSettingsFolder m_dir;
-    QString m_output;
+    QString m_output, m_stdout, m_stderr;
 };
 
 } // namespace
@@ -125,5 +131,49 @@ TEST_F(VdzConnect, RefusesWhatItCannotWrite)
     };
     for (const auto &c : cases)
         EXPECT_NE(run(c.args, c.input), 0) << c.args.join(' ').toStdString();
+    EXPECT_FALSE(platform::settings::contains(connsettings::kApp, connsettings::kSection, "IP"));
+}
+
+// Settings that cannot be written (the tests run as root, whom no folder's
+// rights stop): the tool says so with the reason on its error output, not
+// that they were written, and ends with a failure.
+TEST_F(VdzConnect, SettingsThatCannotBeWrittenAreToldAsNotWritten)
+{
+    const QStringList direct{"direct", "--host", "h", "--user", "u", "--database", "d", "--no-password"};
+    const QStringList launcher{"launcher-password", "--password-stdin"};
+    const struct {
+        const char *name;
+        QStringList args;
+        QString settingsDir;
+        QString blocked;  // made a folder where the settings file goes
+        QString reason;
+    } cases[] = {
+        {"direct, a folder that cannot be made", direct, QStringLiteral("/proc/no-such-folder/keltrov"), {},
+         QStringLiteral("cannot make the folder /proc/no-such-folder/keltrov")},
+        {"direct, a file where the folder goes", direct, m_dir.filePath(QStringLiteral("file")), {},
+         m_dir.filePath(QStringLiteral("file")) + QStringLiteral(" is not a folder")},
+        {"direct, a folder where the file goes", direct, {}, platform::settings::filePath(connsettings::kApp),
+         QStringLiteral("cannot write ") + platform::settings::filePath(connsettings::kApp)},
+        {"launcher password, a folder where the file goes", launcher, {},
+         platform::settings::filePath(loginsettings::kProgramTitle),
+         QStringLiteral("cannot write ") + platform::settings::filePath(loginsettings::kProgramTitle)},
+    };
+    QFile file(m_dir.filePath(QStringLiteral("file")));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        if (!c.blocked.isEmpty()) {
+            ASSERT_TRUE(QDir().mkpath(c.blocked));
+        }
+        EXPECT_EQ(run(c.args, "db-Secret9\n", c.settingsDir), 1) << m_output.toStdString();
+        EXPECT_TRUE(m_stderr.contains(QStringLiteral("not written: ") + c.reason)) << m_stderr.toStdString();
+        EXPECT_FALSE(m_stdout.contains(QStringLiteral("written to"))) << m_stdout.toStdString();
+        EXPECT_FALSE(m_stdout.contains(QStringLiteral("password set"))) << m_stdout.toStdString();
+        if (!c.blocked.isEmpty()) {
+            ASSERT_TRUE(QDir(c.blocked).removeRecursively());
+        }
+    }
+    EXPECT_FALSE(QFileInfo::exists(QStringLiteral("/proc/no-such-folder")));
     EXPECT_FALSE(platform::settings::contains(connsettings::kApp, connsettings::kSection, "IP"));
 }
