@@ -28,7 +28,7 @@ QString seeIDBoxText(const QString &portText, const char *what)
 // which a box about the unit alone would hide.
 QString withMapRefusal(const QString &box, const QString &refusal)
 {
-    return refusal.isEmpty() ? box : box + QStringLiteral("\n\n") + refusal;
+    return refusal.isEmpty() ? box : box + QStringLiteral("\r\n\r\n") + refusal;
 }
 
 } // namespace

@@ -124,7 +124,7 @@ QString devicePath(const QString &portName, QString *error)
         // Joined, not formatted: the value is the site's own text.
         if (error)
             *error = QStringLiteral("포트 ") + key + QStringLiteral("의 장치 경로가 올바르지 않습니다: ")
-                     + shownValue(mapped) + u'\n' + problem + QStringLiteral("\n설정: ")
+                     + shownValue(mapped) + QStringLiteral("\r\n") + problem + QStringLiteral("\r\n설정: ")
                      + settings::filePath(kSettingsApp) + QStringLiteral(" [") + kSettingsSection
                      + QStringLiteral("] ") + key;
         return {};

@@ -72,7 +72,7 @@ QString keyFilePath()
 
 QString unusableKeyText()
 {
-    return QStringLiteral("암호를 보호하는 키 파일을 사용할 수 없어 암호를 저장하지 않았습니다.\n%1\n\n"
+    return QStringLiteral("암호를 보호하는 키 파일을 사용할 수 없어 암호를 저장하지 않았습니다.\r\n%1\r\n\r\n"
                           "파일을 읽을 수 없거나 손상되었습니다. 이 파일을 지우면 새 키가 만들어지며, "
                           "그 전에 저장한 암호는 다시 입력해야 합니다.")
         .arg(QDir::toNativeSeparators(keyFilePath()));

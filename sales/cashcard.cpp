@@ -113,7 +113,7 @@ bool CashCardRequest(std::int32_t iKind)
     ParseCashCardReply(sReply);
     if (approved)
         return true;
-    MsgInfo(QStringLiteral("정상적으로 승인받지 못했습니다") + QStringLiteral("\n") + QStringLiteral("오류메세지 : ")
+    MsgInfo(QStringLiteral("정상적으로 승인받지 못했습니다") + QStringLiteral("\r\n") + QStringLiteral("오류메세지 : ")
             + gCashRes.message);
     return false;
 }
@@ -196,7 +196,7 @@ void WriteLog(const QString &sText)
 bool SetCashCardAmount(double dAmount)
 {
     if (!std::isfinite(dAmount) || dAmount < 0 || dAmount > kMaxAmount || dAmount != std::floor(dAmount)) {
-        MsgWarning(QStringLiteral("카드 결제 금액이 올바르지 않습니다.") + QStringLiteral("\n")
+        MsgWarning(QStringLiteral("카드 결제 금액이 올바르지 않습니다.") + QStringLiteral("\r\n")
                    + QStringLiteral("0에서 99,999,999 사이의 원 단위 금액만 보낼 수 있습니다."));
         return false;
     }
@@ -212,7 +212,7 @@ bool SetCashCardNumber(const QString &sCardId)
     for (const QChar c : digits)
         valid = valid && c >= QLatin1Char('0') && c <= QLatin1Char('9');
     if (!valid) {
-        MsgWarning(QStringLiteral("카드번호가 올바르지 않습니다.") + QStringLiteral("\n")
+        MsgWarning(QStringLiteral("카드번호가 올바르지 않습니다.") + QStringLiteral("\r\n")
                    + QStringLiteral("카드번호는 16자리 이하의 숫자와 '-'만 쓸 수 있습니다."));
         return false;
     }

@@ -152,7 +152,7 @@ bool PrintReceipt(QSerialPort *port, const ReceiptPayment &payment, bool payment
 {
     SerialPrinter &printer = SerialPrinter::shared();
     auto notPrinted = [&](const QString &why) {
-        MsgPlain(paymentSaved ? why + QStringLiteral("\n\n") + kReceiptNotPrintedNote : why);
+        MsgPlain(paymentSaved ? why + QStringLiteral("\r\n\r\n") + kReceiptNotPrintedNote : why);
     };
 
     QString why;

@@ -139,7 +139,7 @@ void FrmSeeIDStanbyList::btnDel_Click()
 void FrmSeeIDStanbyList::cmdHelp_Click()
 {
     if (!QFileInfo::exists(m_helpFile)) {
-        MsgInfo(QStringLiteral("도움말 파일을 찾을 수 없습니다.") + QLatin1Char('\n') + m_helpFile);
+        MsgInfo(QStringLiteral("도움말 파일을 찾을 수 없습니다.") + QStringLiteral("\r\n") + m_helpFile);
         return;
     }
     ShellOpenFile(this, m_helpFile);

@@ -65,7 +65,7 @@ void ServicePageOpener::showElsewhere(const WebPageRequest &request, const QStri
         return;
     }
     platform::messageBoxes().show({request.caption,
-                                   QStringLiteral("이 페이지는 Pallux 안에서만 열 수 있어 지금은 표시할 수 없습니다.\n")
+                                   QStringLiteral("이 페이지는 Pallux 안에서만 열 수 있어 지금은 표시할 수 없습니다.\r\n")
                                        + why,
                                    platform::MsgIcon::Warning});
 }
@@ -85,7 +85,7 @@ bool openInDesktopBrowser(const QUrl &url)
     if (platform::desktopOpener().openUrl(url))
         return true;
     platform::messageBoxes().show(
-        {kAppTitle, QStringLiteral("웹 브라우저를 실행할 수 없어 페이지를 열지 못했습니다.\n") + url.toString(),
+        {kAppTitle, QStringLiteral("웹 브라우저를 실행할 수 없어 페이지를 열지 못했습니다.\r\n") + url.toString(),
          platform::MsgIcon::Warning});
     return false;
 }

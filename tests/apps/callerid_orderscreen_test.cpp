@@ -164,10 +164,10 @@ TEST_F(CallerIdOnThePrintersPortTest, TheReceiptSaysThePrintersPortIsInUse)
         << "stored though not printed";
     const QString inUse =
         QStringLiteral("발신번호 장치나 다른 프로그램이 프린터 포트(COM1, ") + pty.first()
-        + QStringLiteral(")를 사용하고 있어 프린트를 초기화하는데 실패하였습니다.\n발신번호 장치의 포트는 "
+        + QStringLiteral(")를 사용하고 있어 프린트를 초기화하는데 실패하였습니다.\r\n발신번호 장치의 포트는 "
                          "보조관리 → 발신번호 환경설정 → 사용 COM포트 설정에서 다른 포트나 \"사용안함\"으로 "
                          "바꿀 수 있습니다.");
-    EXPECT_EQ(boxes->texts(), QStringList{inUse + QStringLiteral("\n\n") + kReceiptNotPrintedNote});
+    EXPECT_EQ(boxes->texts(), QStringList{inUse + QStringLiteral("\r\n\r\n") + kReceiptNotPrintedNote});
     EXPECT_TRUE(main->m_bCIDOpened) << "the unit keeps its port";
 }
 

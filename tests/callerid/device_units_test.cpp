@@ -228,7 +228,7 @@ TEST_F(SeeIDUnitsTest, PortThatCannotOpenShowsTheBoxOfItsKindAndTheOtherUnitStil
         mapPort(7, c.mapRefused ? QStringLiteral("ttyS6") : folder.filePath("no-such-tty"));
         QString refusal;
         platform::ports::devicePath("COM7", &refusal);
-        const QString box = c.mapRefused ? q(c.box) + "\n\n" + refusal : q(c.box);
+        const QString box = c.mapRefused ? q(c.box) + "\r\n\r\n" + refusal : q(c.box);
         configure(c.kind, "7", "5");
         devices.OpenSeeID(main);
         EXPECT_FALSE(devices.isUnitOpen(0));

@@ -478,7 +478,7 @@ TEST_F(CallerIdWindowTest, HelpButtonFollowsTheHelpFile)
     // Gone by the time it is pressed.
     QFile::remove(path);
     w.cmdHelp->click();
-    EXPECT_EQ(boxes->texts(), QStringList{q("도움말 파일을 찾을 수 없습니다.") + "\n" + path});
+    EXPECT_EQ(boxes->texts(), QStringList{q("도움말 파일을 찾을 수 없습니다.") + "\r\n" + path});
     EXPECT_EQ(boxes->shown.last().title, g_sAppTitle);
     EXPECT_EQ(opener->files.size(), 1);
 }

@@ -686,8 +686,9 @@ TEST_F(SendWindowTest, PagesOfTheDesktopBrowserSayWhenNoneStarts)
         ASSERT_EQ(browser->asked.size(), 1);
         ASSERT_EQ(boxes->shown.size(), 1);
         EXPECT_EQ(boxes->shown[0].icon, platform::MsgIcon::Warning);
-        EXPECT_TRUE(boxes->shown[0].text.startsWith(QStringLiteral("웹 브라우저를 실행할 수 없어")));
-        EXPECT_TRUE(boxes->shown[0].text.contains(browser->asked[0].toString()));
+        EXPECT_EQ(boxes->shown[0].text,
+                  QStringLiteral("웹 브라우저를 실행할 수 없어 페이지를 열지 못했습니다.\r\n")
+                      + browser->asked[0].toString());
     }
     platform::setDesktopOpener(std::move(previous));
 }

@@ -116,7 +116,7 @@ TEST_F(PortMapTest, RefusesWhatIsNotAnAbsoluteDevicePath)
         }
         // What a box shows: the port, the value, why, and where to mend it;
         // a line break in the value stays out of the box's lines.
-        const QStringList lines = error.split('\n');
+        const QStringList lines = error.split(QStringLiteral("\r\n"));
         ASSERT_EQ(lines.size(), 3) << error.toStdString();
         EXPECT_TRUE(lines[0].startsWith("포트 COM7의 장치 경로가 올바르지 않습니다: ")) << error.toStdString();
         EXPECT_EQ(lines[1], c.problem);
@@ -129,10 +129,10 @@ TEST_F(PortMapTest, ARefusedValueIsShownAsItIsExceptForWhatIsNotPrintable)
     map("COM2", "dev/%1 우리가게");
     QString error;
     ports::devicePath("COM2", &error);
-    EXPECT_TRUE(error.startsWith("포트 COM2의 장치 경로가 올바르지 않습니다: dev/%1 우리가게\n")) << error.toStdString();
+    EXPECT_TRUE(error.startsWith("포트 COM2의 장치 경로가 올바르지 않습니다: dev/%1 우리가게\r\n")) << error.toStdString();
     map("COM2", "/dev/tty\tS0");
     ports::devicePath("COM2", &error);
-    EXPECT_TRUE(error.startsWith("포트 COM2의 장치 경로가 올바르지 않습니다: /dev/tty\\u0009S0\n"))
+    EXPECT_TRUE(error.startsWith("포트 COM2의 장치 경로가 올바르지 않습니다: /dev/tty\\u0009S0\r\n"))
         << error.toStdString();
 }
 

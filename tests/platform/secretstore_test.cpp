@@ -100,7 +100,10 @@ TEST_F(SecretStoreTest, UnusableKeyProtectsNothing)
             ASSERT_TRUE(f.open(QIODevice::ReadOnly));
             EXPECT_EQ(f.readAll(), c.content) << "left as it was";
         }
-        EXPECT_TRUE(platform::secrets::unusableKeyText().contains(QDir::toNativeSeparators(path)));
+        EXPECT_TRUE(platform::secrets::unusableKeyText().startsWith(
+            QStringLiteral("암호를 보호하는 키 파일을 사용할 수 없어 암호를 저장하지 않았습니다.\r\n")
+            + QDir::toNativeSeparators(path) + QStringLiteral("\r\n\r\n")))
+            << platform::secrets::unusableKeyText().toStdString();
     }
 }
 

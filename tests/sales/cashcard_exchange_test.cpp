@@ -57,7 +57,7 @@ protected:
     }
     QString notApproved(const QString &message = QString()) const
     {
-        return q("정상적으로 승인받지 못했습니다\n오류메세지 : ") + message;
+        return q("정상적으로 승인받지 못했습니다\r\n오류메세지 : ") + message;
     }
 
     ScopedSettingsFolder settings;

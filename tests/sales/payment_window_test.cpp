@@ -154,7 +154,7 @@ TEST_F(PaymentWindow, APrinterPortTheMapRefusesIsSaidInTheOneBox)
     w.AutoSave();
     EXPECT_TRUE(w.isUnloaded());
     EXPECT_EQ(saleRow(), (QList<QByteArray>{"12000", "0", "480", "720"})) << "saved though not printed";
-    EXPECT_EQ(boxes->texts(), QStringList{refused + "\n\n" + kReceiptNotPrintedNote});
+    EXPECT_EQ(boxes->texts(), QStringList{refused + "\r\n\r\n" + kReceiptNotPrintedNote});
     EXPECT_TRUE(refused.contains(QStringLiteral("포트 COM1의 장치 경로가 올바르지 않습니다: dev/ttyUSB0")))
         << refused.toStdString();
 }

@@ -191,7 +191,7 @@ TEST_F(ReceiptPrintTest, UnopenedPrinterGivesOneBoxAndSkipsTheRest)
     EXPECT_FALSE(PrintReceipt(&port, payment));
     ASSERT_EQ(boxes->shown.size(), 1);
     EXPECT_EQ(boxes->lastText(),
-              QStringLiteral("프린트를 초기화하는데 실패하였습니다.") + "\n\n" + kReceiptNotPrintedNote);
+              QStringLiteral("프린트를 초기화하는데 실패하였습니다.") + "\r\n\r\n" + kReceiptNotPrintedNote);
 
     boxes->shown.clear();
     EXPECT_FALSE(PrintReceipt(&port, payment, false));
@@ -206,7 +206,7 @@ TEST_F(ReceiptPrintTest, FailedOutputStopsWithOneBox)
     EXPECT_FALSE(PrintReceipt(nullptr, payment));
     ASSERT_EQ(boxes->shown.size(), 1);
     EXPECT_EQ(boxes->lastText(), QStringLiteral("Error 75 (Path/File access error) in procedure PrnRcpt of Form PrnRcpt")
-                                     + "\n\n" + kReceiptNotPrintedNote);
+                                     + "\r\n\r\n" + kReceiptNotPrintedNote);
 }
 
 TEST_F(ReceiptPrintTest, WithoutAPortTheReceiptGoesToTheParallelPort)
