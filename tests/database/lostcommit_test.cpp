@@ -7,8 +7,14 @@
 #include "support/connecteddb.h"
 
 #include <QElapsedTimer>
+#include <QProcess>
 
+#include <atomic>
 #include <functional>
+#include <thread>
+
+#include <pwd.h>
+#include <unistd.h>
 
 namespace {
 
@@ -128,6 +134,69 @@ TEST_F(LostCommitTest, AWriteLostAtItsCommitIsToldAsTheServerKeptIt)
         EXPECT_EQ(GetSQLValue(QStringLiteral("SELECT COUNT(*) FROM t")).toInt() > 0, c.after != nullptr);
         EXPECT_TRUE(rec->shown.isEmpty()) << rec->lastText().toStdString();
     }
+}
+
+// The answer lost while the server is still committing, past the point
+// where a KILL could stop it (its place in the binary log's group commit,
+// held here by the server waiting a second for more commits to join, so
+// that no other test's commit lets it go earlier): the killed session
+// goes on and commits. The server is asked only once that session is gone,
+// so the scope is told what it kept.
+TEST_F(LostCommitTest, ACommitStillUnderWayWhenItsAnswerIsLostIsToldAsKept)
+{
+    if (!TestDatabase::statementBinlogServer())
+        GTEST_SKIP() << "the group commit of a server that writes a binary log";
+    const passwd *me = getpwuid(getuid());
+    ASSERT_NE(me, nullptr);
+    const auto asAdministrator = [me](const QByteArray &sql) {
+        QProcess client;
+        client.start(QStringLiteral("mariadb"), {QStringLiteral("--no-defaults"),
+                                                 QStringLiteral("--socket=") + TestDatabase::adminSocket(),
+                                                 QStringLiteral("-u") + QString::fromLocal8Bit(me->pw_name),
+                                                 QStringLiteral("-e"), QString::fromLatin1(sql)});
+        const bool ran = client.waitForFinished(60000) && client.exitStatus() == QProcess::NormalExit
+                         && client.exitCode() == 0;
+        EXPECT_TRUE(ran) << sql.constData() << ": " << client.readAllStandardError().constData();
+        return ran;
+    };
+    const QList<QByteArray> was =
+        db.rows("SELECT @@GLOBAL.binlog_commit_wait_count, @@GLOBAL.binlog_commit_wait_usec").value(0);
+    ASSERT_EQ(was.size(), 2);
+    struct Restore {
+        std::function<void()> back;
+        ~Restore() { back(); }
+    } restore{[&] {
+        asAdministrator("SET GLOBAL binlog_commit_wait_count = " + was[0] + ", binlog_commit_wait_usec = " + was[1]);
+    }};
+    TestDatabase watcher(db, TestDatabase::Session{});
+    ASSERT_TRUE(watcher.ok()) << watcher.error().toStdString();
+
+    const qulonglong lost = static_cast<qulonglong>(g_oMySQL[0]->thread_id());
+    bool kept = false;
+    std::optional<LostCommit> told;
+    {
+        DbTransaction tx(DbTransaction::BackOffice);
+        ASSERT_EQ(ExecSQL(QStringLiteral("INSERT INTO t (mcode) VALUES ('new')")), 1);
+        tx.keptIf(KeptIfRowExists(QStringLiteral("t"), GetInsertID()));
+        ASSERT_TRUE(asAdministrator("SET GLOBAL binlog_commit_wait_count = 1000000, binlog_commit_wait_usec = 1000000"));
+        // The program's end cut once the server is at the commit.
+        std::atomic<bool> cut{false};
+        std::thread cutter([&] {
+            const QByteArray atCommit = "SELECT COUNT(*) FROM information_schema.PROCESSLIST WHERE ID = "
+                                        + QByteArray::number(lost) + " AND STATE = 'Commit'";
+            if (waitFor([&] { return watcher.value(atCommit) == "1"; }))
+                cut = relay.cutNow();
+        });
+        kept = tx.commit();
+        told = tx.lostCommit();
+        cutter.join();
+        ASSERT_TRUE(cut) << "the server was never seen at the commit";
+    }
+    EXPECT_TRUE(kept);
+    EXPECT_EQ(told, std::nullopt);
+    EXPECT_EQ(rows(), QByteArray("new:0"));
+    EXPECT_FALSE(sessionAlive(db, lost));
+    EXPECT_TRUE(rec->shown.isEmpty()) << rec->lastText().toStdString();
 }
 
 // A scope that only read has nothing the server could have kept: what it

@@ -47,6 +47,15 @@ public:
         m_how = how;
         m_armed = true;
     }
+    // Cuts the program's end now, whatever it waits for; the server's end
+    // stays, as at a cut at a COMMIT. False when the relay did not get to it.
+    bool cutNow()
+    {
+        const bool cut = m_relay.cutProgramEnds();
+        if (cut)
+            ++m_cuts;
+        return cut;
+    }
     // New connections are turned away at once (from the server's greeting
     // on), until false.
     void refuseConnections(bool refuse) { m_refuse = refuse; }
