@@ -7,7 +7,7 @@
 #include "support/connecteddb.h"
 
 #include <QElapsedTimer>
-#include <QProcess>
+#include <QFile>
 
 #include <atomic>
 #include <functional>
@@ -137,37 +137,36 @@ TEST_F(LostCommitTest, AWriteLostAtItsCommitIsToldAsTheServerKeptIt)
 }
 
 // The answer lost while the server is still committing, past the point
-// where a KILL could stop it (its place in the binary log's group commit,
-// held here by the server waiting a second for more commits to join, so
-// that no other test's commit lets it go earlier): the killed session
-// goes on and commits. The server is asked only once that session is gone,
-// so the scope is told what it kept.
+// where a KILL could stop it: its place in the binary log's group commit,
+// held here by the server waiting a second for more commits to join (the
+// wait is back to the server's own once the answer is lost, so other
+// tests' commits are not held and a commit of theirs may let it go
+// earlier). The killed session goes on and commits; the server is asked
+// only once that session is gone, so the scope is told what it kept.
 TEST_F(LostCommitTest, ACommitStillUnderWayWhenItsAnswerIsLostIsToldAsKept)
 {
     if (!TestDatabase::statementBinlogServer())
         GTEST_SKIP() << "the group commit of a server that writes a binary log";
+    // The server's administrator, over its socket, for the server-wide wait.
+    struct Administrator {
+        MYSQL *conn = mysql_init(nullptr);
+        ~Administrator() { mysql_close(conn); }
+        bool exec(const QByteArray &sql) const { return mysql_query(conn, sql.constData()) == 0; }
+    } admin;
     const passwd *me = getpwuid(getuid());
-    ASSERT_NE(me, nullptr);
-    const auto asAdministrator = [me](const QByteArray &sql) {
-        QProcess client;
-        client.start(QStringLiteral("mariadb"), {QStringLiteral("--no-defaults"),
-                                                 QStringLiteral("--socket=") + TestDatabase::adminSocket(),
-                                                 QStringLiteral("-u") + QString::fromLocal8Bit(me->pw_name),
-                                                 QStringLiteral("-e"), QString::fromLatin1(sql)});
-        const bool ran = client.waitForFinished(60000) && client.exitStatus() == QProcess::NormalExit
-                         && client.exitCode() == 0;
-        EXPECT_TRUE(ran) << sql.constData() << ": " << client.readAllStandardError().constData();
-        return ran;
-    };
+    ASSERT_TRUE(me && mysql_real_connect(admin.conn, nullptr, me->pw_name, nullptr, nullptr, 0,
+                                         QFile::encodeName(TestDatabase::adminSocket()).constData(), 0))
+        << mysql_error(admin.conn);
     const QList<QByteArray> was =
         db.rows("SELECT @@GLOBAL.binlog_commit_wait_count, @@GLOBAL.binlog_commit_wait_usec").value(0);
     ASSERT_EQ(was.size(), 2);
+    const QByteArray serversOwn =
+        "SET GLOBAL binlog_commit_wait_count = " + was[0] + ", binlog_commit_wait_usec = " + was[1];
     struct Restore {
-        std::function<void()> back;
-        ~Restore() { back(); }
-    } restore{[&] {
-        asAdministrator("SET GLOBAL binlog_commit_wait_count = " + was[0] + ", binlog_commit_wait_usec = " + was[1]);
-    }};
+        const Administrator &admin;
+        QByteArray sql;
+        ~Restore() { admin.exec(sql); }
+    } restore{admin, serversOwn};
     TestDatabase watcher(db, TestDatabase::Session{});
     ASSERT_TRUE(watcher.ok()) << watcher.error().toStdString();
 
@@ -178,19 +177,22 @@ TEST_F(LostCommitTest, ACommitStillUnderWayWhenItsAnswerIsLostIsToldAsKept)
         DbTransaction tx(DbTransaction::BackOffice);
         ASSERT_EQ(ExecSQL(QStringLiteral("INSERT INTO t (mcode) VALUES ('new')")), 1);
         tx.keptIf(KeptIfRowExists(QStringLiteral("t"), GetInsertID()));
-        ASSERT_TRUE(asAdministrator("SET GLOBAL binlog_commit_wait_count = 1000000, binlog_commit_wait_usec = 1000000"));
+        ASSERT_TRUE(admin.exec("SET GLOBAL binlog_commit_wait_count = 1000000, binlog_commit_wait_usec = 1000000"))
+            << mysql_error(admin.conn);
         // The program's end cut once the server is at the commit.
-        std::atomic<bool> cut{false};
+        std::atomic<bool> cut{false}, restored{false};
         std::thread cutter([&] {
             const QByteArray atCommit = "SELECT COUNT(*) FROM information_schema.PROCESSLIST WHERE ID = "
                                         + QByteArray::number(lost) + " AND STATE = 'Commit'";
             if (waitFor([&] { return watcher.value(atCommit) == "1"; }))
                 cut = relay.cutNow();
+            restored = admin.exec(serversOwn);
         });
         kept = tx.commit();
         told = tx.lostCommit();
         cutter.join();
         ASSERT_TRUE(cut) << "the server was never seen at the commit";
+        EXPECT_TRUE(restored) << mysql_error(admin.conn);
     }
     EXPECT_TRUE(kept);
     EXPECT_EQ(told, std::nullopt);
