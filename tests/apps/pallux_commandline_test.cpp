@@ -103,9 +103,8 @@ TEST_F(PalluxCommandLine, FilesNamedInCp949OnTheRealCommandLineAreRead)
     env.insert(QStringLiteral("VDZ_SETTINGS_DIR"), settings.path());
     pallux.setProcessEnvironment(env);
     pallux.setWorkingDirectory(m_dir.path());
-    pallux.start(QStringLiteral("bash"), {QStringLiteral("-c"),
-                                          QStringLiteral("mapfile -d '' -t words < words && exec \"$0\" \"${words[@]}\""),
-                                          QStringLiteral(PALLUX_PATH)});
+    const QString shell = QStringLiteral("mapfile -d '' -t words < words && exec \"$0\" \"${words[@]}\"");
+    pallux.start(QStringLiteral("bash"), {QStringLiteral("-c"), shell, QStringLiteral(PALLUX_PATH)});
     ASSERT_TRUE(pallux.waitForStarted());
 
     const QSet<QByteArray> both{folder + '/' + recipients, message};

@@ -654,7 +654,8 @@ TEST_F(StoreAccountLoad, TheReadmesCommandsReadSalesAndPurchasesBackInFromADumpO
     } cases[] = {
         {"taken without its locks, read back as it is", dump, true, readBack},
         {"a default dump, read back with its locks taken out",
-         QStringLiteral("mariadb-dump -h HOST -u USER -p --no-create-info --skip-triggers DB t_sale t_point > rows.sql"),
+         QStringLiteral(
+             "mariadb-dump -h HOST -u USER -p --no-create-info --skip-triggers DB t_sale t_point > rows.sql"),
          false, readBackUnlocked},
     };
     for (const auto &c : cases) {
