@@ -992,11 +992,11 @@ TEST_F(PointReclaim, AStoresRowHeldNowAndThenStopsNothingAndHeldThroughoutEndsTh
             ASSERT_FALSE(holder.rows(storeRow).isEmpty());
         }
         // The run asks for hold i once a share of its scopes is kept, and
-        // goes on once the holder has the row: its next scope meets it.
-        // The holder keeps each till the run is seen waiting for it and a
-        // second has passed, and takes the next three and a half seconds
-        // after the last.
-        std::atomic<int> asked{0}, taken{0}, met{0};
+        // goes on once the holder has the row: its next scope meets it. The
+        // holder keeps each until the run, its scope's back-office second
+        // over, says that it waits, and a second at least; it takes the
+        // next three and a half seconds after the last.
+        std::atomic<int> asked{0}, taken{0}, waits{0}, met{0};
         std::atomic<bool> over{false};
         std::thread holding;
         if (c.holds > 0)
@@ -1008,8 +1008,11 @@ TEST_F(PointReclaim, AStoresRowHeldNowAndThenStopsNothingAndHeldThroughoutEndsTh
                     if (over || !holder.exec("START TRANSACTION") || holder.rows(storeRow).isEmpty())
                         break;
                     since.start();
+                    const int waitsBefore = waits;
                     taken = i;
-                    if (waitsFor(holder, storeRow, over))
+                    while (!over && waits == waitsBefore)
+                        QThread::msleep(5);
+                    if (waits > waitsBefore)
                         ++met;
                     while (!over && since.elapsed() < 1000)
                         QThread::msleep(5);
@@ -1021,6 +1024,7 @@ TEST_F(PointReclaim, AStoresRowHeldNowAndThenStopsNothingAndHeldThroughoutEndsTh
         sales::ReclaimSlicing slicing;
         slicing.sales = 1;
         slicing.afterPlan = [&](const sales::ReclaimOutcome &plan) { planned = plan.plannedScopes; };
+        slicing.waiting = [&](bool waiting, const sales::ReclaimOutcome &) { waits += waiting ? 1 : 0; };
         slicing.afterScope = [&](const sales::ReclaimOutcome &soFar) {
             const int i = asked + 1;
             if (i > c.holds || soFar.scopes < planned * i / (c.holds + 1))
@@ -1051,7 +1055,7 @@ TEST_F(PointReclaim, AStoresRowHeldNowAndThenStopsNothingAndHeldThroughoutEndsTh
             EXPECT_GE(took, 1900) << "the holder waited for the usual wait";
             EXPECT_LT(took, 12000) << "and about no longer";
         } else {
-            EXPECT_EQ(met, c.holds) << "each hold met, the run seen waiting for it";
+            EXPECT_EQ(met, c.holds) << "each hold met: the run waited for it";
             EXPECT_TRUE(outcome.done) << outcome.error.toStdString() << ", " << outcome.scopes << " scopes kept";
             EXPECT_EQ(outcome.sales, kSales);
             EXPECT_EQ(outcome.scopes, planned) << "each scope counted once";
