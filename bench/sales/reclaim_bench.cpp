@@ -148,7 +148,8 @@ public:
         for (int n = 0; n < kCustomers; ++n)
             turn[std::size_t((qint64(n) * till.customerStep) % till.customerSpan)] = n;
         RecordsetPtr rs;
-        if (OpenRecordset(rs, QStringLiteral("SELECT code FROM t_customer WHERE hid = '' ORDER BY code LIMIT 1000")) < 0)
+        if (OpenRecordset(rs, QStringLiteral("SELECT code FROM t_customer WHERE hid = '' ORDER BY code LIMIT 1000"))
+            < 0)
             return false;
         std::vector<int> guests;
         for (; rs && !rs->Eof() && guests.size() < 2; rs->MoveNext()) {
