@@ -129,6 +129,14 @@ bool LockRetry::timeLeft()
     return !m_expired;
 }
 
+void LockRetry::restart()
+{
+    m_started.restart();
+    m_lastTry.restart();
+    m_heldAt.clear();
+    m_expired = false;
+}
+
 bool LockRetry::again()
 {
     if (m_expired)

@@ -53,6 +53,11 @@ public:
     // once none is, expired() too. With no scope open.
     bool timeLeft();
 
+    // Another hold met after the last was let go: the usual wait counts
+    // again from now, as for a new object, expired() false again. The
+    // session's wait once read is kept.
+    void restart();
+
 private:
     friend QString TakeRowAtOnce(const QString &lockingRead);
 

@@ -455,13 +455,23 @@ enum class HeldAt {
 
 // What is left of a scope that another's lock held up: its guests held
 // elsewhere, its sales held elsewhere, or all of it (its store's row, or
-// another lock, ended it). It is waited for the usual wait from when its
-// scope was first tried (retry: the parts of one scope share it, and so do
-// the scopes of a store whose row was held).
+// another lock, ended it). Its guests, sales or other lock are waited for
+// the usual wait from when its scope was first tried (retry: the parts of
+// one scope share it; none before that try); its store's row, with the
+// store's other scopes, for the usual wait from the hold met (StoreWait).
 struct HeldUpScope {
     ReclaimScope scope;
     HeldAt held = HeldAt::Other;
     std::shared_ptr<LockRetry> retry;
+};
+
+// The wait for a store's row that another holds: from the try that met it
+// held until a try or a wait of the run gets the row. A hold met after that
+// is another one (a till's payment holds the row a moment, again and
+// again), and the wait counts again from it.
+struct StoreWait {
+    std::unique_ptr<LockRetry> retry;
+    bool held = false;
 };
 
 // The read that waits for a part's rows, holding nothing else; none for
@@ -613,12 +623,35 @@ ReclaimOutcome ReclaimNonMemberPoints(int iDays, const ReclaimSlicing &slicing)
     // later is not one more.
     std::set<int> refreshed;
     std::list<HeldUpScope> heldUp;
+    std::map<int, StoreWait> storeWaits;
+    const auto storeWait = [&](int office) -> LockRetry & { return *storeWaits.at(office).retry; };
+    const auto waitOf = [&](const HeldUpScope &part) -> LockRetry & {
+        return part.held == HeldAt::Store ? storeWait(part.scope.office) : *part.retry;
+    };
+    const auto storeHeld = [&](int office) {
+        StoreWait &wait = storeWaits[office];
+        if (!wait.retry)
+            wait.retry = std::make_unique<LockRetry>();
+        else if (!wait.held)
+            wait.retry->restart();
+        wait.held = true;
+    };
+    const auto storeHad = [&](int office) {
+        if (const auto wait = storeWaits.find(office); wait != storeWaits.end())
+            wait->second.held = false;
+    };
     // Tries a part (a scope, at first) and gives what of it is left, each
-    // part with the part's retry; nothing when it failed (its box shown).
+    // part with the scope's retry; nothing when it failed (its box shown).
     const auto take = [&](const HeldUpScope &part) -> std::optional<std::vector<HeldUpScope>> {
+        // Its wait counts from its first try, should another hold some of it.
+        const std::shared_ptr<LockRetry> retry = part.retry ? part.retry : std::make_shared<LockRetry>();
         const ScopeTry t = reclaimScope(part.scope, outcome, refreshed);
         if (t.end == ScopeEnd::Failed)
             return std::nullopt;
+        if (t.storeHeld)
+            storeHeld(part.scope.office);
+        else
+            storeHad(part.scope.office);
         ReclaimScope scope = part.scope;
         if (t.end == ScopeEnd::Kept) {
             if (!scope.counted)
@@ -629,13 +662,13 @@ ReclaimOutcome ReclaimNonMemberPoints(int iDays, const ReclaimSlicing &slicing)
         }
         std::vector<HeldUpScope> left;
         if (t.end == ScopeEnd::HeldElsewhere && t.guests.empty() && t.sales.empty()) {
-            left.push_back({scope, t.storeHeld ? HeldAt::Store : HeldAt::Other, part.retry});
+            left.push_back({scope, t.storeHeld ? HeldAt::Store : HeldAt::Other, retry});
             return left;
         }
         if (!t.guests.empty()) {
             ReclaimScope guests = scope;
             guests.customers = t.guests;
-            left.push_back({std::move(guests), HeldAt::Guests, part.retry});
+            left.push_back({std::move(guests), HeldAt::Guests, retry});
         }
         if (!t.sales.empty()) {
             ReclaimScope sales = scope;
@@ -647,7 +680,7 @@ ReclaimOutcome ReclaimNonMemberPoints(int iDays, const ReclaimSlicing &slicing)
             }
             std::sort(sales.customers.begin(), sales.customers.end());
             sales.customers.erase(std::unique(sales.customers.begin(), sales.customers.end()), sales.customers.end());
-            left.push_back({std::move(sales), HeldAt::Sales, part.retry});
+            left.push_back({std::move(sales), HeldAt::Sales, retry});
         }
         return left;
     };
@@ -656,23 +689,17 @@ ReclaimOutcome ReclaimNonMemberPoints(int iDays, const ReclaimSlicing &slicing)
             slicing.waiting(waiting, outcome);
     };
 
-    // A store whose row is held is tried once: its later scopes wait for
-    // it with the first, for the same usual wait.
-    std::map<int, std::shared_ptr<LockRetry>> storesHeld;
+    // A store whose row is held is not tried meanwhile: its later scopes
+    // wait for it with the first.
     for (ReclaimScope &scope : scopes) {
-        if (const auto held = storesHeld.find(scope.office); held != storesHeld.end()) {
-            heldUp.push_back({std::move(scope), HeldAt::Store, held->second});
+        if (const auto wait = storeWaits.find(scope.office); wait != storeWaits.end() && wait->second.held) {
+            heldUp.push_back({std::move(scope), HeldAt::Store, nullptr});
             continue;
         }
-        // Its wait counts from this try, should another hold it up.
-        const auto left = take({std::move(scope), HeldAt::Other, std::make_shared<LockRetry>()});
+        const auto left = take({std::move(scope), HeldAt::Other, nullptr});
         if (!left)
             return outcome;
-        for (const HeldUpScope &part : *left) {
-            if (part.held == HeldAt::Store)
-                storesHeld.emplace(part.scope.office, part.retry);
-            heldUp.push_back(part);
-        }
+        heldUp.insert(heldUp.end(), left->begin(), left->end());
     }
     bool gaveUp = false;
     while (!heldUp.empty()) {
@@ -683,15 +710,25 @@ ReclaimOutcome ReclaimNonMemberPoints(int iDays, const ReclaimSlicing &slicing)
         // it: that store is waited for once, and none of its parts tries
         // it again.
         const HeldUpScope &first = heldUp.front();
+        LockRetry &wait = waitOf(first);
+        // Its wait ran out while the run was busy elsewhere, not looking:
+        // whether the hold it met lasted is not known, and it is waited
+        // for as one met now.
+        if (!wait.expired() && !wait.timeLeft())
+            wait.restart();
         const QString read = heldRowsWait(first);
         tell(true);
-        const bool free = read.isEmpty() ? first.retry->again() : first.retry->waitFor(read);
+        const bool free = read.isEmpty() ? wait.again() : wait.waitFor(read);
         tell(false);
-        if (!free && !first.retry->expired())
+        if (!free && !wait.expired())
             return outcome; // the wait's read failed: its box shown
         std::set<int> storesWaitedOut;
-        if (!free && first.held == HeldAt::Store)
-            storesWaitedOut.insert(first.scope.office);
+        if (first.held == HeldAt::Store) {
+            if (free)
+                storeHad(first.scope.office);
+            else
+                storesWaitedOut.insert(first.scope.office);
+        }
         std::set<int> storesHeldNow; // met held in this round: their other parts wait for the next
         for (auto it = heldUp.begin(); it != heldUp.end();) {
             if (storesWaitedOut.count(it->scope.office)) {
@@ -710,8 +747,10 @@ ReclaimOutcome ReclaimNonMemberPoints(int iDays, const ReclaimSlicing &slicing)
             for (const HeldUpScope &part : *left) {
                 if (part.held == HeldAt::Store)
                     storesHeldNow.insert(part.scope.office);
-                if (!part.retry->timeLeft()) {
+                if (!waitOf(part).timeLeft()) {
                     gaveUp = true;
+                    if (part.held == HeldAt::Store)
+                        storesWaitedOut.insert(part.scope.office);
                     continue;
                 }
                 it = std::next(heldUp.insert(it, part));

@@ -122,7 +122,11 @@ struct ReclaimSlicing {
 // until the usual wait has passed since their scope was first tried, and
 // tried again as often as it takes: the run is done whenever every holder
 // lets go within that wait. A store's row is waited for once for all its
-// scopes. What is held past the wait stays as it is (its scope's rest
+// scopes, the usual wait from the hold met: once the run has had the row
+// again, a hold met later (a till's payment, say) is waited for anew, so a
+// store held now and then, each time within the wait, stops nothing. A wait
+// that ran out while the run was busy elsewhere counts again from its
+// turn. What is held past the wait stays as it is (its scope's rest
 // kept) and the run ends not done, with the lock conflict in error, once
 // the others are taken or past theirs too. Any other failed scope ends the
 // run there; a scope whose commit lost its answer counts as the server

@@ -946,3 +946,120 @@ TEST_F(PointReclaim, ASaleHeldElsewhereIsPassedOverWhileTheStoresTillsKeepTheirP
         << "where one scope would end";
     expectConsistent(db.value("SELECT GROUP_CONCAT(code) FROM t_customer"));
 }
+
+// Another session holds 강남점's own row while the run goes on in thousands
+// of one-sale scopes of that store: now and then, about a second in every
+// three and a half, as a till's payment holds it, or throughout. Each hold
+// met now and then is waited for the usual wait (short here) from when it
+// is met, however long ago the first was: the run is done, nothing left.
+// Held throughout, the run ends within about the usual wait, the store's
+// sales as they were.
+TEST_F(PointReclaim, AStoresRowHeldNowAndThenStopsNothingAndHeldThroughoutEndsTheRun)
+{
+    constexpr int kGuests = 4;
+    constexpr int kEach = 500;
+    constexpr int kSales = kGuests * kEach;
+    fixServerNow("2009-06-30 10:00:00");
+    ExecSQL(QStringLiteral("SET SESSION innodb_lock_wait_timeout = 2"));
+    const std::vector<int> guests = addGuests(kGuests);
+    for (const int guest : guests) {
+        QByteArray sql = "INSERT INTO t_sale (mdate, mtime, c_office, c_customer, spoint, vpoint) VALUES ";
+        for (int m = 0; m < kEach; ++m)
+            sql += QByteArray(m ? "," : "") + "('2009-01-" + n(10 + m % 20) + "', '12:00:00', " + n(kGangnam) + ", "
+                   + n(guest) + ", 2, 1)";
+        exec(sql);
+    }
+    exec("UPDATE t_customer c SET actualpoint = (SELECT IFNULL(SUM(s.spoint - s.upoint), 0) FROM t_sale s WHERE "
+         "s.c_customer = c.code)");
+    const QByteArray storeRow = "SELECT code FROM office WHERE code = " + n(kGangnam) + " FOR UPDATE";
+    const QByteArray left = "SELECT COUNT(*) FROM t_sale WHERE spoint <> 0";
+    const QByteArray everyone = db.value("SELECT GROUP_CONCAT(code) FROM t_customer");
+
+    const struct {
+        const char *name;
+        int holds; // met now and then, each a second or so; 0: held throughout
+    } cases[] = {
+        {"held throughout", 0},
+        {"held a second in every three and a half, three times", 3},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(db.value(left), n(kSales));
+        boxes->shown.clear();
+        TestDatabase holder(db, TestDatabase::Session{});
+        if (c.holds == 0) {
+            ASSERT_TRUE(holder.exec("START TRANSACTION"));
+            ASSERT_FALSE(holder.rows(storeRow).isEmpty());
+        }
+        // The run asks for hold i once a share of its scopes is kept, and
+        // goes on once the holder has the row: its next scope meets it. The
+        // holder keeps each until the run, its scope's back-office second
+        // over, says that it waits, and a second at least; it takes the
+        // next three and a half seconds after the last.
+        std::atomic<int> asked{0}, taken{0}, waits{0}, met{0};
+        std::atomic<bool> over{false};
+        std::thread holding;
+        if (c.holds > 0)
+            holding = std::thread([&] {
+                QElapsedTimer since;
+                for (int i = 1; i <= c.holds; ++i) {
+                    while (!over && (asked < i || (since.isValid() && since.elapsed() < 3500)))
+                        QThread::msleep(5);
+                    if (over || !holder.exec("START TRANSACTION") || holder.rows(storeRow).isEmpty())
+                        break;
+                    since.start();
+                    const int waitsBefore = waits;
+                    taken = i;
+                    while (!over && waits == waitsBefore)
+                        QThread::msleep(5);
+                    if (waits > waitsBefore)
+                        ++met;
+                    while (!over && since.elapsed() < 1000)
+                        QThread::msleep(5);
+                    holder.exec("ROLLBACK");
+                }
+                taken = c.holds; // whatever came of it, the run goes on
+            });
+        int planned = 0;
+        sales::ReclaimSlicing slicing;
+        slicing.sales = 1;
+        slicing.afterPlan = [&](const sales::ReclaimOutcome &plan) { planned = plan.plannedScopes; };
+        slicing.waiting = [&](bool waiting, const sales::ReclaimOutcome &) { waits += waiting ? 1 : 0; };
+        slicing.afterScope = [&](const sales::ReclaimOutcome &soFar) {
+            const int i = asked + 1;
+            if (i > c.holds || soFar.scopes < planned * i / (c.holds + 1))
+                return;
+            asked = i;
+            QElapsedTimer t;
+            t.start();
+            while (taken < i && t.elapsed() < 60000)
+                QThread::msleep(5);
+        };
+        QElapsedTimer t;
+        t.start();
+        const sales::ReclaimOutcome outcome = sales::ReclaimNonMemberPoints(90, slicing);
+        const qint64 took = t.elapsed();
+        over = true;
+        if (holding.joinable())
+            holding.join();
+        holder.exec("ROLLBACK");
+
+        EXPECT_EQ(planned, kSales) << "a scope a sale";
+        EXPECT_TRUE(boxes->shown.isEmpty()) << boxes->lastText().toStdString();
+        expectConsistent(everyone);
+        if (c.holds == 0) {
+            EXPECT_FALSE(outcome.done);
+            EXPECT_EQ(outcome.error, LockConflictText());
+            EXPECT_EQ(outcome.sales, 0);
+            EXPECT_EQ(db.value(left), n(kSales)) << "its sales as they were";
+            EXPECT_GE(took, 1900) << "the holder waited for the usual wait";
+            EXPECT_LT(took, 12000) << "and about no longer";
+        } else {
+            EXPECT_EQ(met, c.holds) << "each hold met: the run waited for it";
+            EXPECT_TRUE(outcome.done) << outcome.error.toStdString() << ", " << outcome.scopes << " scopes kept";
+            EXPECT_EQ(outcome.sales, kSales);
+            EXPECT_EQ(outcome.scopes, planned) << "each scope counted once";
+            EXPECT_EQ(db.value(left), QByteArray("0")) << "nothing left";
+        }
+    }
+}
