@@ -467,7 +467,7 @@ TEST_F(CustomerImportTest, OverwriteLocksCustomersInCodeOrderAsTheReclaimDoes)
         t.start();
         // The import waiting for the lower customer: in its lock of both,
         // or in its overwrite of the lower one.
-        while (!(waited = waits.bySession(ours, "SELECT code FROM t\\_customer WHERE code IN (%FOR UPDATE")
+        while (!(waited = waits.bySession(ours, "SELECT code%FROM t\\_customer WHERE code IN (%FOR UPDATE")
                           || waits.bySession(ours, "UPDATE t\\_customer SET %WHERE code = 2"))
                && t.elapsed() < 60000)
             QThread::msleep(5);
