@@ -6,13 +6,18 @@
 
 namespace {
 
-// A name as the server knows it: without the quotes a caller may put
-// around it, in one letter case.
-QString bareName(const QString &name)
+// A name without the quotes a caller may put around it.
+QString unquoted(const QString &name)
 {
     QString n = name.trimmed();
     n.remove(QLatin1Char('`'));
-    return n.toLower();
+    return n;
+}
+
+// The same in one letter case, to match names by.
+QString bareName(const QString &name)
+{
+    return unquoted(name).toLower();
 }
 
 const QString kBeforePrefix = QStringLiteral("was_");
@@ -28,7 +33,7 @@ using ColumnTypes = QHash<QString, ColumnType>; // by bareName
 
 ColumnTypes readColumnTypes(const QString &table, const std::function<RecordsetPtr(const QString &)> &read)
 {
-    QString name = bareName(table);
+    QString name = unquoted(table);
     name.replace(QLatin1Char('\\'), QStringLiteral("\\\\")).replace(QLatin1Char('\''), QStringLiteral("\\'"));
     // The program's account sees the columns of its own tables.
     const RecordsetPtr rs = read(QStringLiteral("SELECT COLUMN_NAME, DATA_TYPE, NUMERIC_PRECISION, NUMERIC_SCALE, "
@@ -47,7 +52,9 @@ ColumnTypes readColumnTypes(const QString &table, const std::function<RecordsetP
 QString holdsExpression(const QString &column, const QString &literal, const ColumnType *type)
 {
     const QString eq = column + QStringLiteral(" <=> ");
-    const auto cast = [&](const QString &as) { return eq + QStringLiteral("CAST(") + literal + QStringLiteral(" AS ") + as + QLatin1Char(')'); };
+    const auto cast = [&](const QString &as) {
+        return eq + QStringLiteral("CAST(") + literal + QStringLiteral(" AS ") + as + QLatin1Char(')');
+    };
     // Text byte for byte as the connection sends it, whatever the column's
     // own set: a change of letter case or of a trailing blank counts.
     const QString asText = QStringLiteral("BINARY CONVERT(") + column + QStringLiteral(" USING euckr) <=> BINARY ");
@@ -85,8 +92,8 @@ QString allHold(const KeptCheck &c, const QStringList &literals, const ColumnTyp
     QStringList parts;
     for (qsizetype i = 0; i < c.columns.size() && i < literals.size(); ++i) {
         const auto it = types.constFind(bareName(c.columns.at(i)));
-        parts << QLatin1Char('(') + holdsExpression(c.columns.at(i), literals.at(i), it == types.constEnd() ? nullptr : &*it)
-                     + QLatin1Char(')');
+        const ColumnType *type = it == types.constEnd() ? nullptr : &*it;
+        parts << QLatin1Char('(') + holdsExpression(c.columns.at(i), literals.at(i), type) + QLatin1Char(')');
     }
     return parts.isEmpty() ? QStringLiteral("1") : parts.join(QStringLiteral(" AND "));
 }
