@@ -54,7 +54,7 @@ void SetBackOfficeLockWaitSeconds(int seconds);
 //
 // A commit whose answer the connection lost (a network drop, a server
 // going away) may have been kept or not: commit() then asks the server
-// (cMySQL::settleLostCommit) with the read the scope named (keptIf), once
+// (cMySQL::settleLostCommit) with the checks the scope named (keptIf), once
 // the lost session has ended, and gives true when the work is kept, as
 // after any commit. Otherwise lostCommit() tells what to say, in one box
 // (LostCommitText), and no box has been shown: not the library's.
