@@ -316,7 +316,7 @@ void cMySQL::beginTransaction(bool readCommitted, bool quietLockConflicts)
     m_wroteInTransaction = false;
     m_keptEitherWay = false;
     m_commitAnswerLost = false;
-    m_keptRead.clear();
+    m_keptChecks.clear();
     m_quietLockConflicts = quietLockConflicts;
     m_boundSeconds = 0;
     // No ping ahead: nothing of the transaction is on the server yet, so a
@@ -387,10 +387,16 @@ bool cMySQL::commitTransaction()
     return false;
 }
 
-void cMySQL::keptIf(const QString &read)
+void cMySQL::keptIf(const KeptCheck &check)
 {
     if (m_transaction != Transaction::None)
-        m_keptRead = read;
+        m_keptChecks.add(check);
+}
+
+void cMySQL::rowBefore(const KeptCheck &row)
+{
+    if (m_transaction != Transaction::None)
+        m_keptChecks.noteBefore(row);
 }
 
 void cMySQL::keptEitherWay()
@@ -401,7 +407,7 @@ void cMySQL::keptEitherWay()
 
 LostCommit cMySQL::settleLostCommit()
 {
-    const QString keptRead = m_keptRead;
+    const KeptChecks kept = m_keptChecks;
     // The lost session: its id and which run of the server gave it.
     const unsigned long lost = m_mysql ? mysql_thread_id(m_mysql) : 0;
     const std::optional<ServerStart> lostStart = m_serverStart;
@@ -460,12 +466,7 @@ LostCommit cMySQL::settleLostCommit()
                 gone = true;
             }
             if (gone) {
-                if (keptRead.isEmpty()) {
-                    outcome = LostCommit::Unknown;
-                } else {
-                    const RecordsetPtr rs = probe.real_query(keptRead, -1);
-                    outcome = rs && !rs->Eof() ? LostCommit::Kept : LostCommit::NotKept;
-                }
+                outcome = kept.judge([&probe](const QString &sql) { return probe.real_query(sql, -1); });
             }
         } catch (const DbError &) {
             // The new connection failed too: another, while the wait lasts.

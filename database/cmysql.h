@@ -1,5 +1,6 @@
 #pragma once
 
+#include "database/keptcheck.h"
 #include "database/lostcommit.h"
 #include "database/recordset.h"
 
@@ -146,17 +147,19 @@ public:
     // whether it kept the transaction. The lost session is ended first
     // (killed when it is the same run of the server) and seen gone from
     // information_schema.PROCESSLIST, so that it can commit nothing later;
-    // then the transaction's kept read runs (keptIf; none: Unknown). All
+    // then the transaction's kept checks are judged (keptIf; none: Unknown). All
     // of it within the
     // usual wait (usualWaitSeconds(), else 50 s) from here; the windows
     // repaint meanwhile under the wait cursor (LockRetryView). No box.
     // This connection stays as the loss left it: the next statement makes
     // it again.
     LostCommit settleLostCommit();
-    // Inside an open transaction: how the server shows that it was kept, a
-    // read that gives a row when it was and none when it was not; asked
-    // only after a commit whose answer was lost. The last one given counts.
-    void keptIf(const QString &read);
+    // Inside an open transaction: how the server shows that it was kept
+    // (KeptChecks::add); asked only after a commit whose answer was lost.
+    void keptIf(const KeptCheck &check);
+    // Inside an open transaction: a row as its locking read found it,
+    // before the transaction changes it (KeptChecks::noteBefore).
+    void rowBefore(const KeptCheck &row);
     // Inside an open transaction: what it writes needs no telling (a stored
     // figure any later save makes right again); a commit whose answer is
     // lost counts as kept, unasked.
@@ -245,7 +248,7 @@ private:
     bool m_refusedQuietly = false;
     bool m_wroteInTransaction = false;
     bool m_keptEitherWay = false;
-    QString m_keptRead; // of the open (or last) transaction
+    KeptChecks m_keptChecks; // of the open (or last) transaction
     bool m_commitAnswerLost = false;
     int m_usualWaitSeconds = 0;
     int m_affectedRows = -1;

@@ -68,10 +68,15 @@ bool DbTransaction::commit()
     return kept;
 }
 
-void DbTransaction::keptIf(const QString &read)
+void DbTransaction::keptIf(const KeptCheck &check)
 {
     if (cMySQL *c = live())
-        c->keptIf(read);
+        c->keptIf(check);
+}
+
+void DbTransaction::keptIf(const QString &read)
+{
+    keptIf(KeptIfRead(read));
 }
 
 void DbTransaction::keptEitherWay()
@@ -80,10 +85,22 @@ void DbTransaction::keptEitherWay()
         c->keptEitherWay();
 }
 
-void DbTransaction::keptIfInOpenScope(const QString &read)
+void DbTransaction::keptIfInOpenScope(const KeptCheck &check)
 {
     if (cMySQL *c = g_oMySQL[0].get(); c && c->inTransaction())
-        c->keptIf(read);
+        c->keptIf(check);
+}
+
+void DbTransaction::keptIfInOpenScope(const QString &read)
+{
+    keptIfInOpenScope(KeptIfRead(read));
+}
+
+void DbTransaction::rowReadInOpenScope(const QString &table, qint64 code, const QStringList &columns,
+                                       const Recordset &rs, const QString &codeColumn)
+{
+    if (cMySQL *c = g_oMySQL[0].get(); c && c->inTransaction())
+        c->rowBefore(KeptIfRowHolds(table, code, columns, QStringList(), codeColumn, BeforeValues(rs, columns)));
 }
 
 QString LostCommitText(LostCommit outcome)
@@ -101,38 +118,43 @@ QString LostCommitText(LostCommit outcome)
 
 namespace {
 
-QString rowOf(const QString &table, qint64 code, const QString &codeColumn)
+KeptCheck rowCheck(KeptCheck::Kind kind, const QString &table, qint64 code, const QString &codeColumn)
 {
-    return QStringLiteral(" FROM ") + table + QStringLiteral(" WHERE ") + codeColumn + QStringLiteral(" = ")
-           + QString::number(code);
+    KeptCheck c;
+    c.kind = kind;
+    c.table = table;
+    c.keyColumn = codeColumn;
+    c.key = code;
+    return c;
 }
 
 } // namespace
 
-QString KeptIfRowExists(const QString &table, qint64 code, const QString &codeColumn)
+KeptCheck KeptIfRead(const QString &read)
 {
-    return QStringLiteral("SELECT 1") + rowOf(table, code, codeColumn);
+    KeptCheck c;
+    c.read = read;
+    return c;
 }
 
-QString KeptIfRowGone(const QString &table, qint64 code, const QString &codeColumn)
+KeptCheck KeptIfRowExists(const QString &table, qint64 code, const QString &codeColumn)
 {
-    return QStringLiteral("SELECT 1 FROM DUAL WHERE NOT EXISTS (SELECT 1") + rowOf(table, code, codeColumn)
-           + QLatin1Char(')');
+    return rowCheck(KeptCheck::RowExists, table, code, codeColumn);
 }
 
-QString KeptIfRowHolds(const QString &table, qint64 code, const QStringList &columns, const QStringList &literals,
-                       const QString &codeColumn)
+KeptCheck KeptIfRowGone(const QString &table, qint64 code, const QString &codeColumn)
 {
-    QString sql = KeptIfRowExists(table, code, codeColumn);
-    for (qsizetype i = 0; i < columns.size() && i < literals.size(); ++i) {
-        const QString &v = literals.at(i);
-        // Text as the connection sends it, whatever the column's own set.
-        if (v.startsWith(QLatin1Char('\'')))
-            sql += QStringLiteral(" AND BINARY CONVERT(") + columns.at(i) + QStringLiteral(" USING euckr) = BINARY ") + v;
-        else
-            sql += QStringLiteral(" AND ") + columns.at(i) + QStringLiteral(" = ") + v;
-    }
-    return sql;
+    return rowCheck(KeptCheck::RowGone, table, code, codeColumn);
+}
+
+KeptCheck KeptIfRowHolds(const QString &table, qint64 code, const QStringList &columns, const QStringList &literals,
+                         const QString &codeColumn, const QStringList &before)
+{
+    KeptCheck c = rowCheck(KeptCheck::RowHolds, table, code, codeColumn);
+    c.columns = columns;
+    c.written = literals;
+    c.before = before;
+    return c;
 }
 
 void DbTransaction::rollback()

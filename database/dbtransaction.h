@@ -1,5 +1,6 @@
 #pragma once
 
+#include "database/keptcheck.h"
 #include "database/lostcommit.h"
 #include "platform/messagebox.h"
 
@@ -53,7 +54,7 @@ void SetBackOfficeLockWaitSeconds(int seconds);
 //
 // A commit whose answer the connection lost (a network drop, a server
 // going away) may have been kept or not: commit() then asks the server
-// (cMySQL::settleLostCommit) with the read the scope named (keptIf), once
+// (cMySQL::settleLostCommit) with the checks the scope named (keptIf), once
 // the lost session has ended, and gives true when the work is kept, as
 // after any commit. Otherwise lostCommit() tells what to say, in one box
 // (LostCommitText), and no box has been shown: not the library's.
@@ -88,14 +89,23 @@ public:
     // then, or the server could not say (lostCommit()).
     bool commit();
     // Before commit(): how the server shows that the scope's work was kept,
-    // should the answer to the commit be lost: a read that gives a row when
-    // it was kept and none when it was not (KeptIfRowExists and the like).
-    // Any one write of the scope tells, as the server keeps all or none;
-    // the last one named counts. A scope that writes and names none is told
-    // as Unknown after such a loss.
+    // should the answer to the commit be lost (KeptIfRowExists and the
+    // like; a bare read gives a row when it was kept and none when it was
+    // not). Any one write of the scope tells, as the server keeps all or
+    // none: every row named is asked until one tells (KeptChecks), the
+    // last check of a row counting for it. A scope that writes and names
+    // none is told as Unknown after such a loss.
+    void keptIf(const KeptCheck &check);
     void keptIf(const QString &read);
     // The same for the scope open on connection 0, if any.
+    static void keptIfInOpenScope(const KeptCheck &check);
     static void keptIfInOpenScope(const QString &read);
+    // In the scope open on connection 0, if any: the row of table whose
+    // codeColumn is code, as its locking read found it before the scope
+    // changes it (the read selected BeforeColumns(columns); rs at that
+    // row). A later KeptIfRowHolds of the row can then tell NotKept.
+    static void rowReadInOpenScope(const QString &table, qint64 code, const QStringList &columns,
+                                   const Recordset &rs, const QString &codeColumn = QStringLiteral("code"));
     // What the scope writes needs no telling (a stored figure that any
     // later save makes right again): a commit whose answer is lost counts
     // as kept, unasked.
@@ -130,13 +140,17 @@ private:
 // did not keep, or could not be asked about.
 QString LostCommitText(LostCommit outcome);
 
-// Reads for keptIf. The row of table whose code is code: exists (a new
-// row; its key is never given again); is gone (a deleted one); holds what
-// was written (a changed one: each column equal to its SQL literal, a text
-// literal byte for byte, so that a change of letter case or of a trailing
-// blank counts).
+// Checks for keptIf (KeptCheck). The row of table whose code is code:
+// exists (a new row; its key is never given again); is gone (a deleted
+// one); holds what was written (a changed one: each column as it keeps its
+// SQL literal, a text byte for byte, so that a change of letter case or of
+// a trailing blank counts), or still what it held before (`before`, the
+// literals BeforeValues read under the scope's lock; else what
+// rowReadInOpenScope noted, if anything).
 // codeColumn names the key where it is not code.
-QString KeptIfRowExists(const QString &table, qint64 code, const QString &codeColumn = QStringLiteral("code"));
-QString KeptIfRowGone(const QString &table, qint64 code, const QString &codeColumn = QStringLiteral("code"));
-QString KeptIfRowHolds(const QString &table, qint64 code, const QStringList &columns, const QStringList &literals,
-                       const QString &codeColumn = QStringLiteral("code"));
+// A read of one's own: a row when kept, none when not.
+KeptCheck KeptIfRead(const QString &read);
+KeptCheck KeptIfRowExists(const QString &table, qint64 code, const QString &codeColumn = QStringLiteral("code"));
+KeptCheck KeptIfRowGone(const QString &table, qint64 code, const QString &codeColumn = QStringLiteral("code"));
+KeptCheck KeptIfRowHolds(const QString &table, qint64 code, const QStringList &columns, const QStringList &literals,
+                         const QString &codeColumn = QStringLiteral("code"), const QStringList &before = {});

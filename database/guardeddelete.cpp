@@ -165,7 +165,15 @@ std::optional<ReferredRow> LockReferredRows(const QList<ReferredRow> &rows)
     return std::nullopt;
 }
 
-int WriteReferring(const QList<ReferredRow> &rows, const std::function<int()> &write, const QString &ownRow)
+QString OwnRow::lockingRead() const
+{
+    return QStringLiteral("SELECT ") + codeColumn + BeforeColumns(columns) + QStringLiteral(" FROM ") + table
+           + QStringLiteral(" WHERE ") + codeColumn + QStringLiteral(" = ") + QString::number(code)
+           + QStringLiteral(" FOR UPDATE");
+}
+
+int WriteReferring(const QList<ReferredRow> &rows, const std::function<int()> &write,
+                   const std::optional<OwnRow> &ownRow)
 {
     std::optional<ReferredRow> gone;
     std::optional<LostCommit> lost;
@@ -182,8 +190,11 @@ int WriteReferring(const QList<ReferredRow> &rows, const std::function<int()> &w
             if (!gone) {
                 // Held elsewhere, the record is waited for with the rows
                 // above let go of; a record already gone is left to write.
-                if (!ownRow.isEmpty())
-                    TakeRowAtOnce(ownRow);
+                if (ownRow) {
+                    const RecordsetPtr rs = TakeRowAtOnceRead(ownRow->lockingRead());
+                    DbTransaction::rowReadInOpenScope(ownRow->table, ownRow->code, ownRow->columns, *rs,
+                                                      ownRow->codeColumn);
+                }
                 written = write();
             }
             if (gone || written <= 0 || !tx.commit()) {

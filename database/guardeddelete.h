@@ -4,6 +4,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <optional>
@@ -132,9 +133,20 @@ QList<ReferredRow> InLockOrder(QList<ReferredRow> rows);
 // with the store let go of). Raises DbError when a read fails.
 std::optional<ReferredRow> LockReferredRows(const QList<ReferredRow> &rows);
 
+// The record a write changes and the columns it changes: locked before the
+// write, its values before come with the lock (BeforeColumns), so that a
+// commit whose answer is lost can be told not kept (KeptIfRowHolds).
+struct OwnRow {
+    QString table;
+    qint64 code = 0;
+    QStringList columns;
+    QString codeColumn = QStringLiteral("code");
+    // "SELECT code, QUOTE(mname) AS was_mname FROM t_product WHERE code = 7 FOR UPDATE"
+    QString lockingRead() const;
+};
+
 // Opens a BackOffice scope, locks rows, then the record write changes when
-// ownRow gives its locking read ("SELECT code FROM t_product WHERE code = 7
-// FOR UPDATE"), runs write (it gives the affected rows) and commits. A try
+// ownRow is given, runs write (it gives the affected rows) and commits. A try
 // held up by a row or table held elsewhere lets go of everything and
 // starts again (RetriedWhileHeld), so write may run more than once, each
 // time afresh; held up at the record, or at a referred row past the
@@ -147,4 +159,4 @@ std::optional<ReferredRow> LockReferredRows(const QList<ReferredRow> &rows);
 // wait ran out, CommitAnswerLost when the commit's answer was lost and the
 // server did not say it kept the write.
 int WriteReferring(const QList<ReferredRow> &rows, const std::function<int()> &write,
-                   const QString &ownRow = QString());
+                   const std::optional<OwnRow> &ownRow = std::nullopt);

@@ -98,13 +98,22 @@ LockRetry::~LockRetry()
 
 QString TakeRowAtOnce(const QString &lockingRead)
 {
+    const RecordsetPtr rs = TakeRowAtOnceRead(lockingRead);
+    return rs->Eof() ? QString() : rs->Fields(0);
+}
+
+RecordsetPtr TakeRowAtOnceRead(const QString &lockingRead)
+{
     LockRetry *retry = t_innermost;
     if (retry)
         retry->m_heldAt = lockingRead;
-    const QString value = GetSQLValue(lockingRead + QStringLiteral(" NOWAIT"));
+    RecordsetPtr rs;
+    if (OpenRecordset(rs, lockingRead + QStringLiteral(" NOWAIT")) < 0 || !rs)
+        throw DbError(DbError::ObjectNotSet, QStringLiteral("GetSQLValue"),
+                      QStringLiteral("Object variable or With block variable not set"));
     if (retry)
         retry->m_heldAt.clear();
-    return value;
+    return rs;
 }
 
 qint64 LockRetry::remainingMsecs()

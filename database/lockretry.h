@@ -1,5 +1,7 @@
 #pragma once
 
+#include "database/recordset.h"
+
 #include <QElapsedTimer>
 #include <QString>
 
@@ -59,7 +61,7 @@ public:
     void restart();
 
 private:
-    friend QString TakeRowAtOnce(const QString &lockingRead);
+    friend RecordsetPtr TakeRowAtOnceRead(const QString &lockingRead);
 
     qint64 remainingMsecs();
 
@@ -83,6 +85,8 @@ private:
 // the next again() waits for that row holding nothing: a try takes the
 // store's row again only once its own is free.
 QString TakeRowAtOnce(const QString &lockingRead);
+// The same, giving the whole answer (no row when there is none).
+RecordsetPtr TakeRowAtOnceRead(const QString &lockingRead);
 
 // How the program shows that work waits for what another holds: the wait
 // cursor from the first retry to the end, and windows that repaint between

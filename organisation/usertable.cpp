@@ -204,7 +204,7 @@ bool UserTable::update(const UserRecord &rec, const QString &password)
                                   KeptIfRowHolds(QStringLiteral("local_user"), rec.code, columns, values));
                               return ExecSQL(sql + row);
                           },
-                          QStringLiteral("SELECT code FROM local_user") + row + QStringLiteral(" FOR UPDATE"))
+                          OwnRow{QStringLiteral("local_user"), rec.code, columns})
            > 0;
 }
 

@@ -470,12 +470,16 @@ void CustomerImport::LockChangedCustomers(const std::vector<PendingRow> &rows) c
     QStringList list;
     for (int code : codes)
         list << QString::number(code);
+    const QStringList columns = OverwrittenColumns();
     RecordsetPtr rs;
-    if (OpenRecordset(rs, QStringLiteral("SELECT code FROM t_customer WHERE code IN (") + list.join(QLatin1Char(','))
+    if (OpenRecordset(rs, QStringLiteral("SELECT code") + BeforeColumns(columns)
+                              + QStringLiteral(" FROM t_customer WHERE code IN (") + list.join(QLatin1Char(','))
                               + QStringLiteral(") ORDER BY code FOR UPDATE"))
         < 0)
         throw DbError(DbError::ObjectNotSet, QStringLiteral("OpenRecordset"),
                       QStringLiteral("Object variable or With block variable not set"));
+    for (; rs && !rs->Eof(); rs->MoveNext())
+        DbTransaction::rowReadInOpenScope(QStringLiteral("t_customer"), rs->Fields(0).toLongLong(), columns, *rs);
     CloseRS(rs);
 }
 
@@ -563,17 +567,25 @@ int CustomerImport::FindByPhone(const QStringList &phones) const
     return GetSQLValue(QStringLiteral("SELECT MIN(code) FROM t_customer WHERE ") + impPhoneCondition(phones)).toInt();
 }
 
-int CustomerImport::Overwrite(int code, const std::array<QString, kImportFieldCount> &values) const
+QStringList CustomerImport::OverwrittenColumns() const
 {
     QStringList names{QStringLiteral("updatechk")};
-    QStringList texts{SQLText(GetNowStamp())};
-    for (int i = 0; i < kImportFieldCount; ++i) {
-        if (columns[i] > 0) {
+    for (int i = 0; i < kImportFieldCount; ++i)
+        if (columns[i] > 0)
             names << ImportFields()[i].column;
+    return names;
+}
+
+int CustomerImport::Overwrite(int code, const std::array<QString, kImportFieldCount> &values) const
+{
+    const QStringList names = OverwrittenColumns();
+    QStringList texts{SQLText(GetNowStamp())};
+    for (int i = 0; i < kImportFieldCount; ++i)
+        if (columns[i] > 0)
             texts << SQLText(values[i]);
-        }
-    }
-    // Any one row of the chunk tells whether the server kept it.
+    // The chunk's rows tell whether the server kept it: a new customer by
+    // being there; an overwritten one, written the same in an earlier
+    // chunk, may tell nothing.
     DbTransaction::keptIfInOpenScope(KeptIfRowHolds(QStringLiteral("t_customer"), code, names, texts));
     return ExecSQL(QStringLiteral("UPDATE t_customer SET ") + SqlAssignments(names, texts)
                    + QStringLiteral(" WHERE code = ") + QString::number(code));

@@ -95,7 +95,8 @@ private:
     // statement failed (the chunk's writes are then lost), -1 for none.
     int WriteChunk(std::vector<PendingRow> &rows);
     // Overwriting: locks the stored customers the rows will change, in code
-    // order. Raises DbError when the lock or a read fails.
+    // order, reading what they hold of OverwrittenColumns() for a commit
+    // whose answer is lost. Raises DbError when the lock or a read fails.
     void LockChangedCustomers(const std::vector<PendingRow> &rows) const;
     // Each row's stored customers, from one statement over the chunk's
     // phone values; false when it failed (its box shown).
@@ -103,6 +104,8 @@ private:
     // The code of a stored customer that has one of the phone values, 0 for
     // none. Raises DbError when the query fails.
     int FindByPhone(const QStringList &phones) const;
+    // The columns Overwrite writes: the stamp and the assigned fields'.
+    QStringList OverwrittenColumns() const;
     int Overwrite(int code, const std::array<QString, kImportFieldCount> &values) const;
     int Insert(const std::array<QString, kImportFieldCount> &values);
     // The management code of the next new customer: drawn once a chunk,

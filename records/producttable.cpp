@@ -179,8 +179,7 @@ bool ProductTable::update(const ProductRecord &rec)
                                   KeptIfRowHolds(QStringLiteral("t_product"), rec.code, productColumns(), values));
                               return ExecSQL(sql);
                           },
-                          QStringLiteral("SELECT code FROM t_product WHERE code = ") + QString::number(rec.code)
-                              + QStringLiteral(" FOR UPDATE"))
+                          OwnRow{QStringLiteral("t_product"), rec.code, productColumns()})
            > 0;
 }
 

@@ -27,6 +27,13 @@ QStringList valueList(const PointPurchase &p)
     return {SQLText(p.mdate), SQLText(p.mtime), QString::number(p.officeCode), SQLNumber(p.spoint), SQLText(p.bigo)};
 }
 
+// The columns Update writes: valueList's and the stamp.
+QStringList purchaseColumns()
+{
+    return {QStringLiteral("mdate"),  QStringLiteral("mtime"), QStringLiteral("c_office"),
+            QStringLiteral("spoint"), QStringLiteral("bigo"),  QStringLiteral("updatechk")};
+}
+
 QString valuesOf(const PointPurchase &p)
 {
     return valueList(p).join(QStringLiteral(", "));
@@ -41,12 +48,17 @@ int purchaseStore(int code)
 }
 
 // The same, with the purchase's row locked, taken at once (TakeRowAtOnce):
-// the stores are held by then.
+// the stores are held by then. What Update changes comes with the lock,
+// for a commit whose answer is lost.
 int lockedPurchaseStore(int code)
 {
-    const QString store = TakeRowAtOnce(QStringLiteral("SELECT c_office FROM t_point WHERE code = ")
-                                        + QString::number(code) + QStringLiteral(" FOR UPDATE"));
-    return store.isEmpty() ? -1 : store.toInt();
+    const RecordsetPtr rs = TakeRowAtOnceRead(QStringLiteral("SELECT c_office") + BeforeColumns(purchaseColumns())
+                                              + QStringLiteral(" FROM t_point WHERE code = ") + QString::number(code)
+                                              + QStringLiteral(" FOR UPDATE"));
+    if (rs->Eof())
+        return -1;
+    DbTransaction::rowReadInOpenScope(QStringLiteral("t_point"), code, purchaseColumns(), *rs);
+    return rs->Fields(0).isEmpty() ? -1 : rs->Fields(0).toInt();
 }
 
 // Runs write (which gives the rows it changed, or the new key) in a
@@ -233,11 +245,8 @@ bool PointPurchaseTable::Update(int code, const PointPurchase &p, bool *lockConf
 {
     return underStoreLocks(code, p.officeCode, [&] {
         const QString stamp = GetNowStamp();
-        DbTransaction::keptIfInOpenScope(KeptIfRowHolds(
-            QStringLiteral("t_point"), code,
-            {QStringLiteral("mdate"), QStringLiteral("mtime"), QStringLiteral("c_office"), QStringLiteral("spoint"),
-             QStringLiteral("bigo"), QStringLiteral("updatechk")},
-            valueList(p) << SQLText(stamp)));
+        DbTransaction::keptIfInOpenScope(
+            KeptIfRowHolds(QStringLiteral("t_point"), code, purchaseColumns(), valueList(p) << SQLText(stamp)));
         return ExecSQL(UpdateStatement(code, p, stamp));
     }, lockConflict) > 0;
 }

@@ -264,10 +264,23 @@ bool LockCustomerRow(int iCustCode, bool *member, RowWait wait)
 
 namespace {
 
-QString saleRowRead(int iSaleCode)
+QString saleRowRead(int iSaleCode, const QString &more = QString())
 {
-    return QStringLiteral("SELECT c_office, c_customer, upoint, spoint, vpoint, rpoint FROM t_sale WHERE code = ")
-           + QString::number(iSaleCode);
+    return QStringLiteral("SELECT c_office, c_customer, upoint, spoint, vpoint, rpoint") + more
+           + QStringLiteral(" FROM t_sale WHERE code = ") + QString::number(iSaleCode);
+}
+
+// What the scopes that lock a sale change of it (the payment, the delivery
+// address): their values before come with the lock, for a commit whose
+// answer is lost (DbTransaction::rowReadInOpenScope).
+const QStringList &saleChangedColumns()
+{
+    static const QStringList columns{QStringLiteral("c_customer"), QStringLiteral("mcash"),
+                                     QStringLiteral("upoint"),     QStringLiteral("spoint"),
+                                     QStringLiteral("vpoint"),     QStringLiteral("updatechk"),
+                                     QStringLiteral("zipcode"),    QStringLiteral("addr1"),
+                                     QStringLiteral("addr2")};
+    return columns;
 }
 
 // The sale of saleRowRead's answer (rows of it: -1 when it failed).
@@ -307,7 +320,12 @@ QString SaleRowLock(int iSaleCode)
 
 LockedSale LockSaleRow(int iSaleCode, RowWait wait)
 {
-    return readSaleRow(iSaleCode, lockingRead(QStringLiteral(" FOR UPDATE"), wait));
+    RecordsetPtr rs;
+    const int rows = OpenRecordset(rs, saleRowRead(iSaleCode, BeforeColumns(saleChangedColumns()))
+                                           + lockingRead(QStringLiteral(" FOR UPDATE"), wait));
+    if (rows > 0)
+        DbTransaction::rowReadInOpenScope(QStringLiteral("t_sale"), iSaleCode, saleChangedColumns(), *rs);
+    return saleRowFrom(rs, rows);
 }
 
 LockedSale PeekSaleOwners(int iSaleCode)

@@ -73,10 +73,10 @@ bool CommCodeTable::rename(int code, const QString &name, int officeCode) const
     const QString sql = QStringLiteral("UPDATE %1 SET %2 = '%3', c_office = %4 WHERE %5 = %6")
                             .arg(quoted(m_table), quoted(m_nameField), SQLEscape(name), QString::number(officeCode),
                                  quoted(m_codeField), QString::number(code));
-    const QString row = QStringLiteral("SELECT %1 FROM %2 WHERE %1 = %3 FOR UPDATE")
-                            .arg(quoted(m_codeField), quoted(m_table), QString::number(code));
-    const QString kept = KeptIfRowHolds(quoted(m_table), code, {quoted(m_nameField), QStringLiteral("c_office")},
-                                        {SQLText(name), QString::number(officeCode)}, quoted(m_codeField));
+    const QStringList columns{quoted(m_nameField), QStringLiteral("c_office")};
+    const OwnRow row{quoted(m_table), code, columns, quoted(m_codeField)};
+    const KeptCheck kept = KeptIfRowHolds(quoted(m_table), code, columns,
+                                          {SQLText(name), QString::number(officeCode)}, quoted(m_codeField));
     return WriteReferring(referred(officeCode),
                           [&] {
                               DbTransaction::keptIfInOpenScope(kept);

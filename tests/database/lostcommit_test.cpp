@@ -11,7 +11,9 @@
 
 #include <atomic>
 #include <functional>
+#include <optional>
 #include <thread>
+#include <utility>
 
 #include <pwd.h>
 #include <unistd.h>
@@ -48,7 +50,8 @@ protected:
         if (HasFatalFailure())
             return;
         ASSERT_TRUE(db.exec("CREATE TABLE t (code INT AUTO_INCREMENT PRIMARY KEY, mcode VARCHAR(10) NOT NULL "
-                            "DEFAULT '', n DOUBLE NOT NULL DEFAULT 0) ENGINE=InnoDB DEFAULT CHARSET=euckr"));
+                            "DEFAULT '', n DOUBLE NOT NULL DEFAULT 0, rate DECIMAL(5,2) NOT NULL DEFAULT 0) "
+                            "ENGINE=InnoDB DEFAULT CHARSET=euckr"));
         DBClose();
         ASSERT_TRUE(connectTestDatabase(db, *rec, relay.port()));
     }
@@ -58,6 +61,16 @@ protected:
         ConnectedTest::TearDown();
     }
     QByteArray rows() { return db.value("SELECT GROUP_CONCAT(mcode, ':', n ORDER BY code) FROM t"); }
+    // Inside a scope, as the scopes that change a row do: its lock, which
+    // brings what the row holds of columns before the change.
+    static void lockRow(const QStringList &columns)
+    {
+        RecordsetPtr rs;
+        ASSERT_EQ(OpenRecordset(rs, QStringLiteral("SELECT code") + BeforeColumns(columns)
+                                        + QStringLiteral(" FROM t WHERE code = 1 FOR UPDATE")),
+                  1);
+        DbTransaction::rowReadInOpenScope(QStringLiteral("t"), 1, columns, *rs);
+    }
 
     CommitCutRelay relay{TestDatabase::port()};
 };
@@ -65,7 +78,7 @@ protected:
 // Whatever a scope wrote, the server either kept all of it or none, and
 // says which once the session that lost the answer is gone: a new row is
 // there or not, a deleted one gone or not, a changed one holds what was
-// written (letter case and a blank at the end count) or not.
+// written (letter case and a blank at the end count) or still what it held.
 TEST_F(LostCommitTest, AWriteLostAtItsCommitIsToldAsTheServerKeptIt)
 {
     struct Case {
@@ -87,6 +100,7 @@ TEST_F(LostCommitTest, AWriteLostAtItsCommitIsToldAsTheServerKeptIt)
         return [mcode, n] {
             const QStringList columns{QStringLiteral("mcode"), QStringLiteral("n")};
             const QStringList values{SQLText(QString::fromLatin1(mcode)), SQLNumber(n)};
+            lockRow(columns);
             ASSERT_EQ(ExecSQL(QStringLiteral("UPDATE t SET ") + SqlAssignments(columns, values)
                               + QStringLiteral(" WHERE code = 1")),
                       1);
@@ -199,6 +213,90 @@ TEST_F(LostCommitTest, ACommitStillUnderWayWhenItsAnswerIsLostIsToldAsKept)
     EXPECT_EQ(rows(), QByteArray("new:0"));
     EXPECT_FALSE(sessionAlive(db, lost));
     EXPECT_TRUE(rec->shown.isEmpty()) << rec->lastText().toStdString();
+}
+
+// A changed row tells Kept only when it holds what this commit wrote, as
+// its columns keep it (a DECIMAL(5,2) keeps 3.333 as 3.33), NotKept only
+// when it still holds what it held before the scope; anything else is not
+// known: a row written as it was, a scope that did not read the row before,
+// a row another session changed between our commit and the question.
+TEST_F(LostCommitTest, AChangedRowIsToldKeptOrNotOnlyWhenItShowsWhich)
+{
+    struct Case {
+        const char *name;
+        CommitCutRelay::Commit how;
+        const char *mcode;
+        const char *rate;
+        bool lockFirst;          // the scope read the row under its lock
+        const char *meanwhile;   // another session's change once ours is in, before the question
+        std::optional<LostCommit> told;
+        const char *after;       // mcode:rate
+    };
+    const Case cases[] = {
+        {"a rate its column rounds, committed", CommitCutRelay::Forwarded, "old", "3.333", true, nullptr,
+         std::nullopt, "old:3.33"},
+        {"a rate its column rounds, never reached", CommitCutRelay::Dropped, "old", "3.333", true, nullptr,
+         LostCommit::NotKept, "old:1.00"},
+        {"written as it was, committed", CommitCutRelay::Forwarded, "old", "1", true, nullptr, LostCommit::Unknown,
+         "old:1.00"},
+        {"written as it was, never reached", CommitCutRelay::Dropped, "old", "1", true, nullptr, LostCommit::Unknown,
+         "old:1.00"},
+        {"not read before, never reached", CommitCutRelay::Dropped, "new", "2", false, nullptr, LostCommit::Unknown,
+         "old:1.00"},
+        {"not read before, committed", CommitCutRelay::Forwarded, "new", "2", false, nullptr, std::nullopt,
+         "new:2.00"},
+        {"changed by another after our commit", CommitCutRelay::Forwarded, "new", "2", true,
+         "UPDATE t SET mcode = 'other' WHERE code = 1", LostCommit::Unknown, "other:2.00"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(db.exec("DELETE FROM t"));
+        ASSERT_TRUE(db.exec("INSERT INTO t (code, mcode, rate) VALUES (1, 'old', 1)"));
+        rec->shown.clear();
+        // Once our commit is in, the server is out of reach until the other
+        // session has changed the row.
+        struct Meanwhile : LockRetryView {
+            std::function<void()> run;
+            void pause(int) override {}
+            void ended() override {}
+            void awaitServer(int) override
+            {
+                if (run)
+                    std::exchange(run, nullptr)();
+            }
+        } view;
+        SetLockRetryView(&view);
+        if (c.meanwhile) {
+            view.run = [&] {
+                EXPECT_TRUE(db.exec(c.meanwhile)) << db.error().toStdString();
+                relay.refuseConnections(false);
+            };
+        }
+        bool kept = false;
+        std::optional<LostCommit> told;
+        {
+            DbTransaction tx(DbTransaction::BackOffice);
+            const QStringList columns{QStringLiteral("mcode"), QStringLiteral("rate")};
+            if (c.lockFirst)
+                lockRow(columns);
+            const QStringList values{SQLText(QString::fromLatin1(c.mcode)), QString::fromLatin1(c.rate)};
+            ASSERT_GE(ExecSQL(QStringLiteral("UPDATE t SET ") + SqlAssignments(columns, values)
+                              + QStringLiteral(" WHERE code = 1")),
+                      0);
+            tx.keptIf(KeptIfRowHolds(QStringLiteral("t"), 1, columns, values));
+            relay.cutAtNextCommit(c.how);
+            relay.refuseConnections(c.meanwhile != nullptr);
+            kept = tx.commit();
+            told = tx.lostCommit();
+        }
+        SetLockRetryView(nullptr);
+        relay.refuseConnections(false);
+        EXPECT_FALSE(view.run) << "the other session's change was made";
+        EXPECT_EQ(kept, !c.told.has_value());
+        EXPECT_EQ(told, c.told);
+        EXPECT_EQ(db.value("SELECT CONCAT(mcode, ':', rate) FROM t"), QByteArray(c.after));
+        EXPECT_TRUE(rec->shown.isEmpty()) << rec->lastText().toStdString();
+    }
 }
 
 // A scope that only read has nothing the server could have kept: what it

@@ -280,6 +280,30 @@ TEST_F(OfficeWindowTest, ANewBranchLostAtItsCommitIsNotReportedStored)
     d.close();
 }
 
+// A store's rate typed with more decimals than its column keeps, saved
+// through a path that loses the commit's answer after the server kept it:
+// the row holds the rate rounded as the column keeps it, and the save is
+// told stored.
+TEST_F(OfficeWindowTest, AStoreRateItsColumnRoundsIsToldStoredWhenTheCommitsAnswerIsLost)
+{
+    CommitCutRelay relay(TestDatabase::port());
+    DBClose();
+    ASSERT_TRUE(connectTestDatabase(db, *boxes, relay.port()));
+    fBOffice2_Admin &w = openStoreList();
+    auto &d = shown<fBOffice2_Save>(w.dialog(), 2, &w, 2);
+    ASSERT_EQ(d.htField(1)->text(), q("강남점"));
+    d.htField(14)->setFocus();
+    QTest::keyClick(d.htField(14), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(d.htField(14), QStringLiteral("3.333"));
+    ASSERT_EQ(d.htField(14)->text(), QStringLiteral("3.333"));
+    relay.cutAtNextCommit(CommitCutRelay::Forwarded, "UPDATE office");
+    QTest::mouseClick(d.btnSave(), Qt::LeftButton);
+    EXPECT_EQ(relay.cuts(), 1);
+    EXPECT_TRUE(boxes->shown.isEmpty()) << boxes->lastText().toStdString();
+    EXPECT_EQ(notices(), QStringList{q("자료가 저장되었습니다.")});
+    EXPECT_EQ(storeValue("orate", 2), q("3.33"));
+}
+
 TEST_F(OfficeWindowTest, StoreDialogPerRole)
 {
     struct Case {

@@ -467,7 +467,7 @@ TEST_F(CustomerImportTest, OverwriteLocksCustomersInCodeOrderAsTheReclaimDoes)
         t.start();
         // The import waiting for the lower customer: in its lock of both,
         // or in its overwrite of the lower one.
-        while (!(waited = waits.bySession(ours, "SELECT code FROM t\\_customer WHERE code IN (%FOR UPDATE")
+        while (!(waited = waits.bySession(ours, "SELECT code%FROM t\\_customer WHERE code IN (%FOR UPDATE")
                           || waits.bySession(ours, "UPDATE t\\_customer SET %WHERE code = 2"))
                && t.elapsed() < 60000)
             QThread::msleep(5);
@@ -773,4 +773,38 @@ TEST_F(CustomerImportTest, AChunkWhoseCommitLostItsAnswerIsToldAsTheServerKeptIt
                                                : q("0건의 자료를 가져오기 하였습니다.")))
             << import.log().toStdString();
     }
+}
+
+// The second chunk's commit cut before it reaches the server, its last row
+// overwriting a customer the first chunk added with the same values in the
+// same second: that customer holds what the chunk would have written
+// either way, so the chunk is judged by the customers only it adds, and
+// the pass ends with the lost-connection box and the first chunk alone kept.
+TEST_F(CustomerImportTest, AChunkWhoseCommitNeverArrivedIsNotTakenForKeptByARowWrittenAlike)
+{
+    CommitCutRelay relay(TestDatabase::port());
+    DBClose();
+    ASSERT_TRUE(connectTestDatabase(db, *boxes, relay.port()));
+    xlsfixture::Rows rows{{"성명", "핸드폰"}};
+    for (int r = 1; r <= 260; ++r) {
+        const int same = r == 260 ? 200 : r;
+        rows.push_back({QStringLiteral("row%1").arg(same, 3, 10, QLatin1Char('0')),
+                        QStringLiteral("010-1000-%1").arg(same, 4, 10, QLatin1Char('0'))});
+    }
+    load(rows);
+    import.overwrite = true;
+    boxes->shown.clear();
+    // Row 201 opens the second chunk.
+    relay.cutAtNextCommit(CommitCutRelay::Dropped, "row201");
+    EXPECT_EQ(run({platform::IdYes, platform::IdYes}), CustomerImport::Outcome::Done);
+    EXPECT_EQ(relay.cuts(), 1);
+    QStringList shown;
+    for (const platform::MessageBoxRequest &b : boxes->shown)
+        shown << b.text;
+    EXPECT_TRUE(shown.contains(LostConnectionNotSavedText())) << shown.join(QLatin1Char('|')).toStdString();
+    EXPECT_FALSE(shown.contains(q("수정된 내용이 없거나, 자료저장을 실패하였습니다.")))
+        << shown.join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(customers(), 200);
+    EXPECT_EQ(codeOfName(QStringLiteral("row201")), 0);
+    EXPECT_TRUE(logLines().contains(q("200건의 자료를 가져오기 하였습니다."))) << import.log().toStdString();
 }
