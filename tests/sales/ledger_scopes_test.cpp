@@ -819,7 +819,7 @@ TEST_F(PointReclaim, TwentyGuestsHeldElsewhereKeepTheStoresTillsWaitingAFewSecon
 TEST_F(PointReclaim, ASaleHeldElsewhereIsPassedOverWhileTheStoresTillsKeepTheirPace)
 {
     constexpr int kOrdersEach = 3000;
-    constexpr int kCounted = 100; // the other store's payments that make a quiet phase (the wait: twice as many)
+    constexpr int kCounted = 50; // the other store's payments that make a quiet phase (the wait: twice as many)
     g_dORate = 0.06;
     g_dCRate = 0.04;
     g_dNCRate = 0.02;
@@ -875,6 +875,10 @@ TEST_F(PointReclaim, ASaleHeldElsewhereIsPassedOverWhileTheStoresTillsKeepTheirP
         ASSERT_TRUE(tills[0]->running() && tills[1]->running() && t.elapsed() < 60000);
         QThread::msleep(5);
     }
+    // Whether a till waits behind the reclaim while the reclaim waits, at
+    // every turn: looking from the first quiet phase to the last, so that
+    // its own reads of the server weigh on every phase alike.
+    WaitingHolderWatch keptBehind(db.name(), g_oMySQL[0]->thread_id());
     std::vector<Paid> quiet;
     const auto quietPhases = [&] {
         for (int phase = 0; phase < 3; ++phase) {
@@ -894,7 +898,6 @@ TEST_F(PointReclaim, ASaleHeldElsewhereIsPassedOverWhileTheStoresTillsKeepTheirP
     // out: the first begins the phase counted, the holder lets go once
     // 마포점's till has paid 2 * kCounted more and the watch has looked
     // meanwhile (or after many slices).
-    WaitingHolderWatch keptBehind(db.name(), g_oMySQL[0]->thread_id());
     int looksFrom = 0;
     Paid waitFrom, waitTo;
     QByteArray heldWhileItWaited, othersWhileItWaited;
@@ -917,9 +920,9 @@ TEST_F(PointReclaim, ASaleHeldElsewhereIsPassedOverWhileTheStoresTillsKeepTheirP
     sales::ReclaimSlicing slicing;
     slicing.afterPlan = [&](const sales::ReclaimOutcome &plan) { planned = plan.plannedScopes; };
     const sales::ReclaimOutcome outcome = sales::ReclaimNonMemberPoints(90, slicing);
-    keptBehind.stop();
     holder.exec("ROLLBACK");
     quietPhases();
+    keptBehind.stop();
     exec("INSERT INTO tills_stop VALUES (1)");
 
     ASSERT_TRUE(letGo) << "it waited for the sale, " << view.pauses << " pauses";

@@ -162,6 +162,8 @@ int LockWaits::keptWaiting(const QByteArray &which)
     const QByteArray from = " FROM information_schema.INNODB_LOCK_WAITS w INNER JOIN information_schema.INNODB_TRX b "
                             "ON b.trx_id = w.blocking_trx_id INNER JOIN information_schema.PROCESSLIST p ON p.ID = "
                             "b.trx_mysql_thread_id WHERE b.trx_state = 'LOCK WAIT' AND "
+                            // Not a request queued before the other's on the same row: a lock it holds.
+                            "w.blocking_lock_id <> b.trx_requested_lock_id AND "
                             + which;
     const QList<QByteArray> seen = row("SELECT COUNT(*), MIN(b.trx_query)" + from);
     const int count = seen.value(0).toInt();

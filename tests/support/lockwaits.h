@@ -47,7 +47,8 @@ public:
 
     // Sessions that wait for a row lock held by a session that waits for
     // one itself: session id (or any session of dbName) keeping others
-    // waiting behind its own wait, now. Who held what, not how long.
+    // waiting behind its own wait, now (not one merely queued behind its
+    // request for the same row). Who held what, not how long.
     int keptWaitingBySession(qulonglong id);
     int keptWaitingInDatabase(const QString &dbName);
     // The statement of the last such waiting holder seen.
