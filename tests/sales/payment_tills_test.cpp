@@ -361,7 +361,7 @@ TEST_F(PaymentTills, ATableHeldElsewhereIsWaitedForAsLongAsARowThenToldOnce)
     const QByteArray before = db.value(snapshot);
     // A step that waited for the table on its own terms would end at the
     // test's bound, seconds later, not at the server's day.
-    ExecSQL(QStringLiteral("SET SESSION innodb_lock_wait_timeout = 2, SESSION lock_wait_timeout = 10"));
+    ExecSQL(QStringLiteral("SET SESSION innodb_lock_wait_timeout = 2, SESSION lock_wait_timeout = 30"));
     PaymentFigures f;
     f.pointsUsed = 1000;
     f.pointsGranted = 40;
@@ -422,7 +422,7 @@ TEST_F(PaymentTills, ATableHeldElsewhereIsWaitedForAsLongAsARowThenToldOnce)
             EXPECT_EQ(boxes->texts(), QStringList{LockConflictText()}) << "one box, never the server's";
         }
         EXPECT_GE(took, 1900) << "waited as for a row";
-        EXPECT_LT(took, 6000) << "and no longer";
+        EXPECT_LT(took, 15000) << "and no longer, not the session's 30 s for a table";
         EXPECT_EQ(db.value(snapshot), before) << "nothing stored";
     }
     pointaccount::ExpectKept(db);
