@@ -237,6 +237,9 @@ WaitingHolderWatch::WaitingHolderWatch(const QString &dbName, qulonglong id) : m
                 const std::lock_guard lock(state->mutex);
                 state->what = QString::fromUtf8(waits.waitingHolderSeen());
             }
+            // Leaves turns to the other test programs' readings: a wait
+            // worth seeing lasts a second or more.
+            QThread::msleep(100);
         }
     });
 }
