@@ -382,8 +382,10 @@ TEST_F(StoreAccountLoad, AnAccountWithoutARightChangesNothingAndTheMessageNamesI
                 if (!way.goesOn) {
                     EXPECT_FALSE(load.ok);
                 }
-                EXPECT_TRUE(load.err.contains(QLatin1String(c.says))
-                            && (c.made != "0" || load.err.contains(QLatin1String("nothing was changed"))))
+                // Up to the end of the name: the account table's right is
+                // not its completion table's, whose name goes on from it.
+                EXPECT_TRUE(c.made == "0" ? load.err.contains(QLatin1String(c.says) + "; nothing was changed")
+                                          : load.err.contains(QLatin1String(c.says)))
                     << load.err.toStdString();
                 if (way.goesOn) {
                     EXPECT_TRUE(load.err.contains(QLatin1String("the load did not complete"))) << load.err.toStdString();
