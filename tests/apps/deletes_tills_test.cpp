@@ -449,8 +449,8 @@ TEST_F(GuardedDeleteTest, ARowHeldPastTheWaitDeletesNothingWithOneBox)
 // tills wait, while it counts what refers to it. Another program holding
 // one of those tables meanwhile (as a load of the kept point accounts
 // holds t_point) is waited for in tries of about a second, each letting go
-// of the row, so a till of the store takes it meanwhile within about a
-// second: a holder that lets go within the session's usual wait (3 s here)
+// of the row, so a till of the store takes it meanwhile, between two
+// tries: a holder that lets go within the session's usual wait (3 s here)
 // sees the record deleted; one that does not, one box that says the work
 // met another, once the row is free again, and nothing deleted.
 TEST_F(GuardedDeleteTest, AStoreOrBranchDeleteHeldUpElsewhereWaitsTheUsualWaitWithTheRowFree)
@@ -462,7 +462,7 @@ TEST_F(GuardedDeleteTest, AStoreOrBranchDeleteHeldUpElsewhereWaitsTheUsualWaitWi
         const Kind &kind;
         QByteArray counted; // a table the delete counts in
         QByteArray count;   // its count, as the delete runs it
-        bool letGo;         // the holder lets go after the delete's second try
+        bool letGo;         // the holder lets go from the delete's second try on, once the till has had the row
     } cases[] = {
         {"a store, its point purchases held past the wait", all[3], "t_point", "SELECT COUNT(*) FROM t_point%", false},
         {"a branch, its special areas held past the wait", all[2], "specialzip", "SELECT COUNT(*) FROM specialzip%",
@@ -485,7 +485,7 @@ TEST_F(GuardedDeleteTest, AStoreOrBranchDeleteHeldUpElsewhereWaitsTheUsualWaitWi
         bool held = false;
         if (c.letGo) {
             wait.onPause = [&](int n) {
-                if (n == 2 && held)
+                if (n >= 2 && held && till && till->done())
                     held = !holder.exec("UNLOCK TABLES");
             };
         }
@@ -516,7 +516,7 @@ TEST_F(GuardedDeleteTest, AStoreOrBranchDeleteHeldUpElsewhereWaitsTheUsualWaitWi
         ASSERT_NE(till, nullptr);
         EXPECT_TRUE(till->finishes());
         EXPECT_GE(till->waitedMs(), 0) << till->error().toStdString();
-        EXPECT_LT(till->waitedMs(), 3000) << "the row was let go of within about a second";
+        EXPECT_TRUE(till->triedAgain()) << "the row was let go of between two tries";
         EXPECT_EQ(script.unused(), 0);
         EXPECT_GE(wait.pauses, 2);
         EXPECT_TRUE(wait.waitCursorAtEachPause);

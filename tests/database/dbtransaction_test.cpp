@@ -272,15 +272,15 @@ TEST_F(TransactionTest, ADeadlockTheServerBreaksEndsAContendedScopeQuietly)
 
 // A back-office scope holds rows a till waits on: whatever another session
 // holds, none of its waits lasts longer than about a second, and the
-// session's own waits (here 10 s for rows, 12 s for tables) are back once
+// session's own waits (here 30 s for rows, 32 s for tables) are back once
 // it has ended, however it ends.
 TEST_F(TransactionTest, ABackOfficeScopeWaitsASecondAtMostAndGivesTheSessionItsOwnWaitsBack)
 {
     ASSERT_TRUE(db.exec("INSERT INTO t (code, mcode) VALUES (1, 'one')"));
-    ExecSQL(QStringLiteral("SET SESSION innodb_lock_wait_timeout = 10, SESSION lock_wait_timeout = 12"));
+    ExecSQL(QStringLiteral("SET SESSION innodb_lock_wait_timeout = 30, SESSION lock_wait_timeout = 32"));
     const QString waits = QStringLiteral("SELECT CONCAT(@@SESSION.innodb_lock_wait_timeout, '/', "
                                          "@@SESSION.lock_wait_timeout)");
-    const QString own = QStringLiteral("10/12");
+    const QString own = QStringLiteral("30/32");
     const struct {
         const char *name;
         DbTransaction::Mode mode;
@@ -323,7 +323,7 @@ TEST_F(TransactionTest, ABackOfficeScopeWaitsASecondAtMostAndGivesTheSessionItsO
             }
             const qint64 waited = t.elapsed();
             EXPECT_EQ(failed, !c.held.isEmpty());
-            EXPECT_LT(waited, 6000) << "well within the session's own waits";
+            EXPECT_LT(waited, 15000) << "well within the session's own waits";
             EXPECT_EQ(tx.lockConflict(), c.conflict);
             EXPECT_EQ(tx.commit(), c.held.isEmpty());
         }

@@ -88,11 +88,16 @@ mariadb-install-db --no-defaults --user="$ME" --datadir="$INSTALL_D/data" --tmpd
 LINK_DIR=
 [ "$installed" = 1 ] \
   || { { echo "The test MariaDB for port $PORT: mariadb-install-db failed:"; cat "$D/install.log"; } | give_reason; exit 1; }
+# A throwaway server never syncs to the disk: each test makes and drops
+# databases, and a disk that other work keeps busy made every table's
+# creation wait its turn there (a server killed on purpose loses nothing:
+# what it wrote is with the operating system).
 mariadbd --no-defaults --user="$ME" --datadir="$D/data" --socket="$SOCK" --port="$PORT" \
   --bind-address=127.0.0.1 --skip-name-resolve --pid-file="$D/mysqld.pid" \
   --log-error="$D/mysqld.err" --secure-file-priv="$D/files" --tmpdir="$D/tmp" \
   --innodb-buffer-pool-size=64M --max-connections=500 \
-  --innodb-flush-log-at-trx-commit=0 --sync-binlog=0 "${BINLOG[@]}" \
+  --innodb-flush-log-at-trx-commit=0 --sync-binlog=0 --innodb-flush-method=nosync --innodb-doublewrite=0 \
+  "${BINLOG[@]}" \
   </dev/null >/dev/null 2>&1 &
 SERVER=$!
 echo "$SERVER" >"$D/server.pid"

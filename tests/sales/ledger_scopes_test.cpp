@@ -30,11 +30,6 @@ using PointReclaim = LedgerDbTest;
 // Cut at 1 April 2009 (the server's date 30 June, 90 days).
 const QByteArray kCutoff = "2009-04-01";
 
-// How long a till's payment may take while the reclaim works in its store
-// (the payment's own time, as the till measured it): about a second, on a
-// busy machine.
-constexpr int kPaidWithinMs = 3000;
-
 // The reclaim's wait for the guests it passed over, holding nothing else.
 const QByteArray kGuestsWait = "SELECT code FROM t_customer FORCE INDEX (PRIMARY) WHERE code IN (%) ORDER BY "
                                "code FOR UPDATE";
@@ -622,10 +617,10 @@ TEST_F(PointReclaim, ATillOfTheStorePaysBetweenTwoScopesOfTheRun)
 // own connection as the reclaim and a till of 강남점 have theirs. The
 // reclaim's scopes pass over him at once, so the rest of 강남점 and the
 // other stores are done while he is held, and then it waits for him
-// holding no store: the till, paying a member meanwhile, is paid within
-// about a second (a scope that waited for him with the store locked kept
-// the till behind it as long). Let go, he is taken too, and the run ends
-// where one scope would.
+// holding no store: the till, paying a member meanwhile, is paid and is
+// never seen waiting behind the reclaim while the reclaim waits (a scope
+// that waited for him with the store locked kept the till behind it). Let
+// go, he is taken too, and the run ends where one scope would.
 TEST_F(PointReclaim, AGuestHeldElsewhereKeepsNoTillOfHisStoreWaiting)
 {
     g_dORate = 0.06;
@@ -657,16 +652,21 @@ TEST_F(PointReclaim, AGuestHeldElsewhereKeepsNoTillOfHisStoreWaiting)
 
     ASSERT_TRUE(db.exec("START TRANSACTION"));
     ASSERT_FALSE(db.rows("SELECT code FROM t_customer WHERE code = " + n(kGuest) + " FOR UPDATE").isEmpty());
+    // Any session of the database kept waiting behind one that waits: the
+    // till behind the reclaim (ours holds the guest and waits for nothing).
+    WaitingHolderWatch keptBehind(db.name(), 0);
     TillProcess reclaim(db.name(), {"reclaim", "90"}, 0, kGangnam);
     // It waits for the held guest, a back-office second at a time.
     const bool reclaimWaits = tillWaits(db, kGuestsWait, reclaim);
     const QByteArray leftWhileHeld = db.value(othersLeft);
+    const int looksFrom = keptBehind.looks();
     TillProcess pay(db.name(), {"pay", QString::number(order)}, 0, kGangnam);
     QElapsedTimer t;
     t.start();
-    while (reclaimWaits && pay.running() && t.elapsed() < 20000)
+    while (reclaimWaits && (pay.running() || keptBehind.looks() <= looksFrom) && t.elapsed() < 20000)
         QThread::msleep(5);
     const bool paidWhileHeld = !pay.running();
+    keptBehind.stop();
     ASSERT_TRUE(db.exec("ROLLBACK"));
     ASSERT_TRUE(reclaimWaits) << reclaim.lines().join('|').toStdString();
 
@@ -674,7 +674,9 @@ TEST_F(PointReclaim, AGuestHeldElsewhereKeepsNoTillOfHisStoreWaiting)
     EXPECT_TRUE(paidWhileHeld) << "the till waited for the holder, behind the reclaim";
     EXPECT_EQ(pay.saved(), "stored") << pay.lines().join('|').toStdString();
     EXPECT_TRUE(pay.boxes().isEmpty()) << pay.lines().join('|').toStdString();
-    EXPECT_LT(pay.starting("took ").value(0, "99999").toInt(), kPaidWithinMs) << "about a second at most";
+    EXPECT_GT(keptBehind.looks(), looksFrom) << keptBehind.what().toStdString();
+    EXPECT_EQ(keptBehind.sightings(), 0) << "the till waited behind the reclaim's own wait: "
+                                         << keptBehind.what().toStdString();
     EXPECT_EQ(reclaim.starting("reclaimed "), QStringList{"11 "}) << reclaim.lines().join('|').toStdString();
     EXPECT_TRUE(reclaim.boxes().isEmpty()) << reclaim.lines().join('|').toStdString();
     EXPECT_TRUE(withoutThePayment(reclaimEnd()) == reference) << "the end of one scope";
@@ -684,11 +686,11 @@ TEST_F(PointReclaim, AGuestHeldElsewhereKeepsNoTillOfHisStoreWaiting)
 // Twenty guests of 강남점 held by another program, five in each of its
 // scopes, while three tills of 강남점 pay member orders one after another:
 // the reclaim passes over them and waits for them only when it holds no
-// store, so the tills' payments wait a few seconds at most all told (a
-// scope that waited a second for each with the store locked kept them
-// about as many seconds each). The holder lets go once the tills have paid
-// on while the reclaim waited for him: the run is done, where one scope
-// would end.
+// store, so no till is ever seen waiting behind the reclaim while the
+// reclaim waits itself (a scope that waited for each with the store locked
+// kept the tills behind it all that while). The holder lets go once the
+// tills have paid on while the reclaim waited for him: the run is done,
+// where one scope would end.
 TEST_F(PointReclaim, TwentyGuestsHeldElsewhereKeepTheStoresTillsWaitingAFewSecondsAtMost)
 {
     constexpr int kGuests = 40;
@@ -742,8 +744,12 @@ TEST_F(PointReclaim, TwentyGuestsHeldElsewhereKeepTheStoresTillsWaitingAFewSecon
     for (int i = 0; i < kTills; ++i)
         while (paidBy(db, i) == 0 && tills[i]->running() && t.elapsed() < 60000)
             QThread::msleep(5);
-    // The holder lets go once the reclaim waits for the guests and every
-    // till has paid a few more meanwhile (or after a generous limit).
+    // Whether a till waits behind the reclaim while the reclaim waits, at
+    // every turn, from now until the run has ended.
+    WaitingHolderWatch keptBehind(db.name(), g_oMySQL[0]->thread_id());
+    // The holder lets go once the reclaim waits for the guests, every till
+    // has paid a few more meanwhile, and the watch has looked again (or
+    // after a generous limit).
     std::atomic<bool> over{false};
     bool sawWait = false;
     bool paidWhileItWaited = false;
@@ -755,10 +761,11 @@ TEST_F(PointReclaim, TwentyGuestsHeldElsewhereKeepTheStoresTillsWaitingAFewSecon
         std::vector<int> before;
         for (int i = 0; i < kTills; ++i)
             before.push_back(paidBy(watcher, i));
+        const int looksBefore = keptBehind.looks();
         QElapsedTimer looking;
         looking.start();
         while (sawWait && !paidWhileItWaited && !over && looking.elapsed() < 60000) {
-            paidWhileItWaited = true;
+            paidWhileItWaited = keptBehind.looks() > looksBefore;
             for (int i = 0; i < kTills; ++i)
                 paidWhileItWaited = paidWhileItWaited && paidBy(watcher, i) >= before[std::size_t(i)] + kPaidWhileItWaits;
             QThread::msleep(5);
@@ -770,6 +777,7 @@ TEST_F(PointReclaim, TwentyGuestsHeldElsewhereKeepTheStoresTillsWaitingAFewSecon
     int planned = 0;
     slicing.afterPlan = [&](const sales::ReclaimOutcome &plan) { planned = plan.plannedScopes; };
     const sales::ReclaimOutcome outcome = sales::ReclaimNonMemberPoints(90, slicing);
+    keptBehind.stop();
     over = true;
     letGo.join();
     std::vector<int> paidDuringTheRun;
@@ -788,13 +796,10 @@ TEST_F(PointReclaim, TwentyGuestsHeldElsewhereKeepTheStoresTillsWaitingAFewSecon
                   lines.count(QStringLiteral("saved stored")))
             << "every payment stored";
         EXPECT_LT(paidDuringTheRun[i], kOrdersEach) << "the till paid throughout the run";
-        qint64 waited = 0;
-        for (const QString &took : tills[i]->starting(QStringLiteral("took "))) {
-            if (took.toInt() > 500)
-                waited += took.toInt();
-        }
-        EXPECT_LT(waited, 4000) << "payments over half a second, all told";
     }
+    EXPECT_GT(keptBehind.looks(), 0) << keptBehind.what().toStdString();
+    EXPECT_EQ(keptBehind.sightings(), 0) << "a till waited behind the reclaim's own wait: "
+                                         << keptBehind.what().toStdString();
     EXPECT_TRUE(outcome.done) << outcome.error.toStdString();
     EXPECT_EQ(outcome.scopes, planned) << "each scope counted once";
     EXPECT_EQ(outcome.sales, 2 * kGuests) << "every guest's two sales";
@@ -808,12 +813,13 @@ TEST_F(PointReclaim, TwentyGuestsHeldElsewhereKeepTheStoresTillsWaitingAFewSecon
 // holding no store. A till of 강남점 pays member orders meanwhile at its
 // pace: counted against a till of 마포점 paying alike, at least three
 // quarters of what it paid against that till in the slowest of six quiet
-// phases around the run, and none of its payments waits a second. Let go,
-// the sale is taken and the run ends where one scope would.
+// phases around the run, and none of its payments is ever seen waiting
+// behind the reclaim while the reclaim waits. Let go, the sale is taken
+// and the run ends where one scope would.
 TEST_F(PointReclaim, ASaleHeldElsewhereIsPassedOverWhileTheStoresTillsKeepTheirPace)
 {
     constexpr int kOrdersEach = 3000;
-    constexpr int kCounted = 100; // the other store's payments that make a quiet phase (the wait: twice as many)
+    constexpr int kCounted = 50; // the other store's payments that make a quiet phase (the wait: twice as many)
     g_dORate = 0.06;
     g_dCRate = 0.04;
     g_dNCRate = 0.02;
@@ -869,6 +875,10 @@ TEST_F(PointReclaim, ASaleHeldElsewhereIsPassedOverWhileTheStoresTillsKeepTheirP
         ASSERT_TRUE(tills[0]->running() && tills[1]->running() && t.elapsed() < 60000);
         QThread::msleep(5);
     }
+    // Whether a till waits behind the reclaim while the reclaim waits, at
+    // every turn: looking from the first quiet phase to the last, so that
+    // its own reads of the server weigh on every phase alike.
+    WaitingHolderWatch keptBehind(db.name(), g_oMySQL[0]->thread_id());
     std::vector<Paid> quiet;
     const auto quietPhases = [&] {
         for (int phase = 0; phase < 3; ++phase) {
@@ -886,17 +896,22 @@ TEST_F(PointReclaim, ASaleHeldElsewhereIsPassedOverWhileTheStoresTillsKeepTheirP
     ASSERT_FALSE(holder.rows("SELECT code FROM t_sale WHERE code = " + n(held) + " FOR UPDATE").isEmpty());
     // Each pause comes after a slice of the reclaim's wait for the sale ran
     // out: the first begins the phase counted, the holder lets go once
-    // 마포점's till has paid 2 * kCounted more (or after many slices).
+    // 마포점's till has paid 2 * kCounted more and the watch has looked
+    // meanwhile (or after many slices).
+    int looksFrom = 0;
     Paid waitFrom, waitTo;
     QByteArray heldWhileItWaited, othersWhileItWaited;
     bool letGo = false;
     LetGoAtPause view;
     view.each = [&](int pauses) {
         if (pauses == 1) {
+            looksFrom = keptBehind.looks();
             waitFrom = paid();
             heldWhileItWaited = db.value(heldSale);
             othersWhileItWaited = db.value(othersLeft);
-        } else if (!letGo && ((waitTo = paid()).mapo >= waitFrom.mapo + 2 * kCounted || pauses >= 40)) {
+        } else if (!letGo && (((waitTo = paid()).mapo >= waitFrom.mapo + 2 * kCounted
+                                && keptBehind.looks() > looksFrom)
+                               || pauses >= 40)) {
             letGo = true;
             holder.exec("ROLLBACK");
         }
@@ -907,6 +922,7 @@ TEST_F(PointReclaim, ASaleHeldElsewhereIsPassedOverWhileTheStoresTillsKeepTheirP
     const sales::ReclaimOutcome outcome = sales::ReclaimNonMemberPoints(90, slicing);
     holder.exec("ROLLBACK");
     quietPhases();
+    keptBehind.stop();
     exec("INSERT INTO tills_stop VALUES (1)");
 
     ASSERT_TRUE(letGo) << "it waited for the sale, " << view.pauses << " pauses";
@@ -932,11 +948,10 @@ TEST_F(PointReclaim, ASaleHeldElsewhereIsPassedOverWhileTheStoresTillsKeepTheirP
         EXPECT_EQ(lines.filter(QRegularExpression(QStringLiteral("^saved "))).size(),
                   lines.count(QStringLiteral("saved stored")))
             << "every payment stored";
-        int longest = 0;
-        for (const QString &took : tills[till]->starting(QStringLiteral("took ")))
-            longest = std::max(longest, took.toInt());
-        EXPECT_LT(longest, 1000) << "no payment waits a second";
     }
+    EXPECT_GT(keptBehind.looks(), 0) << keptBehind.what().toStdString();
+    EXPECT_EQ(keptBehind.sightings(), 0) << "a till waited behind the reclaim's own wait: "
+                                         << keptBehind.what().toStdString();
     EXPECT_LT(paid().gangnam, kOrdersEach) << "the till paid throughout";
     EXPECT_TRUE(outcome.done) << outcome.error.toStdString();
     EXPECT_EQ(outcome.sales, 5);

@@ -16,6 +16,8 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
+#include <memory>
+#include <optional>
 #include <utility>
 
 #include <pwd.h>
@@ -342,22 +344,48 @@ TEST_F(StoreAccountLoad, AnAccountWithoutARightChangesNothingAndTheMessageNamesI
           "CREATE, TRIGGER ON `{db}`.office_point_account_state"},
          ""},
     };
+    // A load that changes nothing leaves the database as it was, every
+    // table's rows too: those all run on one, each in turn, and rule 4 is
+    // decided on it once they have. One that makes something gets a
+    // database of its own for each way.
+    TestDatabase unchanged(TestDatabase::OlderSchema);
+    VDZ_REQUIRE_DB(unchanged);
+    const Shop unchangedShop = seed(unchanged);
+    const QByteArray tables = unchanged.value("SELECT GROUP_CONCAT(TABLE_NAME ORDER BY TABLE_NAME) FROM "
+                                              "information_schema.TABLES WHERE TABLE_SCHEMA = DATABASE()");
+    ASSERT_FALSE(tables.isEmpty());
+    const QList<QList<QByteArray>> rowsAtStart = unchanged.rows("CHECKSUM TABLE " + tables);
+    ASSERT_FALSE(rowsAtStart.isEmpty());
     for (const auto &c : cases) {
+        const bool changesNothing = *c.says && c.made == "0";
+        std::unique_ptr<LoaderAccount> sharedAccount;
+        if (changesNothing) {
+            sharedAccount = std::make_unique<LoaderAccount>(unchanged.name(), c.grants);
+            ASSERT_TRUE(sharedAccount->ok()) << sharedAccount->error().toStdString();
+        }
         for (const ClientWay &way : kClientWays) {
             SCOPED_TRACE(std::string(c.name) + ", " + way.name);
-            TestDatabase older(TestDatabase::OlderSchema);
-            VDZ_REQUIRE_DB(older);
-            const Shop shop = seed(older);
-            LoaderAccount account(older.name(), c.grants);
-            ASSERT_TRUE(account.ok()) << account.error().toStdString();
+            std::optional<TestDatabase> own;
+            std::optional<LoaderAccount> ownAccount;
+            if (!changesNothing) {
+                own.emplace(TestDatabase::OlderSchema);
+                VDZ_REQUIRE_DB(*own);
+                ownAccount.emplace(own->name(), c.grants);
+                ASSERT_TRUE(ownAccount->ok()) << ownAccount->error().toStdString();
+            }
+            TestDatabase &older = own ? *own : unchanged;
+            const Shop shop = own ? seed(older) : unchangedShop;
+            const LoaderAccount &account = ownAccount ? *ownAccount : *sharedAccount;
 
             const ClientRun load = loadAs(way, account.name(), older.name());
             if (*c.says) {
                 if (!way.goesOn) {
                     EXPECT_FALSE(load.ok);
                 }
-                EXPECT_TRUE(load.err.contains(QLatin1String(c.says))
-                            && (c.made != "0" || load.err.contains(QLatin1String("nothing was changed"))))
+                // Up to the end of the name: the account table's right is
+                // not its completion table's, whose name goes on from it.
+                EXPECT_TRUE(c.made == "0" ? load.err.contains(QLatin1String(c.says) + "; nothing was changed")
+                                          : load.err.contains(QLatin1String(c.says)))
                     << load.err.toStdString();
                 if (way.goesOn) {
                     EXPECT_TRUE(load.err.contains(QLatin1String("the load did not complete"))) << load.err.toStdString();
@@ -367,6 +395,10 @@ TEST_F(StoreAccountLoad, AnAccountWithoutARightChangesNothingAndTheMessageNamesI
                 EXPECT_TRUE(load.ok) << load.err.toStdString();
                 pointaccount::ExpectKept(older);
             }
+            if (changesNothing) {
+                EXPECT_EQ(older.rows("CHECKSUM TABLE " + tables), rowsAtStart) << "every table's rows as they were";
+                continue;
+            }
             // Decided while the account exists: the triggers run with its rights.
             expectRule4Decides(older, shop);
             if (!*c.says)
@@ -374,6 +406,9 @@ TEST_F(StoreAccountLoad, AnAccountWithoutARightChangesNothingAndTheMessageNamesI
             DBClose();
         }
     }
+    SCOPED_TRACE("after every load that changed nothing");
+    expectRule4Decides(unchanged, unchangedShop);
+    DBClose();
 }
 
 // The file stopped after each of its statements, the client's session

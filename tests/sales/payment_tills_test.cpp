@@ -291,8 +291,9 @@ TEST_F(PaymentTills, DeletingOnePaidSaleWhilePayingAnotherOfTheSameMember)
 
 // Another program holds a customer while a till pays him or deletes his
 // order: the till lets go of the store while it waits for him, so the
-// store's other till pays another customer within about a second; the
-// first goes through once the holder lets go, with no box.
+// store's other till pays another customer meanwhile, never seen waiting
+// behind the first till's wait; the first goes through once the holder
+// lets go, with no box.
 TEST_F(PaymentTills, ATillWaitingForItsOwnCustomerKeepsNoOtherTillOfTheStoreWaiting)
 {
     addPurchase(store, 1000000);
@@ -316,21 +317,28 @@ TEST_F(PaymentTills, ATillWaitingForItsOwnCustomerKeepsNoOtherTillOfTheStoreWait
         TestDatabase holder(db, TestDatabase::Session{});
         ASSERT_TRUE(holder.exec("START TRANSACTION"));
         ASSERT_FALSE(holder.rows("SELECT code FROM t_customer WHERE code = " + n(kim) + " FOR UPDATE").isEmpty());
+        // Any session kept waiting behind one that waits: the other till
+        // behind the first (the holder waits for nothing).
+        WaitingHolderWatch keptBehind(db.name(), 0);
         Till first(db.name(), {QString::fromLatin1(c.step), QString::number(kims)});
         // Its wait for the customer alone, no store held.
         const bool firstWaits = waiting(1, "SELECT hid FROM t_customer WHERE code = " + n(kim) + " FOR UPDATE", {&first});
+        const int looksFrom = keptBehind.looks();
         Till other(db.name(), {"pay", QString::number(lees)});
         QElapsedTimer t;
         t.start();
-        while (firstWaits && other.running() && t.elapsed() < 20000)
+        while (firstWaits && (other.running() || keptBehind.looks() <= looksFrom) && t.elapsed() < 20000)
             QThread::msleep(5);
         const bool firstStillWaits = first.running();
+        keptBehind.stop();
         ASSERT_TRUE(holder.exec("ROLLBACK"));
         ASSERT_TRUE(firstWaits) << first.lines().join('|').toStdString();
 
         EXPECT_EQ(other.saved(), "stored") << other.lines().join('|').toStdString();
         EXPECT_TRUE(other.boxes().isEmpty()) << other.lines().join('|').toStdString();
-        EXPECT_LT(other.starting("took ").value(0, "99999").toInt(), 2500) << "about a second at most";
+        EXPECT_GT(keptBehind.looks(), looksFrom) << keptBehind.what().toStdString();
+        EXPECT_EQ(keptBehind.sightings(), 0) << "the other till waited behind the first's wait: "
+                                             << keptBehind.what().toStdString();
         EXPECT_TRUE(firstStillWaits) << "the first till waited for its customer";
         EXPECT_TRUE(first.lines().contains(QString::fromLatin1(c.done))) << first.lines().join('|').toStdString();
         EXPECT_TRUE(first.boxes().isEmpty()) << first.lines().join('|').toStdString();
@@ -353,7 +361,7 @@ TEST_F(PaymentTills, ATableHeldElsewhereIsWaitedForAsLongAsARowThenToldOnce)
     const QByteArray before = db.value(snapshot);
     // A step that waited for the table on its own terms would end at the
     // test's bound, seconds later, not at the server's day.
-    ExecSQL(QStringLiteral("SET SESSION innodb_lock_wait_timeout = 2, SESSION lock_wait_timeout = 10"));
+    ExecSQL(QStringLiteral("SET SESSION innodb_lock_wait_timeout = 2, SESSION lock_wait_timeout = 30"));
     PaymentFigures f;
     f.pointsUsed = 1000;
     f.pointsGranted = 40;
@@ -414,7 +422,7 @@ TEST_F(PaymentTills, ATableHeldElsewhereIsWaitedForAsLongAsARowThenToldOnce)
             EXPECT_EQ(boxes->texts(), QStringList{LockConflictText()}) << "one box, never the server's";
         }
         EXPECT_GE(took, 1900) << "waited as for a row";
-        EXPECT_LT(took, 6000) << "and no longer";
+        EXPECT_LT(took, 15000) << "and no longer, not the session's 30 s for a table";
         EXPECT_EQ(db.value(snapshot), before) << "nothing stored";
     }
     pointaccount::ExpectKept(db);

@@ -597,7 +597,7 @@ TEST_F(PurchaseWindowTest, APurchaseHeldElsewhereIsToldAfterTheUsualWaitWithTheS
         EXPECT_LT(took, 20000) << "the usual wait, not the server's";
         EXPECT_TRUE(till.finishes());
         EXPECT_GE(till.waitedMs(), 0) << till.error().toStdString();
-        EXPECT_LT(till.waitedMs(), 3000) << "a till of the store waited about a second at most";
+        EXPECT_TRUE(till.triedAgain()) << "a till of the store had it between two tries, not at the end";
         EXPECT_EQ(script.opened(), c.opened);
         EXPECT_TRUE(probed);
         EXPECT_EQ(stored(4), before) << "nothing written";
@@ -612,7 +612,7 @@ TEST_F(PurchaseWindowTest, APurchaseHeldElsewhereIsToldAfterTheUsualWaitWithTheS
 // holder in tries of about a second, under the wait cursor, and goes
 // through once the holder lets go, with no box. Held at the purchase's row,
 // each try holds the store's row while it waits, and a till of the store
-// pays meanwhile within about a second.
+// pays meanwhile, between two tries.
 TEST_F(PurchaseWindowTest, APurchaseHeldElsewhereGoesThroughOnceTheHolderLetsGo)
 {
     open();
@@ -661,7 +661,7 @@ TEST_F(PurchaseWindowTest, APurchaseHeldElsewhereGoesThroughOnceTheHolderLetsGo)
         EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr) << "the cursor is back";
         if (till) {
             EXPECT_GE(till->waitedMs(), 0) << till->error().toStdString();
-            EXPECT_LT(till->waitedMs(), 3000) << "the till waited about a second at most";
+            EXPECT_TRUE(till->triedAgain()) << "the till had the store between two tries";
         }
     }
 }

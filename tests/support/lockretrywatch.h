@@ -114,7 +114,9 @@ private:
 // takes the row lockingRead locks, as a payment takes its store's, and lets
 // go at once. waitedMs() is how long that took; -1 while it has not happened
 // (or when ours was never seen waiting within 20 s, or the read failed:
-// error()).
+// error()). triedAgain(): ours was then seen waiting so once more, its next
+// try holding the row again, so the till had it between two tries and not
+// only once the work was over (looked for until 20 s have passed).
 class TillMeanwhile {
 public:
     TillMeanwhile(const TestDatabase &owner, qulonglong ours, QByteArray waitingOn, QByteArray lockingRead)
@@ -146,6 +148,9 @@ public:
                 else
                     m_error = m_till.error();
                 m_till.exec("ROLLBACK");
+                if (locked)
+                    m_triedAgain =
+                        waits.seenBySession(ours, waitingOn, [this] { return m_run.stopping(); }, 20000);
             }
         });
     }
@@ -155,11 +160,13 @@ public:
     // whose end lets it through); false after 20 s.
     bool finishes() const { return m_run.finishes(20000); }
     qint64 waitedMs() const { return m_waited; }
+    bool triedAgain() const { return m_triedAgain; }
     QString error() const { return done() ? m_error : QString(); }
 
 private:
     TestDatabase m_till;
     std::atomic<qint64> m_waited{-1};
+    std::atomic<bool> m_triedAgain{false};
     QString m_error;
     QString m_lastSeen;
     TillThread m_run;

@@ -7,7 +7,10 @@
 #include <QFile>
 #include <QThread>
 
+#include <atomic>
 #include <cerrno>
+#include <mutex>
+#include <thread>
 
 #include <fcntl.h>
 #include <pwd.h>
@@ -151,6 +154,34 @@ bool LockWaits::bySession(qulonglong id, const QByteArray &pattern)
     return waiting("p.ID = " + QByteArray::number(id), pattern) > 0;
 }
 
+int LockWaits::keptWaiting(const QByteArray &which)
+{
+    // One reading of InnoDB's list: the holder's wait and the other's on
+    // it come from the same moment.
+    InnodbListTurn turn;
+    const QByteArray from = " FROM information_schema.INNODB_LOCK_WAITS w INNER JOIN information_schema.INNODB_TRX b "
+                            "ON b.trx_id = w.blocking_trx_id INNER JOIN information_schema.PROCESSLIST p ON p.ID = "
+                            "b.trx_mysql_thread_id WHERE b.trx_state = 'LOCK WAIT' AND "
+                            // Not a request queued before the other's on the same row: a lock it holds.
+                            "w.blocking_lock_id <> b.trx_requested_lock_id AND "
+                            + which;
+    const QList<QByteArray> seen = row("SELECT COUNT(*), MIN(b.trx_query)" + from);
+    const int count = seen.value(0).toInt();
+    if (count > 0)
+        m_holderSeen = seen.value(1);
+    return count;
+}
+
+int LockWaits::keptWaitingBySession(qulonglong id)
+{
+    return keptWaiting("p.ID = " + QByteArray::number(id));
+}
+
+int LockWaits::keptWaitingInDatabase(const QString &dbName)
+{
+    return keptWaiting("p.DB = '" + dbName.toUtf8() + "'");
+}
+
 bool LockWaits::seen(const std::function<bool()> &enough, const std::function<bool()> &over, int limitMs)
 {
     QElapsedTimer t;
@@ -173,4 +204,70 @@ bool LockWaits::seenBySession(qulonglong id, const QByteArray &pattern, const st
                               int limitMs)
 {
     return seen([&] { return bySession(id, pattern); }, over, limitMs);
+}
+
+struct WaitingHolderWatch::State {
+    std::atomic<bool> stop{false};
+    std::atomic<int> looks{0};
+    std::atomic<int> sightings{0};
+    mutable std::mutex mutex;
+    QString what;
+    std::thread thread;
+};
+
+WaitingHolderWatch::WaitingHolderWatch(const QString &dbName, qulonglong id) : m_state(std::make_unique<State>())
+{
+    State *state = m_state.get();
+    state->thread = std::thread([state, dbName, id] {
+        LockWaits waits;
+        if (!waits.ok()) {
+            const std::lock_guard lock(state->mutex);
+            state->what = waits.error();
+            return;
+        }
+        while (!state->stop) {
+            const int kept = id ? waits.keptWaitingBySession(id) : waits.keptWaitingInDatabase(dbName);
+            if (!waits.error().isEmpty()) {
+                const std::lock_guard lock(state->mutex);
+                state->what = waits.error();
+                return;
+            }
+            ++state->looks;
+            if (kept > 0 && state->sightings++ == 0) {
+                const std::lock_guard lock(state->mutex);
+                state->what = QString::fromUtf8(waits.waitingHolderSeen());
+            }
+            // Leaves turns to the other test programs' readings: a wait
+            // worth seeing lasts a second or more.
+            QThread::msleep(100);
+        }
+    });
+}
+
+WaitingHolderWatch::~WaitingHolderWatch()
+{
+    stop();
+}
+
+void WaitingHolderWatch::stop()
+{
+    m_state->stop = true;
+    if (m_state->thread.joinable())
+        m_state->thread.join();
+}
+
+int WaitingHolderWatch::looks() const
+{
+    return m_state->looks;
+}
+
+int WaitingHolderWatch::sightings() const
+{
+    return m_state->sightings;
+}
+
+QString WaitingHolderWatch::what() const
+{
+    const std::lock_guard lock(m_state->mutex);
+    return m_state->what;
 }

@@ -16,6 +16,7 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
 
 #include <mysql.h>
 
@@ -44,14 +45,47 @@ public:
     bool seenBySession(qulonglong id, const QByteArray &pattern, const std::function<bool()> &over = {},
                        int limitMs = 60000);
 
+    // Sessions that wait for a row lock held by a session that waits for
+    // one itself: session id (or any session of dbName) keeping others
+    // waiting behind its own wait, now (not one merely queued behind its
+    // request for the same row). Who held what, not how long.
+    int keptWaitingBySession(qulonglong id);
+    int keptWaitingInDatabase(const QString &dbName);
+    // The statement of the last such waiting holder seen.
+    QByteArray waitingHolderSeen() const { return m_holderSeen; }
+
 private:
     // The sessions that `which` (a condition on PROCESSLIST p) selects,
     // running a statement like pattern and waiting for a lock.
     int waiting(const QByteArray &which, const QByteArray &pattern);
+    int keptWaiting(const QByteArray &which);
     bool seen(const std::function<bool()> &enough, const std::function<bool()> &over, int limitMs);
     QByteArray value(const QByteArray &sql);
     QList<QByteArray> row(const QByteArray &sql);
 
     MYSQL *m_conn = nullptr;
     QString m_error;
+    QByteArray m_holderSeen;
+};
+
+// Until it goes, a thread that keeps looking (LockWaits::keptWaiting...)
+// whether a waiting session keeps another waiting behind it: session id,
+// or with id 0 any session of dbName. Each look takes its turn at InnoDB's
+// list, so a wait of a second or more is seen many times over.
+class WaitingHolderWatch {
+public:
+    WaitingHolderWatch(const QString &dbName, qulonglong id);
+    ~WaitingHolderWatch();
+    WaitingHolderWatch(const WaitingHolderWatch &) = delete;
+    WaitingHolderWatch &operator=(const WaitingHolderWatch &) = delete;
+
+    // Stops looking; what it saw stays.
+    void stop();
+    int looks() const;
+    int sightings() const; // looks that saw one
+    QString what() const;  // the holder's statement first seen, or why nothing was looked at
+
+private:
+    struct State;
+    std::unique_ptr<State> m_state;
 };
