@@ -3,6 +3,7 @@
 #include "messaging/gatewayfixture.h"
 
 #include "messaging/loginsettings.h"
+#include "support/namedfile.h"
 #include "support/settingsfolder.h"
 
 #include <QHash>
@@ -56,16 +57,6 @@ private:
     QHash<int, QByteArray> m_paths;
     QSet<QByteArray> m_read;
 };
-
-// Writes a file whose name is exactly these bytes.
-bool writeNamed(const QByteArray &path, const QByteArray &content)
-{
-    const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-    if (fd < 0)
-        return false;
-    const bool written = ::write(fd, content.constData(), size_t(content.size())) == content.size();
-    return ::close(fd) == 0 && written;
-}
 
 class PalluxCommandLine : public GatewayTest {};
 

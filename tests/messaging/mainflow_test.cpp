@@ -7,6 +7,7 @@
 #include "messaging/ui/textboxtext.h"
 #include "platform/singleinstance.h"
 #include "support/modalscript.h"
+#include "support/namedfile.h"
 #include "support/settingsfolder.h"
 
 #include <QApplication>
@@ -144,16 +145,6 @@ TEST_F(MainFlowTest, WindowsAndTheAboutBoxShowTheProgramsIcon)
     ASSERT_FALSE(shown.isNull());
     EXPECT_EQ(shown.convertToFormat(expected.format()), expected);
     EXPECT_EQ(boxIcon, expected);
-}
-
-// Writes a file whose name is exactly these bytes.
-bool writeNamed(const QByteArray &path, const QByteArray &content)
-{
-    const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-    if (fd < 0)
-        return false;
-    const bool written = ::write(fd, content.constData(), size_t(content.size())) == content.size();
-    return ::close(fd) == 0 && written;
 }
 
 // Files unpacked from an archive made on a Korean Windows keep names of
