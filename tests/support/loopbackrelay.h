@@ -37,6 +37,9 @@ public:
         // server keeps the session, as after a broken network path); what
         // the server sends on it afterwards goes nowhere.
         bool keepServerOnCut = false;
+        // The program closing its end is a cut too (see keepServerOnCut):
+        // the server never hears of it, as over a path gone silent.
+        bool programCloseIsCut = false;
     };
 
     // port() is 0 when no port could be had.
@@ -139,7 +142,10 @@ private:
                 char buf[65536];
                 const ssize_t n = ::read(l.ends[i], buf, sizeof buf);
                 if (n <= 0) {
-                    l.ending = true;
+                    if (i == Program && m_options.programCloseIsCut)
+                        l.cut = true;
+                    else
+                        l.ending = true;
                     continue;
                 }
                 QByteArray bytes(buf, n);
