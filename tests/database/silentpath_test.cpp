@@ -163,3 +163,28 @@ TEST_F(SilentPathTest, AStatementMetBySilenceFailsItsScopeAsABrokenPathDoes)
         EXPECT_TRUE(rec->shown.isEmpty()) << rec->lastText().toStdString();
     }
 }
+
+// A server whose greeting never comes: the connect gives up after its own
+// bound with the connect box, and a connect over the path come back works.
+TEST_F(SilentPathTest, AConnectMetBySilenceGivesUpWithTheConnectBox)
+{
+    rec->shown.clear();
+    cMySQL conn;
+    relay.silence(SilentPathRelay::AtGreeting);
+    QElapsedTimer t;
+    t.start();
+    EXPECT_FALSE(conn.real_connect(TestDatabase::host(), TestDatabase::user(), TestDatabase::password(), db.name(),
+                                   relay.port()));
+    // The usual 20 s, and more on a busy machine; short of the relay's own giving up.
+    EXPECT_LT(t.elapsed(), 50000);
+    EXPECT_EQ(relay.silences(), 1);
+    EXPECT_EQ(relay.gaveUp(), 0) << "the program gave up on the silent path itself";
+    EXPECT_FALSE(conn.isConnected());
+    ASSERT_EQ(rec->shown.size(), 1);
+    EXPECT_TRUE(rec->lastText().contains(QStringLiteral("데이터베이스 서버에 접속할 수 없습니다.")))
+        << rec->lastText().toStdString();
+
+    rec->shown.clear();
+    EXPECT_TRUE(conn.real_connect(QString(), QString(), QString(), QString(), relay.port()));
+    EXPECT_TRUE(rec->shown.isEmpty()) << rec->lastText().toStdString();
+}

@@ -5,7 +5,8 @@
 // pulled or a VPN drops: from then on nothing passes either way on that
 // connection, and nothing is closed. When the program gives up on it and
 // closes its end, the server's end stays open: the server keeps the
-// session (and whatever it holds), as it never hears of the loss. New
+// session (and whatever it holds), as it never hears of the loss; nor
+// does the program hear of the server closing its end meanwhile. New
 // connections pass, as over a path that came back; the first one ends the
 // silence. A program that never gives up finds its end closed by the relay
 // after giveUpAfter, as by a router that finally resets the path.
@@ -28,6 +29,7 @@ public:
         AfterCommit, // the next COMMIT reaches the server, which commits; its answer never comes back
         AtCommit,    // the next COMMIT never reaches the server
         AtStatement, // the next statement holding `holding` never reaches the server
+        AtGreeting,  // the next connection's greeting never reaches the program
     };
 
     explicit SilentPathRelay(int serverPort, std::chrono::seconds giveUpAfter = std::chrono::seconds(90))
@@ -35,7 +37,8 @@ public:
           m_relay(serverPort, {.filter = [this](LoopbackRelay::Side from, int index,
                                                 QByteArray &bytes) { return pass(from, index, bytes); },
                                .keepServerOnCut = true,
-                               .programCloseIsCut = true})
+                               .programCloseIsCut = true,
+                               .holdProgramOnServerClose = [this] { return silent(); }})
     {
         m_watch = std::thread([this] { watch(); });
     }
@@ -79,6 +82,12 @@ private:
     bool pass(LoopbackRelay::Side from, int index, QByteArray &bytes)
     {
         if (from == LoopbackRelay::Server) {
+            if (index == 0 && m_armed && m_when == AtGreeting) {
+                m_armed = false;
+                bytes.clear();
+                setSilent(true);
+                return true;
+            }
             if (index == 0)
                 setSilent(false); // a new connection: the program has moved on
             if (m_answerDue) {
@@ -88,7 +97,7 @@ private:
             }
             return true;
         }
-        if (!m_armed)
+        if (!m_armed || m_when == AtGreeting)
             return true;
         if (m_when == AtStatement ? !(isQuery(bytes) && bytes.contains(m_holding)) : !isCommit(bytes))
             return true;
@@ -102,6 +111,12 @@ private:
             setSilent(true);
         }
         return true;
+    }
+
+    bool silent()
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return m_silent;
     }
 
     void setSilent(bool silent)
