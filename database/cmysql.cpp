@@ -84,9 +84,11 @@ constexpr int kServersUsualWait = 50;
 // unless set otherwise).
 constexpr int kConnectSeconds = 20;
 // A read that locks nothing may leave the server silent this long, or the
-// session's lock wait and the margin when that is longer: the year's sales
-// report over 5,000,000 sales computes for about a minute before its first
-// row, and the reclaim's plan reads a range of sales at a time.
+// session's lock wait and the margin when that is longer: with 5,000,000
+// sales in a year the year's point totals compute for about 6 s before
+// their row (one statement of the other form, 15 s; the year's sales in
+// one statement, nearly 3 minutes), and a server busy with other work
+// takes longer still.
 constexpr int kQuietReadSeconds = 300;
 // An idle connection is probed after the margin, then every few seconds:
 // a peer that answers none of them is gone (its server may still be
