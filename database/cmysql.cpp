@@ -4,15 +4,20 @@
 #include "database/lockretry.h"
 #include "database/mysqlresult.h"
 #include "database/statementkind.h"
+#include "platform/clock.h"
 #include "platform/cp949.h"
 #include "common/msgbox.h"
 
 #include <QElapsedTimer>
 
 #include <errmsg.h>
+#include <ma_pvio.h>
+
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/socket.h>
 
 #include <algorithm>
-#include <chrono>
 
 using platform::cp949::encode;
 
@@ -58,9 +63,11 @@ void showQueryError(long err, const QString &description)
 // to report the session's wait for a row whenever it changes, starting
 // now: a commit whose answer is lost is looked into for as long (no round
 // trip of its own).
+// A server set to track every variable ('*', which takes no other name
+// beside it) reports this one already.
 const char kTableWaitAsRowWait[] =
-    "SET SESSION session_track_system_variables = TRIM(LEADING ',' FROM CONCAT("
-    "@@SESSION.session_track_system_variables, ',innodb_lock_wait_timeout')), "
+    "SET SESSION session_track_system_variables = IF(@@SESSION.session_track_system_variables = '*', '*', "
+    "TRIM(LEADING ',' FROM CONCAT(@@SESSION.session_track_system_variables, ',innodb_lock_wait_timeout'))), "
     "SESSION lock_wait_timeout = @@SESSION.innodb_lock_wait_timeout, "
     "SESSION innodb_lock_wait_timeout = @@SESSION.innodb_lock_wait_timeout";
 const char kTrackedWait[] = "innodb_lock_wait_timeout";
@@ -72,6 +79,23 @@ const char kBoundPrefix[] = "SET STATEMENT ";
 // The wait for a lost commit's outcome when the session's is not known:
 // the server's default.
 constexpr int kServersUsualWait = 50;
+// A connect that has heard nothing for this long will not complete: the
+// server itself gives up on a handshake after its connect_timeout (10 s
+// unless set otherwise).
+constexpr int kConnectSeconds = 20;
+// A read that locks nothing may leave the server silent this long, or the
+// session's lock wait and the margin when that is longer: with 5,000,000
+// sales in a year the year's point totals compute for about 6 s before
+// their row (one statement of the other form, 15 s; the year's sales in
+// one statement, nearly 3 minutes), and a server busy with other work
+// takes longer still.
+constexpr int kQuietReadSeconds = 300;
+// An idle connection is probed after the margin, then every few seconds:
+// a peer that answers none of them is gone (its server may still be
+// computing a long read, but its machine answers).
+constexpr int kProbeEverySeconds = 5;
+constexpr int kProbes = 2;
+
 // Between tries to reach the server, and between looks for the lost session.
 constexpr int kReconnectPauseMsecs = 250;
 constexpr int kGoneLookPauseMsecs = 50;
@@ -80,6 +104,20 @@ constexpr int kGoneLookPauseMsecs = 50;
 QString versionName(unsigned long version)
 {
     return QString::number(version / 10000) + QLatin1Char('.') + QString::number(version / 100 % 100);
+}
+
+// The operating system probes the idle connection: a peer gone for good
+// (a cable, a VPN) ends even a long read, and data it never acknowledges
+// is given up as soon. Not available on a local socket, which needs none.
+void probeWhenIdle(my_socket fd)
+{
+    const int on = 1, idle = kSilenceMarginSeconds, every = kProbeEverySeconds, probes = kProbes;
+    const unsigned unanswered = unsigned(idle + every * probes) * 1000;
+    setsockopt(fd, SOL_SOCKET, SO_KEEPALIVE, &on, sizeof on);
+    setsockopt(fd, IPPROTO_TCP, TCP_KEEPIDLE, &idle, sizeof idle);
+    setsockopt(fd, IPPROTO_TCP, TCP_KEEPINTVL, &every, sizeof every);
+    setsockopt(fd, IPPROTO_TCP, TCP_KEEPCNT, &probes, sizeof probes);
+    setsockopt(fd, IPPROTO_TCP, TCP_USER_TIMEOUT, &unanswered, sizeof unanswered);
 }
 
 } // namespace
@@ -128,15 +166,65 @@ void cMySQL::prepareRecord()
     mysql_options(m_mysql, MYSQL_SET_CHARSET_NAME, kCharset);
     my_bool reconnect = 0;
     mysql_options(m_mysql, MYSQL_OPT_RECONNECT, &reconnect);
-    if (m_connectTimeout > 0) {
-        const unsigned seconds = static_cast<unsigned>(m_connectTimeout);
-        mysql_options(m_mysql, MYSQL_OPT_CONNECT_TIMEOUT, &seconds);
+    // The connect's own limit covers the server's greeting; the read limit
+    // covers the login and the session's first statements, until each
+    // statement sets its own (send).
+    const unsigned connect = static_cast<unsigned>(m_connectTimeout > 0 ? m_connectTimeout : kConnectSeconds);
+    mysql_options(m_mysql, MYSQL_OPT_CONNECT_TIMEOUT, &connect);
+    m_silenceSeconds = m_readTimeout > 0 ? m_readTimeout : lockSilenceSeconds();
+    const unsigned seconds = static_cast<unsigned>(m_silenceSeconds);
+    mysql_options(m_mysql, MYSQL_OPT_READ_TIMEOUT, &seconds);
+    mysql_options(m_mysql, MYSQL_OPT_WRITE_TIMEOUT, &seconds);
+}
+
+int cMySQL::lockSilenceSeconds(int wait) const
+{
+    if (m_readTimeout > 0)
+        return m_readTimeout;
+    if (wait <= 0)
+        wait = m_usualWaitSeconds > 0 ? m_usualWaitSeconds : kServersUsualWait;
+    return wait + kSilenceMarginSeconds;
+}
+
+int cMySQL::silenceSeconds(const QByteArray &sql) const
+{
+    if (m_readTimeout > 0)
+        return m_readTimeout;
+    // A statement bounded for itself (bounded()) waits that long for a lock.
+    QByteArray statement = sql;
+    int wait = 0;
+    if (sql.startsWith(kBoundPrefix)) {
+        static const QByteArray waitIs = QByteArray(kBoundPrefix) + "innodb_lock_wait_timeout = ";
+        const qsizetype number = sql.startsWith(waitIs) ? waitIs.size() : -1;
+        const qsizetype end = number < 0 ? -1 : sql.indexOf(',', number);
+        if (end > number)
+            wait = sql.mid(number, end - number).toInt();
+        const qsizetype body = sql.indexOf(" FOR ");
+        if (body > 0)
+            statement = sql.mid(body + 5);
     }
-    if (m_readTimeout > 0) {
-        const unsigned seconds = static_cast<unsigned>(m_readTimeout);
-        mysql_options(m_mysql, MYSQL_OPT_READ_TIMEOUT, &seconds);
-        mysql_options(m_mysql, MYSQL_OPT_WRITE_TIMEOUT, &seconds);
-    }
+    const int locking = lockSilenceSeconds(wait);
+    const bool holdsLocks =
+        m_transaction != Transaction::None && (m_wroteInTransaction || m_lockingReadInTransaction);
+    if (isReadStatement(statement) && !holdsLocks && !isLockingRead(statement))
+        return std::max(locking, kQuietReadSeconds);
+    return locking;
+}
+
+void cMySQL::boundSilence(int seconds)
+{
+    if (!m_mysql || !m_mysql->net.pvio || seconds == m_silenceSeconds)
+        return;
+    m_silenceSeconds = seconds;
+    // The library reads its limits at the connect only; the socket layer
+    // takes a new one on the open connection (in milliseconds there, as
+    // seconds here).
+    const unsigned s = static_cast<unsigned>(seconds);
+    mysql_options(m_mysql, MYSQL_OPT_READ_TIMEOUT, &s);
+    mysql_options(m_mysql, MYSQL_OPT_WRITE_TIMEOUT, &s);
+    MARIADB_PVIO *pvio = m_mysql->net.pvio;
+    pvio->methods->set_timeout(pvio, PVIO_READ_TIMEOUT, seconds);
+    pvio->methods->set_timeout(pvio, PVIO_WRITE_TIMEOUT, seconds);
 }
 
 bool cMySQL::real_connect(const QString &host, const QString &user, const QString &passwd,
@@ -180,6 +268,7 @@ bool cMySQL::real_connect(const QString &host, const QString &user, const QStrin
     if (m_connected && versionRefused())
         return false;
     if (m_connected) {
+        probeWhenIdle(mysql_get_socket(m_mysql));
         m_serverStart = readServerStart();
         sendQuietly(kTableWaitAsRowWait);
         return true;
@@ -211,12 +300,7 @@ bool cMySQL::versionRefused()
 std::optional<ServerStart> cMySQL::readServerStart()
 {
     static const char sql[] = "SHOW GLOBAL STATUS LIKE 'Uptime'";
-    const auto steadyNow = [] {
-        return qint64(std::chrono::duration_cast<std::chrono::milliseconds>(
-                          std::chrono::steady_clock::now().time_since_epoch())
-                          .count());
-    };
-    const qint64 asked = steadyNow();
+    const qint64 asked = platform::clock::sinceBootMsecs();
     if (send(sql, sizeof sql - 1) != 0)
         return std::nullopt;
     MYSQL_RES *res = mysql_store_result(m_mysql);
@@ -228,7 +312,7 @@ std::optional<ServerStart> cMySQL::readServerStart()
     mysql_free_result(res);
     if (!ok)
         return std::nullopt;
-    const qint64 answered = steadyNow();
+    const qint64 answered = platform::clock::sinceBootMsecs();
     return ServerStart{answered - uptime * 1000, answered - asked};
 }
 
@@ -246,14 +330,18 @@ bool cMySQL::reconnectAfterLoss()
     // another workstation's session: leave it alone.
     if (oldThread && sameServerRun(oldStart, m_serverStart)) {
         ++m_requestsSent;
+        boundSilence(lockSilenceSeconds());
         mysql_kill(m_mysql, oldThread);
     }
     return true;
 }
 
-int cMySQL::send(const char *sql, unsigned long length)
+int cMySQL::send(const char *sql, unsigned long length, int silence)
 {
     ++m_requestsSent;
+    boundSilence(silence > 0 ? silence : lockSilenceSeconds());
+    if (m_transaction == Transaction::Open && isLockingRead(QByteArray::fromRawData(sql, qsizetype(length))))
+        m_lockingReadInTransaction = true;
     const int failed = mysql_real_query(m_mysql, sql, length);
     // Only an answer without rows is read whole by now: a result's rows
     // come first, and the library still holds the last answer's report.
@@ -317,6 +405,7 @@ void cMySQL::beginTransaction(bool readCommitted, bool quietLockConflicts)
     m_keptEitherWay = false;
     m_commitAnswerLost = false;
     m_keptChecks.clear();
+    m_lockingReadInTransaction = false;
     m_quietLockConflicts = quietLockConflicts;
     m_boundSeconds = 0;
     // No ping ahead: nothing of the transaction is on the server yet, so a
@@ -513,6 +602,7 @@ bool cMySQL::ensureAlive()
 {
     if (m_connected) {
         ++m_requestsSent;
+        boundSilence(lockSilenceSeconds());
         if (mysql_ping(m_mysql) == 0)
             return true;
     }
@@ -548,7 +638,7 @@ RecordsetPtr cMySQL::query(const QString &SQL, long quietError, int boundSeconds
                 err = CR_UNKNOWN_ERROR;
                 description = QString::fromLatin1(kKeepsLiteralBackslashes);
             }
-        } else if (send(bytes.constData(), static_cast<unsigned long>(bytes.size())) != 0) {
+        } else if (send(bytes.constData(), static_cast<unsigned long>(bytes.size()), silenceSeconds(bytes)) != 0) {
             err = mysql_errno(m_mysql);
             description = libraryText(mysql_error(m_mysql));
         } else if (MYSQL_RES *res = mysql_use_result(m_mysql)) {
@@ -631,7 +721,7 @@ RecordsetPtr cMySQL::real_query(const QString &query, int length)
                           QString::fromLatin1(kKeepsLiteralBackslashes));
         raise("real_query");
     }
-    if (send(bytes.constData(), static_cast<unsigned long>(bytes.size())) != 0)
+    if (send(bytes.constData(), static_cast<unsigned long>(bytes.size()), silenceSeconds(bytes)) != 0)
         raise("real_query");
     MYSQL_RES *res = mysql_use_result(m_mysql);
     if (!res) {
@@ -735,6 +825,7 @@ QString cMySQL::info() const
 void cMySQL::ping()
 {
     ++m_requestsSent;
+    boundSilence(lockSilenceSeconds());
     if (mysql_ping(m_mysql) != 0)
         raise("ping");
 }

@@ -11,12 +11,13 @@
 
 #include <optional>
 
-// When the server behind a connection started, on this process's steady
-// clock (which no one sets: a clock set meanwhile makes one run of the
-// server look like no other): the moment its uptime came back, less that
-// uptime.
+// When the server behind a connection started, on the machine's clock
+// since boot (platform::clock::sinceBootMsecs: no one sets it, and like the
+// server's uptime it counts the machine's sleeps, so neither a clock set
+// meanwhile nor a sleep makes one run of the server look like another):
+// the moment its uptime came back, less that uptime.
 struct ServerStart {
-    qint64 msecs = 0;     // on the steady clock
+    qint64 msecs = 0;     // on the clock since boot
     qint64 roundTrip = 0; // how long the reading took, ms
 };
 
@@ -26,6 +27,15 @@ struct ServerStart {
 // plus their round trips; two seconds of slack and the round trips are
 // allowed. An unknown reading is never the same run.
 bool sameServerRun(const std::optional<ServerStart> &then, const std::optional<ServerStart> &now);
+
+// How long past its lock wait a statement may leave the server silent
+// before its connection counts as lost (as a cut one would): the work
+// after the wait, a commit's flush, the network's round trip. A statement
+// that may wait for a lock, or that runs while its transaction holds some,
+// is given the session's usual wait (or its own bound) and this; a read
+// that locks nothing (a report, the reclaim's plan) may compute silently
+// for longer (see cMySQL).
+constexpr int kSilenceMarginSeconds = 10;
 
 // The oldest server the program and db/ work with, as the handshake gives
 // it (mysql_get_server_version): MariaDB 10.6, for FOR UPDATE SKIP LOCKED,
@@ -39,6 +49,15 @@ QString ServerTooOldText(const QString &serverInfo);
 // CP949 bytes: the connection's character set is euckr, set as an option
 // of every fresh connection record, never by a statement. query() repairs
 // a lost connection once and shows its own boxes; it never raises.
+//
+// A connection that goes silent (a cable or a VPN gone, nothing closed)
+// is lost as a cut one is, after a bound on each request: a connect after
+// 20 s; a statement that may wait for a lock (a write, a locking read, the
+// commit, a ping), or that runs while its transaction holds locks, after
+// its lock wait (the session's usual wait, or its bound) and
+// kSilenceMarginSeconds; a read that locks nothing after 5 minutes at
+// least. The operating system also probes an idle connection, so that a
+// peer gone for good ends a long read sooner.
 //
 // Every statement runs in a session that reads a backslash as an escape,
 // the form SQLEscape writes: a session whose sql_mode says otherwise (a
@@ -198,8 +217,8 @@ public:
     int ClientFlags() const { return m_clientFlags; }
     void setClientFlags(int sClientFlags) { m_clientFlags = sClientFlags; }
 
-    // Seconds a connect waits for the server; 0 leaves the library's default.
-    // Applies from the next connect on.
+    // Seconds a connect waits for the server; 0: the usual 20 s. Applies
+    // from the next connect on.
     void setConnectTimeout(int seconds) { m_connectTimeout = seconds; }
 
     // Every request sent to the server (statements, pings) since this
@@ -218,8 +237,17 @@ private:
     bool statementBinlog();
     std::optional<ServerStart> readServerStart();
     bool sendQuietly(const char *sql);
-    // Every statement goes through here (counted).
-    int send(const char *sql, unsigned long length);
+    // How long the server may stay silent on this statement of a caller's,
+    // in seconds.
+    int silenceSeconds(const QByteArray &sql) const;
+    // Seconds of silence for a request that may wait for a lock for `wait`
+    // seconds (0: the session's usual wait).
+    int lockSilenceSeconds(int wait = 0) const;
+    // Bounds the server's silence from the next request on.
+    void boundSilence(int seconds);
+    // Every statement goes through here (counted); silence: its bound
+    // (silenceSeconds), else that of a statement that may wait for a lock.
+    int send(const char *sql, unsigned long length, int silence = 0);
     // Reads what the server reports of the session's innodb_lock_wait_timeout.
     void noteUsualWait();
     // The statement with its bound in front: `seconds`, else the open
@@ -236,7 +264,9 @@ private:
     int m_port = 0;
     int m_connectPort = 3306; // what the last connect used; the reconnect uses it again
     int m_connectTimeout = 0;
-    int m_readTimeout = 0; // seconds a read or write waits for the server; 0: no limit
+    int m_readTimeout = 0; // seconds a read or write waits for the server; 0: each request's own bound
+    int m_silenceSeconds = 0; // the open connection's present bound
+    bool m_lockingReadInTransaction = false;
     bool m_noErrMsg = false;
     std::optional<ServerStart> m_serverStart; // of the open connection
     std::optional<bool> m_statementBinlog;    // of the open connection

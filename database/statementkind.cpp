@@ -49,3 +49,11 @@ bool isReadStatement(const QByteArray &sql)
             return true;
     return false;
 }
+
+bool isLockingRead(const QByteArray &sql)
+{
+    if (!isReadStatement(sql))
+        return false;
+    const QByteArray words = sql.simplified().toUpper();
+    return words.contains(" FOR UPDATE") || words.contains(" FOR SHARE") || words.contains(" LOCK IN SHARE MODE");
+}

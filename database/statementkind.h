@@ -6,3 +6,6 @@
 // statement may be sent again after a lost connection; anything else may
 // already have changed data and is never repeated.
 bool isReadStatement(const QByteArray &sql);
+// Whether a read takes row locks (FOR UPDATE, FOR SHARE, LOCK IN SHARE
+// MODE), and so may wait for a row another session holds.
+bool isLockingRead(const QByteArray &sql);

@@ -20,4 +20,21 @@ public:
     ~ScopedFixedClock() { clearFixed(); }
 };
 
+// Milliseconds since the machine started, its sleeps counted as a server's
+// uptime counts them (Linux CLOCK_BOOTTIME); no one sets it.
+qint64 sinceBootMsecs();
+
+// Tests only: the machine sleeps `msecs` now, as far as sinceBootMsecs
+// tells, until the scope ends.
+class ScopedMachineSleep {
+public:
+    explicit ScopedMachineSleep(qint64 msecs);
+    ~ScopedMachineSleep();
+    ScopedMachineSleep(const ScopedMachineSleep &) = delete;
+    ScopedMachineSleep &operator=(const ScopedMachineSleep &) = delete;
+
+private:
+    qint64 m_msecs;
+};
+
 } // namespace platform::clock

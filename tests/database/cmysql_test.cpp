@@ -5,9 +5,14 @@
 #include "platform/clock.h"
 #include "support/loopbackrelay.h"
 
+#include <QFile>
+
 #include <functional>
 #include <optional>
 #include <utility>
+
+#include <pwd.h>
+#include <unistd.h>
 
 using platform::MsgIcon;
 
@@ -514,6 +519,149 @@ TEST_F(ConnectFailureTest, ReconnectEndsTheSessionTheServerStillHoldsUnlessItRes
             db.exec("KILL " + old);
         }
     }
+}
+
+namespace {
+
+// With `slept` seconds set, the server's uptime in its answers reaches the
+// client that much longer, as after the client's machine slept that long
+// (the server's uptime ran on meanwhile, and so did the machine's boot
+// clock; its clock while awake did not).
+LoopbackRelay::Options uptimeOnBy(const std::atomic<int> &slept)
+{
+    return {.filter = [&slept](LoopbackRelay::Side from, int, QByteArray &bytes) {
+        const QByteArray name = "\x06Uptime";
+        const qsizetype at = bytes.indexOf(name);
+        if (from != LoopbackRelay::Server || slept == 0 || at < 4 || at + name.size() >= bytes.size())
+            return true;
+        // The row's packet: 3 bytes of length and its number, then the
+        // name and the value, each after its length.
+        const qsizetype first = at + name.size() + 1;
+        const qsizetype digits = qsizetype(static_cast<unsigned char>(bytes.at(first - 1)));
+        const auto length = [&] {
+            return qsizetype(static_cast<unsigned char>(bytes.at(at - 4)))
+                   | qsizetype(static_cast<unsigned char>(bytes.at(at - 3))) << 8
+                   | qsizetype(static_cast<unsigned char>(bytes.at(at - 2))) << 16;
+        };
+        if (length() != name.size() + 1 + digits || first + digits > bytes.size())
+            return true;
+        const QByteArray later = QByteArray::number(bytes.mid(first, digits).toLongLong() + slept);
+        bytes.replace(first, digits, later);
+        bytes[first - 1] = char(later.size());
+        const qsizetype n = name.size() + 1 + later.size();
+        bytes[at - 4] = char(n & 0xff);
+        bytes[at - 3] = char((n >> 8) & 0xff);
+        bytes[at - 2] = char((n >> 16) & 0xff);
+        return true;
+    }};
+}
+
+} // namespace
+
+// The machine sleeps between the connect and the reconnect (an hour, say,
+// the lid closed): the server ran on, and it is still the same run, so
+// the session the server still holds is ended.
+TEST_F(ConnectFailureTest, AReconnectAfterTheMachineSleptStillEndsTheSessionTheServerHolds)
+{
+    VDZ_REQUIRE_DB(db);
+    constexpr int kSleptSeconds = 3600;
+    std::atomic<int> slept{0};
+    LoopbackRelay relay(TestDatabase::port(), uptimeOnBy(slept));
+    ASSERT_NE(relay.port(), 0);
+    cMySQL conn;
+    ASSERT_TRUE(conn.real_connect(TestDatabase::host(), TestDatabase::user(), TestDatabase::password(), db.name(),
+                                  relay.port()))
+        << rec->lastText().toStdString();
+    const QByteArray old = QByteArray::number(conn.thread_id());
+    const QByteArray unkilled =
+        "SELECT COUNT(*) FROM information_schema.PROCESSLIST WHERE COMMAND <> 'Killed' AND ID = " + old;
+    ASSERT_TRUE(relay.cutProgramEnds());
+    ASSERT_EQ(db.value(unkilled), QByteArray("1"));
+
+    platform::clock::ScopedMachineSleep sleep(qint64(kSleptSeconds) * 1000);
+    slept = kSleptSeconds;
+    auto rs = conn.query(QStringLiteral("SELECT 'back' AS v"));
+    ASSERT_NE(rs, nullptr) << rec->lastText().toStdString();
+    EXPECT_EQ(rs->Fields(0), QStringLiteral("back"));
+    EXPECT_NE(QByteArray::number(conn.thread_id()), old);
+    EXPECT_TRUE(rec->shown.isEmpty()) << rec->lastText().toStdString();
+    // Killed, not left to time out.
+    EXPECT_TRUE(waitFor([&] { return db.value(unkilled) == "0"; }));
+}
+
+namespace {
+
+// The test server's administrator, over its socket; one statement at a time.
+class ServerAdmin {
+public:
+    ServerAdmin()
+    {
+        const QByteArray socket = QFile::encodeName(TestDatabase::adminSocket());
+        const passwd *me = getpwuid(getuid());
+        m_conn = mysql_init(nullptr);
+        if (!me || socket.isEmpty()
+            || !mysql_real_connect(m_conn, nullptr, me->pw_name, nullptr, nullptr, 0, socket.constData(), 0)) {
+            mysql_close(m_conn);
+            m_conn = nullptr;
+        }
+    }
+    ~ServerAdmin()
+    {
+        if (m_conn)
+            mysql_close(m_conn);
+    }
+    ServerAdmin(const ServerAdmin &) = delete;
+    ServerAdmin &operator=(const ServerAdmin &) = delete;
+    bool ok() const { return m_conn != nullptr; }
+    // The first field of the answer (empty when none); false when it failed.
+    bool run(const QByteArray &sql, QByteArray *value = nullptr)
+    {
+        if (!m_conn || mysql_real_query(m_conn, sql.constData(), static_cast<unsigned long>(sql.size())) != 0)
+            return false;
+        if (MYSQL_RES *res = mysql_store_result(m_conn)) {
+            const MYSQL_ROW row = mysql_fetch_row(res);
+            if (value && row && row[0])
+                *value = row[0];
+            mysql_free_result(res);
+        }
+        return mysql_errno(m_conn) == 0;
+    }
+
+private:
+    MYSQL *m_conn = nullptr;
+};
+
+} // namespace
+
+// A server that tracks every session variable for its clients ('*', a
+// setting of its own) is connected to as any other: the session waits for
+// a table as long as for a row, and the usual wait is known from the
+// server's reports.
+TEST_F(ConnectFailureTest, AServerTrackingEveryVariableConnectsAsAnyOther)
+{
+    VDZ_REQUIRE_DB(db);
+    ServerAdmin admin;
+    ASSERT_TRUE(admin.ok()) << "the test server's administrator cannot get in";
+    QByteArray tracked;
+    ASSERT_TRUE(admin.run("SELECT @@GLOBAL.session_track_system_variables", &tracked));
+    cMySQL conn;
+    {
+        // Only for this connect: the suite's other sessions keep the server's own.
+        ASSERT_TRUE(admin.run("SET GLOBAL session_track_system_variables = '*'"));
+        const bool connected = conn.real_connect(TestDatabase::host(), TestDatabase::user(),
+                                                 TestDatabase::password(), db.name(), TestDatabase::port());
+        ASSERT_TRUE(admin.run("SET GLOBAL session_track_system_variables = '" + tracked + "'"));
+        ASSERT_TRUE(connected) << rec->lastText().toStdString();
+    }
+    auto rs = conn.query(QStringLiteral("SELECT @@SESSION.session_track_system_variables, "
+                                        "@@SESSION.lock_wait_timeout, @@SESSION.innodb_lock_wait_timeout"));
+    ASSERT_NE(rs, nullptr) << rec->lastText().toStdString();
+    EXPECT_EQ(rs->Fields(0), QStringLiteral("*"));
+    EXPECT_EQ(rs->Fields(1), rs->Fields(2)) << "a table waited for as long as a row";
+    EXPECT_EQ(QString::number(conn.usualWaitSeconds()), rs->Fields(2));
+    EXPECT_EQ(conn.query(QStringLiteral("SET SESSION innodb_lock_wait_timeout = 7")), nullptr);
+    EXPECT_EQ(conn.usualWaitSeconds(), 7);
+    EXPECT_TRUE(rec->shown.isEmpty()) << rec->lastText().toStdString();
 }
 
 // The program needs MariaDB 10.6 (FOR UPDATE SKIP LOCKED, NOWAIT, SET

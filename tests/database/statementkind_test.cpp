@@ -27,3 +27,27 @@ TEST(StatementKindTest, OnlyPlainReadsMayBeRepeated)
     for (const auto &c : cases)
         EXPECT_EQ(isReadStatement(QByteArray(c.sql)), c.read) << c.sql;
 }
+
+// A read that locks rows may wait for another session's; one that locks
+// nothing may only compute.
+TEST(StatementKindTest, OnlyReadsThatLockRowsAreLockingReads)
+{
+    const struct {
+        const char *sql;
+        bool locking;
+    } cases[] = {
+        {"SELECT code FROM office WHERE code = 2 FOR UPDATE", true},
+        {"select code from office where code = 2\n  for   update", true},
+        {"SELECT code FROM t_customer WHERE code IN (1, 2) FOR SHARE", true},
+        {"SELECT code FROM t LOCK IN SHARE MODE", true},
+        {"SELECT code FROM t FOR UPDATE SKIP LOCKED", true},
+        {"SELECT SUM(spoint) FROM t_sale GROUP BY c_office", false},
+        {"SELECT GET_LOCK('code', 5)", false},
+        {"UPDATE t SET a = 1", false},
+        {"INSERT INTO t SELECT * FROM u FOR UPDATE", false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.sql);
+        EXPECT_EQ(isLockingRead(QByteArray(c.sql)), c.locking);
+    }
+}

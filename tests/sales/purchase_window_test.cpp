@@ -7,6 +7,7 @@
 #include "grid/print/frmspprint_preview.h"
 #include "platform/desktopopener.h"
 #include "purchase_fixture.h"
+#include "database/cmysql.h"
 #include "database/lockretry.h"
 #include "database/modmysqlfunc.h"
 #include "sales/points.h"
@@ -14,6 +15,7 @@
 #include "support/lockprobe.h"
 #include "support/lockretrywatch.h"
 #include "support/commitcut.h"
+#include "support/silentpath.h"
 #include "support/connecteddb.h"
 #include "support/modalscript.h"
 #include "support/qtext.h"
@@ -721,4 +723,61 @@ TEST_F(PurchaseWindowTest, APurchaseLostAtItsCommitIsToldAsTheServerKeptIt)
     EXPECT_EQ(stored(3), q("(none)"));
     EXPECT_EQ(column(fSpoint::ColCode), (QStringList{"4", added, ""}));
     EXPECT_EQ(relay.cuts(), 6);
+}
+
+// A purchase's save whose network path goes silent (nothing passes either
+// way, nothing is closed): the window is back within the wait and the
+// margin, and tells what it tells after a broken path; the next change
+// goes through.
+TEST_F(PurchaseWindowTest, APurchaseMetBySilenceIsToldAsAfterABrokenPath)
+{
+    constexpr int kUsualWait = 2; // the tests stay short
+    const auto shortWait = [] {
+        ExecSQL(QStringLiteral("SET SESSION innodb_lock_wait_timeout = ") + QString::number(kUsualWait));
+    };
+    // Past the wait and the margin, and the look into a lost commit; short
+    // of the relay's own giving up.
+    const qint64 bound = (2 * kUsualWait + kSilenceMarginSeconds + 30) * 1000;
+    SilentPathRelay relay(TestDatabase::port());
+    ASSERT_NE(relay.port(), 0);
+    DBClose();
+    ASSERT_TRUE(connectTestDatabase(db, *boxes, relay.port()));
+    open();
+    ASSERT_EQ(column(fSpoint::ColCode), (QStringList{"3", "4", ""}));
+    QElapsedTimer t;
+
+    // A new one: the server commits, its answer never comes back.
+    shortWait();
+    relay.silence(SilentPathRelay::AfterCommit);
+    t.start();
+    type(fSpoint::ColPoints, 3, q("1,600"));
+    EXPECT_LT(t.elapsed(), bound);
+    EXPECT_TRUE(boxes->shown.isEmpty()) << boxes->lastText().toStdString();
+    ASSERT_EQ(purchaseCount(), 6);
+    const QString added = QString::fromLatin1(db.value("SELECT MAX(code) FROM t_point"));
+    EXPECT_EQ(cell(fSpoint::ColCode, 3), added);
+    EXPECT_EQ(stored(added.toInt()), q("2009-03-12 14:05:09 1 1600 "));
+
+    // A change whose statement never reaches the server: broken, then silent.
+    shortWait();
+    relay.breakAt("UPDATE t_point");
+    type(fSpoint::ColMemo, 2, q("바뀐 메모"));
+    const QStringList broken = boxes->texts();
+    EXPECT_FALSE(broken.isEmpty());
+    EXPECT_EQ(stored(4), q("2009-03-12 12:00:00 2 300 a_b"));
+    boxes->shown.clear();
+    shortWait();
+    relay.silence(SilentPathRelay::AtStatement, "UPDATE t_point");
+    t.restart();
+    type(fSpoint::ColMemo, 2, q("조용한 메모"));
+    EXPECT_LT(t.elapsed(), bound);
+    EXPECT_EQ(boxes->texts(), broken);
+    EXPECT_EQ(stored(4), q("2009-03-12 12:00:00 2 300 a_b")) << "nothing saved";
+    boxes->shown.clear();
+
+    type(fSpoint::ColMemo, 2, q("다시 바뀐 메모"));
+    EXPECT_TRUE(boxes->shown.isEmpty()) << boxes->lastText().toStdString();
+    EXPECT_EQ(stored(4), q("2009-03-12 12:00:00 2 300 다시 바뀐 메모"));
+    EXPECT_EQ(relay.silences(), 2);
+    EXPECT_EQ(relay.gaveUp(), 0) << "the window gave up on the silent path itself";
 }

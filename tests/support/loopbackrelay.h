@@ -37,6 +37,13 @@ public:
         // server keeps the session, as after a broken network path); what
         // the server sends on it afterwards goes nowhere.
         bool keepServerOnCut = false;
+        // The program closing its end is a cut too (see keepServerOnCut):
+        // the server never hears of it, as over a path gone silent.
+        bool programCloseIsCut = false;
+        // Asked when the server closes its end: true keeps the program's
+        // end open and unanswered (the close never reaches the program, as
+        // over a path gone silent), until cutProgramEnds().
+        std::function<bool()> holdProgramOnServerClose;
     };
 
     // port() is 0 when no port could be had.
@@ -60,6 +67,8 @@ public:
             close(l);
         for (int fd : m_held)
             ::close(fd);
+        for (int fd : m_heldPrograms)
+            ::close(fd);
         ::close(m_listen);
     }
     LoopbackRelay(const LoopbackRelay &) = delete;
@@ -69,8 +78,9 @@ public:
 
     // Closes the program's end of every connection and keeps the server's:
     // the program meets a lost connection while the server keeps the
-    // session, as after a broken network path. False when the relay did not
-    // get to it within 20 s.
+    // session, as after a broken network path (program ends held open
+    // after their server closed are closed too). False when the relay did
+    // not get to it within 20 s.
     bool cutProgramEnds()
     {
         m_cutProgramEnds = true;
@@ -94,6 +104,7 @@ private:
         int read[2] = {0, 0};
         bool ending = false; // a side closed: the link closes once its queues are out
         bool cut = false;
+        bool programHeld = false; // the server closed; the program's end stays open, unanswered
     };
 
     static sockaddr_in loopback(int port)
@@ -119,7 +130,7 @@ private:
         const int server = ::socket(AF_INET, SOCK_STREAM, 0);
         const sockaddr_in a = loopback(m_serverPort);
         if (program >= 0 && ::connect(server, reinterpret_cast<const sockaddr *>(&a), sizeof a) == 0) {
-            m_links.push_back(Link{{program, server}, {}, {0, 0}, false, false});
+            m_links.push_back(Link{{program, server}, {}, {0, 0}, false, false, false});
         } else {
             if (program >= 0)
                 ::close(program);
@@ -139,7 +150,13 @@ private:
                 char buf[65536];
                 const ssize_t n = ::read(l.ends[i], buf, sizeof buf);
                 if (n <= 0) {
-                    l.ending = true;
+                    if (i == Program && m_options.programCloseIsCut)
+                        l.cut = true;
+                    else if (i == Server && m_options.holdProgramOnServerClose
+                             && m_options.holdProgramOnServerClose())
+                        l.programHeld = true;
+                    else
+                        l.ending = true;
                     continue;
                 }
                 QByteArray bytes(buf, n);
@@ -168,7 +185,11 @@ private:
                 if (!l.queue[i].empty())
                     next = std::min(next, l.queue[i].front().due);
             }
-            if (l.cut && m_options.keepServerOnCut) {
+            if (l.programHeld) {
+                m_heldPrograms.push_back(l.ends[Program]);
+                ::close(l.ends[Server]);
+                l.ends[Program] = l.ends[Server] = -1;
+            } else if (l.cut && m_options.keepServerOnCut) {
                 ::close(l.ends[Program]);
                 m_held.push_back(l.ends[Server]);
                 l.ends[Program] = l.ends[Server] = -1;
@@ -190,6 +211,9 @@ private:
                     m_held.push_back(l.ends[Server]);
                 }
                 m_links.clear();
+                for (int fd : m_heldPrograms)
+                    ::close(fd);
+                m_heldPrograms.clear();
                 m_cutProgramEnds = false;
             }
             std::vector<pollfd> fds{{m_listen, POLLIN, 0}};
@@ -216,6 +240,7 @@ private:
     int m_port = 0;
     std::vector<Link> m_links; // the relay thread's only
     std::vector<int> m_held;   // servers' ends kept open after cutProgramEnds() or a cut
+    std::vector<int> m_heldPrograms; // programs' ends kept open after their server closed
     std::atomic<bool> m_stop{false};
     std::atomic<bool> m_cutProgramEnds{false};
     std::thread m_thread;
