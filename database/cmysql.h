@@ -34,6 +34,21 @@ bool serverVersionSupported(unsigned long version);
 // The connect box of an older server; serverInfo is what it calls itself.
 QString ServerTooOldText(const QString &serverInfo);
 
+// While one lives, no box tells a lost connection or a reconnect that
+// failed, on any connection: heard() says whether one came, for a caller
+// that tells it once in its own words (a kept payment's receipt).
+class ConnectionLossHush {
+public:
+    ConnectionLossHush();
+    ~ConnectionLossHush();
+    ConnectionLossHush(const ConnectionLossHush &) = delete;
+    ConnectionLossHush &operator=(const ConnectionLossHush &) = delete;
+    bool heard() const;
+
+private:
+    bool m_outerHeard;
+};
+
 // One connection to the MySQL server. Text crosses the client library as
 // CP949 bytes: the connection's character set is euckr, set as an option
 // of every fresh connection record, never by a statement. query() repairs
@@ -117,6 +132,17 @@ public:
     int thread_safe() const;
 
     bool isConnected() const { return m_connected; }
+    // The last statement (or the start of the last transaction) failed
+    // because the connection was lost and could not be made again, or
+    // because its answer was lost: one box in Korean has told it (unless a
+    // ConnectionLossHush kept it), the library's text went to the log.
+    // Inside a transaction that box says nothing was kept
+    // (LostConnectionNotSavedText); a change sent alone whose answer was
+    // lost may have been kept: LostConnectionUnknownText, or, with
+    // quietError CR_SERVER_LOST, no box for the caller to read back what
+    // is stored. A connect made again after a loss that fails shows the
+    // connect box without the library's text.
+    bool connectionLost() const { return m_connectionLost; }
     // Whether the session reads a backslash in a string literal as an escape
     // (its sql_mode lacks NO_BACKSLASH_ESCAPES), as the server last said.
     bool backslashEscapes() const;
@@ -235,6 +261,8 @@ private:
     int m_connectTimeout = 0;
     int m_readTimeout = 0; // seconds a read or write waits for the server; 0: no limit
     bool m_noErrMsg = false;
+    bool m_reconnecting = false; // connecting again after a loss
+    bool m_connectionLost = false;
     std::optional<ServerStart> m_serverStart; // of the open connection
     std::optional<bool> m_statementBinlog;    // of the open connection
     enum class Transaction { None, Open, Failed } m_transaction = Transaction::None;
