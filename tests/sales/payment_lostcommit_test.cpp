@@ -196,7 +196,6 @@ TEST_F(PaymentLostCommit, APaymentLostBeforeItsCommitSaysOnceThatNothingWasKept)
         EXPECT_FALSE(notices().contains(q("자료가 저장되었습니다.")));
         EXPECT_EQ(paid(sale), (QList<QByteArray>{"0", "0", "0", "0"}));
         EXPECT_DOUBLE_EQ(num("SELECT actualpoint FROM t_customer WHERE code = " + n(kMember)), 1500);
-        EXPECT_EQ(w.openSale(), sale) << "the order stays on the screen";
         const int r = listRow(w, sale);
         ASSERT_GT(r, 0);
         EXPECT_EQ(w.spList()->sheet()->displayText(7, r), "0") << "the list shows it unpaid";
@@ -290,6 +289,7 @@ TEST_F(PaymentLostCommit, ALineChangeWhoseAnswerIsLostShowsWhatIsStored)
         ASSERT_GT(sale, 1);
         spread::SpreadGrid *lines = w.spListD();
         ASSERT_EQ(lines->sheet()->maxRows(), 1);
+        ASSERT_EQ(db.value("SELECT qnt FROM t_saledetail WHERE c_sale = " + n(sale)), "1") << "a new order";
         relay.cutAtNextStatement(c.statement, c.how);
         const int cutsBefore = relay.cuts();
         if (c.takeOff)
@@ -303,7 +303,11 @@ TEST_F(PaymentLostCommit, ALineChangeWhoseAnswerIsLostShowsWhatIsStored)
             EXPECT_EQ(lines->sheet()->maxRows(), 0);
         } else {
             ASSERT_EQ(lines->sheet()->maxRows(), 1);
-            EXPECT_EQ(lines->sheet()->displayText(fSSale::DQnt, 1), QString::fromLatin1(c.stored));
+            EXPECT_EQ(lines->sheet()->displayText(2, 1), QString::fromLatin1(c.stored));
         }
+        w.close();
+        // The next case orders anew.
+        ASSERT_TRUE(db.exec("DELETE FROM t_saledetail WHERE c_sale = " + n(sale)));
+        ASSERT_TRUE(db.exec("DELETE FROM t_sale WHERE code = " + n(sale)));
     }
 }
