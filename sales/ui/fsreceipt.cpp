@@ -202,14 +202,17 @@ void fSReceipt::AutoSave()
 
 void fSReceipt::btnSave_Click()
 {
-    // A read that failed on the way has shown its box; what the fields
-    // hold then is no order's payment, and an empty name no fault of the
-    // cashier's.
-    if (!m_orderLoaded) {
-        m_outcome.lossTold = ConnectionLossTold();
+    // The order's read met a lost connection, which its box has told: an
+    // empty name then is no fault of the cashier's.
+    if (!m_orderLoaded && ConnectionLossTold()) {
+        m_outcome.lossTold = true;
         return;
     }
     if (CheckRequiredField(m_htField[1], QStringLiteral("고객명"), false))
+        return;
+    // A read that failed on the way has shown its box; what the fields
+    // hold then is no order's payment.
+    if (!m_orderLoaded)
         return;
     if (!SaveReceipt())
         return;
