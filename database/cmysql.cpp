@@ -647,12 +647,17 @@ RecordsetPtr cMySQL::query(const QString &SQL, long quietError, int boundSeconds
             continue;
         }
         // A caller that finds out itself what a lost answer left asks for
-        // quiet with CR_SERVER_LOST, for either way of losing it.
-        if (quietError != 0 && (err == quietError || (quietError == CR_SERVER_LOST && lost))) {
+        // quiet with CR_SERVER_LOST, for either way of losing it; a scope
+        // fails all the same.
+        const bool quietLoss = quietError == CR_SERVER_LOST && lost;
+        if (quietLoss && m_transaction == Transaction::None) {
+            m_refusedQuietly = true; // the caller's to handle
+            m_connectionLost = true;
+            logLoss("query", err, description);
+            return nullptr;
+        }
+        if (quietError != 0 && !quietLoss && err == quietError) {
             m_refusedQuietly = true; // the caller's to handle; a transaction goes on
-            m_connectionLost = lost;
-            if (lost)
-                logLoss("query", err, description);
             return nullptr;
         }
         const bool inScope = m_transaction != Transaction::None;

@@ -89,7 +89,9 @@ public:
     // without one (or any failure, after its box) gives none. A failure with
     // server error quietError (1146: a table another program dropped, say)
     // shows no box and leaves an open transaction open, as the server ends
-    // that statement alone; refusedQuietly() then tells. A statement that a
+    // that statement alone; refusedQuietly() then tells. quietError
+    // CR_SERVER_LOST, outside a transaction: a connection lost either way
+    // (2013, 2006) likewise, the caller reading back what is stored. A statement that a
     // lock held elsewhere ended (1205, 1213), outside a transaction or in
     // one that does not leave that to its caller (quietLockConflicts: a
     // read-only snapshot, say), shows the lock-conflict box, not the
