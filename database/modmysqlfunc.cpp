@@ -19,6 +19,15 @@ bool g_bSQLLog = false;
 
 namespace {
 
+// A read that gave no table because the connection was lost: the loss's
+// box has told it, in Korean, and the caller's trapped-error box would
+// only repeat it in English.
+bool raisedAfterToldLoss(const TrappedError &err)
+{
+    return err.number == DbError::ObjectNotSet && ConnectionLossTold();
+}
+[[maybe_unused]] const bool g_toldLossHooked = (SetTrappedErrorTold(&raisedAfterToldLoss), true);
+
 [[noreturn]] void raiseNoTable(const char *procedure)
 {
     throw DbError(DbError::ObjectNotSet, QString::fromLatin1(procedure),

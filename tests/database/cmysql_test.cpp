@@ -1,4 +1,5 @@
 #include "database/cmysql.h"
+#include "common/msgbox.h"
 #include "database/dberror.h"
 #include "database/lockretry.h"
 #include "dbtestsupport.h"
@@ -271,6 +272,32 @@ TEST_F(QueryTest, ServerUnreachableWhenTheLossIsMet)
     conn().setHost(TestDatabase::host());
     EXPECT_EQ(ExecSQL(QStringLiteral("INSERT INTO t (mname) VALUES ('y')")), 1);
     EXPECT_EQ(db.value("SELECT GROUP_CONCAT(mname) FROM t"), QByteArray("y"));
+}
+
+// A window's read that raises after the loss's box (GetSQLValue gives no
+// table) shows no trapped-error box of its own: the loss is told once.
+// A read that fails otherwise still shows one.
+TEST_F(QueryTest, AReadRaisedAfterALostConnectionAddsNoBox)
+{
+    const auto readAndTrap = [] {
+        try {
+            GetSQLValue(QStringLiteral("SELECT COUNT(*) FROM t"));
+        } catch (const DbError &e) {
+            ShowTrappedError({e.number(), e.description()}, QStringLiteral("DispRec"), QStringLiteral("Form fTest"));
+        }
+    };
+    killSession();
+    conn().setHost(QStringLiteral("127.0.0.2"));
+    readAndTrap();
+    EXPECT_EQ(rec->texts(), QStringList{kNoServer + kUnreachableLines});
+
+    rec->shown.clear();
+    conn().setHost(TestDatabase::host());
+    ASSERT_TRUE(db.exec("RENAME TABLE t TO t_gone"));
+    readAndTrap();
+    ASSERT_TRUE(db.exec("RENAME TABLE t_gone TO t"));
+    ASSERT_EQ(rec->shown.size(), 2);
+    EXPECT_TRUE(rec->lastText().startsWith(QStringLiteral("Error 91 ("))) << rec->lastText().toStdString();
 }
 
 TEST_F(QueryTest, JoinNamesAndDuplicateColumns)
