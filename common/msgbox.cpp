@@ -44,8 +44,19 @@ QString TrappedErrorText(const TrappedError &err, const QString &procedure, cons
         .arg(err.description, procedure, where);
 }
 
+namespace {
+bool (*g_trappedErrorTold)(const TrappedError &) = nullptr;
+} // namespace
+
+void SetTrappedErrorTold(bool (*told)(const TrappedError &err))
+{
+    g_trappedErrorTold = told;
+}
+
 void ShowTrappedError(const TrappedError &err, const QString &procedure, const QString &where)
 {
+    if (g_trappedErrorTold && g_trappedErrorTold(err))
+        return;
     messageBoxes().show({kApplicationTitle, TrappedErrorText(err, procedure, where), MsgIcon::None, MsgButtons::Ok, 1});
 }
 

@@ -25,8 +25,12 @@ struct TrappedError {
 
 // "Error n (description) in procedure P of <where>", where is e.g. "Module modMain".
 QString TrappedErrorText(const TrappedError &err, const QString &procedure, const QString &where);
-// Shows that text with only OK, no icon and the application title.
+// Shows that text with only OK, no icon and the application title; none
+// for an error whose cause has told it already (see SetTrappedErrorTold).
 void ShowTrappedError(const TrappedError &err, const QString &procedure, const QString &where);
+// Which errors their cause's box has told already (a read that raised
+// after the box of a lost connection): the database layer says.
+void SetTrappedErrorTold(bool (*told)(const TrappedError &err));
 
 // A box with the application title "Vadidezu", for boxes the code gives no title.
 int MsgPlain(const QString &text, platform::MsgIcon icon = platform::MsgIcon::None,

@@ -40,12 +40,14 @@ bool isLockConflict(long err)
     return err == 1205 || err == 1213 || err == 3572;
 }
 
-QString connectMessage(unsigned err)
+// afterLoss: a connection lost on the way, made again; a handshake cut
+// short then is the same broken network path.
+QString connectMessage(unsigned err, bool afterLoss = false)
 {
     QString text = QStringLiteral("데이터베이스 서버에 접속할 수 없습니다.");
     // The server cannot be reached: 2003, which this client library reports
     // as 2002 for TCP as well as for a local socket.
-    if (err == CR_CONN_HOST_ERROR || err == CR_CONNECTION_ERROR) {
+    if (err == CR_CONN_HOST_ERROR || err == CR_CONNECTION_ERROR || (afterLoss && isConnectionLost(long(err)))) {
         text += QStringLiteral("\r\n\r\n인터넷이 연결되어 있는지 확인 해 주세요.")
                 + QStringLiteral("\r\n\r\n인터넷이 연결되어 있다면 방화벽이나 각종 스파이웨어 차단 프로그램이 가동중인지 확인해 주세요.")
                 + QStringLiteral("\r\n관련 프로그램이 데이터베이스 접속을 방해하는 경우 일 수도 있습니다.");
@@ -56,6 +58,22 @@ QString connectMessage(unsigned err)
 void showQueryError(long err, const QString &description)
 {
     MsgPlain(QStringLiteral("Error %1 (%2)").arg(err).arg(description));
+}
+
+int g_lossHushes = 0;
+bool g_lossHeard = false;
+
+// Whether to show the box of a lost connection now; a hush only notes it.
+bool tellLoss()
+{
+    g_lossHeard = true;
+    return g_lossHushes == 0;
+}
+
+// What the library said goes to the log; the box says it in Korean.
+void logLoss(const char *where, long err, const QString &description)
+{
+    qWarning("%s: error %ld (%s)", where, err, qPrintable(description));
 }
 
 // A table another session holds (LOCK TABLES, a table change) is waited
@@ -121,6 +139,23 @@ void probeWhenIdle(my_socket fd)
 }
 
 } // namespace
+
+ConnectionLossHush::ConnectionLossHush() : m_outerHeard(g_lossHeard)
+{
+    ++g_lossHushes;
+    g_lossHeard = false;
+}
+
+ConnectionLossHush::~ConnectionLossHush()
+{
+    --g_lossHushes;
+    g_lossHeard = g_lossHeard || m_outerHeard;
+}
+
+bool ConnectionLossHush::heard() const
+{
+    return g_lossHeard;
+}
 
 bool serverVersionSupported(unsigned long version)
 {
@@ -276,6 +311,14 @@ bool cMySQL::real_connect(const QString &host, const QString &user, const QStrin
     m_serverStart.reset();
 
     const unsigned err = mysql_errno(m_mysql);
+    if (m_reconnecting) {
+        // The user met a loss, not a login: no library English in the box.
+        m_connectionLost = true;
+        logLoss("reconnect", long(err), libraryText(mysql_error(m_mysql)));
+        if (!m_noErrMsg && tellLoss())
+            MsgPlain(connectMessage(err, true));
+        return false;
+    }
     const QString description = libraryText(mysql_error(m_mysql)) + QStringLiteral("\r\n\r\n") + connectMessage(err);
     if (!m_noErrMsg)
         MsgPlain(QStringLiteral("Error %1 %2").arg(err).arg(description));
@@ -323,7 +366,10 @@ bool cMySQL::reconnectAfterLoss()
     mysql_close(m_mysql);
     m_mysql = nullptr;
     prepareRecord();
-    if (!real_connect(QString(), QString(), QString(), QString(), m_connectPort, QString(), 0, m_noErrMsg))
+    m_reconnecting = true;
+    const bool connected = real_connect(QString(), QString(), QString(), QString(), m_connectPort, QString(), 0, m_noErrMsg);
+    m_reconnecting = false;
+    if (!connected)
         return false;
     // The server may still hold the old session (and its locks); the
     // answer does not matter. After a restart the old id may by now be
@@ -408,6 +454,7 @@ void cMySQL::beginTransaction(bool readCommitted, bool quietLockConflicts)
     m_lockingReadInTransaction = false;
     m_quietLockConflicts = quietLockConflicts;
     m_boundSeconds = 0;
+    m_connectionLost = false;
     // No ping ahead: nothing of the transaction is on the server yet, so a
     // first statement that finds the connection lost (an idle time-out) is
     // sent again on a fresh one.
@@ -429,6 +476,11 @@ void cMySQL::beginTransaction(bool readCommitted, bool quietLockConflicts)
         if (!retried && isConnectionLost(err)) {
             if (reconnectAfterLoss())
                 continue;
+        } else if (isConnectionLost(err)) {
+            m_connectionLost = true;
+            logLoss("START TRANSACTION", err, libraryText(mysql_error(m_mysql)));
+            if (tellLoss())
+                MsgInfo(LostConnectionNotSavedText());
         } else {
             showQueryError(err, libraryText(mysql_error(m_mysql)));
         }
@@ -619,6 +671,7 @@ RecordsetPtr cMySQL::query(const QString &SQL, long quietError, int boundSeconds
     // The failure has been shown once; nothing more of the transaction goes.
     if (m_transaction == Transaction::Failed)
         return nullptr;
+    m_connectionLost = false;
     if (!read && m_transaction == Transaction::Open)
         m_wroteInTransaction = true;
     // A change is sent only over a connection known to be alive, so an idle
@@ -677,16 +730,28 @@ RecordsetPtr cMySQL::query(const QString &SQL, long quietError, int boundSeconds
         }
 
         m_affectedRows = -1;
-        if (read && !retried && m_transaction == Transaction::None && isConnectionLost(err)) {
+        const bool lost = isConnectionLost(err);
+        if (read && !retried && m_transaction == Transaction::None && lost) {
             if (!reconnectAfterLoss())
                 return nullptr;
             retried = true;
             continue;
         }
-        if (quietError != 0 && err == quietError) {
+        // A caller that finds out itself what a lost answer left asks for
+        // quiet with CR_SERVER_LOST, for either way of losing it; a scope
+        // fails all the same.
+        const bool quietLoss = quietError == CR_SERVER_LOST && lost;
+        if (quietLoss && m_transaction == Transaction::None) {
+            m_refusedQuietly = true; // the caller's to handle
+            m_connectionLost = true;
+            logLoss("query", err, description);
+            return nullptr;
+        }
+        if (quietError != 0 && !quietLoss && err == quietError) {
             m_refusedQuietly = true; // the caller's to handle; a transaction goes on
             return nullptr;
         }
+        const bool inScope = m_transaction != Transaction::None;
         if (m_transaction == Transaction::Open) {
             m_transaction = Transaction::Failed;
             if (m_quietLockConflicts && isLockConflict(err)) {
@@ -699,6 +764,22 @@ RecordsetPtr cMySQL::query(const QString &SQL, long quietError, int boundSeconds
             // the statement happened (nor of its scope, which ends with it),
             // and trying later may do.
             MsgInfo(read ? LockConflictReadText() : LockConflictText());
+            return nullptr;
+        }
+        if (lost) {
+            // Told in Korean, as the server keeps it: nothing of a scope
+            // (its COMMIT never went); a change alone may have been kept or
+            // not; a read that met the loss twice read nothing.
+            m_connectionLost = true;
+            logLoss("query", err, description);
+            if (tellLoss()) {
+                if (inScope)
+                    MsgInfo(LostConnectionNotSavedText());
+                else if (read)
+                    MsgPlain(connectMessage(unsigned(err), true));
+                else
+                    MsgInfo(LostConnectionUnknownText());
+            }
             return nullptr;
         }
         showQueryError(err, description);

@@ -45,6 +45,21 @@ bool serverVersionSupported(unsigned long version);
 // The connect box of an older server; serverInfo is what it calls itself.
 QString ServerTooOldText(const QString &serverInfo);
 
+// While one lives, no box tells a lost connection or a reconnect that
+// failed, on any connection: heard() says whether one came, for a caller
+// that tells it once in its own words (a kept payment's receipt).
+class ConnectionLossHush {
+public:
+    ConnectionLossHush();
+    ~ConnectionLossHush();
+    ConnectionLossHush(const ConnectionLossHush &) = delete;
+    ConnectionLossHush &operator=(const ConnectionLossHush &) = delete;
+    bool heard() const;
+
+private:
+    bool m_outerHeard;
+};
+
 // One connection to the MySQL server. Text crosses the client library as
 // CP949 bytes: the connection's character set is euckr, set as an option
 // of every fresh connection record, never by a statement. query() repairs
@@ -94,7 +109,9 @@ public:
     // without one (or any failure, after its box) gives none. A failure with
     // server error quietError (1146: a table another program dropped, say)
     // shows no box and leaves an open transaction open, as the server ends
-    // that statement alone; refusedQuietly() then tells. A statement that a
+    // that statement alone; refusedQuietly() then tells. quietError
+    // CR_SERVER_LOST, outside a transaction: a connection lost either way
+    // (2013, 2006) likewise, the caller reading back what is stored. A statement that a
     // lock held elsewhere ended (1205, 1213), outside a transaction or in
     // one that does not leave that to its caller (quietLockConflicts: a
     // read-only snapshot, say), shows the lock-conflict box, not the
@@ -137,6 +154,17 @@ public:
     int thread_safe() const;
 
     bool isConnected() const { return m_connected; }
+    // The last statement (or the start of the last transaction) failed
+    // because the connection was lost and could not be made again, or
+    // because its answer was lost: one box in Korean has told it (unless a
+    // ConnectionLossHush kept it), the library's text went to the log.
+    // Inside a transaction that box says nothing was kept
+    // (LostConnectionNotSavedText); a change sent alone whose answer was
+    // lost may have been kept: LostConnectionUnknownText, or, with
+    // quietError CR_SERVER_LOST, no box for the caller to read back what
+    // is stored. A connect made again after a loss that fails shows the
+    // connect box without the library's text.
+    bool connectionLost() const { return m_connectionLost; }
     // Whether the session reads a backslash in a string literal as an escape
     // (its sql_mode lacks NO_BACKSLASH_ESCAPES), as the server last said.
     bool backslashEscapes() const;
@@ -268,6 +296,8 @@ private:
     int m_silenceSeconds = 0; // the open connection's present bound
     bool m_lockingReadInTransaction = false;
     bool m_noErrMsg = false;
+    bool m_reconnecting = false; // connecting again after a loss
+    bool m_connectionLost = false;
     std::optional<ServerStart> m_serverStart; // of the open connection
     std::optional<bool> m_statementBinlog;    // of the open connection
     enum class Transaction { None, Open, Failed } m_transaction = Transaction::None;

@@ -28,8 +28,8 @@ public:
     {
         // DBClose ended the session, and its lock with it; so did a commit
         // whose answer was lost (the session is gone by now, or was never
-        // reached again).
-        if (g_oMySQL[0].get() == m_conn && !m_conn->commitAnswerLost())
+        // reached again), and a connection lost on the way.
+        if (g_oMySQL[0].get() == m_conn && !m_conn->commitAnswerLost() && !m_conn->connectionLost())
             m_conn->query(QStringLiteral("SELECT RELEASE_LOCK(") + m_name + QLatin1Char(')'));
     }
     LockRelease(const LockRelease &) = delete;

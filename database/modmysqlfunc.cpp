@@ -11,11 +11,22 @@
 
 #include <QRegularExpression>
 
+#include <errmsg.h>
+
 std::array<std::unique_ptr<cMySQL>, 2> g_oMySQL;
 short g_iDBIdx = 0;
 bool g_bSQLLog = false;
 
 namespace {
+
+// A read that gave no table because the connection was lost: the loss's
+// box has told it, in Korean, and the caller's trapped-error box would
+// only repeat it in English.
+bool raisedAfterToldLoss(const TrappedError &err)
+{
+    return err.number == DbError::ObjectNotSet && ConnectionLossTold();
+}
+[[maybe_unused]] const bool g_toldLossHooked = (SetTrappedErrorTold(&raisedAfterToldLoss), true);
 
 [[noreturn]] void raiseNoTable(const char *procedure)
 {
@@ -139,10 +150,11 @@ std::optional<QString> GetSQLValueUnlessRefused(const QString &sSQL, long lQuiet
     return value;
 }
 
-int ExecSQL(const QString &sSQL, int, int)
+namespace {
+
+int execOn(cMySQL &c, const QString &sSQL, long lQuietError)
 {
-    cMySQL &c = writeConnection("ExecSQL");
-    RecordsetPtr rs = c.query(sSQL);
+    RecordsetPtr rs = c.query(sSQL, lQuietError);
     const int rows = c.affected_rows();
     CloseRS(rs);
     if (g_bSQLLog) {
@@ -156,6 +168,27 @@ int ExecSQL(const QString &sSQL, int, int)
         }
     }
     return rows < 0 ? 0 : rows;
+}
+
+} // namespace
+
+int ExecSQL(const QString &sSQL, int, int)
+{
+    return execOn(writeConnection("ExecSQL"), sSQL, 0);
+}
+
+std::optional<int> ExecSQLAnswered(const QString &sSQL)
+{
+    cMySQL &c = writeConnection("ExecSQL");
+    const int rows = execOn(c, sSQL, CR_SERVER_LOST);
+    if (c.refusedQuietly())
+        return std::nullopt;
+    return rows;
+}
+
+bool ConnectionLossTold()
+{
+    return std::any_of(g_oMySQL.begin(), g_oMySQL.end(), [](const auto &c) { return c && c->connectionLost(); });
 }
 
 int RecCount(const QString &sTable, const QString &sWhere)

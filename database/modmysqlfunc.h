@@ -37,6 +37,10 @@ std::optional<QString> GetSQLValueUnlessRefused(const QString &sSQL, long lQuiet
 // Runs a change on connection 0; the affected rows, 0 when none or failed.
 // A log line that cannot be written shows its box; the count still stands.
 int ExecSQL(const QString &sSQL, int iDummy1 = 0, int iDummy2 = 0);
+// As ExecSQL for a change sent alone, except when the connection loses its
+// answer: the server may have kept it or not, so no box shows and nothing
+// comes back, and the caller reads back what is stored.
+std::optional<int> ExecSQLAnswered(const QString &sSQL);
 // SELECT COUNT(*) FROM sTable [WHERE sWhere].
 int RecCount(const QString &sTable, const QString &sWhere = QString());
 // The next free code of iLen characters behind sPrefix; "" (after a box)
@@ -46,6 +50,10 @@ QString GetNextCode(const QString &sTable, const QString &sField, short iLen,
 // rs gets the result (or nothing); the rows, -1 after a failed statement.
 int OpenRecordset(RecordsetPtr &rs, const QString &sSQL);
 int GetInsertID();
+// The last statement on a connection failed because the connection was
+// lost (cMySQL::connectionLost): its box has told it, and a caller adds
+// none of its own.
+bool ConnectionLossTold();
 
 // The text made safe between single quotes: cut at its first NUL, then
 // every quote and backslash doubled. The same for every connection: each

@@ -360,6 +360,10 @@ bool CustomerImport::ImportChunk(int from, int to)
             m_log.truncate(logBefore);
             if (logChanged)
                 logChanged(m_log);
+            // A lost connection has told, once, that the chunk was not
+            // kept: the pass ends there, as at a commit that was not kept.
+            if (ConnectionLossTold())
+                return false;
             if (failedAt < 0) {
                 for (int r = from; r <= to; ++r)
                     if (!ImportChunk(r, r))

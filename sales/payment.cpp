@@ -116,7 +116,8 @@ PaymentTry payOnce(int iSaleCode, int iCustCode, const PaymentFigures &figures, 
     // reads it again.
     const std::optional<LockedSale> owners = TillPeekSaleOwners(iSaleCode, &t.heldUp);
     if (!owners) {
-        if (!t.heldUp)
+        // A lost connection has told itself.
+        if (!t.heldUp && !ConnectionLossTold())
             t.box = kNotSaved;
         return t;
     }
@@ -133,7 +134,8 @@ PaymentTry payOnce(int iSaleCode, int iCustCode, const PaymentFigures &figures, 
             return t;
         }
         t.status = status;
-        t.box = box;
+        // A connection lost on the way has said, once, that nothing was kept.
+        t.box = box == kNotSaved && ConnectionLossTold() ? QString() : box;
         return t;
     };
     // Refused under the locks: the stored balance, which the next proposal
@@ -194,7 +196,8 @@ PaymentTry payOnce(int iSaleCode, int iCustCode, const PaymentFigures &figures, 
                                  SQLNumber(f.pointsGranted), SQLNumber(f.branchShare), SQLText(GetNowStamp())};
         const int changed = ExecSQL(QStringLiteral("UPDATE t_sale SET ") + SqlAssignments(columns, values)
                                     + QStringLiteral(" WHERE code = ") + QString::number(iSaleCode));
-        if (changed <= 0 || !UpdateCustActualPoint(iCustCode))
+        double balance = 0;
+        if (changed <= 0 || !UpdateCustActualPoint(iCustCode, &balance))
             return end(PaymentSaveResult::NotStored, kNotSaved);
         // A sale whose store is gone has no mirror row; its payment stands.
         SaveSalePointLog(iSaleCode);
@@ -204,6 +207,7 @@ PaymentTry payOnce(int iSaleCode, int iCustCode, const PaymentFigures &figures, 
             return end(PaymentSaveResult::NotStored, tx.lostCommit() ? LostCommitText(*tx.lostCommit()) : kNotSaved);
         t.status = PaymentSaveResult::Stored;
         r.written = f;
+        r.balanceAfter = balance;
         r.storePoints = account - sale.storeMove() + (f.pointsUsed - f.pointsGranted - f.branchShare);
         return t;
     } catch (const DbError &) {

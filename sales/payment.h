@@ -46,6 +46,9 @@ struct PaymentSaveResult {
     };
     Status status = NotStored;
     PaymentFigures written; // Stored: the figures the sale row now holds
+    // Stored: the customer's balance as the payment wrote it (his
+    // actualpoint), for the receipt, which needs no read after the commit.
+    double balanceAfter = 0;
     // The sale's store account as read under its lock, with this payment
     // when it was stored; not known when the scope ended before reading it.
     bool storePointsKnown = false;

@@ -303,6 +303,14 @@ struct ScopeTry {
 ScopeTry reclaimScope(const ReclaimScope &scope, sales::ReclaimOutcome &outcome, std::set<int> &refreshed)
 {
     ScopeTry t;
+    // A connection lost before the commit keeps nothing of the scope: told
+    // once, with what the run kept before, as a commit the server did not
+    // keep.
+    ConnectionLossHush hush;
+    const auto toldLost = [&] {
+        if (hush.heard() && outcome.error.isEmpty())
+            outcome.error = reclaimLostText(outcome, LostCommit::NotKept);
+    };
     std::optional<DbTransaction> tx;
     bool atStore = true;
     try {
@@ -412,6 +420,7 @@ ScopeTry reclaimScope(const ReclaimScope &scope, sales::ReclaimOutcome &outcome,
                 outcome.error = reclaimLostText(outcome, *lost);
                 outcome.unsure = *lost == LostCommit::Unknown;
             }
+            toldLost();
             t.end = tx->lockConflict() ? ScopeEnd::HeldElsewhere : ScopeEnd::Failed;
             return t;
         }
@@ -441,6 +450,7 @@ ScopeTry reclaimScope(const ReclaimScope &scope, sales::ReclaimOutcome &outcome,
             }
         }
     }
+    toldLost();
     t.end = ScopeEnd::Failed;
     return t;
 }

@@ -56,12 +56,14 @@ double GetCustPointBalance(int iCustCode, int iExceptSale)
                           + QStringLiteral(" FROM t_customer WHERE t_customer.code = ") + QString::number(iCustCode));
 }
 
-bool UpdateCustActualPoint(int iCustCode)
+bool UpdateCustActualPoint(int iCustCode, double *pWritten)
 {
     // A plain read and a number: an UPDATE that reads the sums itself locks
     // the log's index gaps on a statement-logged server (and is logged as
     // unsafe there), which two tills' mirror-row inserts then deadlock on.
     const double balance = GetCustPointBalance(iCustCode, -1);
+    if (pWritten)
+        *pWritten = balance;
     return writeSucceeded(ExecSQL(QStringLiteral("UPDATE t_customer SET actualpoint = ") + exactNumber(balance)
                                   + QStringLiteral(" WHERE code = ") + QString::number(iCustCode)));
 }

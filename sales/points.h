@@ -28,7 +28,8 @@ double GetCustPointBalance(int iCustCode, int iExceptSale = -1);
 // sums read are the ones that stay. A failed read raises (see above); false
 // when the write was refused (its box shown; inside a DbTransaction the
 // scope fails with it); an unchanged value is no failure.
-bool UpdateCustActualPoint(int iCustCode);
+// pWritten gets the balance written.
+bool UpdateCustActualPoint(int iCustCode, double *pWritten = nullptr);
 
 // The same balance for many customers, read in one query and written in
 // one UPDATE, so a change that touches the points of a whole chain (the

@@ -109,7 +109,9 @@ ReceiptContent LoadReceiptContent(const ReceiptPayment &payment)
         try {
             step();
         } catch (const DbError &e) {
-            ShowTrappedError({e.number(), e.description()}, kReceiptProcedure, kReceiptWhere);
+            // A lost connection has been told (or is told by the caller).
+            if (!ConnectionLossTold())
+                ShowTrappedError({e.number(), e.description()}, kReceiptProcedure, kReceiptWhere);
         }
     };
 
@@ -148,6 +150,13 @@ ReceiptContent LoadReceiptContent(const ReceiptPayment &payment)
     return content;
 }
 
+QString ReceiptNotPrintedLostText()
+{
+    return QStringLiteral("데이터베이스 서버와의 연결이 끊어졌습니다.\r\n") + kReceiptNotPrintedNote
+           + QStringLiteral("\r\n\r\n서버에 다시 접속되면 목록에서 이 주문을 선택하고\r\n"
+                            "[주문확인 / 출력]을 누르면 영수증이 출력됩니다.");
+}
+
 bool PrintReceipt(QSerialPort *port, const ReceiptPayment &payment, bool paymentSaved)
 {
     SerialPrinter &printer = SerialPrinter::shared();
@@ -161,7 +170,17 @@ bool PrintReceipt(QSerialPort *port, const ReceiptPayment &payment, bool payment
         notPrinted(why);
         return false;
     }
+    std::optional<ConnectionLossHush> hush;
+    if (paymentSaved)
+        hush.emplace();
     const ReceiptContent content = LoadReceiptContent(payment);
+    if (hush && hush->heard()) {
+        printer.close();
+        hush.reset();
+        MsgPlain(ReceiptNotPrintedLostText());
+        return false;
+    }
+    hush.reset();
     const QList<ReceiptLine> lines = ReceiptLines(content, [](const TrappedError &err) {
         ShowTrappedError(err, kReceiptProcedure, kReceiptWhere);
     });

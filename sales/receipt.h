@@ -79,7 +79,15 @@ ReceiptContent LoadReceiptContent(const ReceiptPayment &payment);
 // null for "LPT1:") and cuts. True when every line went out. When the port
 // does not open or an output fails, the rest is skipped and one box says
 // why; with paymentSaved it also says the payment is saved nonetheless.
+// With paymentSaved, a connection lost while its parts are read prints
+// nothing (a receipt without its lines is no receipt) and shows one box
+// alone, ReceiptNotPrintedLostText.
 bool PrintReceipt(QSerialPort *port, const ReceiptPayment &payment, bool paymentSaved = true);
+
+// That box: the payment is stored, the receipt not printed, and how to
+// print it once the server answers again (confirming the paid order again
+// stores the same payment and prints its receipt).
+QString ReceiptNotPrintedLostText();
 
 // The second line of that box.
 inline const QString kReceiptNotPrintedNote =

@@ -30,8 +30,13 @@ public:
     // so that confirming again pays it), and the store's point account as
     // the save read it under the store's lock, so the screen need not
     // compute it once more.
+    // lossTold: a lost connection has been told, in one box (with the
+    // payment stored, that box says its receipt was not printed): the
+    // screen reads nothing more now, and keeps its list as it shows it.
     struct Outcome {
         bool refused = false;
+        bool stored = false;
+        bool lossTold = false;
         bool storePointsKnown = false;
         double storePoints = 0;
     };

@@ -61,7 +61,8 @@ QString lineInsert(int saleCode, int productCode, double price)
 
 } // namespace
 
-std::vector<SaleListRow> SaleTable::dayList(const QString &date, const QString &orderFilter, int customerCode) const
+std::vector<SaleListRow> SaleTable::dayList(const QString &date, const QString &orderFilter, int customerCode,
+                                            bool *failed) const
 {
     QString sql = QStringLiteral("SELECT s.mdate, s.mtime, s.nowtel, c.name, SUM(d.mamount) AS amount, s.bigo, "
                                  "s.mcash, s.upoint, s.spoint, s.code, c.code AS ccode "
@@ -79,7 +80,10 @@ std::vector<SaleListRow> SaleTable::dayList(const QString &date, const QString &
 
     std::vector<SaleListRow> rows;
     RecordsetPtr rs;
-    if (OpenRecordset(rs, sql) > 0) {
+    const int found = OpenRecordset(rs, sql);
+    if (failed)
+        *failed = found < 0;
+    if (found > 0) {
         const int count = rs->RecordCount();
         rows.reserve(count);
         for (int r = 0; r < count; ++r) {
@@ -102,7 +106,7 @@ std::vector<SaleListRow> SaleTable::dayList(const QString &date, const QString &
     return rows;
 }
 
-std::vector<SaleLineRow> SaleTable::lines(int saleCode)
+std::vector<SaleLineRow> SaleTable::lines(int saleCode, bool *failed)
 {
     const QString sql = QStringLiteral("SELECT p.mname, d.qnt, d.sprice, d.mamount, d.code, d.c_product "
                                        "FROM t_saledetail d INNER JOIN t_product p ON p.code = d.c_product "
@@ -110,7 +114,10 @@ std::vector<SaleLineRow> SaleTable::lines(int saleCode)
                             .arg(saleCode);
     std::vector<SaleLineRow> rows;
     RecordsetPtr rs;
-    if (OpenRecordset(rs, sql) > 0) {
+    const int found = OpenRecordset(rs, sql);
+    if (failed)
+        *failed = found < 0;
+    if (found > 0) {
         const int count = rs->RecordCount();
         for (int r = 0; r < count; ++r) {
             SaleLineRow row;
@@ -313,7 +320,9 @@ SaleLineChange SaleTable::changeLine(int saleCode, int lineCode, int productCode
     }
     if (!insert) {
         // The line refers to its product already: a delete counts it.
-        change.stored = ExecSQL(sql) > 0;
+        const std::optional<int> rows = ExecSQLAnswered(sql);
+        change.answerLost = !rows;
+        change.stored = rows && *rows > 0;
         return change;
     }
     int newLine = 0;

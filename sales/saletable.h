@@ -53,6 +53,9 @@ struct SaleLineChange {
     double qnt = 0;       // 0: the line is gone
     double price = 0;     // the product's price read now
     double amount = 0;    // price x qnt
+    // The connection lost the answer to a change of a line there already:
+    // nothing is told, and what is stored is to be read back.
+    bool answerLost = false;
 };
 
 // A new sale with its first line.
@@ -72,9 +75,12 @@ public:
     // placeholder sale left out, ordered by date, time and code. orderFilter
     // (the order field) keeps the one sale its leading digits name (none:
     // sale 0, so nothing); customerCode > 1 keeps that customer's sales.
-    std::vector<SaleListRow> dayList(const QString &date, const QString &orderFilter, int customerCode) const;
+    // *failed (when given): the read failed, its box shown; no rows then.
+    std::vector<SaleListRow> dayList(const QString &date, const QString &orderFilter, int customerCode,
+                                     bool *failed = nullptr) const;
     // The lines of a sale, by mtime then code.
-    static std::vector<SaleLineRow> lines(int saleCode);
+    // *failed as for dayList.
+    static std::vector<SaleLineRow> lines(int saleCode, bool *failed = nullptr);
 
     // At most 4 classes of this store by code, and at most 20 of this
     // store's products of a class by code; product captions are made by

@@ -10,6 +10,7 @@
 #include "controls/spread/spreadgrid.h"
 #include "database/dberror.h"
 #include "database/guardeddelete.h"
+#include "database/modmysqlfunc.h"
 #include "grid/spreadhelpers.h"
 #include "sales/pointpurchase.h"
 #include "sales/points.h"
@@ -167,7 +168,7 @@ bool fSpoint::SavePointRow(int &code, int lRow, int mode)
         MsgInfo(refused);
     else if (lockConflict)
         MsgInfo(LockConflictText());
-    else if (!saved)
+    else if (!saved && !ConnectionLossTold()) // a lost connection has told itself
         MsgInfo(QStringLiteral("수정된 내용이 없거나, 자료저장을 실패하였습니다."));
     SetSumFormula();
     SetFocusEx(m_spList, false);

@@ -136,6 +136,7 @@ void fSReceipt::SetFormMode(int Mode, bool bPoint, QWidget *Frm, int iCode)
     m_order = PaymentOrder();
     m_orderLoaded = false;
     m_outcome = Outcome();
+    m_savedBalance.reset();
     g_iCode = 0;
     m_htField[3]->setReadOnly(false);
     ClearFields();
@@ -181,7 +182,8 @@ void fSReceipt::DispRec(int iCode, const std::optional<CardBalance> &card)
         m_htField[3]->setReadOnly(!m_order.member);
         m_orderLoaded = true;
     } catch (const DbError &e) {
-        ShowTrappedError({e.number(), e.description()}, QStringLiteral("DispRec"), QStringLiteral("Form fSReceipt"));
+        if (!ConnectionLossTold())
+            ShowTrappedError({e.number(), e.description()}, QStringLiteral("DispRec"), QStringLiteral("Form fSReceipt"));
     }
 }
 
@@ -200,6 +202,12 @@ void fSReceipt::AutoSave()
 
 void fSReceipt::btnSave_Click()
 {
+    // The order's read met a lost connection, which its box has told: an
+    // empty name then is no fault of the cashier's.
+    if (!m_orderLoaded && ConnectionLossTold()) {
+        m_outcome.lossTold = true;
+        return;
+    }
     if (CheckRequiredField(m_htField[1], QStringLiteral("고객명"), false))
         return;
     // A read that failed on the way has shown its box; what the fields
@@ -213,7 +221,8 @@ void fSReceipt::btnSave_Click()
     if (m_cardUse - used > 1e-9 * std::max(1.0, m_cardUse))
         MsgInfo(payment::FewerPointsText(used, fieldValue(2)), kApplicationTitle);
     // Printed only once the payment is stored, from the stored figures.
-    PrnRcpt_Serial(true);
+    m_outcome.stored = true;
+    m_outcome.lossTold = !PrnRcpt_Serial(true) && ConnectionLossTold();
     if (m_caller && m_caller->objectName().toUpper() == QLatin1String("FSSALE"))
         QMetaObject::invokeMethod(m_caller.data(), "SyncUpdateReceipt", Qt::DirectConnection, Q_ARG(int, m_mode));
     ShowPopupNote(QStringLiteral("자료가 저장되었습니다."), 500);
@@ -234,12 +243,14 @@ bool fSReceipt::SaveReceipt()
     m_outcome.storePointsKnown = result.storePointsKnown;
     m_outcome.storePoints = result.storePoints;
     // The receipt and the order screen show what was written.
-    if (stored)
+    if (stored) {
         showNumber(4, result.written.pointsGranted);
+        m_savedBalance = result.balanceAfter;
+    }
     return stored;
 }
 
-void fSReceipt::PrnRcpt_Serial(bool bSaved)
+bool fSReceipt::PrnRcpt_Serial(bool bSaved)
 {
     ReceiptPayment p;
     p.saleCode = g_iCode;
@@ -248,14 +259,20 @@ void fSReceipt::PrnRcpt_Serial(bool bSaved)
     p.total = p.cash + p.usedPoints;
     p.member = m_order.member;
     p.customerCode = m_custCode;
-    try {
-        p.balanceAfter = GetCustPointBalance(m_fieldCustomer, g_iCode) + fieldValue(4) - p.usedPoints;
-    } catch (const DbError &e) {
-        // A receipt with a wrong balance is worse than none.
-        ShowTrappedError({e.number(), e.description()}, QStringLiteral("PrnRcpt"), QStringLiteral("Form PrnRcpt"));
-        return;
+    if (bSaved && m_savedBalance) {
+        // As the payment wrote it, under the customer's lock: no read after the commit.
+        p.balanceAfter = *m_savedBalance;
+    } else {
+        try {
+            p.balanceAfter = GetCustPointBalance(m_fieldCustomer, g_iCode) + fieldValue(4) - p.usedPoints;
+        } catch (const DbError &e) {
+            // A receipt with a wrong balance is worse than none.
+            if (!ConnectionLossTold())
+                ShowTrappedError({e.number(), e.description()}, QStringLiteral("PrnRcpt"), QStringLiteral("Form PrnRcpt"));
+            return false;
+        }
     }
-    PrintReceipt(printerPort(), p, bSaved);
+    return PrintReceipt(printerPort(), p, bSaved);
 }
 
 QSerialPort *fSReceipt::printerPort()

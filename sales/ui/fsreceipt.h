@@ -34,8 +34,8 @@ public:
     Q_INVOKABLE void AutoSave() override;
     // The receipt of the order as the fields stand, on the main window's
     // printer port; bSaved says the payment is stored (for the box when the
-    // printer fails).
-    void PrnRcpt_Serial(bool bSaved = false);
+    // printer fails). True when the receipt went out.
+    bool PrnRcpt_Serial(bool bSaved = false);
     QString htFieldText(int index) const override;
     Outcome lastOutcome() const override { return m_outcome; }
 
@@ -95,5 +95,6 @@ private:
     std::optional<CardBalance> m_card; // for the next SetFormMode
     double m_cardUse = 0; // the points the caller's card promised this order
     Outcome m_outcome;
+    std::optional<double> m_savedBalance; // the customer's balance the last save wrote
     QSerialPort m_ownPort; // used when there is no main window to lend its port
 };

@@ -12,6 +12,7 @@
 #include "controls/date/datefield.h"
 #include "controls/spread/spreadgrid.h"
 #include "database/dberror.h"
+#include "database/modmysqlfunc.h"
 #include "grid/spreadhelpers.h"
 #include "sales/points.h"
 #include "sales/ui/fsreceipt.h"
@@ -78,7 +79,9 @@ void fSSale::runCommand(const char *procedure, const std::function<void()> &comm
     try {
         command();
     } catch (const DbError &err) {
-        ShowTrappedError({err.number(), err.description()}, QString::fromLatin1(procedure), fssale::kWhere);
+        // A read that met a lost connection has told it in its box.
+        if (!ConnectionLossTold())
+            ShowTrappedError({err.number(), err.description()}, QString::fromLatin1(procedure), fssale::kWhere);
     }
 }
 
@@ -191,8 +194,13 @@ int fSSale::GetSelCode(int lRow) const
 
 void fSSale::QuerySaleList()
 {
-    // Read before the list is touched: a read that raises leaves it as it was.
-    const std::vector<SaleListRow> sales = m_table.dayList(m_hdField->dateText(), m_htField[1]->text(), chosenCustomer());
+    // Read before the list is touched: a read that raises or fails (its box
+    // shown) leaves it as it was, a payment just kept shown paid.
+    bool failed = false;
+    const std::vector<SaleListRow> sales =
+        m_table.dayList(m_hdField->dateText(), m_htField[1]->text(), chosenCustomer(), &failed);
+    if (failed)
+        return;
     setCursor(Qt::WaitCursor);
     m_spList->setReDraw(false);
     m_selecting = true;
@@ -285,7 +293,13 @@ void fSSale::LoadSaleItems()
 {
     std::vector<QStringList> rows;
     if (m_openSale != 0) {
-        for (const SaleLineRow &l : SaleTable::lines(m_openSale))
+        // A read that failed (its box shown) leaves the sale's lines as
+        // they were; another sale's are not shown for it.
+        bool failed = false;
+        const std::vector<SaleLineRow> lines = SaleTable::lines(m_openSale, &failed);
+        if (failed && m_linesSale == m_openSale)
+            return;
+        for (const SaleLineRow &l : lines)
             rows.push_back({l.mname, fssale::numberText(l.qnt), fssale::numberText(l.sprice), fssale::numberText(l.mamount),
                             QString::number(l.lineCode), QString::number(l.productCode)});
     }

@@ -9,6 +9,7 @@
 #include "controls/spread/spreadgrid.h"
 #include "database/dberror.h"
 #include "database/guardeddelete.h"
+#include "database/modmysqlfunc.h"
 #include "grid/inputbox.h"
 #include "grid/spreadhelpers.h"
 #include "sales/payment.h"
@@ -170,7 +171,10 @@ bool fSSale::ChangeSaleItem(int productCode)
         return false;
     }
     if (!change.stored) {
-        MsgInfo(kNotStored);
+        // A lost answer is no refusal: the grid shows what the server kept.
+        // A lost connection has told itself.
+        if (!change.answerLost && !ConnectionLossTold())
+            MsgInfo(kNotStored);
         SetFocusEx(m_spList, false);
         // The grid shows what is stored, not what was tried.
         LoadSaleItems();
@@ -286,7 +290,9 @@ void fSSale::btnReceipt_Click(int index)
         MsgInfo(QStringLiteral("현재 가맹점의 유효포인트가 부족합니다. 충전하시기 바랍니다."));
     bool lockConflict = false;
     try {
-        SaleTable::copyDeliveryAddress(sale, &lockConflict);
+        // A lost connection has told itself: nothing is paid, nothing more is read.
+        if (!SaleTable::copyDeliveryAddress(sale, &lockConflict) && ConnectionLossTold())
+            return;
     } catch (const WriteRefused &refused) {
         MsgInfo(refused.text());
         return;
@@ -308,6 +314,16 @@ void fSSale::btnReceipt_Click(int index)
         m_storePointsFresh = true;
     }
     SetFocusEx(m_spList, false);
+    if (paid.lossTold) {
+        // Told once; the list keeps its rows (a payment kept shows paid)
+        // until the server answers again.
+        if (paid.stored) {
+            ClearEntry();
+            m_openSale = 0;
+        }
+        showStorePoints();
+        return;
+    }
     if (paid.refused) {
         // Refused, and the box said why: the order stays on the screen, the
         // card shows the balance the refusal stored, and confirming again

@@ -231,7 +231,9 @@ void RecordDialogBase::btnSave_Click()
         return;
     }
     if (!saved) {
-        MsgInfo(QStringLiteral("수정된 내용이 없거나, 자료저장을 실패하였습니다."));
+        // A lost connection has told itself, once.
+        if (!ConnectionLossTold())
+            MsgInfo(QStringLiteral("수정된 내용이 없거나, 자료저장을 실패하였습니다."));
         return;
     }
     callBack();

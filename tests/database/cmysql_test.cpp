@@ -1,4 +1,5 @@
 #include "database/cmysql.h"
+#include "common/msgbox.h"
 #include "database/dberror.h"
 #include "database/lockretry.h"
 #include "dbtestsupport.h"
@@ -251,9 +252,8 @@ TEST_F(QueryTest, WriteCutOffMidStatementIsReportedNotRepeated)
         EXPECT_EQ(killer.finish(), 1);
     }
     ASSERT_EQ(rec->shown.size(), 1);
-    EXPECT_TRUE(rec->lastText().startsWith(QStringLiteral("Error 2013 (")) ||
-                rec->lastText().startsWith(QStringLiteral("Error 2006 (")))
-        << rec->lastText().toStdString();
+    // Sent alone, its answer lost: kept or not is not known, said in Korean.
+    EXPECT_EQ(rec->lastText(), LostConnectionUnknownText());
     EXPECT_EQ(db.value("SELECT COUNT(*) FROM t"), QByteArray("0"));
     // The next change finds the connection gone and opens a new one.
     rec->shown.clear();
@@ -268,14 +268,41 @@ TEST_F(QueryTest, ServerUnreachableWhenTheLossIsMet)
     conn().setHost(QStringLiteral("127.0.0.2"));
     EXPECT_EQ(conn().query(QStringLiteral("SELECT 1")), nullptr);
     ASSERT_EQ(rec->shown.size(), 1);
-    EXPECT_TRUE(rec->lastText().startsWith(QStringLiteral("Error %1 ").arg(kUnreachable))) << rec->lastText().toStdString();
-    EXPECT_TRUE(rec->lastText().endsWith(kUnreachableLines));
+    // After a loss: the Korean text and the network advice, the library's English left out.
+    EXPECT_EQ(rec->lastText(), kNoServer + kUnreachableLines);
+    EXPECT_TRUE(conn().connectionLost());
     // The next statement tries again, and a change is not sent blind.
     EXPECT_EQ(ExecSQL(QStringLiteral("INSERT INTO t (mname) VALUES ('x')")), 0);
     EXPECT_EQ(rec->shown.size(), 2);
     conn().setHost(TestDatabase::host());
     EXPECT_EQ(ExecSQL(QStringLiteral("INSERT INTO t (mname) VALUES ('y')")), 1);
     EXPECT_EQ(db.value("SELECT GROUP_CONCAT(mname) FROM t"), QByteArray("y"));
+}
+
+// A window's read that raises after the loss's box (GetSQLValue gives no
+// table) shows no trapped-error box of its own: the loss is told once.
+// A read that fails otherwise still shows one.
+TEST_F(QueryTest, AReadRaisedAfterALostConnectionAddsNoBox)
+{
+    const auto readAndTrap = [] {
+        try {
+            GetSQLValue(QStringLiteral("SELECT COUNT(*) FROM t"));
+        } catch (const DbError &e) {
+            ShowTrappedError({e.number(), e.description()}, QStringLiteral("DispRec"), QStringLiteral("Form fTest"));
+        }
+    };
+    killSession();
+    conn().setHost(QStringLiteral("127.0.0.2"));
+    readAndTrap();
+    EXPECT_EQ(rec->texts(), QStringList{kNoServer + kUnreachableLines});
+
+    rec->shown.clear();
+    conn().setHost(TestDatabase::host());
+    ASSERT_TRUE(db.exec("RENAME TABLE t TO t_gone"));
+    readAndTrap();
+    ASSERT_TRUE(db.exec("RENAME TABLE t_gone TO t"));
+    ASSERT_EQ(rec->shown.size(), 2);
+    EXPECT_TRUE(rec->lastText().startsWith(QStringLiteral("Error 91 ("))) << rec->lastText().toStdString();
 }
 
 TEST_F(QueryTest, JoinNamesAndDuplicateColumns)
@@ -404,9 +431,8 @@ TEST_F(QueryTest, SecondLossOfOneStatementIsReported)
     EXPECT_EQ(kills, 2); // the first run and the one repeat, no third
     EXPECT_EQ(conn().affected_rows(), -1);
     ASSERT_EQ(rec->shown.size(), 1);
-    EXPECT_TRUE(rec->lastText().startsWith(QStringLiteral("Error 2013 (")) ||
-                rec->lastText().startsWith(QStringLiteral("Error 2006 (")))
-        << rec->lastText().toStdString();
+    // The server could not be read from: the connect box's words, no library text.
+    EXPECT_EQ(rec->lastText(), kNoServer + kUnreachableLines);
 
     // The next statement starts afresh with its own reconnect.
     rec->shown.clear();

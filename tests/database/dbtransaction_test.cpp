@@ -106,9 +106,8 @@ TEST_F(TransactionTest, ConnectionLostInsideFailsTheScopeAndNothingRunsTwice)
         EXPECT_EQ(OpenRecordset(rs, QStringLiteral("SELECT COUNT(*) FROM t")), -1);
         EXPECT_FALSE(tx.commit());
         ASSERT_EQ(rec->shown.size(), 1);
-        EXPECT_TRUE(rec->lastText().startsWith(QStringLiteral("Error 2013 (")) ||
-                    rec->lastText().startsWith(QStringLiteral("Error 2006 (")))
-            << rec->lastText().toStdString();
+        // In Korean, as the server keeps it: nothing, the COMMIT never went.
+        EXPECT_EQ(rec->lastText(), LostConnectionNotSavedText());
     }
     EXPECT_EQ(committedRows(), QByteArray("0"));
     EXPECT_EQ(db.value("SELECT IS_FREE_LOCK('" + lockName() + "')"), QByteArray("1"));

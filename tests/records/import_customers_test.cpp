@@ -808,3 +808,26 @@ TEST_F(CustomerImportTest, AChunkWhoseCommitNeverArrivedIsNotTakenForKeptByARowW
     EXPECT_EQ(codeOfName(QStringLiteral("row201")), 0);
     EXPECT_TRUE(logLines().contains(q("200건의 자료를 가져오기 하였습니다."))) << import.log().toStdString();
 }
+
+// The connection breaks on a chunk's first statement, before its commit:
+// one box says nothing of the chunk was kept, and the pass ends there, as
+// at a commit the server did not keep, with no box of its own for the row.
+TEST_F(CustomerImportTest, AChunkWhoseConnectionBreaksBeforeItsCommitEndsThePassWithOneBox)
+{
+    CommitCutRelay relay(TestDatabase::port());
+    DBClose();
+    ASSERT_TRUE(connectTestDatabase(db, *boxes, relay.port()));
+    ASSERT_TRUE(db.exec("DELETE FROM t_customer WHERE code > 1"));
+    load({{"성명", "핸드폰"}, {"new a", "010-1111-1111"}, {"new b", "010-2222-2222"}});
+    boxes->shown.clear();
+    relay.cutAtNextStatement("INSERT INTO t_customer");
+    EXPECT_EQ(run({platform::IdYes}), CustomerImport::Outcome::Done);
+    EXPECT_EQ(relay.cuts(), 1);
+    QStringList shown;
+    for (const platform::MessageBoxRequest &b : boxes->shown)
+        shown << b.text.section(QLatin1Char('\r'), 0, 0);
+    const QStringList expected{q("백업필수!!"), LostConnectionNotSavedText().section(QLatin1Char('\r'), 0, 0),
+                               q("가져오기가 완료되었습니다.")};
+    EXPECT_EQ(shown, expected) << shown.join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(customers(), 0);
+}

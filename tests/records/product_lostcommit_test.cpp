@@ -118,3 +118,29 @@ TEST_F(ProductLostCommit, AChangedProductIsToldAsTheServerKeptIt)
         list.close();
     }
 }
+
+// A new product whose connection breaks on its INSERT, before the commit:
+// nothing can be kept, and one box says so in Korean, with the name left
+// as typed for another try.
+TEST_F(ProductLostCommit, ANewProductLostBeforeItsCommitSaysOnceThatNothingWasKept)
+{
+    fBProd_Admin list;
+    list.show();
+    const int rows = list.spList()->sheet()->maxRows();
+    const QByteArray products = m_db.value("SELECT COUNT(*) FROM t_product");
+    bool ran = false;
+    whenModal<fBProd_Save>([&](fBProd_Save *dlg) {
+        ran = true;
+        dlg->htField(1)->setText(q("치즈볼"));
+        relay.cutAtNextStatement("INSERT INTO t_product");
+        QTest::mouseClick(dlg->btnSave(), Qt::LeftButton);
+        EXPECT_EQ(dlg->htField(1)->text(), q("치즈볼"));
+        dlg->reject();
+    });
+    QTest::mouseClick(list.btnRecAdd(), Qt::LeftButton);
+    ASSERT_TRUE(ran);
+    EXPECT_EQ(relay.cuts(), 1);
+    EXPECT_EQ(m_boxes->texts(), QStringList{LostConnectionNotSavedText()});
+    EXPECT_EQ(m_db.value("SELECT COUNT(*) FROM t_product"), products);
+    EXPECT_EQ(list.spList()->sheet()->maxRows(), rows);
+}

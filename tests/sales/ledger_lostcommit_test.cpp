@@ -138,3 +138,21 @@ TEST_F(ReclaimLostCommit, TheWindowSaysWhatWasKeptAndThatTheLastPartIsNotKnown)
                                        "부분이 저장되었는지 확인하지 못했습니다."));
     EXPECT_EQ(reclaimed(), (QList<bool>{true, true, false}));
 }
+
+// The connection breaks on the second scope's statement, before its
+// commit: the run stops there, keeping the first scope, and says so once,
+// in its outcome, with no box of the library's or of its own.
+TEST_F(ReclaimLostCommit, AScopeLostBeforeItsCommitStopsTheRunAndSaysSoOnce)
+{
+    relay.cutAtNextStatement("t_sale.code IN (" + QByteArray::number(second) + ")");
+    const sales::ReclaimOutcome outcome = sales::ReclaimNonMemberPoints(90, oneSaleAScope());
+    EXPECT_EQ(relay.cuts(), 1);
+    EXPECT_FALSE(outcome.done);
+    EXPECT_EQ(outcome.sales, 1);
+    EXPECT_EQ(outcome.scopes, 1);
+    EXPECT_EQ(outcome.error, QStringLiteral("데이터베이스 서버와의 연결이 끊어져 멈췄습니다."));
+    EXPECT_FALSE(outcome.unsure);
+    EXPECT_TRUE(boxes->shown.isEmpty()) << boxes->lastText().toStdString();
+    EXPECT_EQ(reclaimed(), (QList<bool>{true, false, false}));
+    expectConsistent("3, 4");
+}

@@ -10,6 +10,8 @@
 #include "controls/spread/spreadgrid.h"
 #include "controls/spread/spreadmodel.h"
 #include "database/lockretry.h"
+#include "platform/clock.h"
+#include "sales/receipt.h"
 #include "sales/ui/fssale.h"
 #include "support/commitcut.h"
 #include "support/connecteddb.h"
@@ -171,5 +173,141 @@ TEST_F(PaymentLostCommit, AnOrdersDeleteIsToldAsTheServerKeptIt)
         EXPECT_EQ(w.spList()->sheet()->maxRows(), c.deleted ? rows - 1 : rows);
         const QStringList after = boxes->texts().mid(1); // the question first
         EXPECT_EQ(after, c.deleted ? QStringList() : QStringList{LostConnectionNotSavedText()});
+    }
+}
+
+// The connection breaks on a statement of the payment before its COMMIT:
+// nothing can be kept. One box says so in Korean, the library's text
+// stays out of it, no second box follows, no receipt prints, and the
+// order stays on the screen unpaid.
+TEST_F(PaymentLostCommit, APaymentLostBeforeItsCommitSaysOnceThatNothingWasKept)
+{
+    const char *const statements[] = {"UPDATE t_sale SET c_customer", "UPDATE t_customer SET actualpoint"};
+    for (const char *statement : statements) {
+        SCOPED_TRACE(statement);
+        fSSale w;
+        const int sale = openKimsOrder(w);
+        ASSERT_GT(sale, 1);
+        const int cutsBefore = relay.cuts();
+        relay.cutAtNextStatement(statement);
+        QTest::mouseClick(w.btnReceipt(0), Qt::LeftButton);
+        EXPECT_EQ(relay.cuts(), cutsBefore + 1);
+        EXPECT_EQ(boxes->texts(), QStringList{LostConnectionNotSavedText()});
+        EXPECT_FALSE(notices().contains(q("자료가 저장되었습니다.")));
+        EXPECT_EQ(paid(sale), (QList<QByteArray>{"0", "0", "0", "0"}));
+        EXPECT_DOUBLE_EQ(num("SELECT actualpoint FROM t_customer WHERE code = " + n(kMember)), 1500);
+        const int r = listRow(w, sale);
+        ASSERT_GT(r, 0);
+        EXPECT_EQ(w.spList()->sheet()->displayText(7, r), "0") << "the list shows it unpaid";
+    }
+    boxes->shown.clear();
+    fSSale w;
+    w.show();
+    const QByteArray got = payGuestAndReadReceipts(w);
+    EXPECT_EQ(got.count(kimsReceipt), 0) << "no receipt for what was not kept";
+    EXPECT_TRUE(boxes->shown.isEmpty()) << boxes->lastText().toStdString();
+}
+
+// The server kept the payment and answered; then the network went down for
+// good. The receipt needs the store and the lines, which can no longer be
+// read: one box says the payment is stored and how to print its receipt
+// later, with no English and no second box; the list keeps the order,
+// shown paid.
+TEST_F(PaymentLostCommit, APaymentKeptBeforeTheNetworkWentDownIsShownPaidWithOneBox)
+{
+    fSSale w;
+    const int sale = openKimsOrder(w);
+    ASSERT_GT(sale, 1);
+    const int rows = w.spList()->sheet()->maxRows();
+
+    relay.cutAtNextCommit(CommitCutRelay::Answered, "UPDATE t_sale SET c_customer");
+    relay.refuseConnections(true);
+    QTest::mouseClick(w.btnReceipt(0), Qt::LeftButton);
+    EXPECT_EQ(relay.cuts(), 1);
+    EXPECT_GE(relay.refused(), 1) << "the program tried to connect again";
+    EXPECT_EQ(boxes->texts(), QStringList{ReceiptNotPrintedLostText()});
+    EXPECT_EQ(paid(sale), (QList<QByteArray>{"18000", "0", "900", "360"}));
+    EXPECT_EQ(w.spList()->sheet()->maxRows(), rows) << "the list is not emptied";
+    const int r = listRow(w, sale);
+    ASSERT_GT(r, 0);
+    EXPECT_EQ(w.spList()->sheet()->displayText(7, r), "18,000") << "the list shows it paid";
+
+    // Back on the network a minute later: confirming the paid order again
+    // prints its receipt, once.
+    relay.refuseConnections(false);
+    platform::clock::setFixed(QDateTime(QDate(2009, 3, 12), QTime(14, 6, 9)));
+    boxes->shown.clear();
+    w.spList()->setActiveCell(1, r);
+    QTest::mouseClick(w.btnReceipt(0), Qt::LeftButton);
+    EXPECT_TRUE(boxes->shown.isEmpty()) << boxes->lastText().toStdString();
+    EXPECT_EQ(paid(sale), (QList<QByteArray>{"18000", "0", "900", "360"}));
+    QByteArray got;
+    EXPECT_TRUE(QTest::qWaitFor([&] { return (got = printer->received()).contains(kimsReceipt); }, 20000));
+    EXPECT_EQ(got.count(kimsReceipt), 1);
+}
+
+// The delivery address's copy, the first step of 포인트사용, loses its
+// connection before its COMMIT, and the network stays down: one box says
+// nothing was kept; no payment window, no required-field box, no connect
+// box in English.
+TEST_F(PaymentLostCommit, ADeliveryAddressCopyLostBeforeItsCommitEndsTheConfirmationWithOneBox)
+{
+    fSSale w;
+    const int sale = openKimsOrder(w);
+    ASSERT_GT(sale, 1);
+    relay.cutAtNextStatement("UPDATE t_sale SET zipcode");
+    relay.refuseConnections(true);
+    QTest::mouseClick(w.btnReceipt(1), Qt::LeftButton);
+    EXPECT_EQ(relay.cuts(), 1);
+    EXPECT_EQ(boxes->texts(), QStringList{LostConnectionNotSavedText()});
+    EXPECT_EQ(paid(sale), (QList<QByteArray>{"0", "0", "0", "0"}));
+    EXPECT_EQ(db.value("SELECT CONCAT(zipcode, addr1, addr2) FROM t_sale WHERE code = " + n(sale)), "");
+    EXPECT_EQ(w.openSale(), sale) << "the order stays on the screen";
+}
+
+// A line's change is sent alone; the connection loses its answer. The grid
+// shows what the server stored, without a box: the new quantity when the
+// change got there, the old one when it did not; a line taken off is gone
+// when the server deleted it.
+TEST_F(PaymentLostCommit, ALineChangeWhoseAnswerIsLostShowsWhatIsStored)
+{
+    const struct {
+        const char *name;
+        const char *statement;
+        CommitCutRelay::Commit how;
+        bool takeOff; // a double click on the line, else the product's button once more
+        QByteArray stored; // the line's quantity, "" when it is gone
+    } cases[] = {
+        {"one more, the server stored it", "UPDATE t_saledetail", CommitCutRelay::Forwarded, false, "2"},
+        {"one more, never got there", "UPDATE t_saledetail", CommitCutRelay::Dropped, false, "1"},
+        {"the last one off, the server deleted it", "DELETE FROM t_saledetail", CommitCutRelay::Forwarded, true, ""},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        fSSale w;
+        const int sale = openKimsOrder(w);
+        ASSERT_GT(sale, 1);
+        spread::SpreadGrid *lines = w.spListD();
+        ASSERT_EQ(lines->sheet()->maxRows(), 1);
+        ASSERT_EQ(db.value("SELECT qnt FROM t_saledetail WHERE c_sale = " + n(sale)), "1") << "a new order";
+        relay.cutAtNextStatement(c.statement, c.how);
+        const int cutsBefore = relay.cuts();
+        if (c.takeOff)
+            QTest::mouseDClick(lines->viewport(), Qt::LeftButton, {}, lines->visualRect(lines->sheet()->index(0, 0)).center());
+        else
+            QTest::mouseClick(w.btnProd(0), Qt::LeftButton);
+        EXPECT_EQ(relay.cuts(), cutsBefore + 1);
+        EXPECT_TRUE(boxes->shown.isEmpty()) << boxes->lastText().toStdString();
+        EXPECT_EQ(db.value("SELECT qnt FROM t_saledetail WHERE c_sale = " + n(sale)), c.stored);
+        if (c.stored.isEmpty()) {
+            EXPECT_EQ(lines->sheet()->maxRows(), 0);
+        } else {
+            ASSERT_EQ(lines->sheet()->maxRows(), 1);
+            EXPECT_EQ(lines->sheet()->displayText(2, 1), QString::fromLatin1(c.stored));
+        }
+        w.close();
+        // The next case orders anew.
+        ASSERT_TRUE(db.exec("DELETE FROM t_saledetail WHERE c_sale = " + n(sale)));
+        ASSERT_TRUE(db.exec("DELETE FROM t_sale WHERE code = " + n(sale)));
     }
 }

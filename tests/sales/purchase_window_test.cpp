@@ -781,3 +781,33 @@ TEST_F(PurchaseWindowTest, APurchaseMetBySilenceIsToldAsAfterABrokenPath)
     EXPECT_EQ(relay.silences(), 2);
     EXPECT_EQ(relay.gaveUp(), 0) << "the window gave up on the silent path itself";
 }
+
+// The connection breaks on a purchase's statement, before its COMMIT:
+// nothing can be kept, and one box says so in Korean.
+TEST_F(PurchaseWindowTest, APurchaseLostBeforeItsCommitSaysOnceThatNothingWasKept)
+{
+    CommitCutRelay relay(TestDatabase::port());
+    DBClose();
+    ASSERT_TRUE(connectTestDatabase(db, *boxes, relay.port()));
+    open();
+    ASSERT_EQ(column(fSpoint::ColCode), (QStringList{"3", "4", ""}));
+    const struct {
+        const char *name;
+        const char *statement;
+        std::function<void()> edit;
+    } cases[] = {
+        {"a new one", "INSERT INTO t_point", [&] { type(fSpoint::ColPoints, 3, q("1,500")); }},
+        {"a change", "UPDATE t_point", [&] { type(fSpoint::ColMemo, 2, q("바뀐 메모")); }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        boxes->shown.clear();
+        relay.cutAtNextStatement(c.statement);
+        c.edit();
+        EXPECT_EQ(boxes->texts(), QStringList{LostConnectionNotSavedText()});
+        EXPECT_EQ(purchaseCount(), 5);
+        EXPECT_EQ(stored(4), q("2009-03-12 12:00:00 2 300 a_b"));
+        EXPECT_EQ(column(fSpoint::ColCode), (QStringList{"3", "4", ""}));
+    }
+    EXPECT_EQ(relay.cuts(), 2);
+}

@@ -26,6 +26,8 @@ public:
     enum Commit {
         Dropped,   // the COMMIT never reaches the server
         Forwarded, // the server commits; its answer goes nowhere
+        Answered,  // the server commits and the program has its answer;
+                   // the connection breaks at the program's next request
     };
 
     explicit CommitCutRelay(int serverPort)
@@ -42,6 +44,7 @@ public:
     // when given) breaks its connection as `how` says.
     void cutAtNextCommit(Commit how = Dropped, const QByteArray &after = QByteArray())
     {
+        m_statement.clear();
         m_after = after;
         m_seen = after.isEmpty();
         m_how = how;
@@ -55,6 +58,16 @@ public:
         if (cut)
             ++m_cuts;
         return cut;
+    }
+    // The same at the next statement that holds `statement`, instead of a
+    // COMMIT: Dropped, it never reaches the server; Forwarded, the server
+    // runs it and its answer goes nowhere.
+    void cutAtNextStatement(const QByteArray &statement, Commit how = Dropped)
+    {
+        m_statement = statement;
+        m_seen = true;
+        m_how = how;
+        m_armed = true;
     }
     // New connections are turned away at once (from the server's greeting
     // on), until false.
@@ -79,17 +92,26 @@ private:
             }
             return true;
         }
+        if (m_cutNextRequest) {
+            m_cutNextRequest = false;
+            ++m_cuts;
+            return false;
+        }
         if (!m_armed)
             return true;
         if (!m_seen) {
             m_seen = isQuery(bytes) && bytes.contains(m_after);
             return true;
         }
-        if (!isCommit(bytes))
+        if (m_statement.isEmpty() ? !isCommit(bytes) : !(isQuery(bytes) && bytes.contains(m_statement)))
             return true;
         m_armed = false;
         if (m_how == Forwarded) {
             m_answerDue = true;
+            return true;
+        }
+        if (m_how == Answered) {
+            m_cutNextRequest = true;
             return true;
         }
         ++m_cuts;
@@ -110,10 +132,12 @@ private:
 
     // Set before arming, read on the relay's thread after it.
     QByteArray m_after;
+    QByteArray m_statement;
     Commit m_how = Dropped;
     std::atomic<bool> m_seen{true};
     std::atomic<bool> m_armed{false};
     std::atomic<bool> m_answerDue{false};
+    std::atomic<bool> m_cutNextRequest{false};
     std::atomic<bool> m_refuse{false};
     std::atomic<int> m_cuts{0};
     std::atomic<int> m_refused{0};
