@@ -184,29 +184,45 @@ TEST_F(LostCommitTest, ACommitStillUnderWayWhenItsAnswerIsLostIsToldAsKept)
     TestDatabase watcher(db, TestDatabase::Session{});
     ASSERT_TRUE(watcher.ok()) << watcher.error().toStdString();
 
-    const qulonglong lost = static_cast<qulonglong>(g_oMySQL[0]->thread_id());
+    // Another test's commit on this server may let ours go before the cut
+    // reaches it: the program then had its answer, and its session lives
+    // on. Such a try proves nothing; another is made.
+    qulonglong lost = 0;
     bool kept = false;
     std::optional<LostCommit> told;
-    {
-        DbTransaction tx(DbTransaction::BackOffice);
-        ASSERT_EQ(ExecSQL(QStringLiteral("INSERT INTO t (mcode) VALUES ('new')")), 1);
-        tx.keptIf(KeptIfRowExists(QStringLiteral("t"), GetInsertID()));
-        ASSERT_TRUE(admin.exec("SET GLOBAL binlog_commit_wait_count = 1000000, binlog_commit_wait_usec = 1000000"))
-            << mysql_error(admin.conn);
-        // The program's end cut once the server is at the commit.
-        std::atomic<bool> cut{false}, restored{false};
-        std::thread cutter([&] {
-            const QByteArray atCommit = "SELECT COUNT(*) FROM information_schema.PROCESSLIST WHERE ID = "
-                                        + QByteArray::number(lost) + " AND STATE = 'Commit'";
-            if (waitFor([&] { return watcher.value(atCommit) == "1"; }))
-                cut = relay.cutNow();
-            restored = admin.exec(serversOwn);
-        });
-        kept = tx.commit();
-        told = tx.lostCommit();
-        cutter.join();
-        ASSERT_TRUE(cut) << "the server was never seen at the commit";
-        EXPECT_TRUE(restored) << mysql_error(admin.conn);
+    for (int attempt = 0;; ++attempt) {
+        ASSERT_LT(attempt, 10) << "the commit's answer always came before the cut";
+        // A statement first: a connection the last try cut is made again.
+        ASSERT_EQ(GetSQLValue(QStringLiteral("SELECT 1")), QStringLiteral("1"));
+        lost = static_cast<qulonglong>(g_oMySQL[0]->thread_id());
+        const QByteArray before = rows();
+        {
+            DbTransaction tx(DbTransaction::BackOffice);
+            ASSERT_EQ(ExecSQL(QStringLiteral("INSERT INTO t (mcode) VALUES ('new')")), 1);
+            tx.keptIf(KeptIfRowExists(QStringLiteral("t"), GetInsertID()));
+            ASSERT_TRUE(admin.exec("SET GLOBAL binlog_commit_wait_count = 1000000, binlog_commit_wait_usec = 1000000"))
+                << mysql_error(admin.conn);
+            // The program's end cut once the server is at the commit.
+            std::atomic<bool> cut{false}, restored{false};
+            std::thread cutter([&] {
+                const QByteArray atCommit = "SELECT COUNT(*) FROM information_schema.PROCESSLIST WHERE ID = "
+                                            + QByteArray::number(lost) + " AND STATE = 'Commit'";
+                if (waitFor([&] { return watcher.value(atCommit) == "1"; }))
+                    cut = relay.cutNow();
+                restored = admin.exec(serversOwn);
+            });
+            kept = tx.commit();
+            told = tx.lostCommit();
+            cutter.join();
+            ASSERT_TRUE(cut) << "the server was never seen at the commit";
+            EXPECT_TRUE(restored) << mysql_error(admin.conn);
+        }
+        if (kept && sessionAlive(db, lost)) {
+            ASSERT_TRUE(db.exec("DELETE FROM t WHERE mcode = 'new'"));
+            ASSERT_EQ(rows(), before);
+            continue;
+        }
+        break;
     }
     EXPECT_TRUE(kept);
     EXPECT_EQ(told, std::nullopt);

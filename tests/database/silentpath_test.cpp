@@ -73,6 +73,13 @@ TEST_F(SilentPathTest, ACommitMetBySilenceIsToldAsTheServerKeptIt)
         {
             DbTransaction tx;
             const QStringList columns{QStringLiteral("mcode"), QStringLiteral("n")};
+            // Locked first, as the scopes that change a row do: what it
+            // held before tells a commit that never arrived.
+            RecordsetPtr rs;
+            ASSERT_EQ(OpenRecordset(rs, QStringLiteral("SELECT code") + BeforeColumns(columns)
+                                            + QStringLiteral(" FROM t WHERE code = 1 FOR UPDATE")),
+                      1);
+            DbTransaction::rowReadInOpenScope(QStringLiteral("t"), 1, columns, *rs);
             const QStringList values{SQLText(QStringLiteral("new")), SQLNumber(2)};
             ASSERT_EQ(ExecSQL(QStringLiteral("UPDATE t SET ") + SqlAssignments(columns, values)
                               + QStringLiteral(" WHERE code = 1")),
