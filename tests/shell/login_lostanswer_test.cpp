@@ -28,7 +28,7 @@ protected:
         ASSERT_EQ(m_session.loginShown, 1);
     }
 
-    QString stored() const
+    QString stored()
     {
         return QString::fromUtf8(m_db.value("SELECT loginpwd FROM local_user WHERE loginid = 'MAPO'"));
     }
