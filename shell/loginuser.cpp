@@ -147,15 +147,17 @@ int FindAccountCode(const QString &sLoginID, LoginIdMatch match)
 namespace {
 
 // Only the value that was checked is replaced: a password changed meanwhile stays.
+// A lost answer needs no box: the password was right either way, and a
+// value still plain is replaced at the next login.
 void replacePlainByDigest(const Account &account)
 {
     if (account.loginpwd.isEmpty() || platform::password::isDigest(account.loginpwd))
         return;
     try {
-        ExecSQL(QStringLiteral("UPDATE local_user SET loginpwd = '")
-                + SQLEscape(platform::password::makeDigest(account.loginpwd))
-                + QStringLiteral("' WHERE code = ") + QString::number(account.code)
-                + QStringLiteral(" AND loginpwd = '") + SQLEscape(account.loginpwd) + QLatin1Char('\''));
+        ExecSQLAnswered(QStringLiteral("UPDATE local_user SET loginpwd = '")
+                        + SQLEscape(platform::password::makeDigest(account.loginpwd))
+                        + QStringLiteral("' WHERE code = ") + QString::number(account.code)
+                        + QStringLiteral(" AND loginpwd = '") + SQLEscape(account.loginpwd) + QLatin1Char('\''));
     } catch (const DbError &) {
         // The failed statement has shown its box; the password was right all the same.
     }
