@@ -742,8 +742,9 @@ RecordsetPtr cMySQL::query(const QString &SQL, long quietError, int boundSeconds
         // fails all the same.
         const bool quietLoss = quietError == CR_SERVER_LOST && lost;
         if (quietLoss && m_transaction == Transaction::None) {
-            m_refusedQuietly = true; // the caller's to handle
-            m_connectionLost = true;
+            // No box told it: the loss is the caller's to handle, and no
+            // later box (on another connection) is to be held back for it.
+            m_refusedQuietly = true;
             logLoss("query", err, description);
             return nullptr;
         }

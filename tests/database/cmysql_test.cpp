@@ -261,6 +261,25 @@ TEST_F(QueryTest, WriteCutOffMidStatementIsReportedNotRepeated)
     EXPECT_TRUE(rec->shown.isEmpty());
 }
 
+// A change whose caller reads back what a lost answer left (the order
+// screen's line change): no box, and nothing counts as told, so no later
+// box (a read's, on another connection) is held back for it.
+TEST_F(QueryTest, AChangeWhoseCallerReadsBackALostAnswerTellsNothing)
+{
+    {
+        StatementKiller killer(lockName(), 1);
+        ASSERT_TRUE(killer.ready());
+        EXPECT_EQ(ExecSQLAnswered(QStringLiteral("INSERT INTO t (mname) SELECT 'once' FROM DUAL WHERE GET_LOCK('%1', 60) = 1")
+                                      .arg(db.name())),
+                  std::nullopt);
+        EXPECT_EQ(killer.finish(), 1);
+    }
+    EXPECT_TRUE(rec->shown.isEmpty()) << rec->lastText().toStdString();
+    EXPECT_FALSE(ConnectionLossTold());
+    EXPECT_EQ(ExecSQLAnswered(QStringLiteral("INSERT INTO t (mname) VALUES ('next')")), std::optional<int>(1));
+    EXPECT_TRUE(rec->shown.isEmpty()) << rec->lastText().toStdString();
+}
+
 TEST_F(QueryTest, ServerUnreachableWhenTheLossIsMet)
 {
     // The server listens on 127.0.0.1 only: 127.0.0.2 refuses at once.
