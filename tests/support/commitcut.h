@@ -100,10 +100,10 @@ private:
         if (!m_armed)
             return true;
         if (!m_seen) {
-            m_seen = isQuery(bytes) && bytes.contains(m_after);
+            m_seen = isQueryPacket(bytes) && bytes.contains(m_after);
             return true;
         }
-        if (m_statement.isEmpty() ? !isCommit(bytes) : !(isQuery(bytes) && bytes.contains(m_statement)))
+        if (m_statement.isEmpty() ? !isCommitPacket(bytes) : !(isQueryPacket(bytes) && bytes.contains(m_statement)))
             return true;
         m_armed = false;
         if (m_how == Forwarded) {
@@ -118,17 +118,6 @@ private:
         return false;
     }
 
-    // A client packet (3 bytes of length, the sequence) of COM_QUERY (3).
-    static bool isQuery(const QByteArray &packet) { return packet.size() > 5 && packet.at(4) == 3; }
-    // One whose text is a COMMIT, bare or with its waits bounded (SET
-    // STATEMENT ... FOR COMMIT).
-    static bool isCommit(const QByteArray &packet)
-    {
-        if (!isQuery(packet))
-            return false;
-        const QByteArray text = packet.mid(5).trimmed().toUpper();
-        return text.startsWith("COMMIT") || (text.startsWith("SET STATEMENT ") && text.endsWith(" FOR COMMIT"));
-    }
 
     // Set before arming, read on the relay's thread after it.
     QByteArray m_after;

@@ -245,3 +245,19 @@ private:
     std::atomic<bool> m_cutProgramEnds{false};
     std::thread m_thread;
 };
+
+// A client packet (3 bytes of length, the sequence) of COM_QUERY (3).
+inline bool isQueryPacket(const QByteArray &packet)
+{
+    return packet.size() > 5 && packet.at(4) == 3;
+}
+
+// One whose text is a COMMIT, bare or with its waits bounded (SET
+// STATEMENT ... FOR COMMIT).
+inline bool isCommitPacket(const QByteArray &packet)
+{
+    if (!isQueryPacket(packet))
+        return false;
+    const QByteArray text = packet.mid(5).trimmed().toUpper();
+    return text.startsWith("COMMIT") || (text.startsWith("SET STATEMENT ") && text.endsWith(" FOR COMMIT"));
+}

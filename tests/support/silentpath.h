@@ -99,7 +99,7 @@ private:
         }
         if (!m_armed || m_when == AtGreeting)
             return true;
-        if (m_when == AtStatement ? !(isQuery(bytes) && bytes.contains(m_holding)) : !isCommit(bytes))
+        if (m_when == AtStatement ? !(isQueryPacket(bytes) && bytes.contains(m_holding)) : !isCommitPacket(bytes))
             return true;
         m_armed = false;
         if (m_break)
@@ -148,16 +148,6 @@ private:
         }
     }
 
-    // A client packet (3 bytes of length, the sequence) of COM_QUERY (3).
-    static bool isQuery(const QByteArray &packet) { return packet.size() > 5 && packet.at(4) == 3; }
-    // One whose text is a COMMIT, bare or with its waits bounded.
-    static bool isCommit(const QByteArray &packet)
-    {
-        if (!isQuery(packet))
-            return false;
-        const QByteArray text = packet.mid(5).trimmed().toUpper();
-        return text.startsWith("COMMIT") || (text.startsWith("SET STATEMENT ") && text.endsWith(" FOR COMMIT"));
-    }
 
     const std::chrono::seconds m_giveUpAfter;
     // Set before arming, read on the relay's thread after it.
