@@ -9,8 +9,12 @@
 #include <QDialog>
 #include <QElapsedTimer>
 
+#include <chrono>
+#include <condition_variable>
 #include <functional>
+#include <mutex>
 #include <optional>
+#include <thread>
 
 #include <gtest/gtest-spi.h>
 
@@ -271,15 +275,18 @@ TEST_F(TransactionTest, ADeadlockTheServerBreaksEndsAContendedScopeQuietly)
 
 // A back-office scope holds rows a till waits on: whatever another session
 // holds, none of its waits lasts longer than about a second, and the
-// session's own waits (here 30 s for rows, 32 s for tables) are back once
-// it has ended, however it ends.
+// session's own waits (here an hour for rows and for tables) are back once
+// it has ended, however it ends. The holder lets go only once the read has
+// given up, so a read that gives up at all gave up on the scope's bound (a
+// safety net lets go after two minutes, which only a read waiting out the
+// session's own hour would meet).
 TEST_F(TransactionTest, ABackOfficeScopeWaitsASecondAtMostAndGivesTheSessionItsOwnWaitsBack)
 {
     ASSERT_TRUE(db.exec("INSERT INTO t (code, mcode) VALUES (1, 'one')"));
-    ExecSQL(QStringLiteral("SET SESSION innodb_lock_wait_timeout = 30, SESSION lock_wait_timeout = 32"));
+    ExecSQL(QStringLiteral("SET SESSION innodb_lock_wait_timeout = 3600, SESSION lock_wait_timeout = 3601"));
     const QString waits = QStringLiteral("SELECT CONCAT(@@SESSION.innodb_lock_wait_timeout, '/', "
                                          "@@SESSION.lock_wait_timeout)");
-    const QString own = QStringLiteral("30/32");
+    const QString own = QStringLiteral("3600/3601");
     const struct {
         const char *name;
         DbTransaction::Mode mode;
@@ -305,7 +312,21 @@ TEST_F(TransactionTest, ABackOfficeScopeWaitsASecondAtMostAndGivesTheSessionItsO
         rec->shown.clear();
         for (const QByteArray &sql : c.held)
             ASSERT_TRUE(db.exec(sql)) << db.error().toStdString();
-        QElapsedTimer t;
+        const QByteArray release = c.held.value(0) == "LOCK TABLES t WRITE" ? "UNLOCK TABLES" : "ROLLBACK";
+        std::mutex m;
+        std::condition_variable readEnded;
+        bool ended = false;
+        bool letGoByTheNet = false;
+        std::thread safetyNet;
+        if (!c.held.isEmpty()) {
+            safetyNet = std::thread([&] {
+                std::unique_lock<std::mutex> lock(m);
+                if (!readEnded.wait_for(lock, std::chrono::minutes(2), [&] { return ended; })) {
+                    letGoByTheNet = true;
+                    db.exec(release);
+                }
+            });
+        }
         {
             DbTransaction tx(c.mode);
             if (c.boundOnTheWay) {
@@ -313,16 +334,21 @@ TEST_F(TransactionTest, ABackOfficeScopeWaitsASecondAtMostAndGivesTheSessionItsO
                 DbTransaction::boundWaitsOfOpenScope();
             }
             EXPECT_EQ(GetSQLValue(waits), QStringLiteral("1/1"));
-            t.start();
             bool failed = false;
             try {
                 GetSQLValue(c.read);
             } catch (const DbError &) {
                 failed = true;
             }
-            const qint64 waited = t.elapsed();
+            {
+                std::lock_guard<std::mutex> lock(m);
+                ended = true;
+            }
+            readEnded.notify_all();
+            if (safetyNet.joinable())
+                safetyNet.join();
+            EXPECT_FALSE(letGoByTheNet) << "the read waited for the holder past the scope's bound";
             EXPECT_EQ(failed, !c.held.isEmpty());
-            EXPECT_LT(waited, 15000) << "well within the session's own waits";
             EXPECT_EQ(tx.lockConflict(), c.conflict);
             EXPECT_EQ(tx.commit(), c.held.isEmpty());
         }
@@ -330,7 +356,7 @@ TEST_F(TransactionTest, ABackOfficeScopeWaitsASecondAtMostAndGivesTheSessionItsO
         if (c.boxes) {
             EXPECT_EQ(rec->lastText(), LockConflictReadText());
         }
-        ASSERT_TRUE(db.exec(c.held.value(0) == "LOCK TABLES t WRITE" ? "UNLOCK TABLES" : "ROLLBACK"));
+        ASSERT_TRUE(db.exec(release));
         EXPECT_EQ(GetSQLValue(waits), own);
     }
     // A contended scope keeps the session's waits.

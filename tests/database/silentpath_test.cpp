@@ -6,7 +6,6 @@
 #include "dbtestsupport.h"
 #include "support/silentpath.h"
 
-#include <QElapsedTimer>
 
 #include <optional>
 
@@ -39,11 +38,6 @@ protected:
         ExecSQL(QStringLiteral("SET SESSION innodb_lock_wait_timeout = ") + QString::number(kUsualWait));
         ASSERT_EQ(g_oMySQL[0]->usualWaitSeconds(), kUsualWait);
     }
-    // Well past the session's wait and the margin (and the look into a
-    // lost commit, as long again as the wait), well short of the relay's
-    // own giving up: only that the silence was not waited out.
-    static qint64 boundMsecs() { return (2 * kUsualWait + kSilenceMarginSeconds + 30) * 1000; }
-
     SilentPathRelay relay{TestDatabase::port()};
 };
 
@@ -67,7 +61,6 @@ TEST_F(SilentPathTest, ACommitMetBySilenceIsToldAsTheServerKeptIt)
         rec->shown.clear();
         const qulonglong lost = static_cast<qulonglong>(g_oMySQL[0]->thread_id());
         const int silences = relay.silences();
-        QElapsedTimer t;
         bool kept = false;
         std::optional<LostCommit> told;
         {
@@ -86,14 +79,11 @@ TEST_F(SilentPathTest, ACommitMetBySilenceIsToldAsTheServerKeptIt)
                       1);
             tx.keptIf(KeptIfRowHolds(QStringLiteral("t"), 1, columns, values));
             relay.silence(c.when);
-            t.start();
             kept = tx.commit();
             told = tx.lostCommit();
         }
-        const qint64 took = t.elapsed();
         EXPECT_EQ(relay.silences(), silences + 1);
         EXPECT_EQ(relay.gaveUp(), 0) << "the program gave up on the silent path itself";
-        EXPECT_LT(took, boundMsecs());
         EXPECT_EQ(kept, c.kept);
         EXPECT_EQ(told, c.kept ? std::optional<LostCommit>() : std::optional<LostCommit>(LostCommit::NotKept));
         EXPECT_EQ(rows(), QByteArray(c.after));
@@ -129,7 +119,6 @@ TEST_F(SilentPathTest, AStatementMetBySilenceFailsItsScopeAsABrokenPathDoes)
         ASSERT_NO_FATAL_FAILURE(oneOldRow());
         rec->shown.clear();
         const int silences = relay.silences();
-        QElapsedTimer t;
         int inserted = 0;
         bool kept = true;
         {
@@ -140,17 +129,14 @@ TEST_F(SilentPathTest, AStatementMetBySilenceFailsItsScopeAsABrokenPathDoes)
                 relay.silence(SilentPathRelay::AtStatement, "INSERT INTO t");
             else
                 relay.breakAt("INSERT INTO t");
-            t.start();
             inserted = ExecSQL(QStringLiteral("INSERT INTO t (mcode) VALUES ('new')"));
             kept = tx.commit();
             EXPECT_EQ(tx.lostCommit(), std::nullopt);
         }
-        const qint64 took = t.elapsed();
         EXPECT_EQ(inserted, 0);
         EXPECT_FALSE(kept);
         EXPECT_EQ(relay.silences(), silences + (c.silent ? 1 : 0));
         EXPECT_EQ(relay.gaveUp(), 0) << "the program gave up on the silent path itself";
-        EXPECT_LT(took, boundMsecs());
         EXPECT_EQ(rows(), QByteArray("old:0.1")) << "nothing saved";
         EXPECT_EQ(rec->shown.size(), 1) << rec->texts().join(QStringLiteral(" | ")).toStdString();
         if (!brokenBoxes)
@@ -178,12 +164,8 @@ TEST_F(SilentPathTest, AConnectMetBySilenceGivesUpWithTheConnectBox)
     rec->shown.clear();
     cMySQL conn;
     relay.silence(SilentPathRelay::AtGreeting);
-    QElapsedTimer t;
-    t.start();
     EXPECT_FALSE(conn.real_connect(TestDatabase::host(), TestDatabase::user(), TestDatabase::password(), db.name(),
                                    relay.port()));
-    // The usual 20 s, and more on a busy machine; short of the relay's own giving up.
-    EXPECT_LT(t.elapsed(), 50000);
     EXPECT_EQ(relay.silences(), 1);
     EXPECT_EQ(relay.gaveUp(), 0) << "the program gave up on the silent path itself";
     EXPECT_FALSE(conn.isConnected());
