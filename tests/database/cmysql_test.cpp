@@ -5,15 +5,13 @@
 #include "dbtestsupport.h"
 #include "platform/clock.h"
 #include "support/loopbackrelay.h"
+#include "support/serveradmin.h"
 
-#include <QFile>
 
 #include <functional>
 #include <optional>
 #include <utility>
 
-#include <pwd.h>
-#include <unistd.h>
 
 using platform::MsgIcon;
 
@@ -633,50 +631,6 @@ TEST_F(ConnectFailureTest, AReconnectAfterTheMachineSleptStillEndsTheSessionTheS
     // Killed, not left to time out.
     EXPECT_TRUE(waitFor([&] { return db.value(unkilled) == "0"; }));
 }
-
-namespace {
-
-// The test server's administrator, over its socket; one statement at a time.
-class ServerAdmin {
-public:
-    ServerAdmin()
-    {
-        const QByteArray socket = QFile::encodeName(TestDatabase::adminSocket());
-        const passwd *me = getpwuid(getuid());
-        m_conn = mysql_init(nullptr);
-        if (!me || socket.isEmpty()
-            || !mysql_real_connect(m_conn, nullptr, me->pw_name, nullptr, nullptr, 0, socket.constData(), 0)) {
-            mysql_close(m_conn);
-            m_conn = nullptr;
-        }
-    }
-    ~ServerAdmin()
-    {
-        if (m_conn)
-            mysql_close(m_conn);
-    }
-    ServerAdmin(const ServerAdmin &) = delete;
-    ServerAdmin &operator=(const ServerAdmin &) = delete;
-    bool ok() const { return m_conn != nullptr; }
-    // The first field of the answer (empty when none); false when it failed.
-    bool run(const QByteArray &sql, QByteArray *value = nullptr)
-    {
-        if (!m_conn || mysql_real_query(m_conn, sql.constData(), static_cast<unsigned long>(sql.size())) != 0)
-            return false;
-        if (MYSQL_RES *res = mysql_store_result(m_conn)) {
-            const MYSQL_ROW row = mysql_fetch_row(res);
-            if (value && row && row[0])
-                *value = row[0];
-            mysql_free_result(res);
-        }
-        return mysql_errno(m_conn) == 0;
-    }
-
-private:
-    MYSQL *m_conn = nullptr;
-};
-
-} // namespace
 
 // A server that tracks every session variable for its clients ('*', a
 // setting of its own) is connected to as any other: the session waits for

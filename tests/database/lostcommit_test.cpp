@@ -5,18 +5,15 @@
 #include "dbtestsupport.h"
 #include "support/commitcut.h"
 #include "support/connecteddb.h"
+#include "support/serveradmin.h"
 
 #include <QElapsedTimer>
-#include <QFile>
 
 #include <atomic>
 #include <functional>
 #include <optional>
 #include <thread>
 #include <utility>
-
-#include <pwd.h>
-#include <unistd.h>
 
 namespace {
 
@@ -161,25 +158,18 @@ TEST_F(LostCommitTest, ACommitStillUnderWayWhenItsAnswerIsLostIsToldAsKept)
 {
     if (!TestDatabase::statementBinlogServer())
         GTEST_SKIP() << "the group commit of a server that writes a binary log";
-    // The server's administrator, over its socket, for the server-wide wait.
-    struct Administrator {
-        MYSQL *conn = mysql_init(nullptr);
-        ~Administrator() { mysql_close(conn); }
-        bool exec(const QByteArray &sql) const { return mysql_query(conn, sql.constData()) == 0; }
-    } admin;
-    const passwd *me = getpwuid(getuid());
-    ASSERT_TRUE(me && mysql_real_connect(admin.conn, nullptr, me->pw_name, nullptr, nullptr, 0,
-                                         QFile::encodeName(TestDatabase::adminSocket()).constData(), 0))
-        << mysql_error(admin.conn);
+    // For the server-wide wait.
+    ServerAdmin admin;
+    ASSERT_TRUE(admin.ok()) << admin.error().constData();
     const QList<QByteArray> was =
         db.rows("SELECT @@GLOBAL.binlog_commit_wait_count, @@GLOBAL.binlog_commit_wait_usec").value(0);
     ASSERT_EQ(was.size(), 2);
     const QByteArray serversOwn =
         "SET GLOBAL binlog_commit_wait_count = " + was[0] + ", binlog_commit_wait_usec = " + was[1];
     struct Restore {
-        const Administrator &admin;
+        ServerAdmin &admin;
         QByteArray sql;
-        ~Restore() { admin.exec(sql); }
+        ~Restore() { admin.run(sql); }
     } restore{admin, serversOwn};
     TestDatabase watcher(db, TestDatabase::Session{});
     ASSERT_TRUE(watcher.ok()) << watcher.error().toStdString();
@@ -200,8 +190,8 @@ TEST_F(LostCommitTest, ACommitStillUnderWayWhenItsAnswerIsLostIsToldAsKept)
             DbTransaction tx(DbTransaction::BackOffice);
             ASSERT_EQ(ExecSQL(QStringLiteral("INSERT INTO t (mcode) VALUES ('new')")), 1);
             tx.keptIf(KeptIfRowExists(QStringLiteral("t"), GetInsertID()));
-            ASSERT_TRUE(admin.exec("SET GLOBAL binlog_commit_wait_count = 1000000, binlog_commit_wait_usec = 1000000"))
-                << mysql_error(admin.conn);
+            ASSERT_TRUE(admin.run("SET GLOBAL binlog_commit_wait_count = 1000000, binlog_commit_wait_usec = 1000000"))
+                << admin.error().constData();
             // The program's end cut once the server is at the commit.
             std::atomic<bool> cut{false}, restored{false};
             std::thread cutter([&] {
@@ -209,13 +199,13 @@ TEST_F(LostCommitTest, ACommitStillUnderWayWhenItsAnswerIsLostIsToldAsKept)
                                             + QByteArray::number(lost) + " AND STATE = 'Commit'";
                 if (waitFor([&] { return watcher.value(atCommit) == "1"; }))
                     cut = relay.cutNow();
-                restored = admin.exec(serversOwn);
+                restored = admin.run(serversOwn);
             });
             kept = tx.commit();
             told = tx.lostCommit();
             cutter.join();
             ASSERT_TRUE(cut) << "the server was never seen at the commit";
-            EXPECT_TRUE(restored) << mysql_error(admin.conn);
+            EXPECT_TRUE(restored) << admin.error().constData();
         }
         if (kept && sessionAlive(db, lost)) {
             ASSERT_TRUE(db.exec("DELETE FROM t WHERE mcode = 'new'"));
