@@ -175,8 +175,9 @@ TEST_F(LostCommitTest, ACommitStillUnderWayWhenItsAnswerIsLostIsToldAsKept)
     ASSERT_TRUE(watcher.ok()) << watcher.error().toStdString();
 
     // Another test's commit on this server may let ours go before the cut
-    // reaches it: the program then had its answer, and its session lives
-    // on. Such a try proves nothing; another is made.
+    // reaches it, or before the server is seen at it: the program then had
+    // its answer, and its session lives on. Such a try proves nothing;
+    // another is made.
     qulonglong lost = 0;
     bool kept = false;
     std::optional<LostCommit> told;
@@ -186,6 +187,7 @@ TEST_F(LostCommitTest, ACommitStillUnderWayWhenItsAnswerIsLostIsToldAsKept)
         ASSERT_EQ(GetSQLValue(QStringLiteral("SELECT 1")), QStringLiteral("1"));
         lost = static_cast<qulonglong>(g_oMySQL[0]->thread_id());
         const QByteArray before = rows();
+        std::atomic<bool> cut{false};
         {
             DbTransaction tx(DbTransaction::BackOffice);
             ASSERT_EQ(ExecSQL(QStringLiteral("INSERT INTO t (mcode) VALUES ('new')")), 1);
@@ -193,21 +195,21 @@ TEST_F(LostCommitTest, ACommitStillUnderWayWhenItsAnswerIsLostIsToldAsKept)
             ASSERT_TRUE(admin.run("SET GLOBAL binlog_commit_wait_count = 1000000, binlog_commit_wait_usec = 1000000"))
                 << admin.error().constData();
             // The program's end cut once the server is at the commit.
-            std::atomic<bool> cut{false}, restored{false};
+            std::atomic<bool> restored{false}, returned{false};
             std::thread cutter([&] {
                 const QByteArray atCommit = "SELECT COUNT(*) FROM information_schema.PROCESSLIST WHERE ID = "
                                             + QByteArray::number(lost) + " AND STATE = 'Commit'";
-                if (waitFor([&] { return watcher.value(atCommit) == "1"; }))
+                if (waitFor([&] { return returned || watcher.value(atCommit) == "1"; }) && !returned)
                     cut = relay.cutNow();
                 restored = admin.run(serversOwn);
             });
             kept = tx.commit();
+            returned = true;
             told = tx.lostCommit();
             cutter.join();
-            ASSERT_TRUE(cut) << "the server was never seen at the commit";
             EXPECT_TRUE(restored) << admin.error().constData();
         }
-        if (kept && sessionAlive(db, lost)) {
+        if (!cut || (kept && sessionAlive(db, lost))) {
             ASSERT_TRUE(db.exec("DELETE FROM t WHERE mcode = 'new'"));
             ASSERT_EQ(rows(), before);
             continue;
