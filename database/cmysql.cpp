@@ -359,7 +359,7 @@ std::optional<ServerStart> cMySQL::readServerStart()
     return ServerStart{answered - uptime * 1000, answered - asked};
 }
 
-bool cMySQL::reconnectAfterLoss()
+bool cMySQL::reconnectAfterLoss(bool tellFailure)
 {
     const unsigned long oldThread = m_mysql ? mysql_thread_id(m_mysql) : 0;
     const std::optional<ServerStart> oldStart = m_serverStart;
@@ -367,7 +367,10 @@ bool cMySQL::reconnectAfterLoss()
     m_mysql = nullptr;
     prepareRecord();
     m_reconnecting = true;
-    const bool connected = real_connect(QString(), QString(), QString(), QString(), m_connectPort, QString(), 0, m_noErrMsg);
+    const bool noErrMsg = m_noErrMsg;
+    const bool connected =
+        real_connect(QString(), QString(), QString(), QString(), m_connectPort, QString(), 0, noErrMsg || !tellFailure);
+    m_noErrMsg = noErrMsg;
     m_reconnecting = false;
     if (!connected)
         return false;
@@ -732,8 +735,12 @@ RecordsetPtr cMySQL::query(const QString &SQL, long quietError, int boundSeconds
         m_affectedRows = -1;
         const bool lost = isConnectionLost(err);
         if (read && !retried && m_transaction == Transaction::None && lost) {
-            if (!reconnectAfterLoss())
+            if (!reconnectAfterLoss(false)) {
+                // Nothing was read: one box says so, never an empty answer.
+                if (!m_noErrMsg && tellLoss())
+                    MsgInfo(LostConnectionNotReadText());
                 return nullptr;
+            }
             retried = true;
             continue;
         }
@@ -753,6 +760,9 @@ RecordsetPtr cMySQL::query(const QString &SQL, long quietError, int boundSeconds
             return nullptr;
         }
         const bool inScope = m_transaction != Transaction::None;
+        // A scope that has written nothing and locked nothing (a report's
+        // snapshot) has only read.
+        const bool scopeOnlyRead = inScope && !m_wroteInTransaction && !m_lockingReadInTransaction;
         if (m_transaction == Transaction::Open) {
             m_transaction = Transaction::Failed;
             if (m_quietLockConflicts && isLockConflict(err)) {
@@ -774,10 +784,10 @@ RecordsetPtr cMySQL::query(const QString &SQL, long quietError, int boundSeconds
             m_connectionLost = true;
             logLoss("query", err, description);
             if (tellLoss()) {
-                if (inScope)
+                if (inScope && !scopeOnlyRead)
                     MsgInfo(LostConnectionNotSavedText());
                 else if (read)
-                    MsgPlain(connectMessage(unsigned(err), true));
+                    MsgInfo(LostConnectionNotReadText());
                 else
                     MsgInfo(LostConnectionUnknownText());
             }

@@ -259,7 +259,9 @@ private:
     [[noreturn]] void raise(const char *operation) const;
     // A text the library answered; none means the call failed.
     QString textOrRaise(const char *text, const char *operation) const;
-    bool reconnectAfterLoss();
+    // tellFailure false: a connect that fails shows no box (the caller tells
+    // the loss in its own words).
+    bool reconnectAfterLoss(bool tellFailure = true);
     bool ensureAlive();
     // Whether the server writes a statement-based binary log (asked once a session).
     bool statementBinlog();

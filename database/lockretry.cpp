@@ -74,6 +74,12 @@ QString LostConnectionUnknownText()
                           "목록을 다시 조회하여 확인한 후에 다시 입력하십시오.");
 }
 
+QString LostConnectionNotReadText()
+{
+    return QStringLiteral("데이터베이스 서버와의 연결이 끊어져 자료를 읽지 못했습니다.\r\n"
+                          "네트워크 연결을 확인한 후 다시 조회하십시오.");
+}
+
 LockRetry::LockRetry() : m_outer(t_innermost)
 {
     if (m_outer)

@@ -121,3 +121,6 @@ QString LockConflictReadText();
 // the server says it kept nothing; the server could not be asked.
 QString LostConnectionNotSavedText();
 QString LostConnectionUnknownText();
+// The box of a read the lost connection cut short (not made again, or lost
+// again): nothing was read, so nothing may be taken for an empty answer.
+QString LostConnectionNotReadText();

@@ -285,8 +285,8 @@ TEST_F(QueryTest, ServerUnreachableWhenTheLossIsMet)
     conn().setHost(QStringLiteral("127.0.0.2"));
     EXPECT_EQ(conn().query(QStringLiteral("SELECT 1")), nullptr);
     ASSERT_EQ(rec->shown.size(), 1);
-    // After a loss: the Korean text and the network advice, the library's English left out.
-    EXPECT_EQ(rec->lastText(), kNoServer + kUnreachableLines);
+    // After a loss: one box in Korean that nothing was read, the library's English left out.
+    EXPECT_EQ(rec->lastText(), LostConnectionNotReadText());
     EXPECT_TRUE(conn().connectionLost());
     // The next statement tries again, and a change is not sent blind.
     EXPECT_EQ(ExecSQL(QStringLiteral("INSERT INTO t (mname) VALUES ('x')")), 0);
@@ -311,7 +311,7 @@ TEST_F(QueryTest, AReadRaisedAfterALostConnectionAddsNoBox)
     killSession();
     conn().setHost(QStringLiteral("127.0.0.2"));
     readAndTrap();
-    EXPECT_EQ(rec->texts(), QStringList{kNoServer + kUnreachableLines});
+    EXPECT_EQ(rec->texts(), QStringList{LostConnectionNotReadText()});
 
     rec->shown.clear();
     conn().setHost(TestDatabase::host());
@@ -448,8 +448,8 @@ TEST_F(QueryTest, SecondLossOfOneStatementIsReported)
     EXPECT_EQ(kills, 2); // the first run and the one repeat, no third
     EXPECT_EQ(conn().affected_rows(), -1);
     ASSERT_EQ(rec->shown.size(), 1);
-    // The server could not be read from: the connect box's words, no library text.
-    EXPECT_EQ(rec->lastText(), kNoServer + kUnreachableLines);
+    // Nothing was read: that box, no library text.
+    EXPECT_EQ(rec->lastText(), LostConnectionNotReadText());
 
     // The next statement starts afresh with its own reconnect.
     rec->shown.clear();
