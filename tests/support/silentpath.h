@@ -1,18 +1,18 @@
 #pragma once
 
 // Header only: a relay on loopback between the program and the test
-// server whose path goes silent at a chosen moment, as when a cable is
-// pulled or a VPN drops: from then on nothing passes either way on that
-// connection, and nothing is closed. When the program gives up on it and
-// closes its end, the server's end stays open: the server keeps the
-// session (and whatever it holds), as it never hears of the loss; nor
-// does the program hear of the server closing its end meanwhile. New
-// connections pass, as over a path that came back; the first one ends the
-// silence. A program that never gives up finds its end closed by the relay
-// after giveUpAfter, as by a router that finally resets the path.
-//
-// One connection through the relay at a time: the answer to a forwarded
-// statement is the next thing any server end sends.
+// server on which one connection's path goes silent at a chosen moment, as
+// when a cable is pulled or a VPN drops: from then on nothing passes
+// either way on that connection, and nothing is closed. When the program
+// gives up on it and closes its end, the server's end stays open: the
+// server keeps the session (and whatever it holds), as it never hears of
+// the loss; nor does the program hear of the server closing its end
+// meanwhile. Other connections pass, as over another route (the program's
+// look at the server over a second connection, a reconnect). A program that
+// never gives up finds its end closed by the relay after giveUpAfter, as by
+// a router that finally resets the path: gaveUp() counts those, so a test
+// proves that the program gave up within a bound by giving the relay that
+// bound and a slack.
 #include "support/loopbackrelay.h"
 
 #include <QByteArray>
@@ -20,6 +20,7 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <map>
 #include <mutex>
 #include <thread>
 
@@ -38,7 +39,8 @@ public:
                                                 QByteArray &bytes) { return pass(from, index, bytes); },
                                .keepServerOnCut = true,
                                .programCloseIsCut = true,
-                               .holdProgramOnServerClose = [this] { return silent(); }})
+                               .holdProgramOnServerClose = [this] { return isSilent(m_relay.currentLink()); },
+                               .programClosed = [this] { forget(m_relay.currentLink()); }})
     {
         m_watch = std::thread([this] { watch(); });
     }
@@ -73,27 +75,36 @@ public:
         m_break = true;
         m_armed = true;
     }
-    // Times the path went silent, and times the relay closed a silent end
-    // itself.
+    // Connections whose path went silent, and those of them whose program
+    // end the relay closed itself after giveUpAfter.
     int silences() const { return m_silences; }
     int gaveUp() const { return m_gaveUp; }
+    // Whether the program still holds its end of a silent path open.
+    bool silentPathOpen()
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return !m_silentSince.empty();
+    }
 
 private:
+    using Clock = std::chrono::steady_clock;
+
     bool pass(LoopbackRelay::Side from, int index, QByteArray &bytes)
     {
+        const int link = m_relay.currentLink();
+        if (isSilent(link)) {
+            bytes.clear();
+            return true;
+        }
         if (from == LoopbackRelay::Server) {
             if (index == 0 && m_armed && m_when == AtGreeting) {
                 m_armed = false;
                 bytes.clear();
-                setSilent(true);
-                return true;
-            }
-            if (index == 0)
-                setSilent(false); // a new connection: the program has moved on
-            if (m_answerDue) {
-                m_answerDue = false;
+                goSilent(link);
+            } else if (link == m_answerDue) {
+                m_answerDue = 0;
                 bytes.clear();
-                setSilent(true);
+                goSilent(link);
             }
             return true;
         }
@@ -105,29 +116,36 @@ private:
         if (m_break)
             return false;
         if (m_when == AfterCommit) {
-            m_answerDue = true;
+            m_answerDue = link;
         } else {
             bytes.clear();
-            setSilent(true);
+            goSilent(link);
         }
         return true;
     }
 
-    bool silent()
+    bool isSilent(int link)
     {
         std::lock_guard<std::mutex> lock(m_mutex);
-        return m_silent;
+        return m_silentSince.count(link) != 0 || m_cutSilent.count(link) != 0;
     }
 
-    void setSilent(bool silent)
+    void goSilent(int link)
     {
         {
             std::lock_guard<std::mutex> lock(m_mutex);
-            if (m_silent == silent)
-                return;
-            m_silent = silent;
-            if (silent)
-                ++m_silences;
+            m_silentSince.emplace(link, Clock::now());
+            ++m_silences;
+        }
+        m_wake.notify_all();
+    }
+
+    // The program closed its end: nothing more to give up.
+    void forget(int link)
+    {
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_silentSince.erase(link);
         }
         m_wake.notify_all();
     }
@@ -137,17 +155,26 @@ private:
     {
         std::unique_lock<std::mutex> lock(m_mutex);
         while (!m_stop) {
-            m_wake.wait(lock, [this] { return m_stop || m_silent; });
-            if (m_stop || m_wake.wait_for(lock, m_giveUpAfter, [this] { return m_stop || !m_silent; }))
+            if (m_silentSince.empty()) {
+                m_wake.wait(lock);
                 continue;
-            m_silent = false;
+            }
+            auto oldest = m_silentSince.begin();
+            for (auto it = m_silentSince.begin(); it != m_silentSince.end(); ++it)
+                if (it->second < oldest->second)
+                    oldest = it;
+            const int link = oldest->first;
+            if (m_wake.wait_until(lock, oldest->second + m_giveUpAfter) != std::cv_status::timeout)
+                continue;
+            if (m_silentSince.erase(link) == 0)
+                continue;
+            m_cutSilent.emplace(link, true);
             ++m_gaveUp;
             lock.unlock();
-            m_relay.cutProgramEnds();
+            m_relay.cutProgramEnd(link);
             lock.lock();
         }
     }
-
 
     const std::chrono::seconds m_giveUpAfter;
     // Set before arming, read on the relay's thread after it.
@@ -155,10 +182,11 @@ private:
     Moment m_when = AtCommit;
     bool m_break = false;
     std::atomic<bool> m_armed{false};
-    std::atomic<bool> m_answerDue{false};
+    std::atomic<int> m_answerDue{0};
     std::mutex m_mutex;
     std::condition_variable m_wake;
-    bool m_silent = false;
+    std::map<int, Clock::time_point> m_silentSince; // silent links the program still holds open
+    std::map<int, bool> m_cutSilent;                // silent links the relay closed itself
     bool m_stop = false;
     std::atomic<int> m_silences{0};
     std::atomic<int> m_gaveUp{0};
