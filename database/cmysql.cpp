@@ -312,7 +312,7 @@ qint64 cMySQL::askAfterSilence(std::unique_ptr<cMySQL> &look)
                                 + m_session.listedWhere()),
             -1);
         if (!rs || rs->Eof()) {
-            m_lostSession.reset(); // gone already
+            m_sessionEnded = true; // gone already
             return 0;
         }
         if (rs->Fields(0) != QLatin1String("Sleep"))
@@ -324,8 +324,7 @@ qint64 cMySQL::askAfterSilence(std::unique_ptr<cMySQL> &look)
         return 0;
     }
     // Idle past its answer: whatever may still reach it must do nothing.
-    if (look->endSession(m_session))
-        m_lostSession.reset();
+    m_sessionEnded = look->endSession(m_session);
     return 0;
 }
 
@@ -359,7 +358,7 @@ bool cMySQL::endSession(const ServerSession &lost)
 
 void cMySQL::noteLoss()
 {
-    if (m_session.known())
+    if (m_session.known() && !m_sessionEnded)
         m_lostSession = m_session;
 }
 
@@ -408,6 +407,7 @@ bool cMySQL::real_connect(const QString &host, const QString &user, const QStrin
     }
     m_recordUsed = true;
     m_session = ServerSession();
+    m_sessionEnded = false;
 
     // The connect, its login and the session's first statements, as a whole.
     const std::optional<QDeadlineTimer> outer = m_deadline;

@@ -329,6 +329,7 @@ private:
     bool m_connectionLost = false;
     ServerSession m_session;                    // of the open connection
     std::optional<ServerSession> m_lostSession; // lost, perhaps still on the server: ended at the next connect
+    bool m_sessionEnded = false; // the open connection's session was ended (or seen gone) after a loss
     std::optional<bool> m_statementBinlog;    // of the open connection
     enum class Transaction { None, Open, Failed } m_transaction = Transaction::None;
     bool m_quietLockConflicts = false;

@@ -31,9 +31,13 @@ public:
         AtCommit,    // the next COMMIT never reaches the server
         AtStatement, // the next statement holding `holding` never reaches the server
         AtGreeting,  // the next connection's greeting never reaches the program
+        AfterStatement, // the next statement holding `holding` reaches the server; its answer never comes back
     };
 
-    explicit SilentPathRelay(int serverPort, std::chrono::seconds giveUpAfter = std::chrono::seconds(90))
+    // giveUpAfter: what the program claims at most for a connect (20 s) or
+    // a silent statement (the server idle at it for 7 s, or out of reach
+    // for its look's 15 s more), with a slack for a busy machine.
+    explicit SilentPathRelay(int serverPort, std::chrono::seconds giveUpAfter = std::chrono::seconds(40))
         : m_giveUpAfter(giveUpAfter),
           m_relay(serverPort, {.filter = [this](LoopbackRelay::Side from, int index,
                                                 QByteArray &bytes) { return pass(from, index, bytes); },
@@ -75,6 +79,11 @@ public:
         m_break = true;
         m_armed = true;
     }
+    // A cable pulled: from now on every connection, open or new, goes
+    // silent at the first thing sent on it, the program's looks at the
+    // server included, until plugCable().
+    void pullCable() { m_pulled = true; }
+    void plugCable() { m_pulled = false; }
     // Connections whose path went silent, and those of them whose program
     // end the relay closed itself after giveUpAfter.
     int silences() const { return m_silences; }
@@ -92,6 +101,8 @@ private:
     bool pass(LoopbackRelay::Side from, int index, QByteArray &bytes)
     {
         const int link = m_relay.currentLink();
+        if (m_pulled && !isSilent(link))
+            goSilent(link);
         if (isSilent(link)) {
             bytes.clear();
             return true;
@@ -110,12 +121,13 @@ private:
         }
         if (!m_armed || m_when == AtGreeting)
             return true;
-        if (m_when == AtStatement ? !(isQueryPacket(bytes) && bytes.contains(m_holding)) : !isCommitPacket(bytes))
+        const bool statement = m_when == AtStatement || m_when == AfterStatement;
+        if (statement ? !(isQueryPacket(bytes) && bytes.contains(m_holding)) : !isCommitPacket(bytes))
             return true;
         m_armed = false;
         if (m_break)
             return false;
-        if (m_when == AfterCommit) {
+        if (m_when == AfterCommit || m_when == AfterStatement) {
             m_answerDue = link;
         } else {
             bytes.clear();
@@ -182,6 +194,7 @@ private:
     Moment m_when = AtCommit;
     bool m_break = false;
     std::atomic<bool> m_armed{false};
+    std::atomic<bool> m_pulled{false};
     std::atomic<int> m_answerDue{0};
     std::mutex m_mutex;
     std::condition_variable m_wake;
