@@ -227,7 +227,17 @@ cMySQL::~cMySQL()
 {
     // The record is freed whether or not it ever connected.
     if (m_mysql)
-        mysql_close(m_mysql);
+        closeRecord();
+}
+
+void cMySQL::closeRecord()
+{
+    // The goodbye of a connection already lost would wait on a path that
+    // passes nothing: none is sent.
+    if (isConnectionLost(long(mysql_errno(m_mysql))))
+        ::shutdown(mysql_get_socket(m_mysql), SHUT_RDWR);
+    mysql_close(m_mysql);
+    m_mysql = nullptr;
 }
 
 void cMySQL::prepareRecord()
@@ -401,8 +411,7 @@ bool cMySQL::real_connect(const QString &host, const QString &user, const QStrin
     m_connectPort = port;
 
     if (m_recordUsed) { // connecting again: start from a fresh record
-        mysql_close(m_mysql);
-        m_mysql = nullptr;
+        closeRecord();
         prepareRecord();
     }
     m_recordUsed = true;
@@ -508,8 +517,7 @@ bool cMySQL::reconnectAfterLoss(bool tellFailure)
     // The server may still hold the old session (and its locks): the
     // connect ends it (setUpSession).
     noteLoss();
-    mysql_close(m_mysql);
-    m_mysql = nullptr;
+    closeRecord();
     prepareRecord();
     m_reconnecting = true;
     const bool noErrMsg = m_noErrMsg;

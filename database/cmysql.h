@@ -269,6 +269,7 @@ public:
 
 private:
     void prepareRecord();
+    void closeRecord();
     [[noreturn]] void raise(const char *operation) const;
     // A text the library answered; none means the call failed.
     QString textOrRaise(const char *text, const char *operation) const;

@@ -1,6 +1,7 @@
 #include "database/cmysql.h"
 #include "common/msgbox.h"
 #include "database/dberror.h"
+#include "database/dbtransaction.h"
 #include "database/lockretry.h"
 #include "dbtestsupport.h"
 #include "platform/clock.h"
@@ -604,6 +605,57 @@ TEST_F(ConnectFailureTest, AReconnectEndsTheLostSessionTheServerStillListsAsItsO
             EXPECT_TRUE(listed(otherId));
         }
     }
+}
+
+// A commit whose answer was lost, and the server restarted meanwhile (its
+// session gone) and gave the lost session's id to another session of the
+// same account: the outcome is judged at once, as that session is not the
+// lost one, and that session is left alone.
+TEST_F(ConnectFailureTest, ALostCommitIsJudgedAtOnceWhenItsIdIsNowAnothers)
+{
+    VDZ_REQUIRE_DB(db);
+    ASSERT_TRUE(db.exec("CREATE TABLE t (code INT AUTO_INCREMENT PRIMARY KEY, v INT) ENGINE=InnoDB"));
+    cMySQL other;
+    ASSERT_TRUE(other.real_connect(TestDatabase::host(), TestDatabase::user(), TestDatabase::password(), db.name(),
+                                   TestDatabase::port()));
+    std::atomic<quint32> givenId{quint32(other.thread_id())};
+    std::atomic<int> commitLink{0};
+    LoopbackRelay *self = nullptr;
+    LoopbackRelay::Options options = firstSessionIdIs(givenId);
+    const LoopbackRelay::Filter rewrite = options.filter;
+    // The commit reaches the server, which commits; its answer is cut.
+    options.filter = [rewrite, &commitLink, &self](LoopbackRelay::Side from, int index, QByteArray &bytes) {
+        if (from == LoopbackRelay::Program && isCommitPacket(bytes))
+            commitLink = self->currentLink();
+        else if (from == LoopbackRelay::Server && commitLink == self->currentLink())
+            return false;
+        return rewrite(from, index, bytes);
+    };
+    options.keepServerOnCut = true;
+    LoopbackRelay relay(TestDatabase::port(), options);
+    self = &relay;
+    ASSERT_NE(relay.port(), 0);
+    cMySQL conn;
+    ASSERT_TRUE(conn.real_connect(TestDatabase::host(), TestDatabase::user(), TestDatabase::password(), db.name(),
+                                  relay.port()))
+        << rec->lastText().toStdString();
+    ASSERT_EQ(conn.session().id, other.session().id) << "the session's id as the greeting gave it";
+    const QByteArray own =
+        db.value("SELECT ID FROM information_schema.PROCESSLIST WHERE HOST = '" + conn.session().host + "'");
+    ASSERT_FALSE(own.isEmpty());
+
+    conn.beginTransaction();
+    EXPECT_EQ(conn.query(QStringLiteral("INSERT INTO t (v) VALUES (7)")), nullptr);
+    const int row = conn.insert_id();
+    conn.keptIf(KeptIfRowExists(QStringLiteral("t"), row));
+    EXPECT_FALSE(conn.commitTransaction());
+    ASSERT_TRUE(conn.commitAnswerLost());
+    // The restart: the lost session is gone.
+    ASSERT_TRUE(db.exec("KILL " + own));
+    ASSERT_TRUE(waitFor([&] { return !sessionAlive(db, own.toULongLong()); }));
+    EXPECT_EQ(conn.settleLostCommit(), LostCommit::Kept);
+    EXPECT_TRUE(sessionAlive(db, other.session().id)) << "another's session ended";
+    EXPECT_TRUE(rec->shown.isEmpty()) << rec->lastText().toStdString();
 }
 
 // A server that tracks every session variable for its clients ('*', a

@@ -64,6 +64,7 @@ public:
     int port() const { return m_relay.port(); }
     void silence(Moment when, const QByteArray &holding = QByteArray())
     {
+        m_pullAtSilence = false;
         m_holding = holding;
         m_when = when;
         m_break = false;
@@ -83,6 +84,13 @@ public:
     // silent at the first thing sent on it, the program's looks at the
     // server included, until plugCable().
     void pullCable() { m_pulled = true; }
+    // The cable pulled at the next statement holding `holding`, which never
+    // reaches the server.
+    void pullCableAt(const QByteArray &holding)
+    {
+        silence(AtStatement, holding);
+        m_pullAtSilence = true;
+    }
     void plugCable() { m_pulled = false; }
     // Connections whose path went silent, and those of them whose program
     // end the relay closed itself after giveUpAfter.
@@ -132,6 +140,8 @@ private:
         } else {
             bytes.clear();
             goSilent(link);
+            if (m_pullAtSilence)
+                m_pulled = true;
         }
         return true;
     }
@@ -195,6 +205,7 @@ private:
     bool m_break = false;
     std::atomic<bool> m_armed{false};
     std::atomic<bool> m_pulled{false};
+    std::atomic<bool> m_pullAtSilence{false};
     std::atomic<int> m_answerDue{0};
     std::mutex m_mutex;
     std::condition_variable m_wake;
