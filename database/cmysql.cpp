@@ -181,12 +181,13 @@ QByteArray endSessionSql(const ServerSession &s)
 QByteArray ServerSession::listedWhere() const
 {
     QByteArray where = "ID = " + QByteArray::number(qulonglong(id));
-    // An address and port hold digits, dots, colons and brackets only.
-    if (identifiable() && std::all_of(host.begin(), host.end(), [](char c) {
-            return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F') || c == '.'
-                   || c == ':' || c == '[' || c == ']';
-        }))
-        where += " AND HOST = '" + host + "'";
+    if (identifiable()) {
+        // As the server gave it (an address or a host name, and a port);
+        // every session reads a backslash as an escape.
+        QByteArray text = host;
+        text.replace('\\', "\\\\").replace('\'', "\\'");
+        where += " AND HOST = '" + text + "'";
+    }
     return where;
 }
 
