@@ -162,6 +162,19 @@ protected:
     {
         return db.value("SELECT code FROM t_customer WHERE name = '" + platform::cp949::encode(name) + "'").toInt();
     }
+    // The boxes of a run after its questions, whole: the backup question
+    // and, when customers were stored, the one about them.
+    QStringList boxesAfterQuestions(bool existing)
+    {
+        QStringList shown;
+        for (const platform::MessageBoxRequest &b : boxes->shown)
+            shown << b.text;
+        EXPECT_TRUE(shown.value(0).startsWith(kImpBackupQuestion)) << shown.value(0).toStdString();
+        if (existing) {
+            EXPECT_TRUE(shown.value(1).startsWith(kImpExisting)) << shown.value(1).toStdString();
+        }
+        return shown.mid(existing ? 2 : 1);
+    }
     bool asked(const QString &start)
     {
         for (const auto &b : boxes->shown)
@@ -896,11 +909,7 @@ TEST_F(CustomerImportTest, AChunkWhoseFirstRowRepeatsTheLastChunksIsJudgedByItsN
         relay.cutAtNextCommit(c.how, "row202");
         EXPECT_EQ(run(), c.outcome);
         EXPECT_EQ(relay.cuts(), cuts + 1);
-        QStringList shown;
-        for (const platform::MessageBoxRequest &b : boxes->shown)
-            shown << b.text;
-        ASSERT_FALSE(shown.isEmpty());
-        EXPECT_TRUE(shown.takeFirst().startsWith(kImpBackupQuestion));
+        const QStringList shown = boxesAfterQuestions(false);
         EXPECT_EQ(shown, c.shown) << shown.join(QLatin1Char('|')).toStdString();
         EXPECT_EQ(customers(), c.customers);
         EXPECT_EQ(codeOfName(QStringLiteral("row202")) > 0, c.outcome == CustomerImport::Outcome::Done);
@@ -964,12 +973,7 @@ TEST_F(CustomerImportTest, AChunkWhoseDuplicateTestIsLostStopsTheRunAndAddsNothi
                    != "0"
                && t.elapsed() < 20000)
             QThread::msleep(10);
-        QStringList shown;
-        for (const platform::MessageBoxRequest &b : boxes->shown)
-            shown << b.text;
-        ASSERT_GE(shown.size(), 2);
-        EXPECT_TRUE(shown.takeFirst().startsWith(kImpBackupQuestion));
-        EXPECT_TRUE(shown.takeFirst().startsWith(kImpExisting));
+        const QStringList shown = boxesAfterQuestions(true);
         EXPECT_EQ(shown, QStringList({c.lossBox, stoppedBox(0, 1)})) << shown.join(QLatin1Char('|')).toStdString();
         EXPECT_EQ(customers(), 1);
         EXPECT_EQ(stored("name", 2), QStringLiteral("stored"));
@@ -1006,12 +1010,7 @@ TEST_F(CustomerImportTest, TheDaysNumbersRunningOutAreToldOnceAndCounted)
                             + "', 'stored')"));
         boxes->shown.clear();
         EXPECT_EQ(run({platform::IdYes}), CustomerImport::Outcome::Done);
-        QStringList shown;
-        for (const platform::MessageBoxRequest &b : boxes->shown)
-            shown << b.text;
-        ASSERT_GE(shown.size(), 2);
-        EXPECT_TRUE(shown.takeFirst().startsWith(kImpBackupQuestion));
-        EXPECT_TRUE(shown.takeFirst().startsWith(kImpExisting));
+        const QStringList shown = boxesAfterQuestions(true);
         const int without = 250 - c.numbered;
         EXPECT_EQ(shown, QStringList({usedUp, kImpDone + QStringLiteral("\r\n") + QString::number(without)
                                                   + q("건의 고객은 관리코드 순번이 다하여 관리코드 없이 저장되었습니다.")}))
