@@ -113,6 +113,10 @@ constexpr int kAskEveryMsecs = 5000;
 // A session the server lists idle has sent its answer; one that has not
 // come this long after is lost on the way.
 constexpr int kAnswerDueMsecs = 2000;
+// An answer that takes longer than this lets the windows repaint, and
+// again at this pace while it is awaited.
+constexpr qint64 kRepaintAfterMsecs = 500;
+constexpr qint64 kRepaintEveryMsecs = 200;
 // An idle connection is probed by the operating system after this long,
 // then every few seconds: a peer that answers none of them is gone.
 constexpr int kProbeIdleSeconds = 10;
@@ -261,8 +265,12 @@ void cMySQL::prepareRecord()
 
 int cMySQL::await(int status, const std::function<int(int)> &proceed)
 {
-    QElapsedTimer quiet;
+    QElapsedTimer quiet, since;
     quiet.start();
+    since.start();
+    // The windows repaint while an answer takes longer than a moment.
+    qint64 repaintAt = kRepaintAfterMsecs;
+    bool repainted = false;
     qint64 askAt = kAskAfterSilenceMsecs;
     std::unique_ptr<cMySQL> look;
     // Once given up, the library needs a few steps to end the call on the
@@ -275,9 +283,14 @@ int cMySQL::await(int status, const std::function<int(int)> &proceed)
             status = proceed(MYSQL_WAIT_READ | MYSQL_WAIT_WRITE);
             continue;
         }
+        if (since.elapsed() >= repaintAt) {
+            RepaintAwaitingAnswer();
+            repainted = true;
+            repaintAt = since.elapsed() + kRepaintEveryMsecs;
+        }
         pollfd p{mysql_get_socket(m_mysql), pollEvents(status), 0};
         qint64 wait = m_deadline ? m_deadline->remainingTime() : askAt - quiet.elapsed();
-        wait = std::clamp<qint64>(wait, 0, INT_MAX);
+        wait = std::clamp<qint64>(std::min(wait, repaintAt - since.elapsed()), 0, INT_MAX);
         const int r = ::poll(&p, 1, int(wait));
         if (r > 0) {
             status = proceed(readyStatus(p.revents));
@@ -290,7 +303,7 @@ int cMySQL::await(int status, const std::function<int(int)> &proceed)
             continue;
         else if (r == 0) {
             if (m_deadline ? !m_deadline->hasExpired() : quiet.elapsed() < askAt)
-                continue;
+                continue; // a repaint, or more waiting
             if (!m_deadline) {
                 const qint64 next = askAfterSilence(look);
                 if (next > 0) {
@@ -303,6 +316,8 @@ int cMySQL::await(int status, const std::function<int(int)> &proceed)
         ::shutdown(mysql_get_socket(m_mysql), SHUT_RDWR);
         stepsLeft = 16;
     }
+    if (repainted)
+        EndAwaitingAnswer();
     return status;
 }
 

@@ -50,6 +50,18 @@ void EndAwaitingServer()
         g_view->ended();
 }
 
+void RepaintAwaitingAnswer()
+{
+    if (g_view)
+        g_view->stillAwaitingAnswer();
+}
+
+void EndAwaitingAnswer()
+{
+    if (g_view)
+        g_view->answered();
+}
+
 QString LockConflictText()
 {
     return QStringLiteral("다른 작업과 겹쳐 아무것도 저장하지 않았습니다.\r\n"

@@ -103,11 +103,21 @@ public:
     // nothing is held then, not even by an outer scope whose session is
     // gone, so the windows may repaint whatever boxes wait.
     virtual void awaitServer(int msecs) { pause(msecs); }
+    // A request has waited a while for its answer (a statement the server
+    // takes long over, a look at a silent path): the windows may repaint
+    // under the wait cursor, while nothing else runs (no event is handled:
+    // the connection is in the middle of a request). Called again and
+    // again until answered().
+    virtual void stillAwaitingAnswer() {}
+    virtual void answered() {}
 };
 void SetLockRetryView(LockRetryView *view);
 // The view's awaitServer(), then its ended() once the server has answered.
 void PauseAwaitingServer(int msecs);
 void EndAwaitingServer();
+// The view's stillAwaitingAnswer() and answered().
+void RepaintAwaitingAnswer();
+void EndAwaitingAnswer();
 
 // The box of work that a lock held elsewhere past the usual wait ended, or
 // that a deadlock ended for good: nothing was written, and the user may

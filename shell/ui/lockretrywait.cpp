@@ -3,6 +3,7 @@
 #include "platform/messagebox.h"
 
 #include <QApplication>
+#include <QWidget>
 #include <QEventLoop>
 #include <QThread>
 #include <QTimer>
@@ -42,6 +43,36 @@ void LockRetryWait::repaintFor(int msecs)
     QEventLoop loop;
     QTimer::singleShot(msecs, &loop, &QEventLoop::quit);
     loop.exec(QEventLoop::ExcludeUserInputEvents);
+}
+
+void LockRetryWait::stillAwaitingAnswer()
+{
+    if (!qobject_cast<QApplication *>(QCoreApplication::instance()))
+        return;
+    if (!m_answerCursor) {
+        QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+        m_answerCursor = true;
+    }
+    // Painted at once, no event handled: a click or a timer now would send
+    // a statement on a connection still in the middle of a request. Not
+    // from inside such a paint.
+    static bool painting = false;
+    if (painting)
+        return;
+    painting = true;
+    const QWidgetList windows = QApplication::topLevelWidgets();
+    for (QWidget *w : windows)
+        if (w->isVisible())
+            w->repaint();
+    painting = false;
+}
+
+void LockRetryWait::answered()
+{
+    if (m_answerCursor) {
+        QGuiApplication::restoreOverrideCursor();
+        m_answerCursor = false;
+    }
 }
 
 void LockRetryWait::ended()

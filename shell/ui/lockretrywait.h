@@ -11,6 +11,8 @@ public:
     void pause(int msecs) override;
     void ended() override;
     void awaitServer(int msecs) override;
+    void stillAwaitingAnswer() override;
+    void answered() override;
 
     // Made the program's view of such waits (InitApp does).
     static void install();
@@ -20,4 +22,5 @@ private:
     void repaintFor(int msecs);
 
     bool m_cursor = false;
+    bool m_answerCursor = false; // set while an answer is awaited
 };
