@@ -222,12 +222,14 @@ void fRPoint_Office::btnQuery_Click()
 void fRPoint_Office::ShowPointLedger()
 {
     setCursor(Qt::WaitCursor);
-    m_spList->setReDraw(false);
+    // Emptied and drawn so before the reads: a read that fails tells it
+    // over an empty ledger, never over the last query's rows.
     spread::SpreadModel *m = m_spList->sheet();
     m->setMaxRows(0);
 
     const std::optional<sales::PointLedger> ledger =
         sales::ReadPointLedger(sales::ChosenStoreCode(storeTag()), m_htDate->firstDay(), m_htDate->lastDay());
+    m_spList->setReDraw(false);
     std::vector<QStringList> rows;
     if (ledger) {
         rows.reserve(ledger->rows.size());
