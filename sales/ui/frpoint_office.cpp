@@ -203,8 +203,12 @@ void fRPoint_Office::SearchStore()
         return;
     int code = 0;
     bool found = false;
+    bool failed = false;
     // The store picker keeps to the login's scope when given no condition.
-    const QString name = SearchOrRegister(2, m_htField1->text(), code, found, QString(), false);
+    const QString name = SearchOrRegister(2, m_htField1->text(), code, found, QString(), false, &failed);
+    // Not read (its box shown): the typed name stays for another search.
+    if (failed)
+        return;
     m_htField1->setText(name);
     setStoreTag(NzNum(code, 1).toString());
 }
