@@ -74,6 +74,17 @@ protected:
         return db.rows("SELECT mcash, upoint, spoint, vpoint FROM t_sale WHERE code = " + n(sale)).value(0);
     }
 
+    // Kim's order gone with what its payment wrote, his points as they
+    // were: the next case orders anew.
+    void forgetOrder(int sale)
+    {
+        for (const QByteArray &sql : {"DELETE FROM t_saledetail WHERE c_sale = " + n(sale),
+                                      "DELETE FROM t_sale WHERE code = " + n(sale),
+                                      "DELETE FROM t_pointlog WHERE c_sale = " + n(sale),
+                                      "UPDATE t_customer SET actualpoint = 1500 WHERE code = " + n(kMember)})
+            EXPECT_TRUE(db.exec(sql)) << sql.constData();
+    }
+
     // The order screen with Kim's order of one 후라이드 open, the boxes so far forgotten.
     int openKimsOrder(fSSale &w)
     {
@@ -384,13 +395,7 @@ TEST_F(PaymentLostCommit, ALineChangeLostWithItsReReadChargesNothingUnseen)
         fSSale w;
         const int sale = openKimsOrder(w);
         ASSERT_GT(sale, 1);
-        // The next case orders anew, Kim's points as they were.
-        const auto forget = qScopeGuard([&] {
-            EXPECT_TRUE(db.exec("DELETE FROM t_saledetail WHERE c_sale = " + n(sale)));
-            EXPECT_TRUE(db.exec("DELETE FROM t_sale WHERE code = " + n(sale)));
-            EXPECT_TRUE(db.exec("DELETE FROM t_pointlog WHERE c_sale = " + n(sale)));
-            EXPECT_TRUE(db.exec("UPDATE t_customer SET actualpoint = 1500 WHERE code = " + n(kMember)));
-        });
+        const auto forget = qScopeGuard([&] { forgetOrder(sale); });
         if (c.takeOff) {
             QTest::mouseClick(w.btnProd(1), Qt::LeftButton); // 양념, 19,000
             ASSERT_EQ(w.spListD()->sheet()->maxRows(), 2);
@@ -486,10 +491,7 @@ TEST_F(PaymentLostCommit, AnOrderChangedElsewhereIsNotChargedUnseen)
         fSSale w;
         const int sale = openKimsOrder(w);
         ASSERT_GT(sale, 1);
-        const auto forget = qScopeGuard([&] {
-            EXPECT_TRUE(db.exec("DELETE FROM t_saledetail WHERE c_sale = " + n(sale)));
-            EXPECT_TRUE(db.exec("DELETE FROM t_sale WHERE code = " + n(sale)));
-        });
+        const auto forget = qScopeGuard([&] { forgetOrder(sale); });
         ASSERT_TRUE(db.exec(QString::fromUtf8(c.elsewhere).arg(sale).toUtf8()));
         const QList<QByteArray> before = paid(sale);
         QTest::mouseClick(w.btnReceipt(0), Qt::LeftButton);
