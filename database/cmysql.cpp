@@ -11,13 +11,16 @@
 #include <QElapsedTimer>
 
 #include <errmsg.h>
-#include <ma_pvio.h>
 
 #include <netinet/in.h>
 #include <netinet/tcp.h>
+#include <poll.h>
 #include <sys/socket.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <utility>
 
 using platform::cp949::encode;
 
@@ -83,12 +86,19 @@ void logLoss(const char *where, long err, const QString &description)
 // trip of its own).
 // A server set to track every variable ('*', which takes no other name
 // beside it) reports this one already.
-const char kTableWaitAsRowWait[] =
+// A session left idle inside a transaction (its workstation frozen, its
+// power or its path gone) is ended by the server 10 s before the usual
+// wait, 10 s at least: the rows it holds never keep another till waiting
+// past its own wait.
+const char kSessionSetup[] =
     "SET SESSION session_track_system_variables = IF(@@SESSION.session_track_system_variables = '*', '*', "
     "TRIM(LEADING ',' FROM CONCAT(@@SESSION.session_track_system_variables, ',innodb_lock_wait_timeout'))), "
     "SESSION lock_wait_timeout = @@SESSION.innodb_lock_wait_timeout, "
+    "SESSION idle_transaction_timeout = GREATEST(10, @@SESSION.innodb_lock_wait_timeout - 10), "
     "SESSION innodb_lock_wait_timeout = @@SESSION.innodb_lock_wait_timeout";
 const char kTrackedWait[] = "innodb_lock_wait_timeout";
+// The session as the server lists it, read once a connection.
+const char kOwnSession[] = "SELECT HOST FROM information_schema.PROCESSLIST WHERE ID = CONNECTION_ID()";
 
 // A statement with its waits bounded for itself alone: what the server
 // reports of the wait after it is that bound, not the session's.
@@ -97,20 +107,15 @@ const char kBoundPrefix[] = "SET STATEMENT ";
 // The wait for a lost commit's outcome when the session's is not known:
 // the server's default.
 constexpr int kServersUsualWait = 50;
-// A connect that has heard nothing for this long will not complete: the
-// server itself gives up on a handshake after its connect_timeout (10 s
-// unless set otherwise).
-constexpr int kConnectSeconds = 20;
-// A read that locks nothing may leave the server silent this long, or the
-// session's lock wait and the margin when that is longer: with 5,000,000
-// sales in a year the year's point totals compute for about 6 s before
-// their row (one statement of the other form, 15 s; the year's sales in
-// one statement, nearly 3 minutes), and a server busy with other work
-// takes longer still.
-constexpr int kQuietReadSeconds = 300;
-// An idle connection is probed after the margin, then every few seconds:
-// a peer that answers none of them is gone (its server may still be
-// computing a long read, but its machine answers).
+// While the server is still at a silent statement, it is asked again this
+// often.
+constexpr int kAskEveryMsecs = 5000;
+// A session the server lists idle has sent its answer; one that has not
+// come this long after is lost on the way.
+constexpr int kAnswerDueMsecs = 2000;
+// An idle connection is probed by the operating system after this long,
+// then every few seconds: a peer that answers none of them is gone.
+constexpr int kProbeIdleSeconds = 10;
 constexpr int kProbeEverySeconds = 5;
 constexpr int kProbes = 2;
 
@@ -129,7 +134,7 @@ QString versionName(unsigned long version)
 // is given up as soon. Not available on a local socket, which needs none.
 void probeWhenIdle(my_socket fd)
 {
-    const int on = 1, idle = kSilenceMarginSeconds, every = kProbeEverySeconds, probes = kProbes;
+    const int on = 1, idle = kProbeIdleSeconds, every = kProbeEverySeconds, probes = kProbes;
     const unsigned unanswered = unsigned(idle + every * probes) * 1000;
     setsockopt(fd, SOL_SOCKET, SO_KEEPALIVE, &on, sizeof on);
     setsockopt(fd, IPPROTO_TCP, TCP_KEEPIDLE, &idle, sizeof idle);
@@ -138,7 +143,53 @@ void probeWhenIdle(my_socket fd)
     setsockopt(fd, IPPROTO_TCP, TCP_USER_TIMEOUT, &unanswered, sizeof unanswered);
 }
 
+short pollEvents(int status)
+{
+    short events = 0;
+    if (status & MYSQL_WAIT_READ)
+        events |= POLLIN;
+    if (status & MYSQL_WAIT_WRITE)
+        events |= POLLOUT;
+    if (status & MYSQL_WAIT_EXCEPT)
+        events |= POLLPRI;
+    return events;
+}
+
+int readyStatus(short revents)
+{
+    int ready = 0;
+    if (revents & (POLLIN | POLLHUP | POLLERR))
+        ready |= MYSQL_WAIT_READ;
+    if (revents & (POLLOUT | POLLHUP | POLLERR))
+        ready |= MYSQL_WAIT_WRITE;
+    if (revents & POLLPRI)
+        ready |= MYSQL_WAIT_EXCEPT;
+    return ready;
+}
+
+// Ends the session when the server still lists it as itself; one
+// statement, so that nothing runs between the look and the end.
+QByteArray endSessionSql(const ServerSession &s)
+{
+    const QByteArray id = QByteArray::number(qulonglong(s.id));
+    return "BEGIN NOT ATOMIC IF EXISTS (SELECT 1 FROM information_schema.PROCESSLIST WHERE " + s.listedWhere()
+           + ") THEN KILL CONNECTION " + id + "; END IF; END";
+}
+
 } // namespace
+
+QByteArray ServerSession::listedWhere() const
+{
+    QByteArray where = "ID = " + QByteArray::number(qulonglong(id));
+    if (identifiable()) {
+        // As the server gave it (an address or a host name, and a port);
+        // every session reads a backslash as an escape.
+        QByteArray text = host;
+        text.replace('\\', "\\\\").replace('\'', "\\'");
+        where += " AND HOST = '" + text + "'";
+    }
+    return where;
+}
 
 ConnectionLossHush::ConnectionLossHush() : m_outerHeard(g_lossHeard)
 {
@@ -168,14 +219,6 @@ QString ServerTooOldText(const QString &serverInfo)
            + versionName(kLeastServerVersion) + QStringLiteral(" 이상\r\n접속한 서버: ") + serverInfo;
 }
 
-bool sameServerRun(const std::optional<ServerStart> &then, const std::optional<ServerStart> &now)
-{
-    if (!then || !now)
-        return false;
-    const qint64 slack = 2000 + then->roundTrip + now->roundTrip;
-    return qAbs(now->msecs - then->msecs) <= slack;
-}
-
 cMySQL::cMySQL()
 {
     prepareRecord();
@@ -185,7 +228,17 @@ cMySQL::~cMySQL()
 {
     // The record is freed whether or not it ever connected.
     if (m_mysql)
-        mysql_close(m_mysql);
+        closeRecord();
+}
+
+void cMySQL::closeRecord()
+{
+    // The goodbye of a connection already lost would wait on a path that
+    // passes nothing: none is sent.
+    if (isConnectionLost(long(mysql_errno(m_mysql))))
+        ::shutdown(mysql_get_socket(m_mysql), SHUT_RDWR);
+    mysql_close(m_mysql);
+    m_mysql = nullptr;
 }
 
 void cMySQL::prepareRecord()
@@ -201,65 +254,140 @@ void cMySQL::prepareRecord()
     mysql_options(m_mysql, MYSQL_SET_CHARSET_NAME, kCharset);
     my_bool reconnect = 0;
     mysql_options(m_mysql, MYSQL_OPT_RECONNECT, &reconnect);
-    // The connect's own limit covers the server's greeting; the read limit
-    // covers the login and the session's first statements, until each
-    // statement sets its own (send).
-    const unsigned connect = static_cast<unsigned>(m_connectTimeout > 0 ? m_connectTimeout : kConnectSeconds);
-    mysql_options(m_mysql, MYSQL_OPT_CONNECT_TIMEOUT, &connect);
-    m_silenceSeconds = m_readTimeout > 0 ? m_readTimeout : lockSilenceSeconds();
-    const unsigned seconds = static_cast<unsigned>(m_silenceSeconds);
-    mysql_options(m_mysql, MYSQL_OPT_READ_TIMEOUT, &seconds);
-    mysql_options(m_mysql, MYSQL_OPT_WRITE_TIMEOUT, &seconds);
+    // Every request waits on the socket here (await), with no time limit of
+    // the library's own.
+    mysql_options(m_mysql, MYSQL_OPT_NONBLOCK, nullptr);
 }
 
-int cMySQL::lockSilenceSeconds(int wait) const
+int cMySQL::await(int status, const std::function<int(int)> &proceed)
 {
-    if (m_readTimeout > 0)
-        return m_readTimeout;
-    if (wait <= 0)
-        wait = m_usualWaitSeconds > 0 ? m_usualWaitSeconds : kServersUsualWait;
-    return wait + kSilenceMarginSeconds;
-}
-
-int cMySQL::silenceSeconds(const QByteArray &sql) const
-{
-    if (m_readTimeout > 0)
-        return m_readTimeout;
-    // A statement bounded for itself (bounded()) waits that long for a lock.
-    QByteArray statement = sql;
-    int wait = 0;
-    if (sql.startsWith(kBoundPrefix)) {
-        static const QByteArray waitIs = QByteArray(kBoundPrefix) + "innodb_lock_wait_timeout = ";
-        const qsizetype number = sql.startsWith(waitIs) ? waitIs.size() : -1;
-        const qsizetype end = number < 0 ? -1 : sql.indexOf(',', number);
-        if (end > number)
-            wait = sql.mid(number, end - number).toInt();
-        const qsizetype body = sql.indexOf(" FOR ");
-        if (body > 0)
-            statement = sql.mid(body + 5);
+    QElapsedTimer quiet;
+    quiet.start();
+    qint64 askAt = kAskAfterSilenceMsecs;
+    std::unique_ptr<cMySQL> look;
+    // Once given up, the library needs a few steps to end the call on the
+    // shut socket; more would be a fault of its own.
+    int stepsLeft = -1;
+    while (status != 0) {
+        if (stepsLeft >= 0) {
+            if (stepsLeft-- == 0)
+                break;
+            status = proceed(MYSQL_WAIT_READ | MYSQL_WAIT_WRITE);
+            continue;
+        }
+        pollfd p{mysql_get_socket(m_mysql), pollEvents(status), 0};
+        qint64 wait = m_deadline ? m_deadline->remainingTime() : askAt - quiet.elapsed();
+        wait = std::clamp<qint64>(wait, 0, INT_MAX);
+        const int r = ::poll(&p, 1, int(wait));
+        if (r > 0) {
+            status = proceed(readyStatus(p.revents));
+            quiet.restart();
+            askAt = kAskAfterSilenceMsecs;
+            if (!m_deadline || !m_deadline->hasExpired() || status == 0)
+                continue;
+        }
+        else if (r < 0 && errno == EINTR)
+            continue;
+        else if (r == 0) {
+            if (m_deadline ? !m_deadline->hasExpired() : quiet.elapsed() < askAt)
+                continue;
+            if (!m_deadline) {
+                const qint64 next = askAfterSilence(look);
+                if (next > 0) {
+                    askAt = quiet.elapsed() + next;
+                    continue;
+                }
+            }
+        }
+        // Lost: the library ends the call as over a cut connection.
+        ::shutdown(mysql_get_socket(m_mysql), SHUT_RDWR);
+        stepsLeft = 16;
     }
-    const int locking = lockSilenceSeconds(wait);
-    const bool holdsLocks =
-        m_transaction != Transaction::None && (m_wroteInTransaction || m_lockingReadInTransaction);
-    if (isReadStatement(statement) && !holdsLocks && !isLockingRead(statement))
-        return std::max(locking, kQuietReadSeconds);
-    return locking;
+    return status;
 }
 
-void cMySQL::boundSilence(int seconds)
+qint64 cMySQL::askAfterSilence(std::unique_ptr<cMySQL> &look)
 {
-    if (!m_mysql || !m_mysql->net.pvio || seconds == m_silenceSeconds)
-        return;
-    m_silenceSeconds = seconds;
-    // The library reads its limits at the connect only; the socket layer
-    // takes a new one on the open connection (in milliseconds there, as
-    // seconds here).
-    const unsigned s = static_cast<unsigned>(seconds);
-    mysql_options(m_mysql, MYSQL_OPT_READ_TIMEOUT, &s);
-    mysql_options(m_mysql, MYSQL_OPT_WRITE_TIMEOUT, &s);
-    MARIADB_PVIO *pvio = m_mysql->net.pvio;
-    pvio->methods->set_timeout(pvio, PVIO_READ_TIMEOUT, seconds);
-    pvio->methods->set_timeout(pvio, PVIO_WRITE_TIMEOUT, seconds);
+    if (!m_session.known())
+        return 0;
+    if (look) {
+        look->m_deadline = QDeadlineTimer(qint64(kLookSeconds) * 1000);
+    } else {
+        look = lookingTwin(kLookSeconds);
+        if (!look->real_connect(QString(), QString(), QString(), QString(), m_connectPort, QString(), 0, true))
+            return 0; // the server out of reach: its session is ended at the next connect
+    }
+    try {
+        const RecordsetPtr rs = look->real_query(
+            QString::fromLatin1("SELECT COMMAND, TIME_MS FROM information_schema.PROCESSLIST WHERE "
+                                + m_session.listedWhere()),
+            -1);
+        if (!rs || rs->Eof()) {
+            m_sessionEnded = true; // gone already
+            return 0;
+        }
+        if (rs->Fields(0) != QLatin1String("Sleep"))
+            return kAskEveryMsecs; // still at it
+        const qint64 idle = qint64(rs->Fields(1).toDouble());
+        if (idle < kAnswerDueMsecs)
+            return kAnswerDueMsecs - idle + 1; // its answer may be on the way
+    } catch (const DbError &) {
+        return 0;
+    }
+    // Idle past its answer: whatever may still reach it must do nothing.
+    m_sessionEnded = look->endSession(m_session);
+    return 0;
+}
+
+std::unique_ptr<cMySQL> cMySQL::lookingTwin(int seconds) const
+{
+    auto twin = std::make_unique<cMySQL>();
+    twin->m_host = m_host;
+    twin->m_user = m_user;
+    twin->m_password = m_password;
+    twin->m_db = m_db;
+    twin->m_unixSocket = m_unixSocket;
+    twin->m_clientFlags = m_clientFlags;
+    twin->m_port = m_port;
+    twin->m_bare = true;
+    twin->m_deadline = QDeadlineTimer(qint64(std::max(1, seconds)) * 1000);
+    return twin;
+}
+
+bool cMySQL::endSession(const ServerSession &lost)
+{
+    if (!lost.identifiable())
+        return false;
+    try {
+        real_query(QString::fromLatin1(endSessionSql(lost)), -1);
+    } catch (const DbError &e) {
+        if (e.number() != 1094) // gone meanwhile
+            return false;
+    }
+    return true;
+}
+
+void cMySQL::noteLoss()
+{
+    if (m_session.known() && !m_sessionEnded)
+        m_lostSession = m_session;
+}
+
+RecordsetPtr cMySQL::readRows(MYSQL_RES *res)
+{
+    return makeRecordset(res, [this, res] {
+        MYSQL_ROW row = nullptr;
+        await(mysql_fetch_row_start(&row, res), [&](int ready) { return mysql_fetch_row_cont(&row, res, ready); });
+        if (!row && isConnectionLost(long(mysql_errno(m_mysql))))
+            noteLoss();
+        return row;
+    });
+}
+
+void cMySQL::freeResult(MYSQL_RES *res)
+{
+    // Rows not read yet are read off the connection first.
+    await(mysql_free_result_start(res), [res](int ready) { return mysql_free_result_cont(res, ready); });
 }
 
 bool cMySQL::real_connect(const QString &host, const QString &user, const QString &passwd,
@@ -284,31 +412,46 @@ bool cMySQL::real_connect(const QString &host, const QString &user, const QStrin
     m_connectPort = port;
 
     if (m_recordUsed) { // connecting again: start from a fresh record
-        mysql_close(m_mysql);
-        m_mysql = nullptr;
+        closeRecord();
         prepareRecord();
     }
     m_recordUsed = true;
+    m_session = ServerSession();
+    m_sessionEnded = false;
+
+    // The connect, its login and the session's first statements, as a whole.
+    const std::optional<QDeadlineTimer> outer = m_deadline;
+    QDeadlineTimer by(qint64(m_connectTimeout > 0 ? m_connectTimeout : kConnectSeconds) * 1000);
+    if (outer && outer->deadline() < by.deadline())
+        by = *outer;
+    m_deadline = by;
 
     const QByteArray h = encode(m_host), u = encode(m_user), p = encode(m_password), d = encode(m_db),
                      s = encode(m_unixSocket);
-    m_connected = mysql_real_connect(m_mysql, h.constData(), u.constData(), p.constData(), d.constData(),
-                                     static_cast<unsigned>(port), s.isEmpty() ? nullptr : s.constData(),
-                                     static_cast<unsigned long>(m_clientFlags))
-                  != nullptr;
+    MYSQL *connected = nullptr;
+    const auto connect = [&] {
+        return mysql_real_connect_start(&connected, m_mysql, h.constData(), u.constData(), p.constData(),
+                                        d.constData(), static_cast<unsigned>(port),
+                                        s.isEmpty() ? nullptr : s.constData(),
+                                        static_cast<unsigned long>(m_clientFlags));
+    };
+    await(connect(), [&](int ready) { return mysql_real_connect_cont(&connected, m_mysql, ready); });
+    m_connected = connected != nullptr;
     m_transaction = Transaction::None; // a new session has none
     m_boundSeconds = 0;
     m_statementBinlog.reset();
     m_usualWaitSeconds = 0;
-    if (m_connected && versionRefused())
+    if (m_connected && versionRefused()) {
+        m_deadline = outer;
         return false;
+    }
     if (m_connected) {
         probeWhenIdle(mysql_get_socket(m_mysql));
-        m_serverStart = readServerStart();
-        sendQuietly(kTableWaitAsRowWait);
-        return true;
+        m_connected = setUpSession();
     }
-    m_serverStart.reset();
+    m_deadline = outer;
+    if (m_connected)
+        return true;
 
     const unsigned err = mysql_errno(m_mysql);
     if (m_reconnecting) {
@@ -325,6 +468,37 @@ bool cMySQL::real_connect(const QString &host, const QString &user, const QStrin
     return false;
 }
 
+bool cMySQL::setUpSession()
+{
+    if (m_bare)
+        return true;
+    if (!sendQuietly(kSessionSetup) && isConnectionLost(long(mysql_errno(m_mysql))))
+        return false;
+    if (send(QByteArray::fromRawData(kOwnSession, sizeof kOwnSession - 1)) == 0) {
+        if (MYSQL_RES *res = mysql_use_result(m_mysql)) {
+            const RecordsetPtr rs = readRows(res);
+            if (rs && !rs->Eof())
+                m_session = ServerSession{mysql_thread_id(m_mysql), encode(rs->Fields(0))};
+            freeResult(res);
+        }
+    }
+    if (isConnectionLost(long(mysql_errno(m_mysql))))
+        return false;
+    if (!m_session.known())
+        m_session.id = mysql_thread_id(m_mysql);
+    // A session this object lost before, which the server may still hold
+    // with its locks: ended now that the server is reached.
+    // Tried once: one that the server could not end is left to it (it ends
+    // a session idle inside a transaction by itself).
+    const std::optional<ServerSession> lost = std::exchange(m_lostSession, std::nullopt);
+    if (lost && lost->identifiable() && !(lost->id == m_session.id && lost->host == m_session.host)) {
+        const QByteArray end = endSessionSql(*lost);
+        if (send(end) != 0 && isConnectionLost(long(mysql_errno(m_mysql))))
+            return false;
+    }
+    return true;
+}
+
 bool cMySQL::versionRefused()
 {
     // From the handshake: no round trip.
@@ -334,37 +508,17 @@ bool cMySQL::versionRefused()
     mysql_close(m_mysql);
     m_mysql = nullptr;
     prepareRecord();
-    m_serverStart.reset();
     if (!m_noErrMsg)
         MsgPlain(text);
     return true;
 }
 
-std::optional<ServerStart> cMySQL::readServerStart()
-{
-    static const char sql[] = "SHOW GLOBAL STATUS LIKE 'Uptime'";
-    const qint64 asked = platform::clock::sinceBootMsecs();
-    if (send(sql, sizeof sql - 1) != 0)
-        return std::nullopt;
-    MYSQL_RES *res = mysql_store_result(m_mysql);
-    if (!res)
-        return std::nullopt;
-    const MYSQL_ROW row = mysql_fetch_row(res);
-    bool ok = false;
-    const qint64 uptime = row && row[1] ? QByteArray(row[1]).toLongLong(&ok) : 0;
-    mysql_free_result(res);
-    if (!ok)
-        return std::nullopt;
-    const qint64 answered = platform::clock::sinceBootMsecs();
-    return ServerStart{answered - uptime * 1000, answered - asked};
-}
-
 bool cMySQL::reconnectAfterLoss(bool tellFailure)
 {
-    const unsigned long oldThread = m_mysql ? mysql_thread_id(m_mysql) : 0;
-    const std::optional<ServerStart> oldStart = m_serverStart;
-    mysql_close(m_mysql);
-    m_mysql = nullptr;
+    // The server may still hold the old session (and its locks): the
+    // connect ends it (setUpSession).
+    noteLoss();
+    closeRecord();
     prepareRecord();
     m_reconnecting = true;
     const bool noErrMsg = m_noErrMsg;
@@ -372,29 +526,22 @@ bool cMySQL::reconnectAfterLoss(bool tellFailure)
         real_connect(QString(), QString(), QString(), QString(), m_connectPort, QString(), 0, noErrMsg || !tellFailure);
     m_noErrMsg = noErrMsg;
     m_reconnecting = false;
-    if (!connected)
-        return false;
-    // The server may still hold the old session (and its locks); the
-    // answer does not matter. After a restart the old id may by now be
-    // another workstation's session: leave it alone.
-    if (oldThread && sameServerRun(oldStart, m_serverStart)) {
-        ++m_requestsSent;
-        boundSilence(lockSilenceSeconds());
-        mysql_kill(m_mysql, oldThread);
-    }
-    return true;
+    return connected;
 }
 
-int cMySQL::send(const char *sql, unsigned long length, int silence)
+int cMySQL::send(const QByteArray &sql, bool lockingRead, bool boundedStatement)
 {
     ++m_requestsSent;
-    boundSilence(silence > 0 ? silence : lockSilenceSeconds());
-    if (m_transaction == Transaction::Open && isLockingRead(QByteArray::fromRawData(sql, qsizetype(length))))
+    if (m_transaction == Transaction::Open && lockingRead)
         m_lockingReadInTransaction = true;
-    const int failed = mysql_real_query(m_mysql, sql, length);
+    int failed = 0;
+    await(mysql_real_query_start(&failed, m_mysql, sql.constData(), static_cast<unsigned long>(sql.size())),
+          [&](int ready) { return mysql_real_query_cont(&failed, m_mysql, ready); });
+    if (failed && isConnectionLost(long(mysql_errno(m_mysql))))
+        noteLoss();
     // Only an answer without rows is read whole by now: a result's rows
     // come first, and the library still holds the last answer's report.
-    if (!failed && mysql_field_count(m_mysql) == 0 && qstrncmp(sql, kBoundPrefix, qstrlen(kBoundPrefix)) != 0)
+    if (!failed && mysql_field_count(m_mysql) == 0 && !boundedStatement)
         noteUsualWait();
     return failed;
 }
@@ -429,10 +576,10 @@ QByteArray cMySQL::bounded(const QByteArray &sql, int seconds) const
 
 bool cMySQL::sendQuietly(const char *sql)
 {
-    if (send(sql, static_cast<unsigned long>(qstrlen(sql))) != 0)
+    if (send(QByteArray::fromRawData(sql, qstrlen(sql))) != 0)
         return false;
-    if (MYSQL_RES *res = mysql_store_result(m_mysql))
-        mysql_free_result(res);
+    if (MYSQL_RES *res = mysql_use_result(m_mysql))
+        freeResult(res);
     return true;
 }
 
@@ -473,7 +620,7 @@ void cMySQL::beginTransaction(bool readCommitted, bool quietLockConflicts)
         level = readCommitted && !statementBinlog();
         // SET TRANSACTION: the next transaction only.
         const char *first = level ? "SET TRANSACTION ISOLATION LEVEL READ COMMITTED" : "START TRANSACTION";
-        if (send(first, static_cast<unsigned long>(qstrlen(first))) == 0)
+        if (send(QByteArray::fromRawData(first, qstrlen(first))) == 0)
             break;
         const long err = static_cast<long>(mysql_errno(m_mysql));
         if (!retried && isConnectionLost(err)) {
@@ -509,10 +656,11 @@ bool cMySQL::commitTransaction()
     }
     // A commit waits for a server-wide read lock (a backup's) as for a
     // table: bounded as the rest.
+    const bool boundedCommit = m_boundSeconds > 0;
     const QByteArray commit = bounded("COMMIT");
     m_transaction = Transaction::None;
     m_boundSeconds = 0;
-    if (send(commit.constData(), static_cast<unsigned long>(commit.size())) == 0)
+    if (send(commit, false, boundedCommit) == 0)
         return true;
     const long err = static_cast<long>(mysql_errno(m_mysql));
     if (isConnectionLost(err)) {
@@ -552,9 +700,8 @@ void cMySQL::keptEitherWay()
 LostCommit cMySQL::settleLostCommit()
 {
     const KeptChecks kept = m_keptChecks;
-    // The lost session: its id and which run of the server gave it.
-    const unsigned long lost = m_mysql ? mysql_thread_id(m_mysql) : 0;
-    const std::optional<ServerStart> lostStart = m_serverStart;
+    // The lost session, as the server lists it.
+    const ServerSession lost = m_session;
     const qint64 usualWait = qint64(m_usualWaitSeconds > 0 ? m_usualWaitSeconds : kServersUsualWait) * 1000;
     QElapsedTimer since;
     since.start();
@@ -564,59 +711,43 @@ LostCommit cMySQL::settleLostCommit()
         if (l > 0)
             PauseAwaitingServer(int(std::min<qint64>(msecs, l)));
     };
-    bool gone = false;
+    bool gone = !lost.known();
     std::optional<LostCommit> outcome;
     while (!outcome && left() > 0) {
-        // A connection of its own, no connect or read of which outlasts the
+        // A connection of its own, none of whose requests outlasts the
         // wait; its boxes stay unshown.
-        cMySQL probe;
-        probe.m_host = m_host;
-        probe.m_user = m_user;
-        probe.m_password = m_password;
-        probe.m_db = m_db;
-        probe.m_unixSocket = m_unixSocket;
-        probe.m_clientFlags = m_clientFlags;
-        probe.m_connectTimeout = probe.m_readTimeout = int(std::max<qint64>(1, (left() + 999) / 1000));
-        probe.m_recordUsed = true; // so that the connect takes a record with those limits
-        if (!probe.real_connect(QString(), QString(), QString(), QString(), m_connectPort, QString(), 0, true)) {
+        const std::unique_ptr<cMySQL> probe = lookingTwin(int((left() + 999) / 1000));
+        if (!probe->real_connect(QString(), QString(), QString(), QString(), m_connectPort, QString(), 0, true)) {
             pause(kReconnectPauseMsecs);
             continue;
         }
         try {
-            if (!gone && lost != 0) {
-                const QByteArray id = QByteArray::number(qulonglong(lost));
-                // The server may not have noticed the loss: the session ends
-                // now, its work rolled back unless committed. After a
-                // restart the id may be another's session: it is only
-                // waited for.
-                if (sameServerRun(lostStart, probe.m_serverStart)) {
-                    try {
-                        probe.real_query(QString::fromLatin1("KILL CONNECTION " + id), -1);
-                    } catch (const DbError &e) {
-                        if (e.number() != 1094) // no such session: gone already
-                            throw;
-                    }
-                }
-                // A user sees his own sessions there without further rights.
-                const QString look = QString::fromLatin1(
-                    "SELECT COUNT(*) FROM information_schema.PROCESSLIST WHERE ID = " + id);
-                while (!gone && left() > 0) {
-                    const RecordsetPtr rs = probe.real_query(look, -1);
-                    gone = rs && !rs->Eof() && rs->Fields(0) == QLatin1String("0");
-                    if (!gone)
-                        pause(kGoneLookPauseMsecs);
-                }
-            } else {
-                gone = true;
+            // The server may not have noticed the loss: the session ends now,
+            // its work rolled back unless committed. Gone from the list, it
+            // can commit nothing later.
+            if (!gone)
+                probe->endSession(lost);
+            while (!gone && left() > 0) {
+                const RecordsetPtr rs = probe->real_query(
+                    QString::fromLatin1("SELECT COUNT(*) FROM information_schema.PROCESSLIST WHERE " + lost.listedWhere()),
+                    -1);
+                gone = rs && !rs->Eof() && rs->Fields(0) == QLatin1String("0");
+                if (!gone)
+                    pause(kGoneLookPauseMsecs);
             }
-            if (gone) {
-                outcome = kept.judge([&probe](const QString &sql) { return probe.real_query(sql, -1); });
-            }
-        } catch (const DbError &) {
+            if (gone)
+                outcome = kept.judge([&probe](const QString &sql) { return probe->real_query(sql, -1); });
+        } catch (const DbError &e) {
             // The new connection failed too: another, while the wait lasts.
+            // A server that refused a question gives no verdict, and asking
+            // it again would not change that.
+            if (gone && !isConnectionLost(e.number()))
+                break;
             pause(kReconnectPauseMsecs);
         }
     }
+    if (gone)
+        m_lostSession.reset();
     EndAwaitingServer();
     return outcome.value_or(LostCommit::Unknown);
 }
@@ -641,11 +772,11 @@ bool cMySQL::statementBinlog()
     if (!m_statementBinlog) {
         static const char sql[] = "SELECT @@log_bin = 1 AND @@binlog_format = 'STATEMENT'";
         bool statement = false;
-        if (send(sql, sizeof sql - 1) == 0) {
-            if (MYSQL_RES *res = mysql_store_result(m_mysql)) {
-                const MYSQL_ROW row = mysql_fetch_row(res);
-                statement = row && row[0] && row[0][0] == '1';
-                mysql_free_result(res);
+        if (send(QByteArray::fromRawData(sql, sizeof sql - 1)) == 0) {
+            if (MYSQL_RES *res = mysql_use_result(m_mysql)) {
+                const RecordsetPtr rs = readRows(res);
+                statement = rs && !rs->Eof() && rs->Fields(0) == QLatin1String("1");
+                freeResult(res);
             }
         }
         m_statementBinlog = statement;
@@ -657,8 +788,9 @@ bool cMySQL::ensureAlive()
 {
     if (m_connected) {
         ++m_requestsSent;
-        boundSilence(lockSilenceSeconds());
-        if (mysql_ping(m_mysql) == 0)
+        int failed = 0;
+        await(mysql_ping_start(&failed, m_mysql), [&](int ready) { return mysql_ping_cont(&failed, m_mysql, ready); });
+        if (failed == 0)
             return true;
     }
     return reconnectAfterLoss();
@@ -666,9 +798,13 @@ bool cMySQL::ensureAlive()
 
 RecordsetPtr cMySQL::query(const QString &SQL, long quietError, int boundSeconds)
 {
+    // What the statement is, known once from its text as written, before
+    // any bound goes in front of it.
     const QByteArray plain = encode(SQL);
     const bool read = isReadStatement(plain);
+    const bool locking = read && isLockingRead(plain);
     const QByteArray bytes = bounded(plain, boundSeconds);
+    const bool boundedStatement = bytes.size() != plain.size();
     m_affectedRows = -1;
     m_refusedQuietly = false;
     // The failure has been shown once; nothing more of the transaction goes.
@@ -694,20 +830,20 @@ RecordsetPtr cMySQL::query(const QString &SQL, long quietError, int boundSeconds
                 err = CR_UNKNOWN_ERROR;
                 description = QString::fromLatin1(kKeepsLiteralBackslashes);
             }
-        } else if (send(bytes.constData(), static_cast<unsigned long>(bytes.size()), silenceSeconds(bytes)) != 0) {
+        } else if (send(bytes, locking, boundedStatement) != 0) {
             err = mysql_errno(m_mysql);
             description = libraryText(mysql_error(m_mysql));
         } else if (MYSQL_RES *res = mysql_use_result(m_mysql)) {
             // The rows go straight into the table as they arrive: a large
             // answer is not held twice, once by the library and once here.
             try {
-                RecordsetPtr rs = makeRecordset(res);
+                RecordsetPtr rs = readRows(res);
                 err = mysql_errno(m_mysql); // a failure that cut the rows short
                 if (err == 0) {
                     m_lastFields = static_cast<int>(mysql_num_fields(res));
                     m_lastRows = low32(mysql_num_rows(res));
                     m_affectedRows = m_lastRows;
-                    mysql_free_result(res);
+                    freeResult(res);
                     return rs;
                 }
                 description = libraryText(mysql_error(m_mysql));
@@ -715,7 +851,7 @@ RecordsetPtr cMySQL::query(const QString &SQL, long quietError, int boundSeconds
                 err = e.number();
                 description = e.description();
             }
-            mysql_free_result(res);
+            freeResult(res);
         } else if (mysql_field_count(m_mysql) == 0) {
             m_lastFields = 0;
             m_lastRows = 0;
@@ -803,9 +939,11 @@ RecordsetPtr cMySQL::real_query(const QString &query, int length)
     QByteArray bytes = encode(query);
     if (length >= 0 && length < bytes.size())
         bytes.truncate(length);
-    if (m_transaction == Transaction::Open && !isReadStatement(bytes))
+    const bool read = isReadStatement(bytes);
+    const bool locking = read && isLockingRead(bytes);
+    if (m_transaction == Transaction::Open && !read)
         m_wroteInTransaction = true;
-    bytes = bounded(bytes);
+    const QByteArray sent = bounded(bytes);
     m_affectedRows = -1;
     if (!holdBackslashEscapes()) {
         if (mysql_errno(m_mysql) == 0)
@@ -813,7 +951,7 @@ RecordsetPtr cMySQL::real_query(const QString &query, int length)
                           QString::fromLatin1(kKeepsLiteralBackslashes));
         raise("real_query");
     }
-    if (send(bytes.constData(), static_cast<unsigned long>(bytes.size()), silenceSeconds(bytes)) != 0)
+    if (send(sent, locking, sent.size() != bytes.size()) != 0)
         raise("real_query");
     MYSQL_RES *res = mysql_use_result(m_mysql);
     if (!res) {
@@ -824,17 +962,17 @@ RecordsetPtr cMySQL::real_query(const QString &query, int length)
     }
     RecordsetPtr rs;
     try {
-        rs = makeRecordset(res);
+        rs = readRows(res);
         if (mysql_errno(m_mysql) != 0)
             raise("real_query");
     } catch (...) {
-        mysql_free_result(res);
+        freeResult(res);
         throw;
     }
     m_lastFields = static_cast<int>(mysql_num_fields(res));
     m_lastRows = low32(mysql_num_rows(res));
     m_affectedRows = m_lastRows;
-    mysql_free_result(res);
+    freeResult(res);
     return rs;
 }
 
@@ -917,9 +1055,13 @@ QString cMySQL::info() const
 void cMySQL::ping()
 {
     ++m_requestsSent;
-    boundSilence(lockSilenceSeconds());
-    if (mysql_ping(m_mysql) != 0)
+    int failed = 0;
+    await(mysql_ping_start(&failed, m_mysql), [&](int ready) { return mysql_ping_cont(&failed, m_mysql, ready); });
+    if (failed != 0) {
+        if (isConnectionLost(long(mysql_errno(m_mysql))))
+            noteLoss();
         raise("ping");
+    }
 }
 
 void cMySQL::select_db(const QString &db)

@@ -5,37 +5,42 @@
 #include "database/recordset.h"
 
 #include <QByteArray>
+#include <QDeadlineTimer>
 #include <QString>
 
 #include <mysql.h>
 
+#include <functional>
+#include <memory>
 #include <optional>
 
-// When the server behind a connection started, on the machine's clock
-// since boot (platform::clock::sinceBootMsecs: no one sets it, and like the
-// server's uptime it counts the machine's sleeps, so neither a clock set
-// meanwhile nor a sleep makes one run of the server look like another):
-// the moment its uptime came back, less that uptime.
-struct ServerStart {
-    qint64 msecs = 0;     // on the clock since boot
-    qint64 roundTrip = 0; // how long the reading took, ms
+// A session as the server lists it (information_schema.PROCESSLIST): its
+// id, and the client's address and port (HOST, "127.0.0.1:53124"), which
+// only this connection has. Ids start again after a server restart, so an
+// id alone may by then be another workstation's session; with its address
+// and port it is this one's, whatever the clocks say. A session over the
+// server's local socket lists no port (HOST "localhost"): it is known by
+// its id only, and never ended from another session.
+struct ServerSession {
+    unsigned long id = 0;
+    QByteArray host;
+
+    bool known() const { return id != 0; }
+    // Whether another session can tell this one from any other.
+    bool identifiable() const { return id != 0 && host.contains(':'); }
+    // The PROCESSLIST condition that lists this session and no other.
+    QByteArray listedWhere() const;
 };
 
-// Whether two readings are of one run of the server. Thread ids start again
-// after a restart, so an old id may only be killed on the run that gave it.
-// Uptime counts whole seconds: readings of one run differ by up to a second
-// plus their round trips; two seconds of slack and the round trips are
-// allowed. An unknown reading is never the same run.
-bool sameServerRun(const std::optional<ServerStart> &then, const std::optional<ServerStart> &now);
-
-// How long past its lock wait a statement may leave the server silent
-// before its connection counts as lost (as a cut one would): the work
-// after the wait, a commit's flush, the network's round trip. A statement
-// that may wait for a lock, or that runs while its transaction holds some,
-// is given the session's usual wait (or its own bound) and this; a read
-// that locks nothing (a report, the reclaim's plan) may compute silently
-// for longer (see cMySQL).
-constexpr int kSilenceMarginSeconds = 10;
+// A statement that has left the server silent this long is asked after
+// over another connection: the server still at it (a long report, a wait
+// for a lock) is waited for, however long it takes; a session idle or gone,
+// or a server out of reach, means the path is lost.
+constexpr int kAskAfterSilenceMsecs = 5000;
+// The look over another connection, its connect and its read together.
+constexpr int kLookSeconds = 15;
+// A connect, its login and its first statements together.
+constexpr int kConnectSeconds = 20;
 
 // The oldest server the program and db/ work with, as the handshake gives
 // it (mysql_get_server_version): MariaDB 10.6, for FOR UPDATE SKIP LOCKED,
@@ -65,14 +70,17 @@ private:
 // of every fresh connection record, never by a statement. query() repairs
 // a lost connection once and shows its own boxes; it never raises.
 //
-// A connection that goes silent (a cable or a VPN gone, nothing closed)
-// is lost as a cut one is, after a bound on each request: a connect after
-// 20 s; a statement that may wait for a lock (a write, a locking read, the
-// commit, a ping), or that runs while its transaction holds locks, after
-// its lock wait (the session's usual wait, or its bound) and
-// kSilenceMarginSeconds; a read that locks nothing after 5 minutes at
-// least. The operating system also probes an idle connection, so that a
-// peer gone for good ends a long read sooner.
+// Every request waits on the socket itself (the library's non-blocking
+// calls), so silence is asked after, not guessed by a time: a connect gives
+// up after kConnectSeconds as a whole; a statement silent for
+// kAskAfterSilenceMsecs is looked for over another connection
+// (kLookSeconds at most): the server still running it is waited for; the
+// session idle past its answer, gone, or the server out of reach, and the
+// connection is lost as a cut one is, its session ended on the server as
+// soon as the program reaches it. The server ends by itself a session
+// left idle inside a transaction (a workstation frozen or gone) 10 s
+// before the usual wait, 10 s at least, so its rows never keep the other
+// tills waiting for long.
 //
 // Every statement runs in a session that reads a backslash as an escape,
 // the form SQLEscape writes: a session whose sql_mode says otherwise (a
@@ -97,10 +105,11 @@ public:
     // is remembered in port(). Failure shows the connect box (unless
     // NoErrMsg) and gives false; so does a server older than
     // kLeastServerVersion, with ServerTooOldText, before any statement
-    // could fail on its syntax. Success notes when the server started, so
-    // a reconnect can tell a restarted server and spare the old thread id,
-    // and makes the session wait for a table another holds (its metadata
-    // lock: LOCK TABLES, a table change) as long as for a row, not a day.
+    // could fail on its syntax. Success notes the session as the server
+    // lists it (ServerSession), ends a session this object lost earlier
+    // that the server still holds, and makes the session wait for a table
+    // another holds (its metadata lock: LOCK TABLES, a table change) as
+    // long as for a row, not a day.
     bool real_connect(const QString &host = QString(), const QString &user = QString(),
                       const QString &passwd = QString(), const QString &db = QString(), int port = 3306,
                       const QString &unix_socket = QString(), int clientflag = 0, bool NoErrMsg = false);
@@ -192,11 +201,12 @@ public:
     bool commitAnswerLost() const { return m_commitAnswerLost; }
     // After such a commit: asks the server, over a connection of its own,
     // whether it kept the transaction. The lost session is ended first
-    // (killed when it is the same run of the server) and seen gone from
+    // (when the server lists it: ServerSession) and seen gone from
     // information_schema.PROCESSLIST, so that it can commit nothing later;
-    // then the transaction's kept checks are judged (keptIf; none: Unknown). All
-    // of it within the
-    // usual wait (usualWaitSeconds(), else 50 s) from here; the windows
+    // then the transaction's kept checks are judged (keptIf; none: Unknown),
+    // at once. Only reaching the server and the lost session's leaving are
+    // waited for, within the usual wait (usualWaitSeconds(), else 50 s)
+    // from here; the windows
     // repaint meanwhile under the wait cursor (LockRetryView). No box.
     // This connection stays as the loss left it: the next statement makes
     // it again.
@@ -245,9 +255,12 @@ public:
     int ClientFlags() const { return m_clientFlags; }
     void setClientFlags(int sClientFlags) { m_clientFlags = sClientFlags; }
 
-    // Seconds a connect waits for the server; 0: the usual 20 s. Applies
+    // Seconds a connect may take as a whole; 0: kConnectSeconds. Applies
     // from the next connect on.
     void setConnectTimeout(int seconds) { m_connectTimeout = seconds; }
+
+    // The session of the open connection, as the server lists it.
+    const ServerSession &session() const { return m_session; }
 
     // Every request sent to the server (statements, pings) since this
     // object was made: each is a round trip, which a chain's stores pay
@@ -256,6 +269,7 @@ public:
 
 private:
     void prepareRecord();
+    void closeRecord();
     [[noreturn]] void raise(const char *operation) const;
     // A text the library answered; none means the call failed.
     QString textOrRaise(const char *text, const char *operation) const;
@@ -265,19 +279,14 @@ private:
     bool ensureAlive();
     // Whether the server writes a statement-based binary log (asked once a session).
     bool statementBinlog();
-    std::optional<ServerStart> readServerStart();
+    // The session's setup after a connect; false when the connection was lost on the way.
+    bool setUpSession();
     bool sendQuietly(const char *sql);
-    // How long the server may stay silent on this statement of a caller's,
-    // in seconds.
-    int silenceSeconds(const QByteArray &sql) const;
-    // Seconds of silence for a request that may wait for a lock for `wait`
-    // seconds (0: the session's usual wait).
-    int lockSilenceSeconds(int wait = 0) const;
-    // Bounds the server's silence from the next request on.
-    void boundSilence(int seconds);
-    // Every statement goes through here (counted); silence: its bound
-    // (silenceSeconds), else that of a statement that may wait for a lock.
-    int send(const char *sql, unsigned long length, int silence = 0);
+    // Every statement goes through here (counted). lockingRead: the
+    // statement as written takes row locks; bounded: it carries its own
+    // waits (bounded()), so what the server reports of the wait is not the
+    // session's.
+    int send(const QByteArray &sql, bool lockingRead = false, bool bounded = false);
     // Reads what the server reports of the session's innodb_lock_wait_timeout.
     void noteUsualWait();
     // The statement with its bound in front: `seconds`, else the open
@@ -285,6 +294,24 @@ private:
     QByteArray bounded(const QByteArray &sql, int seconds = 0) const;
     bool versionRefused();
     bool holdBackslashEscapes();
+    // The library's non-blocking call, from the status its start gave, to
+    // its end (status 0): see the class comment. Given up, the socket is
+    // shut and the library ends the call as over a lost connection.
+    int await(int status, const std::function<int(int)> &proceed);
+    // After a silence: how long to wait before asking again, or 0 when the
+    // path is lost (the session then ended where the look could).
+    qint64 askAfterSilence(std::unique_ptr<cMySQL> &look);
+    // A connection to the same server for a look on this one's behalf: no
+    // box, no session setup, every request within `seconds` from now.
+    std::unique_ptr<cMySQL> lookingTwin(int seconds) const;
+    // Ends `lost` over this connection when the server still lists it;
+    // false when that could not be asked.
+    bool endSession(const ServerSession &lost);
+    // The rows of a result read as it comes, each fetch awaited.
+    RecordsetPtr readRows(MYSQL_RES *res);
+    void freeResult(MYSQL_RES *res);
+    // The connection was lost: its session may still be on the server.
+    void noteLoss();
 
     MYSQL *m_mysql = nullptr;
     bool m_connected = false;
@@ -294,13 +321,16 @@ private:
     int m_port = 0;
     int m_connectPort = 3306; // what the last connect used; the reconnect uses it again
     int m_connectTimeout = 0;
-    int m_readTimeout = 0; // seconds a read or write waits for the server; 0: each request's own bound
-    int m_silenceSeconds = 0; // the open connection's present bound
+    // Every request of a look on another's behalf ends by then.
+    std::optional<QDeadlineTimer> m_deadline;
+    bool m_bare = false; // a look's connection: no session setup
     bool m_lockingReadInTransaction = false;
     bool m_noErrMsg = false;
     bool m_reconnecting = false; // connecting again after a loss
     bool m_connectionLost = false;
-    std::optional<ServerStart> m_serverStart; // of the open connection
+    ServerSession m_session;                    // of the open connection
+    std::optional<ServerSession> m_lostSession; // lost, perhaps still on the server: ended at the next connect
+    bool m_sessionEnded = false; // the open connection's session was ended (or seen gone) after a loss
     std::optional<bool> m_statementBinlog;    // of the open connection
     enum class Transaction { None, Open, Failed } m_transaction = Transaction::None;
     bool m_quietLockConflicts = false;

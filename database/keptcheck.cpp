@@ -1,6 +1,10 @@
 #include "database/keptcheck.h"
 
+#include "database/dberror.h"
+
 #include <QHash>
+
+#include <errmsg.h>
 
 #include <optional>
 
@@ -98,6 +102,29 @@ QString allHold(const KeptCheck &c, const QStringList &literals, const ColumnTyp
     return parts.isEmpty() ? QStringLiteral("1") : parts.join(QStringLiteral(" AND "));
 }
 
+// The select list with a name of its own for each column: unnamed, the
+// server names a column by its expression's first 255 characters, and two
+// alike (a row written as it was: what was written and what was there
+// before) would make a table with one name twice, which cannot be built.
+QString selectNamed(const QStringList &expressions)
+{
+    QString sql = QStringLiteral("SELECT ");
+    for (qsizetype i = 0; i < expressions.size(); ++i) {
+        if (i > 0)
+            sql += QStringLiteral(", ");
+        sql += expressions.at(i) + QStringLiteral(" AS c") + QString::number(i);
+    }
+    return sql;
+}
+
+// A failure of the client library is one of the connection: the caller
+// connects again and asks anew. Any other (the server refused the
+// statement, the answer could not be made a table) is this check's alone.
+bool connectionFailure(const DbError &e)
+{
+    return e.number() >= CR_MIN_ERROR && e.number() <= CR_MAX_ERROR;
+}
+
 QString rowOf(const KeptCheck &c)
 {
     return QStringLiteral(" FROM ") + c.table + QStringLiteral(" WHERE ") + c.keyColumn + QStringLiteral(" = ")
@@ -191,20 +218,20 @@ void KeptChecks::noteBefore(const KeptCheck &row)
 LostCommit KeptChecks::judge(const std::function<RecordsetPtr(const QString &)> &read) const
 {
     QHash<QString, ColumnTypes> typesOf;
-    for (const KeptCheck &c : m_checks) {
-        std::optional<LostCommit> told;
+    const auto tell = [&](const KeptCheck &c) -> std::optional<LostCommit> {
         switch (c.kind) {
         case KeptCheck::Read: {
-            const RecordsetPtr rs = read(c.read);
-            told = rs && !rs->Eof() ? LostCommit::Kept : LostCommit::NotKept;
-            break;
+            // Whatever the read selects, only whether it gives a row counts.
+            const RecordsetPtr rs = read(selectNamed({QStringLiteral("EXISTS(") + c.read + QLatin1Char(')')}));
+            if (!rs || rs->Eof())
+                return std::nullopt;
+            return rs->Fields(0) == QLatin1String("1") ? LostCommit::Kept : LostCommit::NotKept;
         }
         case KeptCheck::RowExists:
         case KeptCheck::RowGone: {
-            const RecordsetPtr rs = read(QStringLiteral("SELECT 1") + rowOf(c));
+            const RecordsetPtr rs = read(selectNamed({QStringLiteral("1")}) + rowOf(c));
             const bool there = rs && !rs->Eof();
-            told = there == (c.kind == KeptCheck::RowExists) ? LostCommit::Kept : LostCommit::NotKept;
-            break;
+            return there == (c.kind == KeptCheck::RowExists) ? LostCommit::Kept : LostCommit::NotKept;
         }
         case KeptCheck::RowHolds: {
             const QString table = bareName(c.table);
@@ -212,20 +239,31 @@ LostCommit KeptChecks::judge(const std::function<RecordsetPtr(const QString &)> 
                 typesOf.insert(table, readColumnTypes(c.table, read));
             const ColumnTypes &types = typesOf[table];
             const bool known = c.before.size() == c.columns.size();
-            const RecordsetPtr rs = read(QStringLiteral("SELECT ") + allHold(c, c.written, types)
-                                         + QStringLiteral(", ")
-                                         + (known ? allHold(c, c.before, types) : QStringLiteral("0")) + rowOf(c));
+            const RecordsetPtr rs =
+                read(selectNamed({allHold(c, c.written, types), known ? allHold(c, c.before, types) : QStringLiteral("0")})
+                     + rowOf(c));
             // Gone: neither this scope nor the one before it left it so.
             if (!rs || rs->Eof())
-                break;
+                return std::nullopt;
             const bool written = rs->Fields(0) == QLatin1String("1");
             const bool before = rs->Fields(1) == QLatin1String("1");
             if (written && !before)
-                told = LostCommit::Kept;
-            else if (before && !written)
-                told = LostCommit::NotKept;
-            break;
+                return LostCommit::Kept;
+            if (before && !written)
+                return LostCommit::NotKept;
+            return std::nullopt;
         }
+        }
+        return std::nullopt;
+    };
+    for (const KeptCheck &c : m_checks) {
+        std::optional<LostCommit> told;
+        try {
+            told = tell(c);
+        } catch (const DbError &e) {
+            if (connectionFailure(e))
+                throw;
+            // A check the server could not answer tells nothing; the next may.
         }
         if (told)
             return *told;

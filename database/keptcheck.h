@@ -63,7 +63,11 @@ public:
     // The outcome the checks show, asked with read (which raises DbError on
     // failure, as cMySQL::real_query): the first check that tells Kept or
     // NotKept tells it (the server keeps all of a scope or none of it);
-    // Unknown when none does, or when there is none.
+    // Unknown when none does, or when there is none. Each column a check
+    // selects has a name of its own, whatever its expression. A check the
+    // server refuses tells nothing and the next is asked; a failure of the
+    // connection (the client library's errors) goes on to the caller, who
+    // connects again.
     LostCommit judge(const std::function<RecordsetPtr(const QString &)> &read) const;
 
 private:

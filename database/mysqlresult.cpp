@@ -43,6 +43,11 @@ std::vector<QString> qualifyColumnNames(const std::vector<ColumnLabel> &columns)
 
 RecordsetPtr makeRecordset(MYSQL_RES *result)
 {
+    return makeRecordset(result, [result] { return mysql_fetch_row(result); });
+}
+
+RecordsetPtr makeRecordset(MYSQL_RES *result, const std::function<MYSQL_ROW()> &nextRow)
+{
     const unsigned n = mysql_num_fields(result);
     const MYSQL_FIELD *fields = mysql_fetch_fields(result);
 
@@ -61,7 +66,7 @@ RecordsetPtr makeRecordset(MYSQL_RES *result)
         rs->addColumn(names[i], static_cast<int>(fields[i].length));
     }
     // Read as the rows come (mysql_use_result): the table grows with them.
-    while (MYSQL_ROW row = mysql_fetch_row(result))
+    while (MYSQL_ROW row = nextRow())
         rs->appendRow(row, mysql_fetch_lengths(result));
     rs->finish();
     return rs;

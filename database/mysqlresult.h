@@ -5,6 +5,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include <mysql.h>
@@ -38,3 +39,5 @@ std::vector<QString> qualifyColumnNames(const std::vector<ColumnLabel> &columns)
 // then finds in mysql_errno. Two columns that end up with one name raise
 // DbError 3367.
 RecordsetPtr makeRecordset(MYSQL_RES *result);
+// The same, each row read by nextRow (null at the end or at a failure).
+RecordsetPtr makeRecordset(MYSQL_RES *result, const std::function<MYSQL_ROW()> &nextRow);

@@ -211,13 +211,31 @@ CustomerImport::Outcome CustomerImport::Run()
     AddLog(kImpDashes);
     AddLog(QStringLiteral("가져오기작업 종료 ") + GetTimeStr());
     AddLog(kImpDashes);
-    MsgInfo(QStringLiteral("가져오기가 완료되었습니다."));
-    return Outcome::Done;
+    // The pass's own failure has been told; this box says where the run
+    // stands, never that it is done when it is not.
+    QString closing = m_stoppedAt > 0
+                          ? QStringLiteral("가져오기가 중단되었습니다.") + kImpBreak + QString::number(m_count)
+                                + QStringLiteral("건의 자료를 저장하였고, ") + QString::number(m_stoppedAt)
+                                + QStringLiteral("행부터의 나머지 자료는 저장하지 않았습니다.")
+                          : QStringLiteral("가져오기가 완료되었습니다.");
+    if (m_noCode > 0)
+        closing += kImpBreak + QString::number(m_noCode)
+                   + QStringLiteral("건의 고객은 관리코드 순번이 다하여 관리코드 없이 저장되었습니다.");
+    MsgInfo(closing);
+    return m_stoppedAt > 0 ? Outcome::Interrupted : Outcome::Done;
 }
 
 int CustomerImport::ImportExl_Product(bool checkOnly)
 {
+    int first = 0, last = 0;
+    if (!Range(&first, &last))
+        return -1;
     if (!checkOnly) {
+        m_stoppedAt = 0;
+        m_count = 0;
+        m_noCode = 0;
+        m_codeBoxShown = false;
+        m_usedUpPrefix.clear();
         try {
             if (RecCount(QStringLiteral("t_customer")) > 1
                 && MsgQuestion(QStringLiteral("이미 상품이 입력되어 있습니다.") + kImpBreak + kImpBreak
@@ -230,12 +248,10 @@ int CustomerImport::ImportExl_Product(bool checkOnly)
             // Without the count the question cannot be asked, and importing
             // unasked could double every customer: the pass ends here.
             showImpTrapped(e);
+            m_stoppedAt = first;
             return -1;
         }
     }
-    int first = 0, last = 0;
-    if (!Range(&first, &last))
-        return -1;
     m_progress = 0;
     m_count = 0;
     if (progressChanged)
@@ -293,6 +309,7 @@ struct CustomerImport::PendingRow {
     bool unsure = false;       // a stored value equal to one of them only loosely
     RowResult result = RowResult::NotWritten;
     TrappedError error;        // for RowResult::Trapped
+    bool noCode = false;       // inserted without a management code
 };
 
 void CustomerImport::restartChunk(std::vector<PendingRow> &rows, qsizetype logBefore)
@@ -301,6 +318,7 @@ void CustomerImport::restartChunk(std::vector<PendingRow> &rows, qsizetype logBe
         row.stored.clear();
         row.unsure = false;
         row.result = RowResult::NotWritten;
+        row.noCode = false;
     }
     if (m_log.size() > logBefore) {
         m_log.truncate(logBefore);
@@ -339,7 +357,7 @@ bool CustomerImport::ImportChunk(int from, int to)
         } catch (const DbError &e) {
             // The scope or the lock could not be had; what ran is rolled back.
             showImpTrapped(e);
-            return false;
+            return stopAt(from);
         } catch (const WriteRefused &refused) {
             // Customers held elsewhere past the usual wait, or a commit
             // whose answer was lost and that the server did not keep (or
@@ -347,10 +365,10 @@ bool CustomerImport::ImportChunk(int from, int to)
             // pass ends with one box.
             restartChunk(rows, logBefore);
             MsgInfo(refused.text());
-            return false;
+            return stopAt(from);
         }
         if (!ran)
-            return false; // the lock was not had (its box is shown): the pass ends
+            return stopAt(from); // the lock was not had (its box is shown): the pass ends
         if (committed <= 0 && (failedAt >= 0 || from < to)) {
             // The chunk is rolled back, its log lines with it. The rows
             // before the one that failed go again, that row is lost with
@@ -361,9 +379,10 @@ bool CustomerImport::ImportChunk(int from, int to)
             if (logChanged)
                 logChanged(m_log);
             // A lost connection has told, once, that the chunk was not
-            // kept: the pass ends there, as at a commit that was not kept.
+            // kept (a read it could not make is no answer either): the
+            // pass ends there, as at a commit that was not kept.
             if (ConnectionLossTold())
-                return false;
+                return stopAt(from);
             if (failedAt < 0) {
                 for (int r = from; r <= to; ++r)
                     if (!ImportChunk(r, r))
@@ -382,11 +401,18 @@ bool CustomerImport::ImportChunk(int from, int to)
             from += failedAt + 1;
             continue;
         }
+        // The chunk's own rows that took the day's last number are the
+        // server's now: the rest of the run draws none.
+        if (committed > 0 && m_nextSerial > kImpLastSerial) {
+            m_usedUpPrefix = m_codePrefix;
+            m_usedUpDay = m_codeDay;
+        }
         for (int k = 0; k < static_cast<int>(rows.size()); ++k) {
             const PendingRow &row = rows[k];
             if (row.result == RowResult::Written && committed > 0) {
                 m_sheet->setFontBold(-1, from + k, true);
                 ++m_count;
+                m_noCode += row.noCode ? 1 : 0;
             } else if (row.result != RowResult::Skipped) {
                 if (row.result == RowResult::Trapped)
                     ShowTrappedError(row.error, kImpErrorProcedure, kImpErrorWhere);
@@ -550,7 +576,7 @@ int CustomerImport::WriteChunk(std::vector<PendingRow> &rows)
                         writtenPhones.insert(impPhoneKey(row.values[i]));
                 if (found > 0)
                     overwritten.insert(found);
-                if ((found > 0 ? Overwrite(found, row.values) : Insert(row.values)) > 0)
+                if ((found > 0 ? Overwrite(found, row.values) : Insert(row.values, &row.noCode)) > 0)
                     row.result = RowResult::Written;
             }
         } catch (const DbError &e) {
@@ -595,7 +621,7 @@ int CustomerImport::Overwrite(int code, const std::array<QString, kImportFieldCo
                    + QStringLiteral(" WHERE code = ") + QString::number(code));
 }
 
-int CustomerImport::Insert(const std::array<QString, kImportFieldCount> &values)
+int CustomerImport::Insert(const std::array<QString, kImportFieldCount> &values, bool *noCode)
 {
     // The code, the 13 fields (unassigned ones as ""), the stamp.
     static const QString head = [] {
@@ -609,7 +635,9 @@ int CustomerImport::Insert(const std::array<QString, kImportFieldCount> &values)
     QString sql;
     sql.reserve(head.size() + 512);
     sql += head;
-    impAppendText(sql, NextCustCode());
+    const QString code = NextCustCode();
+    *noCode = code.isEmpty();
+    impAppendText(sql, code);
     for (const QString &v : values) {
         sql += QLatin1String(", ");
         impAppendText(sql, v);
@@ -629,10 +657,29 @@ QString CustomerImport::NextCustCode()
     // drawn the next is one more, for as long as the day lasts (the user's
     // office codes, the rest of the prefix, do not change during a pass).
     const QDate today = platform::clock::today();
-    if (m_nextSerial > 0 && m_nextSerial <= kImpLastSerial && today == m_codeDay)
-        return m_codePrefix + QString::number(m_nextSerial++).rightJustified(kImpSerialDigits, QLatin1Char('0'));
+    if (m_nextSerial > 0 && today == m_codeDay) {
+        if (m_nextSerial <= kImpLastSerial)
+            return m_codePrefix
+                   + QString::number(m_nextSerial++).rightJustified(kImpSerialDigits, QLatin1Char('0'));
+        // The chunk's own rows took the last number of the day: the
+        // customer is stored without one, told once a run.
+        if (m_codeBoxShown)
+            return QString();
+    } else if (m_usedUpDay == today && m_usedUpPrefix == CustCodePrefix()) {
+        return QString();
+    }
+    const bool ownRowsTookTheLast = m_nextSerial > kImpLastSerial && today == m_codeDay;
     const QString prefix = CustCodePrefix();
     const QString code = NewCustCode();
+    if (code.isEmpty()) {
+        // The layer's box has said that the day's numbers are used up.
+        m_codeBoxShown = true;
+        if (!ownRowsTookTheLast) {
+            m_usedUpPrefix = prefix;
+            m_usedUpDay = today;
+        }
+        return code;
+    }
     bool ok = false;
     const int serial = code.mid(prefix.size()).toInt(&ok);
     m_nextSerial = 0;
@@ -643,4 +690,11 @@ QString CustomerImport::NextCustCode()
         m_nextSerial = serial + 1;
     }
     return code;
+}
+
+bool CustomerImport::stopAt(int row)
+{
+    if (m_stoppedAt == 0)
+        m_stoppedAt = row;
+    return false;
 }

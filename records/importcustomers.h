@@ -56,6 +56,8 @@ public:
         BadRange,        // a range that is no row number: the box was shown, nothing ran
         Declined,        // No to the backup question
         Stopped,         // No after the check pass found problems ("작업중단!")
+        Interrupted,     // the import pass ended part way (a lost connection, a held row, a failure
+                         // that ends it): its box, then the last box says what was stored
         Done,
     };
     // A click on the import button, from the name check to the last box.
@@ -107,10 +109,15 @@ private:
     // The columns Overwrite writes: the stamp and the assigned fields'.
     QStringList OverwrittenColumns() const;
     int Overwrite(int code, const std::array<QString, kImportFieldCount> &values) const;
-    int Insert(const std::array<QString, kImportFieldCount> &values);
+    // noCode: the customer was stored without a management code.
+    int Insert(const std::array<QString, kImportFieldCount> &values, bool *noCode);
     // The management code of the next new customer: drawn once a chunk,
-    // then counted on while the chunk's own rows are the greatest.
+    // then counted on while the chunk's own rows are the greatest. Once the
+    // day's numbers are used up, "" without asking again: the layer's box
+    // shows once a run.
     QString NextCustCode();
+    // The pass ends at this row, the first not stored; gives false.
+    bool stopAt(int row);
 
     spread::SpreadModel *m_sheet;
     QString m_log;
@@ -121,4 +128,12 @@ private:
     QString m_codePrefix;
     QDate m_codeDay;
     int m_nextSerial = 0;
+    // The import pass: the first row not stored when it ended part way (0:
+    // it ran to its end), the customers stored without a code, whether the
+    // used-up box has shown, and the day and prefix known used up.
+    int m_stoppedAt = 0;
+    int m_noCode = 0;
+    bool m_codeBoxShown = false;
+    QString m_usedUpPrefix;
+    QDate m_usedUpDay;
 };

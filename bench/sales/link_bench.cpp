@@ -155,7 +155,9 @@ int main(int argc, char **argv)
     DBClose();
     // A link with a round trip of its own, as a store's line to the
     // chain's database adds to each statement.
-    LoopbackRelay relay(s.port, {.delay = kEachWay, .filter = nullptr});
+    LoopbackRelay::Options link;
+    link.delay = kEachWay;
+    LoopbackRelay relay(s.port, link);
     bool ok = relay.port() != 0 && DBInit(s.host, s.user, s.password, s.db, QString(), false, relay.port());
     Figures pick{"customer pick", {}, {}}, pay{"payment", {}, {}};
     double linked = 0;

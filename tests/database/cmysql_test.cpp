@@ -1,6 +1,7 @@
 #include "database/cmysql.h"
 #include "common/msgbox.h"
 #include "database/dberror.h"
+#include "database/dbtransaction.h"
 #include "database/lockretry.h"
 #include "dbtestsupport.h"
 #include "platform/clock.h"
@@ -489,18 +490,15 @@ LoopbackRelay::Options rewritingGreeting(std::pair<QByteArray, QByteArray> greet
 
 namespace {
 
-// With restarted set, the server's uptime in its answers reaches the
-// client as another run of the server would give it: all zeros when the
-// real one is in the upper half of its digits' range, else all nines, so
-// at least 5 s from the real one (all nines alone would pass for the same
-// run at an uptime of 8 or 98 s). Clocks set meanwhile (or fixed by a
-// test) change nothing.
-LoopbackRelay::Options restartedAfterTheConnect(const std::atomic<bool> &restarted)
+// The server's uptime in its answers reaches the client as after a step of
+// the server machine's clock (all zeros or all nines, at least 5 s from
+// the real one), while `stepped` is set.
+LoopbackRelay::Options serverClockStepped(const std::atomic<bool> &stepped)
 {
-    return {.filter = [&restarted](LoopbackRelay::Side from, int, QByteArray &bytes) {
+    return {.filter = [&stepped](LoopbackRelay::Side from, int, QByteArray &bytes) {
         const QByteArray name = "\x06Uptime";
         const qsizetype at = bytes.indexOf(name);
-        if (from != LoopbackRelay::Server || !restarted || at < 0 || at + name.size() + 1 >= bytes.size())
+        if (from != LoopbackRelay::Server || !stepped || at < 0 || at + name.size() + 1 >= bytes.size())
             return true;
         const qsizetype first = at + name.size() + 1;
         const qsizetype digits = qsizetype(static_cast<unsigned char>(bytes.at(first - 1)));
@@ -510,126 +508,154 @@ LoopbackRelay::Options restartedAfterTheConnect(const std::atomic<bool> &restart
     }};
 }
 
-} // namespace
-
-TEST_F(ConnectFailureTest, ReconnectEndsTheSessionTheServerStillHoldsUnlessItRestarted)
+// The first connection's greeting gives the client `id` for its session,
+// as after a server restart that gave the lost session's id to another
+// session: the client's own session then carries another's id.
+LoopbackRelay::Options firstSessionIdIs(std::atomic<quint32> &id)
 {
-    VDZ_REQUIRE_DB(db);
-    struct {
-        const char *name;
-        bool clockSet; // an hour on, between the connect and the reconnect
-        bool restarted;
-        bool killed;
-    } cases[] = {
-        {"same server run", false, false, true},
-        {"same server run, the clock set meanwhile", true, false, true},
-        {"server restarted since", false, true, false},
-    };
-    for (const auto &c : cases) {
-        SCOPED_TRACE(c.name);
-        std::atomic<bool> restarted{false};
-        LoopbackRelay relay(TestDatabase::port(), restartedAfterTheConnect(restarted));
-        ASSERT_NE(relay.port(), 0);
-        cMySQL conn;
-        ASSERT_TRUE(conn.real_connect(TestDatabase::host(), TestDatabase::user(), TestDatabase::password(), db.name(),
-                                      relay.port()))
-            << rec->lastText().toStdString();
-        const QByteArray old = QByteArray::number(conn.thread_id());
-        const QByteArray unkilled =
-            "SELECT COUNT(*) FROM information_schema.PROCESSLIST WHERE COMMAND <> 'Killed' AND ID = " + old;
-
-        ASSERT_TRUE(relay.cutProgramEnds());
-        ASSERT_EQ(db.value(unkilled), QByteArray("1"));
-
-        restarted = c.restarted;
-        std::optional<platform::clock::ScopedFixedClock> jumped;
-        if (c.clockSet)
-            jumped.emplace(QDateTime::currentDateTime().addSecs(3600));
-        // The relay's port was the one given: the reconnect goes through it again.
-        auto rs = conn.query(QStringLiteral("SELECT 'back' AS v"));
-        ASSERT_NE(rs, nullptr) << rec->lastText().toStdString();
-        EXPECT_EQ(rs->Fields(0), QStringLiteral("back"));
-        EXPECT_NE(QByteArray::number(conn.thread_id()), old);
-        EXPECT_TRUE(rec->shown.isEmpty()) << rec->lastText().toStdString();
-
-        if (c.killed) {
-            // Killed, not left to time out.
-            EXPECT_TRUE(waitFor([&] { return db.value(unkilled) == "0"; }));
-        } else {
-            // The kill is sent and answered before the statement runs: it
-            // would show by now.
-            EXPECT_EQ(db.value(unkilled), QByteArray("1"));
-            db.exec("KILL " + old);
-        }
-    }
-}
-
-namespace {
-
-// With `slept` seconds set, the server's uptime in its answers reaches the
-// client that much longer, as after the client's machine slept that long
-// (the server's uptime ran on meanwhile, and so did the machine's boot
-// clock; its clock while awake did not).
-LoopbackRelay::Options uptimeOnBy(const std::atomic<int> &slept)
-{
-    return {.filter = [&slept](LoopbackRelay::Side from, int, QByteArray &bytes) {
-        const QByteArray name = "\x06Uptime";
-        const qsizetype at = bytes.indexOf(name);
-        if (from != LoopbackRelay::Server || slept == 0 || at < 4 || at + name.size() >= bytes.size())
+    return {.filter = [&id](LoopbackRelay::Side from, int index, QByteArray &bytes) {
+        // 3 bytes of length, the sequence, the protocol, the server's
+        // version up to its zero byte, then the id (4 bytes, low first).
+        if (from != LoopbackRelay::Server || index != 0)
             return true;
-        // The row's packet: 3 bytes of length and its number, then the
-        // name and the value, each after its length.
-        const qsizetype first = at + name.size() + 1;
-        const qsizetype digits = qsizetype(static_cast<unsigned char>(bytes.at(first - 1)));
-        const auto length = [&] {
-            return qsizetype(static_cast<unsigned char>(bytes.at(at - 4)))
-                   | qsizetype(static_cast<unsigned char>(bytes.at(at - 3))) << 8
-                   | qsizetype(static_cast<unsigned char>(bytes.at(at - 2))) << 16;
-        };
-        if (length() != name.size() + 1 + digits || first + digits > bytes.size())
+        const qsizetype versionEnd = bytes.indexOf('\0', 5);
+        const quint32 given = id.exchange(0);
+        if (given == 0 || versionEnd < 0 || versionEnd + 5 > bytes.size())
             return true;
-        const QByteArray later = QByteArray::number(bytes.mid(first, digits).toLongLong() + slept);
-        bytes.replace(first, digits, later);
-        bytes[first - 1] = char(later.size());
-        const qsizetype n = name.size() + 1 + later.size();
-        bytes[at - 4] = char(n & 0xff);
-        bytes[at - 3] = char((n >> 8) & 0xff);
-        bytes[at - 2] = char((n >> 16) & 0xff);
+        for (int i = 0; i < 4; ++i)
+            bytes[versionEnd + 1 + i] = char((given >> (8 * i)) & 0xff);
         return true;
     }};
 }
 
 } // namespace
 
-// The machine sleeps between the connect and the reconnect (an hour, say,
-// the lid closed): the server ran on, and it is still the same run, so
-// the session the server still holds is ended.
-TEST_F(ConnectFailureTest, AReconnectAfterTheMachineSleptStillEndsTheSessionTheServerHolds)
+// A connection lost while the server still holds its session (and its
+// locks): the reconnect ends that session, known by its id and by the
+// address and port the server lists for it, whatever the clocks of either
+// machine say. A session of another that carries the lost id (a restart
+// gave it out again) is left alone.
+TEST_F(ConnectFailureTest, AReconnectEndsTheLostSessionTheServerStillListsAsItsOwn)
 {
     VDZ_REQUIRE_DB(db);
-    constexpr int kSleptSeconds = 3600;
-    std::atomic<int> slept{0};
-    LoopbackRelay relay(TestDatabase::port(), uptimeOnBy(slept));
+    struct {
+        const char *name;
+        bool programClockSet;  // an hour on, between the connect and the reconnect
+        bool machineSlept;     // the program's machine slept an hour meanwhile
+        bool serverClockStepped;
+        bool idNowAnothers;
+    } cases[] = {
+        {"the session still there", false, false, false, false},
+        {"the program's clock set meanwhile", true, false, false, false},
+        {"the program's machine slept meanwhile", false, true, false, false},
+        {"the server's clock stepped meanwhile", false, false, true, false},
+        {"its id now another's session", false, false, false, true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        std::atomic<bool> stepped{false};
+        std::atomic<quint32> givenId{0};
+        LoopbackRelay stepRelay(TestDatabase::port(), serverClockStepped(stepped));
+        LoopbackRelay idRelay(TestDatabase::port(), firstSessionIdIs(givenId));
+        LoopbackRelay &relay = c.idNowAnothers ? idRelay : stepRelay;
+        ASSERT_NE(relay.port(), 0);
+        // Another workstation's session, of the same account.
+        cMySQL other;
+        ASSERT_TRUE(other.real_connect(TestDatabase::host(), TestDatabase::user(), TestDatabase::password(),
+                                       db.name(), TestDatabase::port()));
+        if (c.idNowAnothers)
+            givenId = quint32(other.thread_id());
+        cMySQL conn;
+        ASSERT_TRUE(conn.real_connect(TestDatabase::host(), TestDatabase::user(), TestDatabase::password(), db.name(),
+                                      relay.port()))
+            << rec->lastText().toStdString();
+        const QByteArray own = db.value("SELECT ID FROM information_schema.PROCESSLIST WHERE HOST = '"
+                                        + conn.session().host + "'");
+        ASSERT_FALSE(own.isEmpty());
+        const auto listed = [&](const QByteArray &id) {
+            return db.value("SELECT COUNT(*) FROM information_schema.PROCESSLIST WHERE COMMAND <> 'Killed' AND ID = "
+                            + id)
+                   == "1";
+        };
+        ASSERT_TRUE(relay.cutProgramEnds());
+        ASSERT_TRUE(listed(own));
+
+        stepped = c.serverClockStepped;
+        std::optional<platform::clock::ScopedFixedClock> jumped;
+        if (c.programClockSet)
+            jumped.emplace(QDateTime::currentDateTime().addSecs(3600));
+        std::optional<platform::clock::ScopedMachineSleep> slept;
+        if (c.machineSlept)
+            slept.emplace(qint64(3600) * 1000);
+        // The relay's port was the one given: the reconnect goes through it again.
+        auto rs = conn.query(QStringLiteral("SELECT 'back' AS v"));
+        ASSERT_NE(rs, nullptr) << rec->lastText().toStdString();
+        EXPECT_EQ(rs->Fields(0), QStringLiteral("back"));
+        EXPECT_TRUE(rec->shown.isEmpty()) << rec->lastText().toStdString();
+
+        const QByteArray otherId = QByteArray::number(other.thread_id());
+        if (c.idNowAnothers) {
+            // The end is sent and answered before the statement runs: it
+            // would show by now.
+            EXPECT_TRUE(listed(otherId)) << "another's session ended";
+            db.exec("KILL " + own);
+        } else {
+            // Ended, not left to time out.
+            EXPECT_TRUE(waitFor([&] { return !listed(own); }));
+            EXPECT_TRUE(listed(otherId));
+        }
+    }
+}
+
+// A commit whose answer was lost, and the server restarted meanwhile (its
+// session gone) and gave the lost session's id to another session of the
+// same account: the outcome is judged at once, as that session is not the
+// lost one, and that session is left alone.
+TEST_F(ConnectFailureTest, ALostCommitIsJudgedAtOnceWhenItsIdIsNowAnothers)
+{
+    VDZ_REQUIRE_DB(db);
+    ASSERT_TRUE(db.exec("CREATE TABLE t (code INT AUTO_INCREMENT PRIMARY KEY, v INT) ENGINE=InnoDB"));
+    cMySQL other;
+    ASSERT_TRUE(other.real_connect(TestDatabase::host(), TestDatabase::user(), TestDatabase::password(), db.name(),
+                                   TestDatabase::port()));
+    std::atomic<quint32> givenId{quint32(other.thread_id())};
+    std::atomic<int> commitLink{0};
+    LoopbackRelay *self = nullptr;
+    LoopbackRelay::Options options = firstSessionIdIs(givenId);
+    const LoopbackRelay::Filter rewrite = options.filter;
+    // The commit reaches the server, which commits; its answer is cut.
+    options.filter = [rewrite, &commitLink, &self](LoopbackRelay::Side from, int index, QByteArray &bytes) {
+        if (from == LoopbackRelay::Program && isCommitPacket(bytes))
+            commitLink = self->currentLink();
+        else if (from == LoopbackRelay::Server && commitLink == self->currentLink())
+            return false;
+        return rewrite(from, index, bytes);
+    };
+    options.keepServerOnCut = true;
+    LoopbackRelay relay(TestDatabase::port(), options);
+    self = &relay;
     ASSERT_NE(relay.port(), 0);
     cMySQL conn;
     ASSERT_TRUE(conn.real_connect(TestDatabase::host(), TestDatabase::user(), TestDatabase::password(), db.name(),
                                   relay.port()))
         << rec->lastText().toStdString();
-    const QByteArray old = QByteArray::number(conn.thread_id());
-    const QByteArray unkilled =
-        "SELECT COUNT(*) FROM information_schema.PROCESSLIST WHERE COMMAND <> 'Killed' AND ID = " + old;
-    ASSERT_TRUE(relay.cutProgramEnds());
-    ASSERT_EQ(db.value(unkilled), QByteArray("1"));
+    ASSERT_EQ(conn.session().id, other.session().id) << "the session's id as the greeting gave it";
+    const QByteArray own =
+        db.value("SELECT ID FROM information_schema.PROCESSLIST WHERE HOST = '" + conn.session().host + "'");
+    ASSERT_FALSE(own.isEmpty());
 
-    platform::clock::ScopedMachineSleep sleep(qint64(kSleptSeconds) * 1000);
-    slept = kSleptSeconds;
-    auto rs = conn.query(QStringLiteral("SELECT 'back' AS v"));
-    ASSERT_NE(rs, nullptr) << rec->lastText().toStdString();
-    EXPECT_EQ(rs->Fields(0), QStringLiteral("back"));
-    EXPECT_NE(QByteArray::number(conn.thread_id()), old);
+    conn.beginTransaction();
+    EXPECT_EQ(conn.query(QStringLiteral("INSERT INTO t (v) VALUES (7)")), nullptr);
+    const int row = conn.insert_id();
+    conn.keptIf(KeptIfRowExists(QStringLiteral("t"), row));
+    EXPECT_FALSE(conn.commitTransaction());
+    ASSERT_TRUE(conn.commitAnswerLost());
+    // The restart: the lost session is gone.
+    ASSERT_TRUE(db.exec("KILL " + own));
+    ASSERT_TRUE(waitFor([&] { return !sessionAlive(db, own.toULongLong()); }));
+    EXPECT_EQ(conn.settleLostCommit(), LostCommit::Kept);
+    EXPECT_TRUE(sessionAlive(db, other.session().id)) << "another's session ended";
     EXPECT_TRUE(rec->shown.isEmpty()) << rec->lastText().toStdString();
-    // Killed, not left to time out.
-    EXPECT_TRUE(waitFor([&] { return db.value(unkilled) == "0"; }));
 }
 
 // A server that tracks every session variable for its clients ('*', a
@@ -709,31 +735,6 @@ TEST_F(ConnectFailureTest, AnOlderServerIsRefusedAtTheConnectWithOneBox)
     EXPECT_TRUE(rec->shown.isEmpty());
     EXPECT_TRUE(conn.real_connect(QString(), QString(), QString(), QString(), TestDatabase::port()));
     EXPECT_TRUE(rec->shown.isEmpty()) << rec->lastText().toStdString();
-}
-
-TEST(SameServerRunTest, OnlyAMatchingStartTimeIsTheSameRun)
-{
-    const qint64 t = 1700000000000;
-    struct {
-        const char *name;
-        std::optional<ServerStart> then, now;
-        bool same;
-    } cases[] = {
-        {"same reading", ServerStart{t, 5}, ServerStart{t, 5}, true},
-        {"uptime rounding, read later", ServerStart{t, 0}, ServerStart{t + 1999, 0}, true},
-        {"uptime rounding, read earlier", ServerStart{t, 0}, ServerStart{t - 1500, 0}, true},
-        {"just past the slack", ServerStart{t, 0}, ServerStart{t + 2001, 0}, false},
-        {"slow answers widen the slack", ServerStart{t, 400}, ServerStart{t + 2700, 400}, true},
-        {"restarted five seconds on", ServerStart{t, 3}, ServerStart{t + 5000, 3}, false},
-        {"restarted an hour on", ServerStart{t, 3}, ServerStart{t + 3600000, 3}, false},
-        {"clock set back an hour", ServerStart{t, 3}, ServerStart{t - 3600000, 3}, false},
-        {"start unknown at connect", std::nullopt, ServerStart{t, 0}, false},
-        {"start unknown at reconnect", ServerStart{t, 0}, std::nullopt, false},
-    };
-    for (const auto &c : cases) {
-        SCOPED_TRACE(c.name);
-        EXPECT_EQ(sameServerRun(c.then, c.now), c.same);
-    }
 }
 
 TEST_F(QueryTest, ServerEndsAnIdleSessionAndTheNextReadReconnects)

@@ -1,6 +1,9 @@
 // A commit whose answer the connection loses: the scope is told what the
 // server kept, asked over a new connection once the lost session is gone.
+#include "database/cmysql.h"
+#include "database/dberror.h"
 #include "database/dbtransaction.h"
+#include "database/keptcheck.h"
 #include "database/lockretry.h"
 #include "dbtestsupport.h"
 #include "support/commitcut.h"
@@ -8,6 +11,8 @@
 #include "support/serveradmin.h"
 
 #include <QElapsedTimer>
+
+#include <errmsg.h>
 
 #include <atomic>
 #include <functional>
@@ -389,4 +394,76 @@ TEST_F(LostCommitTest, TheSessionsUsualWaitIsKnownWithoutAskingForIt)
     EXPECT_EQ(GetSQLValue(QStringLiteral("SELECT COUNT(*) FROM t")), QStringLiteral("1"));
     EXPECT_EQ(c.usualWaitSeconds(), 7);
     EXPECT_TRUE(rec->shown.isEmpty()) << rec->lastText().toStdString();
+}
+
+// What a check selects is named column by column: two columns alike (a row
+// written as it was: what was written and what it held before), or alike
+// in their first 255 characters, and a read that selects one expression
+// twice all make a table. A check the server refuses tells nothing and
+// the next check is asked; a failure of the connection goes to the caller,
+// who connects again.
+class KeptCheckTest : public ConnectedTest {
+protected:
+    void SetUp() override
+    {
+        ConnectedTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        ASSERT_TRUE(db.exec("CREATE TABLE t (code INT PRIMARY KEY, mcode VARCHAR(300) NOT NULL DEFAULT '') "
+                            "ENGINE=InnoDB DEFAULT CHARSET=euckr"));
+    }
+};
+
+TEST_F(KeptCheckTest, EveryColumnHasItsOwnNameAndARefusedCheckLeavesItToTheNext)
+{
+    const QString common(280, QLatin1Char('x'));
+    const QString longA = common + QLatin1Char('a'), longB = common + QLatin1Char('b');
+    const auto holds = [](const QString &written, const QString &before) {
+        return KeptIfRowHolds(QStringLiteral("t"), 1, {QStringLiteral("mcode")}, {SQLText(written)},
+                              QStringLiteral("code"), {SQLText(before)});
+    };
+    const KeptCheck refused = KeptIfRead(QStringLiteral("SELECT nosuch FROM t"));
+    const struct {
+        const char *name;
+        QString stored; // mcode of row 1
+        std::vector<KeptCheck> checks;
+        LostCommit told;
+    } cases[] = {
+        {"written as it was, alone", QStringLiteral("old"), {holds(QStringLiteral("old"), QStringLiteral("old"))},
+         LostCommit::Unknown},
+        {"written as it was, then a new row that is there", QStringLiteral("old"),
+         {holds(QStringLiteral("old"), QStringLiteral("old")), KeptIfRowExists(QStringLiteral("t"), 1)},
+         LostCommit::Kept},
+        {"written as it was, then a new row that is not", QStringLiteral("old"),
+         {holds(QStringLiteral("old"), QStringLiteral("old")), KeptIfRowExists(QStringLiteral("t"), 2)},
+         LostCommit::NotKept},
+        {"alike in the first 255 characters, holds what was written", longA, {holds(longA, longB)}, LostCommit::Kept},
+        {"alike in the first 255 characters, holds what it held", longB, {holds(longA, longB)}, LostCommit::NotKept},
+        {"a read selecting one column twice, a row", QStringLiteral("old"),
+         {KeptIfRead(QStringLiteral("SELECT code, code FROM t WHERE code = 1"))}, LostCommit::Kept},
+        {"a read selecting one column twice, none", QStringLiteral("old"),
+         {KeptIfRead(QStringLiteral("SELECT code, code FROM t WHERE code = 2"))}, LostCommit::NotKept},
+        {"refused, then a row gone", QStringLiteral("old"), {refused, KeptIfRowGone(QStringLiteral("t"), 2)},
+         LostCommit::Kept},
+        {"refused, alone", QStringLiteral("old"), {refused}, LostCommit::Unknown},
+    };
+    cMySQL &c = *g_oMySQL[0];
+    const auto read = [&c](const QString &sql) { return c.real_query(sql, -1); };
+    for (const auto &cs : cases) {
+        SCOPED_TRACE(cs.name);
+        ASSERT_TRUE(db.exec("DELETE FROM t"));
+        ASSERT_TRUE(db.exec("INSERT INTO t (code, mcode) VALUES (1, '" + cs.stored.toLatin1() + "')"));
+        KeptChecks checks;
+        for (const KeptCheck &k : cs.checks)
+            checks.add(k);
+        EXPECT_EQ(checks.judge(read), cs.told);
+    }
+    EXPECT_TRUE(rec->shown.isEmpty()) << rec->lastText().toStdString();
+
+    KeptChecks lost;
+    lost.add(KeptIfRowExists(QStringLiteral("t"), 1));
+    EXPECT_THROW(lost.judge([](const QString &) -> RecordsetPtr {
+        throw DbError(CR_SERVER_LOST, QStringLiteral("cMysql::real_query"), QStringLiteral("Lost connection"));
+    }),
+                 DbError);
 }

@@ -1,8 +1,14 @@
 // A path to the server that goes silent (a cable pulled, a VPN gone:
-// nothing passes, nothing is closed) holds a till no longer than its lock
-// wait and the margin, then counts as lost, as a broken one does.
+// nothing passes, nothing is closed) is asked after over another
+// connection: a server still at the statement is waited for, however long
+// it takes; a session idle past its answer, or a server out of reach,
+// makes the path lost, as a broken one is, and its session is ended as
+// soon as the program reaches the server. The relay gives up at the
+// program's claimed bounds and a slack (silentpath.h): a program that waits
+// longer fails.
 #include "database/cmysql.h"
 #include "database/dbtransaction.h"
+#include "database/lockretry.h"
 #include "dbtestsupport.h"
 #include "support/silentpath.h"
 
@@ -109,41 +115,60 @@ TEST_F(SilentPathTest, AStatementMetBySilenceFailsItsScopeAsABrokenPathDoes)
     const struct {
         const char *name;
         bool silent;
+        DbTransaction::Mode mode;
+        const char *statement; // met by the break or the silence
+        const char *holding;
     } cases[] = {
-        {"the path broke", false},
-        {"the path went silent", true},
+        {"the path broke", false, DbTransaction::Plain, "INSERT INTO t (mcode) VALUES ('new')", "INSERT INTO t"},
+        {"the path went silent", true, DbTransaction::Plain, "INSERT INTO t (mcode) VALUES ('new')", "INSERT INTO t"},
+        // A payment's reads before its first write, each bounded in front
+        // (SET STATEMENT ... FOR SELECT ... FOR UPDATE).
+        {"the path went silent at a bounded locking read", true, DbTransaction::BackOffice,
+         "SELECT code FROM t WHERE code = 2 FOR UPDATE", "code = 2 FOR UPDATE"},
     };
     std::optional<QStringList> brokenBoxes;
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         ASSERT_NO_FATAL_FAILURE(oneOldRow());
+        ASSERT_TRUE(db.exec("INSERT INTO t (code, mcode) VALUES (2, 'two')"));
         rec->shown.clear();
         const int silences = relay.silences();
-        int inserted = 0;
+        const qulonglong lost = static_cast<qulonglong>(g_oMySQL[0]->thread_id());
         bool kept = true;
         {
-            DbTransaction tx;
+            DbTransaction tx(c.mode);
             // The store's row, say: every till waits for it while it is held.
             ASSERT_EQ(ExecSQL(QStringLiteral("UPDATE t SET mcode = 'mid' WHERE code = 1")), 1);
             if (c.silent)
-                relay.silence(SilentPathRelay::AtStatement, "INSERT INTO t");
+                relay.silence(SilentPathRelay::AtStatement, c.holding);
             else
-                relay.breakAt("INSERT INTO t");
-            inserted = ExecSQL(QStringLiteral("INSERT INTO t (mcode) VALUES ('new')"));
+                relay.breakAt(c.holding);
+            RecordsetPtr rs;
+            if (QByteArray(c.statement).startsWith("SELECT"))
+                EXPECT_EQ(OpenRecordset(rs, QString::fromLatin1(c.statement)), -1);
+            else
+                EXPECT_EQ(ExecSQL(QString::fromLatin1(c.statement)), 0);
             kept = tx.commit();
             EXPECT_EQ(tx.lostCommit(), std::nullopt);
         }
-        EXPECT_EQ(inserted, 0);
         EXPECT_FALSE(kept);
         EXPECT_EQ(relay.silences(), silences + (c.silent ? 1 : 0));
         EXPECT_EQ(relay.gaveUp(), 0) << "the program gave up on the silent path itself";
-        EXPECT_EQ(rows(), QByteArray("old:0.1")) << "nothing saved";
+        EXPECT_EQ(rows(), QByteArray("old:0.1,two:0")) << "nothing saved";
         EXPECT_EQ(rec->shown.size(), 1) << rec->texts().join(QStringLiteral(" | ")).toStdString();
         if (!brokenBoxes)
             brokenBoxes = rec->texts();
         else
             EXPECT_EQ(rec->texts(), *brokenBoxes);
         rec->shown.clear();
+        // Over a silent path the program's look reached the server and
+        // ended the session there: its rows are free before anything more
+        // is sent. A broken path's session goes at the next connect.
+        // (A killed session takes a moment to leave.)
+        if (c.silent) {
+            EXPECT_TRUE(waitFor([&] { return !sessionAlive(db, lost); }));
+            EXPECT_TRUE(db.exec("SELECT code FROM t WHERE code = 1 FOR UPDATE NOWAIT")) << db.error().toStdString();
+        }
 
         // The next change of the same row goes through at once: the lost
         // session, which held it, is ended first.
@@ -152,28 +177,116 @@ TEST_F(SilentPathTest, AStatementMetBySilenceFailsItsScopeAsABrokenPathDoes)
             EXPECT_EQ(ExecSQL(QStringLiteral("UPDATE t SET mcode = 'after' WHERE code = 1")), 1);
             EXPECT_TRUE(tx.commit());
         }
-        EXPECT_EQ(rows(), QByteArray("after:0.1"));
+        EXPECT_EQ(rows(), QByteArray("after:0.1,two:0"));
         EXPECT_TRUE(rec->shown.isEmpty()) << rec->lastText().toStdString();
+        EXPECT_TRUE(waitFor([&] { return !sessionAlive(db, lost); }));
     }
 }
 
-// A server whose greeting never comes: the connect gives up after its own
-// bound with the connect box, and a connect over the path come back works.
+// A statement the server takes long over (a slow or busy server, a cold
+// cache) is never cut, however long it takes: past the back-office scope's
+// own wait and its old margin here. Only once the server is done with it
+// and its answer has not come is the path lost.
+TEST_F(SilentPathTest, AStatementTheServerIsStillAtIsWaitedForUntilItIsDone)
+{
+    const struct {
+        const char *name;
+        bool answerLost;
+    } cases[] = {
+        {"a healthy path", false},
+        {"its answer lost on the way", true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_NO_FATAL_FAILURE(oneOldRow());
+        rec->shown.clear();
+        const int silences = relay.silences();
+        bool kept = false;
+        int changed = -1;
+        {
+            DbTransaction tx(DbTransaction::BackOffice);
+            if (c.answerLost)
+                relay.silence(SilentPathRelay::AfterStatement, "SLEEP(");
+            changed = ExecSQL(QStringLiteral("UPDATE t SET mcode = 'slow', n = n + SLEEP(13) WHERE code = 1"));
+            kept = tx.commit();
+        }
+        EXPECT_EQ(relay.gaveUp(), 0) << "the program gave up on the silent path itself";
+        if (c.answerLost) {
+            EXPECT_EQ(relay.silences(), silences + 1);
+            EXPECT_EQ(changed, 0);
+            EXPECT_FALSE(kept);
+            EXPECT_EQ(rows(), QByteArray("old:0.1"));
+            EXPECT_EQ(rec->texts(), QStringList{LostConnectionNotSavedText()});
+        } else {
+            EXPECT_EQ(relay.silences(), silences);
+            EXPECT_EQ(changed, 1);
+            EXPECT_TRUE(kept);
+            EXPECT_EQ(rows(), QByteArray("slow:0.1"));
+            EXPECT_TRUE(rec->shown.isEmpty()) << rec->lastText().toStdString();
+        }
+    }
+}
+
+// A cable pulled: nothing passes, the program's look at the server
+// included. The scope is told lost once the look gives up; the server
+// keeps the session (it never heard of the loss) until the program reaches
+// it again, which ends it before anything else.
+TEST_F(SilentPathTest, ASessionOutOfReachIsEndedOnceTheServerIsReachedAgain)
+{
+    ASSERT_NO_FATAL_FAILURE(oneOldRow());
+    rec->shown.clear();
+    const qulonglong lost = static_cast<qulonglong>(g_oMySQL[0]->thread_id());
+    {
+        DbTransaction tx;
+        ASSERT_EQ(ExecSQL(QStringLiteral("UPDATE t SET mcode = 'mid' WHERE code = 1")), 1);
+        relay.pullCable();
+        EXPECT_EQ(ExecSQL(QStringLiteral("INSERT INTO t (mcode) VALUES ('new')")), 0);
+        EXPECT_FALSE(tx.commit());
+    }
+    EXPECT_EQ(relay.gaveUp(), 0) << "the program gave up on the silent path itself";
+    EXPECT_EQ(rec->texts(), QStringList{LostConnectionNotSavedText()});
+    EXPECT_TRUE(sessionAlive(db, lost)) << "nothing reached the server";
+
+    relay.plugCable();
+    rec->shown.clear();
+    const RecordsetPtr rs = g_oMySQL[0]->query(QStringLiteral("SELECT mcode FROM t WHERE code = 1"));
+    ASSERT_NE(rs, nullptr) << rec->lastText().toStdString();
+    EXPECT_EQ(rs->Fields(0), QStringLiteral("old"));
+    EXPECT_TRUE(waitFor([&] { return !sessionAlive(db, lost); })) << "ended at the connect";
+    EXPECT_TRUE(rec->shown.isEmpty()) << rec->lastText().toStdString();
+}
+
+// A connect is bounded as a whole, its login and the session's first
+// statements included: a path silent at any of them gives up with the
+// connect box, and a connect over the path come back works.
 TEST_F(SilentPathTest, AConnectMetBySilenceGivesUpWithTheConnectBox)
 {
-    rec->shown.clear();
-    cMySQL conn;
-    relay.silence(SilentPathRelay::AtGreeting);
-    EXPECT_FALSE(conn.real_connect(TestDatabase::host(), TestDatabase::user(), TestDatabase::password(), db.name(),
-                                   relay.port()));
-    EXPECT_EQ(relay.silences(), 1);
-    EXPECT_EQ(relay.gaveUp(), 0) << "the program gave up on the silent path itself";
-    EXPECT_FALSE(conn.isConnected());
-    ASSERT_EQ(rec->shown.size(), 1);
-    EXPECT_TRUE(rec->lastText().contains(QStringLiteral("데이터베이스 서버에 접속할 수 없습니다.")))
-        << rec->lastText().toStdString();
+    const struct {
+        const char *name;
+        SilentPathRelay::Moment when;
+        const char *holding;
+    } cases[] = {
+        {"the server's greeting", SilentPathRelay::AtGreeting, ""},
+        {"the session's setup", SilentPathRelay::AtStatement, "session_track_system_variables"},
+        {"the session's own listing", SilentPathRelay::AtStatement, "WHERE ID = CONNECTION_ID()"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        rec->shown.clear();
+        const int silences = relay.silences();
+        cMySQL conn;
+        relay.silence(c.when, c.holding);
+        EXPECT_FALSE(conn.real_connect(TestDatabase::host(), TestDatabase::user(), TestDatabase::password(),
+                                       db.name(), relay.port()));
+        EXPECT_EQ(relay.silences(), silences + 1);
+        EXPECT_EQ(relay.gaveUp(), 0) << "the program gave up on the silent path itself";
+        EXPECT_FALSE(conn.isConnected());
+        ASSERT_EQ(rec->shown.size(), 1);
+        EXPECT_TRUE(rec->lastText().contains(QStringLiteral("데이터베이스 서버에 접속할 수 없습니다.")))
+            << rec->lastText().toStdString();
 
-    rec->shown.clear();
-    EXPECT_TRUE(conn.real_connect(QString(), QString(), QString(), QString(), relay.port()));
-    EXPECT_TRUE(rec->shown.isEmpty()) << rec->lastText().toStdString();
+        rec->shown.clear();
+        EXPECT_TRUE(conn.real_connect(QString(), QString(), QString(), QString(), relay.port()));
+        EXPECT_TRUE(rec->shown.isEmpty()) << rec->lastText().toStdString();
+    }
 }

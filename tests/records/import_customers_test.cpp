@@ -19,6 +19,7 @@
 #include "support/lockretrywatch.h"
 #include "support/qtext.h"
 #include "support/settingsfolder.h"
+#include "support/silentpath.h"
 #include "support/testdb.h"
 #include "support/lockwaits.h"
 
@@ -40,6 +41,29 @@ const QString kImpBackupQuestion = q("백업필수!!");
 const QString kImpExisting = q("이미 상품이 입력되어 있습니다.");
 const QString kImpProblems = q("자료검사도중 문제가 발견되었습니다.");
 const QString kImpNotSaved = q("수정된 내용이 없거나, 자료저장을 실패하였습니다.");
+const QString kImpDone = q("가져오기가 완료되었습니다.");
+const QString kImpStopped = q("가져오기가 중단되었습니다.");
+
+// The last box of a run that stopped: stored rows were stored, the rest from
+// row `from` on were not.
+QString stoppedBox(int stored, int from)
+{
+    return kImpStopped + QStringLiteral("\r\n") + QString::number(stored) + q("건의 자료를 저장하였고, ")
+           + QString::number(from) + q("행부터의 나머지 자료는 저장하지 않았습니다.");
+}
+
+// Names "row001", ... and phones "010-1000-0001", ... under their headers;
+// row `again` repeats row `of`.
+xlsfixture::Rows numberedRows(int count, int again, int of)
+{
+    xlsfixture::Rows rows{{"성명", "핸드폰"}};
+    for (int r = 1; r <= count; ++r) {
+        const int same = r == again ? of : r;
+        rows.push_back({QStringLiteral("row%1").arg(same, 3, 10, QLatin1Char('0')),
+                        QStringLiteral("010-1000-%1").arg(same, 4, 10, QLatin1Char('0'))});
+    }
+    return rows;
+}
 
 // The fields by their index in the field table.
 enum ImpField { Card, Name, Nick, Hp, Tel1, Tel2, Tel3, Tel4, Zip, Addr1, Addr2, Email, Memo };
@@ -137,6 +161,19 @@ protected:
     int codeOfName(const QString &name)
     {
         return db.value("SELECT code FROM t_customer WHERE name = '" + platform::cp949::encode(name) + "'").toInt();
+    }
+    // The boxes of a run after its questions, whole: the backup question
+    // and, when customers were stored, the one about them.
+    QStringList boxesAfterQuestions(bool existing)
+    {
+        QStringList shown;
+        for (const platform::MessageBoxRequest &b : boxes->shown)
+            shown << b.text;
+        EXPECT_TRUE(shown.value(0).startsWith(kImpBackupQuestion)) << shown.value(0).toStdString();
+        if (existing) {
+            EXPECT_TRUE(shown.value(1).startsWith(kImpExisting)) << shown.value(1).toStdString();
+        }
+        return shown.mid(existing ? 2 : 1);
     }
     bool asked(const QString &start)
     {
@@ -548,16 +585,21 @@ TEST_F(CustomerImportTest, OverwriteOrInsertHeldElsewhereWaitsForTheHolderOrEnds
                 ASSERT_TRUE(holder.exec(c.letGo));
             }
         };
-        EXPECT_EQ(run({platform::IdYes, platform::IdYes}), CustomerImport::Outcome::Done);
+        EXPECT_EQ(run({platform::IdYes, platform::IdYes}),
+                  c.conflictBox ? CustomerImport::Outcome::Interrupted : CustomerImport::Outcome::Done);
         holder.exec(c.letGo);
         QStringList shown;
         for (const platform::MessageBoxRequest &b : boxes->shown)
             shown << b.text.left(b.text.indexOf(QLatin1Char('\r')));
         QStringList expected{q("백업필수!!"), kImpProblems, kImpExisting};
         if (c.conflictBox)
-            expected << conflict;
-        expected << q("가져오기가 완료되었습니다.");
+            expected << conflict << kImpStopped;
+        else
+            expected << kImpDone;
         EXPECT_EQ(shown, expected) << shown.join(QLatin1Char('|')).toStdString();
+        if (c.conflictBox) {
+            EXPECT_EQ(boxes->lastText(), stoppedBox(0, 1));
+        }
         EXPECT_GE(wait.pauses, 2);
         EXPECT_EQ(stored("name", 2), c.lowName);
         EXPECT_EQ(customers(), c.customers);
@@ -751,7 +793,7 @@ TEST_F(CustomerImportTest, AChunkWhoseCommitLostItsAnswerIsToldAsTheServerKeptIt
         boxes->shown.clear();
         const int cuts = relay.cuts();
         relay.cutAtNextCommit(c.how, "t_customer");
-        EXPECT_EQ(run({platform::IdYes}), CustomerImport::Outcome::Done);
+        EXPECT_EQ(run({platform::IdYes}), c.kept ? CustomerImport::Outcome::Done : CustomerImport::Outcome::Interrupted);
         EXPECT_EQ(relay.cuts(), cuts + 1);
         // Each box by its first line.
         QStringList expected{q("백업필수!!")};
@@ -759,11 +801,14 @@ TEST_F(CustomerImportTest, AChunkWhoseCommitLostItsAnswerIsToldAsTheServerKeptIt
             expected << kImpExisting;
         if (!c.kept)
             expected << LostConnectionNotSavedText().section(QLatin1Char('\r'), 0, 0);
-        expected << q("가져오기가 완료되었습니다.");
+        expected << (c.kept ? kImpDone : kImpStopped);
         QStringList shown;
         for (const platform::MessageBoxRequest &b : boxes->shown)
             shown << b.text.section(QLatin1Char('\r'), 0, 0);
         EXPECT_EQ(shown, expected) << shown.join(QLatin1Char('|')).toStdString();
+        if (!c.kept) {
+            EXPECT_EQ(boxes->lastText(), stoppedBox(0, 1));
+        }
         EXPECT_EQ(customers(), c.kept ? 2 : (c.overwrite ? 1 : 0));
         EXPECT_EQ(codeOfName(q("new a")) > 0, c.kept);
         if (c.overwrite) {
@@ -785,18 +830,12 @@ TEST_F(CustomerImportTest, AChunkWhoseCommitNeverArrivedIsNotTakenForKeptByARowW
     CommitCutRelay relay(TestDatabase::port());
     DBClose();
     ASSERT_TRUE(connectTestDatabase(db, *boxes, relay.port()));
-    xlsfixture::Rows rows{{"성명", "핸드폰"}};
-    for (int r = 1; r <= 260; ++r) {
-        const int same = r == 260 ? 200 : r;
-        rows.push_back({QStringLiteral("row%1").arg(same, 3, 10, QLatin1Char('0')),
-                        QStringLiteral("010-1000-%1").arg(same, 4, 10, QLatin1Char('0'))});
-    }
-    load(rows);
+    load(numberedRows(260, 260, 200));
     import.overwrite = true;
     boxes->shown.clear();
     // Row 201 opens the second chunk.
     relay.cutAtNextCommit(CommitCutRelay::Dropped, "row201");
-    EXPECT_EQ(run({platform::IdYes, platform::IdYes}), CustomerImport::Outcome::Done);
+    EXPECT_EQ(run({platform::IdYes, platform::IdYes}), CustomerImport::Outcome::Interrupted);
     EXPECT_EQ(relay.cuts(), 1);
     QStringList shown;
     for (const platform::MessageBoxRequest &b : boxes->shown)
@@ -807,6 +846,7 @@ TEST_F(CustomerImportTest, AChunkWhoseCommitNeverArrivedIsNotTakenForKeptByARowW
     EXPECT_EQ(customers(), 200);
     EXPECT_EQ(codeOfName(QStringLiteral("row201")), 0);
     EXPECT_TRUE(logLines().contains(q("200건의 자료를 가져오기 하였습니다."))) << import.log().toStdString();
+    EXPECT_EQ(boxes->lastText(), stoppedBox(200, 201));
 }
 
 // The connection breaks on a chunk's first statement, before its commit:
@@ -821,13 +861,163 @@ TEST_F(CustomerImportTest, AChunkWhoseConnectionBreaksBeforeItsCommitEndsThePass
     load({{"성명", "핸드폰"}, {"new a", "010-1111-1111"}, {"new b", "010-2222-2222"}});
     boxes->shown.clear();
     relay.cutAtNextStatement("INSERT INTO t_customer");
-    EXPECT_EQ(run({platform::IdYes}), CustomerImport::Outcome::Done);
+    EXPECT_EQ(run({platform::IdYes}), CustomerImport::Outcome::Interrupted);
     EXPECT_EQ(relay.cuts(), 1);
     QStringList shown;
     for (const platform::MessageBoxRequest &b : boxes->shown)
-        shown << b.text.section(QLatin1Char('\r'), 0, 0);
-    const QStringList expected{q("백업필수!!"), LostConnectionNotSavedText().section(QLatin1Char('\r'), 0, 0),
-                               q("가져오기가 완료되었습니다.")};
+        shown << b.text;
+    const QStringList expected{boxes->shown.value(0).text, LostConnectionNotSavedText(), stoppedBox(0, 1)};
+    EXPECT_TRUE(expected[0].startsWith(kImpBackupQuestion));
     EXPECT_EQ(shown, expected) << shown.join(QLatin1Char('|')).toStdString();
     EXPECT_EQ(customers(), 0);
+}
+
+// The first row of the second chunk repeats the last of the first, and
+// overwriting writes it as it was: the check of that customer tells
+// nothing either way, and the chunk's new customers decide, at once. Cut
+// before the server, the chunk is not kept and the run stops with the
+// first chunk stored; cut after it, the chunk is kept and the run is done
+// (the repeated row, changing nothing, has its own box and is not counted).
+TEST_F(CustomerImportTest, AChunkWhoseFirstRowRepeatsTheLastChunksIsJudgedByItsNewCustomers)
+{
+    CommitCutRelay relay(TestDatabase::port());
+    DBClose();
+    ASSERT_TRUE(connectTestDatabase(db, *boxes, relay.port()));
+    load(numberedRows(260, 201, 200));
+    import.overwrite = true;
+    const struct {
+        const char *name;
+        CommitCutRelay::Commit how;
+        CustomerImport::Outcome outcome;
+        int customers;
+        QString logCount;
+        QStringList shown; // after the backup question
+    } cases[] = {
+        {"cut before the server", CommitCutRelay::Dropped, CustomerImport::Outcome::Interrupted, 200,
+         q("200건의 자료를 가져오기 하였습니다."), {LostConnectionNotSavedText(), stoppedBox(200, 201)}},
+        {"cut after the server kept it", CommitCutRelay::Forwarded, CustomerImport::Outcome::Done, 259,
+         q("259건의 자료를 가져오기 하였습니다."), {kImpNotSaved, kImpDone}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(db.exec("DELETE FROM t_customer WHERE code > 1"));
+        for (int r = 1; r <= sheet.maxRows(); ++r)
+            sheet.setFontBold(-1, r, false);
+        boxes->shown.clear();
+        const int cuts = relay.cuts();
+        // The second chunk's commit: after its statements, which name row 202.
+        relay.cutAtNextCommit(c.how, "row202");
+        EXPECT_EQ(run(), c.outcome);
+        EXPECT_EQ(relay.cuts(), cuts + 1);
+        const QStringList shown = boxesAfterQuestions(false);
+        EXPECT_EQ(shown, c.shown) << shown.join(QLatin1Char('|')).toStdString();
+        EXPECT_EQ(customers(), c.customers);
+        EXPECT_EQ(codeOfName(QStringLiteral("row202")) > 0, c.outcome == CustomerImport::Outcome::Done);
+        EXPECT_TRUE(logLines().contains(c.logCount)) << import.log().toStdString();
+        EXPECT_EQ(sheet.cellFormat(1, 202).bold, c.outcome == CustomerImport::Outcome::Done);
+    }
+}
+
+// The duplicate tests are reads whose empty answer would add a customer:
+// one the connection lost (cut, or silent until given up) is no answer.
+// The layer's one box tells it, the chunk is not kept, nothing is added as
+// new, and the run's last box says it stopped. The reads: the chunk's one
+// match of its phones, a row's own ask (its phone written by a row before
+// it in the chunk), and, overwriting, the lock of the customers it changes.
+TEST_F(CustomerImportTest, AChunkWhoseDuplicateTestIsLostStopsTheRunAndAddsNothing)
+{
+    const QByteArray match = "SELECT code, CONCAT('|', hp";
+    const QByteArray ownAsk = "SELECT MIN(code) FROM t_customer WHERE";
+    const QByteArray lock = "QUOTE(updatechk)";
+    const struct {
+        const char *name;
+        QByteArray statement;
+        bool silent;
+        bool overwrite;
+        QString lossBox;
+    } cases[] = {
+        {"the chunk's match, cut", match, false, false, LostConnectionNotReadText()},
+        {"a row's own ask, cut", ownAsk, false, false, LostConnectionNotSavedText()},
+        {"the lock of the customers overwritten, cut", lock, false, true, LostConnectionNotReadText()},
+        {"the chunk's match, silent", match, true, false, LostConnectionNotReadText()},
+        {"a row's own ask, silent", ownAsk, true, false, LostConnectionNotSavedText()},
+    };
+    load({{"성명", "핸드폰"}, {"new a", "010-1111-1111"}, {"again a", "010-1111-1111"}, {"known", "010-2222-2222"}});
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(db.exec("DELETE FROM t_customer WHERE code > 1"));
+        ASSERT_TRUE(db.exec("INSERT INTO t_customer (code, mcode, name, hp) VALUES "
+                            "(2, '20080101000100030001', 'stored', '010-2222-2222')"));
+        qulonglong lost = 0;
+        {
+            SilentPathRelay relay(TestDatabase::port());
+            DBClose();
+            ASSERT_TRUE(connectTestDatabase(db, *boxes, relay.port()));
+            lost = static_cast<qulonglong>(g_oMySQL[0]->thread_id());
+            import.overwrite = c.overwrite;
+            boxes->shown.clear();
+            if (c.silent)
+                relay.silence(SilentPathRelay::AtStatement, c.statement);
+            else
+                relay.breakAt(c.statement);
+            EXPECT_EQ(run({platform::IdYes}), CustomerImport::Outcome::Interrupted);
+            EXPECT_EQ(relay.silences(), c.silent ? 1 : 0);
+            DBClose();
+        }
+        // The server may still hold the lost session: it goes, with what
+        // it held, before the next case.
+        db.exec("KILL " + QByteArray::number(lost));
+        QElapsedTimer t;
+        t.start();
+        while (db.value("SELECT COUNT(*) FROM information_schema.PROCESSLIST WHERE ID = " + QByteArray::number(lost))
+                   != "0"
+               && t.elapsed() < 20000)
+            QThread::msleep(10);
+        const QStringList shown = boxesAfterQuestions(true);
+        EXPECT_EQ(shown, QStringList({c.lossBox, stoppedBox(0, 1)})) << shown.join(QLatin1Char('|')).toStdString();
+        EXPECT_EQ(customers(), 1);
+        EXPECT_EQ(stored("name", 2), QStringLiteral("stored"));
+        EXPECT_TRUE(logLines().contains(q("0건의 자료를 가져오기 하였습니다."))) << import.log().toStdString();
+        ASSERT_TRUE(connectTestDatabase(db, *boxes));
+    }
+}
+
+// The day's numbers run out (the last serial is 9999): every customer
+// after it is stored all the same, without a management code; the layer's
+// box says so once a run, not once a row, and the last box counts them.
+// Used up before the run, or by the first chunk's own rows, whose next
+// chunk then draws none.
+TEST_F(CustomerImportTest, TheDaysNumbersRunningOutAreToldOnceAndCounted)
+{
+    const QString prefix = QStringLiteral("2009031200010003");
+    const QString usedUp = q("해당 순번이 최대값을 넘어 자동으로 값을 구할 수가 없습니다.");
+    xlsfixture::Rows rows{{"성명"}};
+    for (int r = 1; r <= 250; ++r)
+        rows.push_back({QStringLiteral("r%1").arg(r)});
+    load(rows);
+    const struct {
+        const char *name;
+        const char *last; // the greatest serial stored before the run
+        int numbered;     // customers of the run given a code
+    } cases[] = {
+        {"used up before the run", "9999", 0},
+        {"used up by the first chunk", "9995", 4},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(db.exec("DELETE FROM t_customer WHERE code > 1"));
+        ASSERT_TRUE(db.exec("INSERT INTO t_customer (mcode, name) VALUES ('" + prefix.toLatin1() + c.last
+                            + "', 'stored')"));
+        boxes->shown.clear();
+        EXPECT_EQ(run({platform::IdYes}), CustomerImport::Outcome::Done);
+        const QStringList shown = boxesAfterQuestions(true);
+        const int without = 250 - c.numbered;
+        EXPECT_EQ(shown, QStringList({usedUp, kImpDone + QStringLiteral("\r\n") + QString::number(without)
+                                                  + q("건의 고객은 관리코드 순번이 다하여 관리코드 없이 저장되었습니다.")}))
+            << shown.join(QLatin1Char('|')).toStdString();
+        EXPECT_EQ(customers(), 251);
+        EXPECT_EQ(db.value("SELECT COUNT(*) FROM t_customer WHERE code > 1 AND mcode = ''").toInt(), without);
+        EXPECT_EQ(db.value("SELECT MAX(mcode) FROM t_customer"), (prefix + QStringLiteral("9999")).toLatin1());
+        EXPECT_TRUE(logLines().contains(q("250건의 자료를 가져오기 하였습니다."))) << import.log().toStdString();
+    }
 }

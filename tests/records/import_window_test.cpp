@@ -1,8 +1,10 @@
 #include "records/ui/frmtool_impdata.h"
 
 #include "common/appstate.h"
+#include "common/numberformat.h"
 #include "common/ui/cmdialog.h"
 #include "controls/spread/spreadgrid.h"
+#include "database/lockretry.h"
 #include "database/modmysqlfunc.h"
 #include "grid/xlsfixture.h"
 #include "platform/clock.h"
@@ -10,6 +12,8 @@
 #include "platform/messagebox.h"
 #include "platform/settingsstore.h"
 #include "platform/userpaths.h"
+#include "support/commitcut.h"
+#include "support/modalscript.h"
 #include "support/qtext.h"
 #include "support/settingsfolder.h"
 #include "support/testdb.h"
@@ -22,6 +26,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -168,3 +173,92 @@ TEST_F(ImportWindowTest, ImportWithoutANameFieldIsRefused)
 }
 
 } // namespace
+
+namespace {
+
+// The window's run through a relay to the server, with the desktop's own
+// boxes, each opened and closed by a click.
+class ImportWindowBoxesTest : public ImportWindowTest {
+protected:
+    void SetUp() override
+    {
+        ImportWindowTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        DBClose();
+        ASSERT_TRUE(DBInit(TestDatabase::host(), TestDatabase::user(), TestDatabase::password(), db.name(),
+                           QString(), false, relay.port()));
+    }
+
+    CommitCutRelay relay{TestDatabase::port()};
+};
+
+} // namespace
+
+// The run's last box says how it ended: stopped by a lost connection, how
+// many rows were stored and that the rest were not, never that it is done;
+// done, how many customers the day's used-up numbers left without one,
+// after one box for them.
+TEST_F(ImportWindowBoxesTest, TheLastBoxSaysHowTheRunEnded)
+{
+    const QString backup = q("백업필수!!");
+    const QString existing = q("이미 상품이 입력되어 있습니다.");
+    const struct {
+        const char *name;
+        int rows;
+        const char *stored;  // a customer there before the run, by its mcode; none: nullptr
+        bool cut;            // the second chunk's commit never reaches the server
+        QStringList opened;  // after the backup question (and the one about stored customers)
+        int customers;
+    } cases[] = {
+        {"the connection lost at the second chunk's commit", 300, nullptr, true,
+         {LostConnectionNotSavedText(),
+          q("가져오기가 중단되었습니다.\r\n200건의 자료를 저장하였고, 201행부터의 나머지 자료는 저장하지 않았습니다.")},
+         200},
+        {"the day's numbers run out", 3, "20090312000100039998", false,
+         {q("해당 순번이 최대값을 넘어 자동으로 값을 구할 수가 없습니다."),
+          q("가져오기가 완료되었습니다.\r\n2건의 고객은 관리코드 순번이 다하여 관리코드 없이 저장되었습니다.")},
+         4},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(db.exec("DELETE FROM t_customer WHERE code > 1"));
+        if (c.stored) {
+            ASSERT_TRUE(db.exec(QByteArray("INSERT INTO t_customer (mcode, name) VALUES ('") + c.stored + "', 'old')"));
+        }
+        xlsfixture::Rows rows{{"성명", "핸드폰"}};
+        for (int r = 1; r <= c.rows; ++r)
+            rows.push_back({QStringLiteral("row%1").arg(r), QStringLiteral("010-1000-%1").arg(r, 4, 10, QLatin1Char('0'))});
+        const QString path = m_dir.filePath(QStringLiteral("rows.xls"));
+        ASSERT_TRUE(xlsfixture::write(path, {{QStringLiteral("Sheet1"), rows}}));
+        platform::settings::set(g_sAppTitle, QStringLiteral("DataImp"), QStringLiteral("ExcelFilePath"), path);
+        FrmTool_ImpData w;
+        w.show();
+        ASSERT_EQ(w.lblDataCnt()->text(), FormatNum(c.rows, 0, true, true));
+
+        modal::ScopedRealMessageBoxes real;
+        modal::Script script;
+        script.then({modal::click(q("예(&Y)"))});
+        if (c.stored)
+            script.then({modal::click(q("예(&Y)"))});
+        for (int i = 0; i < c.opened.size(); ++i)
+            script.then({modal::click(q("확인"))});
+        if (c.cut)
+            relay.cutAtNextCommit(CommitCutRelay::Dropped, "row201");
+        QTest::mouseClick(w.btnImport(), Qt::LeftButton);
+
+        QStringList opened = script.opened();
+        ASSERT_GE(opened.size(), c.stored ? 2 : 1);
+        EXPECT_TRUE(opened.takeFirst().startsWith(QStringLiteral("box: ") + backup));
+        if (c.stored) {
+            EXPECT_TRUE(opened.takeFirst().startsWith(QStringLiteral("box: ") + existing));
+        }
+        QStringList expected;
+        for (const QString &text : c.opened)
+            expected << QStringLiteral("box: ") + text;
+        EXPECT_EQ(opened, expected) << opened.join(QLatin1Char('|')).toStdString();
+        EXPECT_EQ(script.unused(), 0);
+        EXPECT_EQ(db.value("SELECT COUNT(*) FROM t_customer WHERE code > 1").toInt(), c.customers);
+        EXPECT_TRUE(w.isEnabled()) << "the window takes input again";
+    }
+}

@@ -11,6 +11,10 @@
 //                                  the table tills_stop has a row
 //   sales_till delete SALE         SaleTable::deleteSale as RecDelete calls it
 //   sales_till reclaim DAYS        ReclaimNonMemberPoints
+//   sales_till hold OFFICE         lock the store's row as a payment's scope
+//                                  does, say "holding SESSION", then stop the process
+//                                  (SIGSTOP) there: a workstation frozen in
+//                                  the middle of a payment
 //   sales_till soak SEED COUNT [CUSTOMER...]
 //                                  COUNT steps drawn from SEED among the
 //                                  customers given: open a sale of 1,000 with
@@ -39,6 +43,7 @@
 #include <QRandomGenerator>
 #include <QStringList>
 
+#include <csignal>
 #include <cstdio>
 
 namespace {
@@ -123,6 +128,18 @@ int pays(int first, int last)
     }
 }
 
+int hold(int office)
+{
+    DbTransaction tx(DbTransaction::BackOffice);
+    if (!LockStoreRow(office)) {
+        say(QStringLiteral("not held"));
+        return 1;
+    }
+    say(QStringLiteral("holding %1").arg(g_oMySQL[0]->thread_id()));
+    ::raise(SIGSTOP);
+    return 0;
+}
+
 int soak(quint32 seed, int count, const QStringList &customers)
 {
     QRandomGenerator random(seed);
@@ -171,7 +188,7 @@ int main(int argc, char **argv)
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments().mid(1);
     if (args.size() < 2) {
-        std::fprintf(stderr, "usage: sales_till pay SALE [points] | pays FIRST LAST | delete SALE | reclaim DAYS | "
+        std::fprintf(stderr, "usage: sales_till pay SALE [points] | pays FIRST LAST | delete SALE | reclaim DAYS | hold OFFICE | "
                              "soak SEED COUNT CUSTOMER...\n");
         return 2;
     }
@@ -207,6 +224,8 @@ int main(int argc, char **argv)
             bool conflict = false;
             const int deleted = SaleTable::deleteSale(arg, &conflict);
             say(QStringLiteral("deleted %1%2").arg(deleted).arg(conflict ? QStringLiteral(" lock-conflict") : QString()));
+        } else if (args[0] == QLatin1String("hold")) {
+            rc = hold(arg);
         } else if (args[0] == QLatin1String("reclaim")) {
             const sales::ReclaimOutcome outcome = sales::ReclaimNonMemberPoints(arg);
             say(QStringLiteral("reclaimed %1 %2").arg(outcome.done ? outcome.sales : -1).arg(outcome.error));

@@ -56,6 +56,13 @@ public:
         m_process.waitForFinished(0); // no event loop runs here to notice the end
         return m_process.state() != QProcess::NotRunning;
     }
+    // What the till has printed so far, while it runs.
+    QString printedSoFar() const
+    {
+        QFile out(m_out.fileName());
+        return out.open(QIODevice::ReadOnly) ? QString::fromUtf8(out.readAll()) : QString();
+    }
+    qint64 pid() const { return m_process.processId(); }
     // What the till printed, once it has ended (within a generous limit).
     QStringList lines()
     {

@@ -34,7 +34,9 @@ public:
         : m_relay(serverPort, {.filter = [this](LoopbackRelay::Side from, int index, QByteArray &bytes) {
                                    return pass(from, index, bytes);
                                },
-                               .keepServerOnCut = true})
+                               .keepServerOnCut = true,
+                               .programCloseIsCut = false,
+                               .holdProgramOnServerClose = nullptr})
     {
     }
 

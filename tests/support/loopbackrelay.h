@@ -28,11 +28,11 @@ public:
     // Sees each chunk read from one side before it goes on; `index` counts
     // the chunks that side sent on this connection before. It may change
     // the bytes; false cuts the connection, both ends, instead. Runs on the
-    // relay's thread.
+    // relay's thread; currentLink() names the connection.
     using Filter = std::function<bool(Side from, int index, QByteArray &bytes)>;
     struct Options {
         std::chrono::microseconds delay{0}; // each way
-        Filter filter;
+        Filter filter = nullptr;
         // A cut closes the program's end only and keeps the server's (the
         // server keeps the session, as after a broken network path); what
         // the server sends on it afterwards goes nowhere.
@@ -40,10 +40,14 @@ public:
         // The program closing its end is a cut too (see keepServerOnCut):
         // the server never hears of it, as over a path gone silent.
         bool programCloseIsCut = false;
-        // Asked when the server closes its end: true keeps the program's
-        // end open and unanswered (the close never reaches the program, as
-        // over a path gone silent), until cutProgramEnds().
-        std::function<bool()> holdProgramOnServerClose;
+        // Asked when the server closes its end (currentLink() names the
+        // connection): true keeps the program's end open and unanswered
+        // (the close never reaches the program, as over a path gone
+        // silent), until the program closes it or cutProgramEnd(s).
+        std::function<bool()> holdProgramOnServerClose = nullptr;
+        // Told, on the relay's thread, that the program closed its end of
+        // a connection (currentLink() names it).
+        std::function<void()> programClosed = nullptr;
     };
 
     // port() is 0 when no port could be had.
@@ -67,14 +71,15 @@ public:
             close(l);
         for (int fd : m_held)
             ::close(fd);
-        for (int fd : m_heldPrograms)
-            ::close(fd);
         ::close(m_listen);
     }
     LoopbackRelay(const LoopbackRelay &) = delete;
     LoopbackRelay &operator=(const LoopbackRelay &) = delete;
 
     int port() const { return m_port; }
+    // Inside the filter and the callbacks: the connection they are about,
+    // numbered from 1 in the order the relay took them.
+    int currentLink() const { return m_current; }
 
     // Closes the program's end of every connection and keeps the server's:
     // the program meets a lost connection while the server keeps the
@@ -89,6 +94,15 @@ public:
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         return !m_cutProgramEnds;
     }
+    // The same for one connection, if it is still open.
+    bool cutProgramEnd(int link)
+    {
+        m_cutLink = link;
+        const auto deadline = Clock::now() + std::chrono::seconds(20);
+        while (m_cutLink != 0 && Clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        return m_cutLink == 0;
+    }
 
 private:
     using Clock = std::chrono::steady_clock;
@@ -99,7 +113,8 @@ private:
     // ends[Program], ends[Server]; queue[i] waits to go out of ends[i];
     // read[i] counts the chunks read from ends[i].
     struct Link {
-        int ends[2];
+        int id = 0;
+        int ends[2] = {-1, -1};
         std::deque<Chunk> queue[2];
         int read[2] = {0, 0};
         bool ending = false; // a side closed: the link closes once its queues are out
@@ -130,7 +145,11 @@ private:
         const int server = ::socket(AF_INET, SOCK_STREAM, 0);
         const sockaddr_in a = loopback(m_serverPort);
         if (program >= 0 && ::connect(server, reinterpret_cast<const sockaddr *>(&a), sizeof a) == 0) {
-            m_links.push_back(Link{{program, server}, {}, {0, 0}, false, false, false});
+            Link l;
+            l.id = ++m_lastLink;
+            l.ends[Program] = program;
+            l.ends[Server] = server;
+            m_links.push_back(std::move(l));
         } else {
             if (program >= 0)
                 ::close(program);
@@ -144,13 +163,16 @@ private:
         const Clock::time_point due = Clock::now() + m_options.delay;
         std::size_t k = 1;
         for (Link &l : m_links) {
+            m_current = l.id;
             for (int i = 0; i < 2; ++i, ++k) {
-                if (l.ending || l.cut || !(fds[k].revents & (POLLIN | POLLHUP | POLLERR)))
+                if (l.ending || l.cut || l.ends[i] < 0 || !(fds[k].revents & (POLLIN | POLLHUP | POLLERR)))
                     continue;
                 char buf[65536];
                 const ssize_t n = ::read(l.ends[i], buf, sizeof buf);
                 if (n <= 0) {
-                    if (i == Program && m_options.programCloseIsCut)
+                    if (i == Program && m_options.programClosed)
+                        m_options.programClosed();
+                    if (i == Program && (m_options.programCloseIsCut || l.programHeld))
                         l.cut = true;
                     else if (i == Server && m_options.holdProgramOnServerClose
                              && m_options.holdProgramOnServerClose())
@@ -159,6 +181,8 @@ private:
                         l.ending = true;
                     continue;
                 }
+                if (l.programHeld)
+                    continue; // nothing answers it
                 QByteArray bytes(buf, n);
                 if (m_options.filter && !m_options.filter(Side(i), l.read[i]++, bytes))
                     l.cut = true;
@@ -176,6 +200,8 @@ private:
         const Clock::time_point now = Clock::now();
         for (Link &l : m_links) {
             for (int i = 0; i < 2 && !l.cut; ++i) {
+                if (l.ends[i] < 0)
+                    l.queue[i].clear(); // a closed end: nothing reaches it
                 while (!l.cut && !l.queue[i].empty() && l.queue[i].front().due <= now) {
                     const QByteArray &b = l.queue[i].front().bytes;
                     if (::send(l.ends[i], b.constData(), static_cast<size_t>(b.size()), MSG_NOSIGNAL) != b.size())
@@ -185,10 +211,13 @@ private:
                 if (!l.queue[i].empty())
                     next = std::min(next, l.queue[i].front().due);
             }
-            if (l.programHeld) {
-                m_heldPrograms.push_back(l.ends[Program]);
-                ::close(l.ends[Server]);
-                l.ends[Program] = l.ends[Server] = -1;
+            if (l.programHeld && l.cut) {
+                close(l);
+            } else if (l.programHeld) {
+                // Its program's end is still read, to see it closed.
+                if (l.ends[Server] >= 0)
+                    ::close(l.ends[Server]);
+                l.ends[Server] = -1;
             } else if (l.cut && m_options.keepServerOnCut) {
                 ::close(l.ends[Program]);
                 m_held.push_back(l.ends[Server]);
@@ -197,7 +226,7 @@ private:
                 close(l);
             }
         }
-        std::erase_if(m_links, [](const Link &l) { return l.ends[0] < 0; });
+        std::erase_if(m_links, [](const Link &l) { return l.ends[Program] < 0; });
         return next;
     }
 
@@ -208,18 +237,28 @@ private:
             if (m_cutProgramEnds) {
                 for (Link &l : m_links) {
                     ::close(l.ends[Program]);
-                    m_held.push_back(l.ends[Server]);
+                    if (l.ends[Server] >= 0)
+                        m_held.push_back(l.ends[Server]);
                 }
                 m_links.clear();
-                for (int fd : m_heldPrograms)
-                    ::close(fd);
-                m_heldPrograms.clear();
                 m_cutProgramEnds = false;
+            }
+            if (const int link = m_cutLink) {
+                for (Link &l : m_links) {
+                    if (l.id != link)
+                        continue;
+                    ::close(l.ends[Program]);
+                    if (l.ends[Server] >= 0)
+                        m_held.push_back(l.ends[Server]);
+                    l.ends[Program] = l.ends[Server] = -1;
+                }
+                std::erase_if(m_links, [](const Link &l) { return l.ends[Program] < 0; });
+                m_cutLink = 0;
             }
             std::vector<pollfd> fds{{m_listen, POLLIN, 0}};
             for (const Link &l : m_links)
                 for (int end : l.ends)
-                    fds.push_back({l.ending ? -1 : end, POLLIN, 0});
+                    fds.push_back({l.ending || end < 0 ? -1 : end, POLLIN, 0});
             // To the microsecond: poll's milliseconds would stretch each delay.
             long long wait = 20000000;
             if (next != Clock::time_point::max())
@@ -240,9 +279,11 @@ private:
     int m_port = 0;
     std::vector<Link> m_links; // the relay thread's only
     std::vector<int> m_held;   // servers' ends kept open after cutProgramEnds() or a cut
-    std::vector<int> m_heldPrograms; // programs' ends kept open after their server closed
+    int m_lastLink = 0;        // the relay thread's only
+    std::atomic<int> m_current{0};
     std::atomic<bool> m_stop{false};
     std::atomic<bool> m_cutProgramEnds{false};
+    std::atomic<int> m_cutLink{0};
     std::thread m_thread;
 };
 

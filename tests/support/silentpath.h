@@ -1,18 +1,18 @@
 #pragma once
 
 // Header only: a relay on loopback between the program and the test
-// server whose path goes silent at a chosen moment, as when a cable is
-// pulled or a VPN drops: from then on nothing passes either way on that
-// connection, and nothing is closed. When the program gives up on it and
-// closes its end, the server's end stays open: the server keeps the
-// session (and whatever it holds), as it never hears of the loss; nor
-// does the program hear of the server closing its end meanwhile. New
-// connections pass, as over a path that came back; the first one ends the
-// silence. A program that never gives up finds its end closed by the relay
-// after giveUpAfter, as by a router that finally resets the path.
-//
-// One connection through the relay at a time: the answer to a forwarded
-// statement is the next thing any server end sends.
+// server on which one connection's path goes silent at a chosen moment, as
+// when a cable is pulled or a VPN drops: from then on nothing passes
+// either way on that connection, and nothing is closed. When the program
+// gives up on it and closes its end, the server's end stays open: the
+// server keeps the session (and whatever it holds), as it never hears of
+// the loss; nor does the program hear of the server closing its end
+// meanwhile. Other connections pass, as over another route (the program's
+// look at the server over a second connection, a reconnect). A program that
+// never gives up finds its end closed by the relay after giveUpAfter, as by
+// a router that finally resets the path: gaveUp() counts those, so a test
+// proves that the program gave up within a bound by giving the relay that
+// bound and a slack.
 #include "support/loopbackrelay.h"
 
 #include <QByteArray>
@@ -20,6 +20,7 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <map>
 #include <mutex>
 #include <thread>
 
@@ -30,15 +31,20 @@ public:
         AtCommit,    // the next COMMIT never reaches the server
         AtStatement, // the next statement holding `holding` never reaches the server
         AtGreeting,  // the next connection's greeting never reaches the program
+        AfterStatement, // the next statement holding `holding` reaches the server; its answer never comes back
     };
 
-    explicit SilentPathRelay(int serverPort, std::chrono::seconds giveUpAfter = std::chrono::seconds(90))
+    // giveUpAfter: what the program claims at most for a connect (20 s) or
+    // a silent statement (the server idle at it for 7 s, or out of reach
+    // for its look's 15 s more), with a slack for a busy machine.
+    explicit SilentPathRelay(int serverPort, std::chrono::seconds giveUpAfter = std::chrono::seconds(40))
         : m_giveUpAfter(giveUpAfter),
           m_relay(serverPort, {.filter = [this](LoopbackRelay::Side from, int index,
                                                 QByteArray &bytes) { return pass(from, index, bytes); },
                                .keepServerOnCut = true,
                                .programCloseIsCut = true,
-                               .holdProgramOnServerClose = [this] { return silent(); }})
+                               .holdProgramOnServerClose = [this] { return isSilent(m_relay.currentLink()); },
+                               .programClosed = [this] { forget(m_relay.currentLink()); }})
     {
         m_watch = std::thread([this] { watch(); });
     }
@@ -58,6 +64,7 @@ public:
     int port() const { return m_relay.port(); }
     void silence(Moment when, const QByteArray &holding = QByteArray())
     {
+        m_pullAtSilence = false;
         m_holding = holding;
         m_when = when;
         m_break = false;
@@ -73,61 +80,94 @@ public:
         m_break = true;
         m_armed = true;
     }
-    // Times the path went silent, and times the relay closed a silent end
-    // itself.
+    // A cable pulled: from now on every connection, open or new, goes
+    // silent at the first thing sent on it, the program's looks at the
+    // server included, until plugCable().
+    void pullCable() { m_pulled = true; }
+    // The cable pulled at the next statement holding `holding`, which never
+    // reaches the server.
+    void pullCableAt(const QByteArray &holding)
+    {
+        silence(AtStatement, holding);
+        m_pullAtSilence = true;
+    }
+    void plugCable() { m_pulled = false; }
+    // Connections whose path went silent, and those of them whose program
+    // end the relay closed itself after giveUpAfter.
     int silences() const { return m_silences; }
     int gaveUp() const { return m_gaveUp; }
+    // Whether the program still holds its end of a silent path open.
+    bool silentPathOpen()
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return !m_silentSince.empty();
+    }
 
 private:
+    using Clock = std::chrono::steady_clock;
+
     bool pass(LoopbackRelay::Side from, int index, QByteArray &bytes)
     {
+        const int link = m_relay.currentLink();
+        if (m_pulled && !isSilent(link))
+            goSilent(link);
+        if (isSilent(link)) {
+            bytes.clear();
+            return true;
+        }
         if (from == LoopbackRelay::Server) {
             if (index == 0 && m_armed && m_when == AtGreeting) {
                 m_armed = false;
                 bytes.clear();
-                setSilent(true);
-                return true;
-            }
-            if (index == 0)
-                setSilent(false); // a new connection: the program has moved on
-            if (m_answerDue) {
-                m_answerDue = false;
+                goSilent(link);
+            } else if (link == m_answerDue) {
+                m_answerDue = 0;
                 bytes.clear();
-                setSilent(true);
+                goSilent(link);
             }
             return true;
         }
         if (!m_armed || m_when == AtGreeting)
             return true;
-        if (m_when == AtStatement ? !(isQueryPacket(bytes) && bytes.contains(m_holding)) : !isCommitPacket(bytes))
+        const bool statement = m_when == AtStatement || m_when == AfterStatement;
+        if (statement ? !(isQueryPacket(bytes) && bytes.contains(m_holding)) : !isCommitPacket(bytes))
             return true;
         m_armed = false;
         if (m_break)
             return false;
-        if (m_when == AfterCommit) {
-            m_answerDue = true;
+        if (m_when == AfterCommit || m_when == AfterStatement) {
+            m_answerDue = link;
         } else {
             bytes.clear();
-            setSilent(true);
+            goSilent(link);
+            if (m_pullAtSilence)
+                m_pulled = true;
         }
         return true;
     }
 
-    bool silent()
+    bool isSilent(int link)
     {
         std::lock_guard<std::mutex> lock(m_mutex);
-        return m_silent;
+        return m_silentSince.count(link) != 0 || m_cutSilent.count(link) != 0;
     }
 
-    void setSilent(bool silent)
+    void goSilent(int link)
     {
         {
             std::lock_guard<std::mutex> lock(m_mutex);
-            if (m_silent == silent)
-                return;
-            m_silent = silent;
-            if (silent)
-                ++m_silences;
+            m_silentSince.emplace(link, Clock::now());
+            ++m_silences;
+        }
+        m_wake.notify_all();
+    }
+
+    // The program closed its end: nothing more to give up.
+    void forget(int link)
+    {
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_silentSince.erase(link);
         }
         m_wake.notify_all();
     }
@@ -137,17 +177,26 @@ private:
     {
         std::unique_lock<std::mutex> lock(m_mutex);
         while (!m_stop) {
-            m_wake.wait(lock, [this] { return m_stop || m_silent; });
-            if (m_stop || m_wake.wait_for(lock, m_giveUpAfter, [this] { return m_stop || !m_silent; }))
+            if (m_silentSince.empty()) {
+                m_wake.wait(lock);
                 continue;
-            m_silent = false;
+            }
+            auto oldest = m_silentSince.begin();
+            for (auto it = m_silentSince.begin(); it != m_silentSince.end(); ++it)
+                if (it->second < oldest->second)
+                    oldest = it;
+            const int link = oldest->first;
+            if (m_wake.wait_until(lock, oldest->second + m_giveUpAfter) != std::cv_status::timeout)
+                continue;
+            if (m_silentSince.erase(link) == 0)
+                continue;
+            m_cutSilent.emplace(link, true);
             ++m_gaveUp;
             lock.unlock();
-            m_relay.cutProgramEnds();
+            m_relay.cutProgramEnd(link);
             lock.lock();
         }
     }
-
 
     const std::chrono::seconds m_giveUpAfter;
     // Set before arming, read on the relay's thread after it.
@@ -155,10 +204,13 @@ private:
     Moment m_when = AtCommit;
     bool m_break = false;
     std::atomic<bool> m_armed{false};
-    std::atomic<bool> m_answerDue{false};
+    std::atomic<bool> m_pulled{false};
+    std::atomic<bool> m_pullAtSilence{false};
+    std::atomic<int> m_answerDue{0};
     std::mutex m_mutex;
     std::condition_variable m_wake;
-    bool m_silent = false;
+    std::map<int, Clock::time_point> m_silentSince; // silent links the program still holds open
+    std::map<int, bool> m_cutSilent;                // silent links the relay closed itself
     bool m_stop = false;
     std::atomic<int> m_silences{0};
     std::atomic<int> m_gaveUp{0};

@@ -1,0 +1,163 @@
+// A workstation that disappears in the middle of a payment, its store's
+// row held: frozen, its cable pulled, its path gone silent. The store's
+// other tills pay all the same, within their own wait: the server ends a
+// session left idle inside a transaction before that wait is over, and the
+// program that met a silent path ends its old session itself as soon as
+// it reaches the server.
+#include "payment_fixture.h"
+#include "till_process.h"
+
+#include "database/lockretry.h"
+#include "sales/payment.h"
+#include "support/connecteddb.h"
+#include "support/silentpath.h"
+
+#include <QElapsedTimer>
+#include <QThread>
+
+#include <csignal>
+
+namespace {
+
+class PaymentGone : public PaymentDbTestWithPoints {
+protected:
+    void SetUp() override
+    {
+        PaymentDbTestWithPoints::SetUp();
+        if (HasFatalFailure())
+            return;
+        ASSERT_NE(relay.port(), 0);
+        kim = addCustomer("김민준", true, "20090312000100020003");
+        lee = addCustomer("이서연", true, "20090312000100020005");
+        openOrders();
+    }
+    // An order of Kim's (1,000) and one of Lee's (2,000), unpaid.
+    void openOrders()
+    {
+        kims = addSale(kim, store);
+        addLine(kims, 1000);
+        lees = addSale(lee, store);
+        addLine(lees, 2000);
+    }
+
+    // This workstation's connection goes through the relay.
+    void connectThroughTheRelay()
+    {
+        DBClose();
+        ASSERT_TRUE(connectTestDatabase(db, *boxes, relay.port(), QStringLiteral("::ffff:127.0.0.1")));
+    }
+
+    // This workstation pays Kim's order in cash.
+    PaymentSaveResult payKim()
+    {
+        PaymentSaveResult r;
+        payment::SaveReceipt(kims, kim, PaymentFigures{1000, 0, 40, 60}, &r);
+        return r;
+    }
+
+    bool storeRowFree() { return db.exec("SELECT code FROM office WHERE code = " + n(store) + " FOR UPDATE NOWAIT"); }
+    bool listed(const QByteArray &session)
+    {
+        return db.value("SELECT COUNT(*) FROM information_schema.PROCESSLIST WHERE ID = " + session) == "1";
+    }
+    // A session ended takes a moment to leave the list.
+    bool leaves(const QByteArray &session)
+    {
+        QElapsedTimer t;
+        t.start();
+        while (listed(session) && t.elapsed() < 20000)
+            QThread::msleep(20);
+        return !listed(session);
+    }
+    QList<QByteArray> paid(int sale) { return db.rows("SELECT mcash, spoint FROM t_sale WHERE code = " + n(sale)).value(0); }
+
+    SilentPathRelay relay{TestDatabase::port()};
+    int kim = 0, lee = 0, kims = 0, lees = 0;
+};
+
+// Whether the process is stopped (SIGSTOP), as /proc tells.
+bool stopped(qint64 pid)
+{
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray line = stat.readAll();
+    const qsizetype state = line.lastIndexOf(')') + 2;
+    return state > 1 && state < line.size() && line.at(state) == 'T';
+}
+
+} // namespace
+
+// A till frozen in the middle of a payment (the process stopped), its
+// store's row held: this till's payment waits for it and goes through
+// within its usual wait, once the server has ended the frozen session.
+TEST_F(PaymentGone, AFrozenTillLetsGoOfItsStoreWithinTheOtherTillsWait)
+{
+    TillProcess frozen(db.name(), {QStringLiteral("hold"), QString::number(store)});
+    QElapsedTimer t;
+    t.start();
+    while (!(frozen.printedSoFar().contains(QLatin1String("holding")) && stopped(frozen.pid()))
+           && t.elapsed() < 60000)
+        QThread::msleep(20);
+    ASSERT_TRUE(stopped(frozen.pid())) << frozen.printedSoFar().toStdString();
+    const QString printed = frozen.printedSoFar();
+    const QByteArray session = printed.mid(printed.indexOf(QLatin1String("holding ")) + 8).trimmed().toLatin1();
+    ASSERT_TRUE(listed(session)) << printed.toStdString();
+    ASSERT_FALSE(storeRowFree()) << "the frozen till holds the store";
+
+    const PaymentSaveResult r = payKim();
+    EXPECT_EQ(r.status, PaymentSaveResult::Stored) << boxes->texts().join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(boxes->shown.isEmpty()) << boxes->lastText().toStdString();
+    EXPECT_EQ(paid(kims), (QList<QByteArray>{"1000", "40"}));
+    EXPECT_TRUE(leaves(session)) << "the server ended the frozen session";
+    ::kill(pid_t(frozen.pid()), SIGKILL);
+}
+
+// This workstation's path goes silent, or its cable is pulled, while its
+// payment holds the store's row (at the store's account read: store,
+// customer and sale locked, nothing written). It is told once that nothing
+// was saved; another till of the store then pays: at once where the
+// program's look reached the server and ended the session, within its
+// wait where nothing could reach the server and the server ended it.
+TEST_F(PaymentGone, ATillWhosePathWentSilentKeepsNoOtherTillFromPaying)
+{
+    const struct {
+        const char *name;
+        bool cablePulled;
+    } cases[] = {
+        {"its path silent, the server's side open", false},
+        {"its cable pulled", true},
+    };
+    ASSERT_NO_FATAL_FAILURE(connectThroughTheRelay());
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        // Connected again after the case before.
+        ASSERT_NE(g_oMySQL[0]->query(QStringLiteral("SELECT 1")), nullptr) << boxes->lastText().toStdString();
+        boxes->shown.clear();
+        const QByteArray session = QByteArray::number(g_oMySQL[0]->thread_id());
+        ASSERT_TRUE(listed(session));
+        if (c.cablePulled)
+            relay.pullCableAt("FROM office_point_account_state");
+        else
+            relay.silence(SilentPathRelay::AtStatement, "FROM office_point_account_state");
+        const PaymentSaveResult mine = payKim();
+        EXPECT_EQ(mine.status, PaymentSaveResult::NotStored);
+        EXPECT_EQ(boxes->texts(), QStringList{LostConnectionNotSavedText()});
+        EXPECT_EQ(relay.gaveUp(), 0) << "the program gave up on the silent path itself";
+        if (c.cablePulled)
+            EXPECT_TRUE(listed(session)) << "nothing reached the server";
+        else
+            EXPECT_TRUE(leaves(session)) << "ended by the program's look";
+
+        TillProcess other(db.name(), {QStringLiteral("pay"), QString::number(lees)});
+        EXPECT_EQ(other.saved(), QStringLiteral("stored")) << other.lines().join(QLatin1Char('|')).toStdString();
+        EXPECT_TRUE(other.boxes().isEmpty()) << other.lines().join(QLatin1Char('|')).toStdString();
+        EXPECT_TRUE(leaves(session));
+        EXPECT_EQ(paid(kims), (QList<QByteArray>{"0", "0"}));
+        EXPECT_EQ(paid(lees), (QList<QByteArray>{"2000", "80"}));
+
+        // The cable back, and new orders for the next case.
+        relay.plugCable();
+        openOrders();
+    }
+}
