@@ -1,5 +1,4 @@
 #include "ledger_fixture.h"
-#include "lostpath.h"
 
 #include "common/ui/formlayout.h"
 #include "common/ui/workprogress.h"
@@ -15,6 +14,7 @@
 #include "support/commitcut.h"
 #include "support/connecteddb.h"
 #include "support/modalscript.h"
+#include "support/silentpath.h"
 #include "support/repaintwatch.h"
 
 #include <QApplication>
@@ -28,7 +28,6 @@
 
 #include <functional>
 #include <memory>
-#include <optional>
 
 namespace {
 
@@ -576,10 +575,8 @@ TEST_F(LedgerLostTest, OnASilentPathAReadIsToldOnceAndTakenForNothing)
     ASSERT_TRUE(connectTestDatabase(db, *boxes, relay.port()));
     load();
     searchStore(q("강남"));
-    {
-        std::optional<StaysSilent> stays;
-        expectLostF5([&] { stays.emplace(relay, kOpeningRead); });
-    }
+    expectLostF5([&] { relay.pullCableAt(kOpeningRead); });
+    relay.plugCable();
     QTest::keyClick(field(), Qt::Key_F5);
     EXPECT_EQ(list()->maxRows(), 1);
 }

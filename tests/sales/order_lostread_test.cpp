@@ -1,17 +1,16 @@
 // The order screen's customer search when a read it needs cannot be made:
 // the path breaks at the read and stays broken, or goes silent there and
-// stays so. One box says nothing was read; no question, no registration,
+// stays so (a cable pulled). One box says nothing was read; no question, no registration,
 // nobody chosen, and what was typed stays in the field for another
 // search, which finds or registers as ever once the path is back.
 #include "order_fixture.h"
-
-#include "lostpath.h"
 
 #include "database/lockretry.h"
 #include "sales/ui/fssale.h"
 #include "support/commitcut.h"
 #include "support/connecteddb.h"
 #include "support/modalscript.h"
+#include "support/silentpath.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -147,8 +146,8 @@ TEST_F(OrderLostRead, ASearchCutOnceIsMadeAgainAndFinds)
     EXPECT_EQ(m_frm->cardCustomer(), kMember);
 }
 
-// The path goes silent at the picker's read and stays silent: the same,
-// once the program has given the silence up.
+// The path goes silent at the picker's read and stays silent, a cable
+// pulled: the same, once the program has given the silence up.
 TEST_F(OrderLostRead, ASearchOverAPathGoneSilentAsksNothingAndRegistersNobody)
 {
     SilentPathRelay relay(TestDatabase::port());
@@ -163,12 +162,13 @@ TEST_F(OrderLostRead, ASearchOverAPathGoneSilentAsksNothingAndRegistersNobody)
         SCOPED_TRACE(c.name);
         const int before = customers();
         {
-            StaysSilent silent(relay, kPickerRead);
             modal::Script script;
             script.then({modal::click(QStringLiteral("확인"))});
+            relay.pullCableAt(kPickerRead);
             search(c);
             EXPECT_EQ(script.opened(), QStringList{QStringLiteral("box: ") + LostConnectionNotReadText()});
         }
+        relay.plugCable();
         expectNothingDone(c, before);
         expectSearchedLater(c, before);
     }

@@ -2,7 +2,6 @@
 // the real payment window and a printer on a pty: the till tells what the
 // server kept, the receipt prints only for a payment kept, and one box
 // says when it was not. Also the order's delete.
-#include "lostpath.h"
 #include "order_fixture.h"
 #include "receipt_peer.h"
 
@@ -17,6 +16,7 @@
 #include "sales/ui/fssale.h"
 #include "support/commitcut.h"
 #include "support/connecteddb.h"
+#include "support/silentpath.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -444,7 +444,7 @@ TEST_F(PaymentLostCommit, ALineChangeLostWithItsReReadChargesNothingUnseen)
 }
 
 // The same over a path that goes silent at the change and stays silent
-// when the lines are read again: the change never reached the server, the
+// when the lines are read again (a cable pulled): the change never reached the server, the
 // order's total says it was not read, and the next confirmation charges
 // the order as stored and shown.
 TEST_F(PaymentLostCommit, ALineChangeOverAPathGoneSilentIsMarkedAndPaidAsStored)
@@ -455,10 +455,9 @@ TEST_F(PaymentLostCommit, ALineChangeOverAPathGoneSilentIsMarkedAndPaidAsStored)
     const int sale = openKimsOrder(w);
     ASSERT_GT(sale, 1);
     ExecSQL(QStringLiteral("SET SESSION innodb_lock_wait_timeout = 2"));
-    {
-        StaysSilent stays(silent, "UPDATE t_saledetail");
-        QTest::mouseClick(w.btnProd(0), Qt::LeftButton);
-    }
+    silent.pullCableAt("UPDATE t_saledetail");
+    QTest::mouseClick(w.btnProd(0), Qt::LeftButton);
+    silent.plugCable();
     EXPECT_EQ(boxes->texts(), QStringList{LostConnectionNotReadText()});
     EXPECT_EQ(db.value("SELECT qnt FROM t_saledetail WHERE c_sale = " + n(sale)), "1");
     EXPECT_TRUE(w.linesNotRead());

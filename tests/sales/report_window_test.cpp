@@ -7,10 +7,10 @@
 #include "database/lockretry.h"
 #include "database/modmysqlfunc.h"
 #include "grid/formini.h"
-#include "lostpath.h"
 #include "report_fixture.h"
 #include "support/commitcut.h"
 #include "support/modalscript.h"
+#include "support/silentpath.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -25,7 +25,6 @@
 #include <functional>
 #include <map>
 #include <memory>
-#include <optional>
 
 namespace {
 
@@ -554,15 +553,16 @@ TEST_F(ReportLostTest, OnASilentPathNoRowsOfTheLastRunStay)
         SCOPED_TRACE(c.name);
         std::unique_ptr<ReportWindowBase> w = c.kind.make();
         w->show();
-        std::optional<StaysSilent> stays;
         expectLostF5(*w, [&] {
-            // A scope tries no read twice: silent once is lost for good.
+            // A scope tries no read twice: silent once is lost for good. A
+            // read alone is made again on a new connection, unless the
+            // cable is pulled.
             if (c.inScope)
                 relay.silence(SilentPathRelay::AtStatement, c.read);
             else
-                stays.emplace(relay, c.read);
+                relay.pullCableAt(c.read);
         });
-        stays.reset();
+        relay.plugCable();
         QTest::keyClick(w->spList(), Qt::Key_F5);
         EXPECT_GT(w->spList()->sheet()->maxRows(), 0);
     }
