@@ -16,6 +16,8 @@
 #include <QLineEdit>
 #include <QTest>
 
+#include <functional>
+
 namespace {
 
 // The picker's search, and the quick registration's draw of a code.
@@ -94,6 +96,24 @@ protected:
         }
     }
 
+    // The search with the path lost as lose() arms it: one box, nothing
+    // done; then, the path back (restore()), the search as ever.
+    void expectLostThenSearched(const Search &s, const std::function<void()> &lose,
+                                const std::function<void()> &restore)
+    {
+        const int before = customers();
+        {
+            modal::Script script;
+            script.then({modal::click(QStringLiteral("확인"))});
+            lose();
+            search(s);
+            EXPECT_EQ(script.opened(), QStringList{QStringLiteral("box: ") + LostConnectionNotReadText()});
+        }
+        restore();
+        expectNothingDone(s, before);
+        expectSearchedLater(s, before);
+    }
+
     std::unique_ptr<fSSale> m_frm;
 };
 
@@ -117,18 +137,13 @@ TEST_F(OrderLostRead, ASearchThatCouldNotReadAsksNothingAndRegistersNobody)
     modal::ScopedRealMessageBoxes real;
     for (const Search &c : cases) {
         SCOPED_TRACE(c.name);
-        const int before = customers();
-        {
-            modal::Script script;
-            script.then({modal::click(QStringLiteral("확인"))});
-            relay.cutAtNextStatement(kPickerRead);
-            relay.refuseConnections(true);
-            search(c);
-            EXPECT_EQ(script.opened(), QStringList{QStringLiteral("box: ") + LostConnectionNotReadText()});
-        }
-        expectNothingDone(c, before);
-        relay.refuseConnections(false);
-        expectSearchedLater(c, before);
+        expectLostThenSearched(
+            c,
+            [&] {
+                relay.cutAtNextStatement(kPickerRead);
+                relay.refuseConnections(true);
+            },
+            [&] { relay.refuseConnections(false); });
     }
 }
 
@@ -160,17 +175,7 @@ TEST_F(OrderLostRead, ASearchOverAPathGoneSilentAsksNothingAndRegistersNobody)
     modal::ScopedRealMessageBoxes real;
     for (const Search &c : cases) {
         SCOPED_TRACE(c.name);
-        const int before = customers();
-        {
-            modal::Script script;
-            script.then({modal::click(QStringLiteral("확인"))});
-            relay.pullCableAt(kPickerRead);
-            search(c);
-            EXPECT_EQ(script.opened(), QStringList{QStringLiteral("box: ") + LostConnectionNotReadText()});
-        }
-        relay.plugCable();
-        expectNothingDone(c, before);
-        expectSearchedLater(c, before);
+        expectLostThenSearched(c, [&] { relay.pullCableAt(kPickerRead); }, [&] { relay.plugCable(); });
     }
 }
 
@@ -193,17 +198,15 @@ TEST_F(OrderLostRead, AQuickRegistrationWhoseDrawIsLostRegistersNobody)
     modal::ScopedRealMessageBoxes real;
     for (const auto &c : cases) {
         SCOPED_TRACE(c.search.name);
-        const int before = customers();
-        modal::Script script;
-        script.then({modal::click(QStringLiteral("확인"))});
-        if (c.silent)
-            relay.silence(SilentPathRelay::AtStatement, kCodeDraw);
-        else
-            relay.breakAt(kCodeDraw);
-        search(c.search);
-        // The draw's scope has only read when it is lost.
-        EXPECT_EQ(script.opened(), QStringList{QStringLiteral("box: ") + LostConnectionNotReadText()});
-        expectNothingDone(c.search, before);
-        expectSearchedLater(c.search, before);
+        // The draw's scope has only read when it is lost: nothing read.
+        expectLostThenSearched(
+            c.search,
+            [&] {
+                if (c.silent)
+                    relay.silence(SilentPathRelay::AtStatement, kCodeDraw);
+                else
+                    relay.breakAt(kCodeDraw);
+            },
+            [] {});
     }
 }
