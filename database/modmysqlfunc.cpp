@@ -34,11 +34,17 @@ bool raisedAfterToldLoss(const TrappedError &err)
                   QStringLiteral("Object variable or With block variable not set"));
 }
 
-cMySQL &readConnection(const char *procedure)
+// The connection reads go to; none before DBInit.
+cMySQL *readConnectionIfAny()
 {
     // Inside a transaction reads must see its own rows.
     const bool inTransaction = g_oMySQL[0] && g_oMySQL[0]->inTransaction();
-    cMySQL *c = g_oMySQL[g_iDBIdx == 1 && !inTransaction ? 1 : 0].get();
+    return g_oMySQL[g_iDBIdx == 1 && !inTransaction ? 1 : 0].get();
+}
+
+cMySQL &readConnection(const char *procedure)
+{
+    cMySQL *c = readConnectionIfAny();
     if (!c)
         raiseNoTable(procedure);
     return *c;
@@ -189,6 +195,12 @@ std::optional<int> ExecSQLAnswered(const QString &sSQL)
 bool ConnectionLossTold()
 {
     return std::any_of(g_oMySQL.begin(), g_oMySQL.end(), [](const auto &c) { return c && c->connectionLost(); });
+}
+
+bool LastReadFailed()
+{
+    const cMySQL *c = readConnectionIfAny();
+    return !c || c->affected_rows() < 0;
 }
 
 int RecCount(const QString &sTable, const QString &sWhere)

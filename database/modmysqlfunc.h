@@ -54,6 +54,10 @@ int GetInsertID();
 // lost (cMySQL::connectionLost): its box has told it, and a caller adds
 // none of its own.
 bool ConnectionLossTold();
+// The last statement on the connection reads go to (connection 0 inside a
+// DbTransaction) failed, its box shown or its lost connection told: what
+// it was to read is not known, which is not an empty answer.
+bool LastReadFailed();
 
 // The text made safe between single quotes: cut at its first NUL, then
 // every quote and backslash doubled. The same for every connection: each

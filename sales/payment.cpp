@@ -89,6 +89,20 @@ QString CustomerGoneText()
     return QStringLiteral("고객정보가 삭제되어 결제하지 않았습니다.");
 }
 
+QString OrderChangedText(double dStoredTotal, double dShownTotal)
+{
+    QString text = QStringLiteral("서버에 저장된 주문이 화면의 주문과 달라 결제하지 않았습니다.\r\n");
+    if (!SameAmount(dStoredTotal, dShownTotal))
+        text += QStringLiteral("주문 합계: 화면 ") + FieldText(dShownTotal) + QStringLiteral("원, 서버 ")
+                + FieldText(dStoredTotal) + QStringLiteral("원\r\n");
+    return text + QStringLiteral("저장된 주문을 다시 읽어 보여 드립니다. 확인한 후 다시 결제하십시오.");
+}
+
+bool SameAmount(double a, double b)
+{
+    return std::fabs(a - b) <= 1e-6 * std::max(1.0, std::fabs(a));
+}
+
 QString FewerPointsText(double dPointsUsed, double dCash)
 {
     return QStringLiteral("고객의 잔여포인트가 그사이 줄어 남은 포인트만 사용했습니다.\r\n사용포인트: ")
@@ -161,10 +175,14 @@ PaymentTry payOnce(int iSaleCode, int iCustCode, const PaymentFigures &figures, 
         if (!LockCustomerRow(iCustCode, &member, RowWait::AtOnce))
             return end(PaymentSaveResult::NotStored, CustomerGoneText());
         own = SaleRowLock(iSaleCode);
-        const LockedSale sale = LockSaleRow(iSaleCode, RowWait::AtOnce);
+        const LockedSale sale = LockSaleRow(iSaleCode, RowWait::AtOnce, true);
         own.clear();
         if (!sale.found || sale.customer != iCustCode)
             return end(PaymentSaveResult::NotStored, kNotSaved);
+        // The lines as they stand now, under the sale's lock: what they
+        // come to is what is charged, or nothing is.
+        if (!SameAmount(sale.amount, figures.cash + figures.pointsUsed))
+            return end(PaymentSaveResult::Changed, OrderChangedText(sale.amount, figures.cash + figures.pointsUsed));
         if (sale.office != office) {
             // Moved to another store since the peek: the next try locks that one.
             tx.rollback();

@@ -43,6 +43,8 @@ struct PaymentSaveResult {
         Refused,   // the payment not kept: the points, the store's account or
                    // a lock (another till's work) refused it; confirming again
                    // may pay
+        Changed,   // the payment not kept: the order's lines, read under its
+                   // lock, come to another amount than the one paid
     };
     Status status = NotStored;
     PaymentFigures written; // Stored: the figures the sale row now holds
@@ -86,6 +88,13 @@ PaymentFigures Compute(const PaymentOrder &order, double dPointsUsed, double dCR
 QString PointsGoneText(double dBalance, double dPointsUsed);
 // The box of a payment whose customer's row is gone.
 QString CustomerGoneText();
+// The box of a payment refused because the order the server holds is not
+// the one the screen showed (its lines changed, or it was paid meanwhile):
+// nothing is charged, the screen shows it again, the cashier confirms
+// again. The totals are told when they differ.
+QString OrderChangedText(double dStoredTotal, double dShownTotal);
+// Whether two amounts of money are one (the binary noise of sums aside).
+bool SameAmount(double a, double b);
 // The box of a stored payment that used fewer points than the balance on
 // the order screen's card promised (another till spent some meanwhile):
 // the points used and the cash to take.
@@ -101,7 +110,9 @@ QString FewerPointsText(double dPointsUsed, double dCash);
 //   as the confirmation's test has it, else "여분의 포인트가 없어 결제처리
 //   할수 없습니다.";
 // - a sale whose points were reclaimed (rpoint > 0) is granted none, and
-//   the figures written say so.
+//   the figures written say so;
+// - the sale's lines must come to the cash and points paid, else nothing
+//   is written and the box OrderChangedText says so (Changed).
 // Then the sale row (c_customer, mcash, upoint, spoint, vpoint, updatechk),
 // the customer's actualpoint from the sums, and the sale's mirror row. True
 // when all of it is kept. False, with the payment not kept, when the sale

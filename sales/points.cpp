@@ -320,14 +320,22 @@ QString SaleRowLock(int iSaleCode)
            + QStringLiteral(" FOR UPDATE");
 }
 
-LockedSale LockSaleRow(int iSaleCode, RowWait wait)
+LockedSale LockSaleRow(int iSaleCode, RowWait wait, bool withAmount)
 {
+    // The lines summed for the row as it is read, so after its lock: a sum
+    // of the sale's own code alone the server may work out beforehand.
+    const QString amount = withAmount ? QStringLiteral(", (SELECT COALESCE(SUM(d.mamount), 0) FROM t_saledetail d "
+                                                       "WHERE d.c_sale = t_sale.code) AS lines_amount")
+                                      : QString();
     RecordsetPtr rs;
-    const int rows = OpenRecordset(rs, saleRowRead(iSaleCode, BeforeColumns(saleChangedColumns()))
+    const int rows = OpenRecordset(rs, saleRowRead(iSaleCode, amount + BeforeColumns(saleChangedColumns()))
                                            + lockingRead(QStringLiteral(" FOR UPDATE"), wait));
     if (rows > 0)
         DbTransaction::rowReadInOpenScope(QStringLiteral("t_sale"), iSaleCode, saleChangedColumns(), *rs);
-    return saleRowFrom(rs, rows);
+    const double lines = rows > 0 && withAmount ? rs->Fields(QStringLiteral("lines_amount")).toDouble() : 0;
+    LockedSale sale = saleRowFrom(rs, rows);
+    sale.amount = lines;
+    return sale;
 }
 
 LockedSale PeekSaleOwners(int iSaleCode)

@@ -98,11 +98,13 @@ struct LockedSale {
     int office = 0;
     int customer = 0;
     double upoint = 0, spoint = 0, vpoint = 0, rpoint = 0;
+    double amount = 0; // the sum of its lines' mamount, when asked for
     // What the row gives the store's account: upoint - spoint - vpoint.
     double storeMove() const { return upoint - spoint - vpoint; }
 };
-// Locks the sale's row and reads it.
-LockedSale LockSaleRow(int iSaleCode, RowWait wait = RowWait::Usual);
+// Locks the sale's row and reads it; withAmount: its lines' amount too,
+// read once the row is locked, in the same statement.
+LockedSale LockSaleRow(int iSaleCode, RowWait wait = RowWait::Usual, bool withAmount = false);
 // The sale's store and customer without a lock (neither ever changes once
 // the sale is opened); both 0 when there is no such sale. What a scope
 // needs to know which rows to lock first; read before the scope opens, so

@@ -16,6 +16,10 @@ public:
     // for the next SetFormMode: a payment that then uses fewer points than
     // that balance promised says so before its receipt.
     virtual void setCardBalance(int /*customer*/, double /*balance*/) {}
+    // The order's total and paid amount as the calling window's list shows
+    // them, for the next SetFormMode: an order the server holds otherwise
+    // (lines changed, paid meanwhile) is not paid, and says so.
+    virtual void setShownOrder(double /*total*/, double /*paid*/) {}
     // Mode 2 pays the sale iCode of the calling window Frm; bPoint spends
     // the customer's points first.
     virtual void SetFormMode(int Mode, bool bPoint, QWidget *Frm, int iCode) = 0;
@@ -33,10 +37,13 @@ public:
     // lossTold: a lost connection has been told, in one box (with the
     // payment stored, that box says its receipt was not printed): the
     // screen reads nothing more now, and keeps its list as it shows it.
+    // orderChanged: nothing stored, as the order the server holds is not
+    // the one shown (its box said so): the screen reads it again.
     struct Outcome {
         bool refused = false;
         bool stored = false;
         bool lossTold = false;
+        bool orderChanged = false;
         bool storePointsKnown = false;
         double storePoints = 0;
     };

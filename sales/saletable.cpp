@@ -167,13 +167,15 @@ std::vector<SaleButton> SaleTable::productButtons(int classCode) const
     return buttons;
 }
 
-bool SaleTable::readCustomer(int code, SaleCustomerCard *card)
+bool SaleTable::readCustomer(int code, SaleCustomerCard *card, bool *failed)
 {
     RecordsetPtr rs;
     const int n = OpenRecordset(rs, QStringLiteral("SELECT name, mcode, hp, tel1, tel2, tel3, addr1, addr2, addr21, "
                                                    "addr22, hid, cardid, bigo, code, actualpoint FROM t_customer "
                                                    "WHERE code = %1")
                                         .arg(code));
+    if (failed)
+        *failed = n < 0;
     const bool found = n > 0;
     if (found) {
         card->name = rs->Value(0, 0);

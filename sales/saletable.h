@@ -88,8 +88,9 @@ public:
     std::vector<SaleButton> classButtons() const;
     std::vector<SaleButton> productButtons(int classCode) const;
 
-    // The card's customer; false when there is no such row.
-    static bool readCustomer(int code, SaleCustomerCard *card);
+    // The card's customer; false when there is no such row. *failed as
+    // for dayList.
+    static bool readCustomer(int code, SaleCustomerCard *card, bool *failed = nullptr);
     // The customer's name, "" when none.
     static QString customerName(int code);
 

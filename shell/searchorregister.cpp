@@ -82,8 +82,10 @@ void CopySearchRow(spread::SpreadGrid *sp, int &lRow)
 }
 
 QString SearchOrRegister(int iKind, const QString &sText, int &lCode, bool &bFound, const QString &sWhere,
-                         bool bQuickAdd)
+                         bool bQuickAdd, bool *pFailed)
 {
+    if (pFailed)
+        *pFailed = false;
     g_sSelName.clear();
     g_iSelCode = 0;
     g_vSelRow = {QStringList{QString()}};
@@ -105,7 +107,12 @@ QString SearchOrRegister(int iKind, const QString &sText, int &lCode, bool &bFou
     const int rows = grid->sheet()->maxRows();
 
     QString result;
-    if (rows == 1) {
+    if (rows == 0 && picker->searchReadFailed()) {
+        // Nothing was read: "not registered" would be a guess, and a
+        // registration a second record of one that may well be there.
+        if (pFailed)
+            *pFailed = true;
+    } else if (rows == 1) {
         result = cellText(grid, picker->ColName(), 1);
         lCode = static_cast<int>(LeadingNumber(cellText(grid, picker->ColCode(), 1)));
         bFound = true;
@@ -124,6 +131,8 @@ QString SearchOrRegister(int iKind, const QString &sText, int &lCode, bool &bFou
             result = g_sSelName;
             lCode = g_iSelCode;
             bFound = false;
+            if (pFailed && g_iSelCode == 0)
+                *pFailed = true;
         } else {
             const QString word = noun(iKind);
             const QString question = QLatin1Char('[') + sText + QStringLiteral("]은(는) 등록된 ") + word

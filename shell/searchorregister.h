@@ -39,6 +39,9 @@ public:
     virtual int ColCode() const = 0;
     // Fills the grid with the hits, active cell row 1, column 1.
     virtual void Refresh_sheet(const QString &sTxt, const QString &sWhr) = 0;
+    // The last Refresh_sheet could not read (its box has said so): its
+    // empty grid says nothing about what is stored.
+    virtual bool searchReadFailed() const { return false; }
     // Modal until the user picks a row (setting g_sSelName, g_iSelCode and
     // g_vSelRow) or closes the window.
     virtual void ShowModal() = 0;
@@ -74,9 +77,12 @@ SearchKindWindows RegisteredSearchKind(int iKind);
 
 // The name of the record found, picked or registered, or "". lCode and
 // bFound are written back as the routine decides (a declined registration
-// leaves both as they were).
+// leaves both as they were). A search that could not read asks nothing and
+// registers nothing: "", lCode and bFound as they were. *pFailed (when
+// given): the search could not read, or a quick registration stored
+// nothing; a box has said why, and the caller keeps what was typed.
 QString SearchOrRegister(int iKind, const QString &sText, int &lCode, bool &bFound,
-                         const QString &sWhere = QString(), bool bQuickAdd = false);
+                         const QString &sWhere = QString(), bool bQuickAdd = false, bool *pFailed = nullptr);
 
 // Copies the texts of a grid row into g_vSelRow[1][column]; lRow -1 takes
 // the active row and gives back its number.

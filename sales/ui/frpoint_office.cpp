@@ -203,8 +203,12 @@ void fRPoint_Office::SearchStore()
         return;
     int code = 0;
     bool found = false;
+    bool failed = false;
     // The store picker keeps to the login's scope when given no condition.
-    const QString name = SearchOrRegister(2, m_htField1->text(), code, found, QString(), false);
+    const QString name = SearchOrRegister(2, m_htField1->text(), code, found, QString(), false, &failed);
+    // Not read (its box shown): the typed name stays for another search.
+    if (failed)
+        return;
     m_htField1->setText(name);
     setStoreTag(NzNum(code, 1).toString());
 }
@@ -222,12 +226,14 @@ void fRPoint_Office::btnQuery_Click()
 void fRPoint_Office::ShowPointLedger()
 {
     setCursor(Qt::WaitCursor);
-    m_spList->setReDraw(false);
+    // Emptied and drawn so before the reads: a read that fails tells it
+    // over an empty ledger, never over the last query's rows.
     spread::SpreadModel *m = m_spList->sheet();
     m->setMaxRows(0);
 
     const std::optional<sales::PointLedger> ledger =
         sales::ReadPointLedger(sales::ChosenStoreCode(storeTag()), m_htDate->firstDay(), m_htDate->lastDay());
+    m_spList->setReDraw(false);
     std::vector<QStringList> rows;
     if (ledger) {
         rows.reserve(ledger->rows.size());

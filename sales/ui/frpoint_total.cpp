@@ -87,20 +87,20 @@ void fRPoint_Total::FillStoreList()
 
 void fRPoint_Total::ShowPointTotal()
 {
+    // An empty result, or none, must not leave the last query's totals standing.
+    for (int c = PtFirstNumber; c <= PtBalance; ++c)
+        spSum()->sheet()->setText(c, 1, QString());
     BeginFill();
     spread::SpreadModel *m = spList()->sheet();
-    m->setMaxRows(0);
     SetColHidden(spList(), PtStore, false);
     const reports::PointGrouping grouping = cmbField(0)->currentText() == kPtByBranch ? reports::PointGrouping::Branch
                                                                                     : reports::PointGrouping::Store;
     if (grouping == reports::PointGrouping::Branch)
         SetColHidden(spList(), PtStore, true);
-    // An empty result must not leave the last query's totals standing.
-    for (int c = PtFirstNumber; c <= PtBalance; ++c)
-        spSum()->sheet()->setText(c, 1, QString());
 
     RecordsetPtr rs;
     const int found = OpenRecordset(rs, reports::PointTotalSQL(CurrentFilter(), grouping));
+    BeginRows();
     if (found > 0) {
         std::vector<QStringList> rows = reports::MergePointTotals(*rs, grouping);
         m->setMaxRows(static_cast<int>(rows.size()));

@@ -60,14 +60,14 @@ void fRSale::FillStoreList()
 
 void fRSale::ShowSale()
 {
-    BeginFill();
-    spread::SpreadModel *m = spList()->sheet();
-    m->setMaxRows(0);
-    // An empty result must not leave the last query's totals standing.
+    // An empty result, or none, must not leave the last query's totals standing.
     for (int c : {RsQty, RsAmount})
         spSum()->sheet()->setText(c, 1, QString());
+    BeginFill();
 
     std::optional<spread::RowBlock> rows = reports::ReadSaleReport(CurrentFilter());
+    BeginRows();
+    spread::SpreadModel *m = spList()->sheet();
     if (rows && !rows->empty()) {
         m->setMaxRows(rows->rows());
         m->setRows(1, std::move(*rows));

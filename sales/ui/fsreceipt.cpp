@@ -132,9 +132,11 @@ void fSReceipt::SetFormMode(int Mode, bool bPoint, QWidget *Frm, int iCode)
         m_caller = nullptr;
     }
     const std::optional<CardBalance> card = std::exchange(m_card, std::nullopt);
+    const std::optional<ShownOrder> shown = std::exchange(m_shown, std::nullopt);
     m_cardUse = 0;
     m_order = PaymentOrder();
     m_orderLoaded = false;
+    m_shownOtherwise.reset();
     m_outcome = Outcome();
     m_savedBalance.reset();
     g_iCode = 0;
@@ -147,7 +149,7 @@ void fSReceipt::SetFormMode(int Mode, bool bPoint, QWidget *Frm, int iCode)
     if (Mode == 2) {
         setWindowTitle(QStringLiteral("입금등록"));
         g_iCode = iCode;
-        DispRec(iCode, card);
+        DispRec(iCode, card, shown);
     }
 }
 
@@ -156,12 +158,25 @@ void fSReceipt::setCardBalance(int customer, double balance)
     m_card = CardBalance{customer, balance};
 }
 
-void fSReceipt::DispRec(int iCode, const std::optional<CardBalance> &card)
+void fSReceipt::setShownOrder(double total, double paid)
+{
+    m_shown = ShownOrder{total, paid};
+}
+
+void fSReceipt::DispRec(int iCode, const std::optional<CardBalance> &card, const std::optional<ShownOrder> &shown)
 {
     try {
         payment::ReadOrder(iCode, &m_order);
         if (!m_order.found)
             return;
+        // The cashier takes what the calling screen shows: an order stored
+        // otherwise (a change whose answer was lost, another till's) is
+        // not paid on a figure he has not seen.
+        if (shown && (!payment::SameAmount(shown->total, m_order.amount)
+                      || !payment::SameAmount(shown->paid, m_order.mcash + m_order.upoint))) {
+            m_shownOtherwise = shown;
+            return;
+        }
         m_htField[1]->setText(m_order.customerName);
         m_fieldCustomer = m_order.customerCode;
         showNumber(2, m_order.mcash);
@@ -202,6 +217,12 @@ void fSReceipt::AutoSave()
 
 void fSReceipt::btnSave_Click()
 {
+    // Read, and not as its caller shows it: nothing is charged.
+    if (m_shownOtherwise) {
+        MsgInfo(payment::OrderChangedText(m_order.amount, m_shownOtherwise->total), kApplicationTitle);
+        m_outcome.orderChanged = true;
+        return;
+    }
     // The order's read met a lost connection, which its box has told: an
     // empty name then is no fault of the cashier's.
     if (!m_orderLoaded && ConnectionLossTold()) {
@@ -240,6 +261,7 @@ bool fSReceipt::SaveReceipt()
     PaymentSaveResult result;
     const bool stored = payment::SaveReceipt(g_iCode, customer, f, &result);
     m_outcome.refused = result.status == PaymentSaveResult::Refused;
+    m_outcome.orderChanged = result.status == PaymentSaveResult::Changed;
     m_outcome.storePointsKnown = result.storePointsKnown;
     m_outcome.storePoints = result.storePoints;
     // The receipt and the order screen show what was written.

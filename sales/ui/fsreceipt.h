@@ -30,6 +30,7 @@ public:
     // called back after a save (the order screen, by its name "FSSALE").
     Q_INVOKABLE void SetFormMode(int Mode, bool bPoint, QWidget *Frm = nullptr, int iCode = 0) override;
     void setCardBalance(int customer, double balance) override;
+    void setShownOrder(double total, double paid) override;
     // The save without the user: same as btnSave.
     Q_INVOKABLE void AutoSave() override;
     // The receipt of the order as the fields stand, on the main window's
@@ -70,7 +71,11 @@ private:
         int customer = 0;
         double balance = 0;
     };
-    void DispRec(int iCode, const std::optional<CardBalance> &card);
+    struct ShownOrder {
+        double total = 0;
+        double paid = 0;
+    };
+    void DispRec(int iCode, const std::optional<CardBalance> &card, const std::optional<ShownOrder> &shown);
     void CalcReceiptPoint();
     bool SaveReceipt();
     void Unload();
@@ -93,6 +98,10 @@ private:
     bool m_unloaded = false;
     bool m_orderLoaded = false; // the last DispRec read the whole order
     std::optional<CardBalance> m_card; // for the next SetFormMode
+    std::optional<ShownOrder> m_shown; // for the next SetFormMode
+    // The loaded order as its caller showed it, when that is not how it is
+    // stored: not paid.
+    std::optional<ShownOrder> m_shownOtherwise;
     double m_cardUse = 0; // the points the caller's card promised this order
     Outcome m_outcome;
     std::optional<double> m_savedBalance; // the customer's balance the last save wrote

@@ -71,8 +71,10 @@ void fSSale::runCommand(const char *procedure, const std::function<void()> &comm
         fSSale *w;
         explicit Action(fSSale *window) : w(window)
         {
-            if (w->m_actionDepth++ == 0)
+            if (w->m_actionDepth++ == 0) {
                 w->m_storePointsFresh = false;
+                w->m_lossInAction = false;
+            }
         }
         ~Action() { --w->m_actionDepth; }
     } action(this);
@@ -104,6 +106,7 @@ void fSSale::FormLoad()
         m_justPoint = m_table.justPoint();
     } catch (const DbError &) {
         m_justPoint = 0; // the box has been shown
+        readFailed();
     }
 
     PaintButtons();
@@ -190,17 +193,44 @@ int fSSale::GetSelCode(int lRow) const
     return GetSpreadText(m_spList, LSale, lRow).trimmed().toInt();
 }
 
+void fSSale::readFailed()
+{
+    if (m_actionDepth > 0 && ConnectionLossTold())
+        m_lossInAction = true;
+}
+
+void fSSale::setListStale(bool stale)
+{
+    m_listStale = stale;
+    // Under the order numbers, where the totals row has nothing else.
+    m_spSum->sheet()->setText(LCode13, 1, stale ? fssale::kNotRead : QString());
+}
+
+void fSSale::setLinesStale(bool stale)
+{
+    m_linesStale = stale;
+    copyOrderTotal();
+}
+
 // --- the day's list and the selection ---
 
-void fSSale::QuerySaleList()
+bool fSSale::QuerySaleList()
 {
-    // Read before the list is touched: a read that raises or fails (its box
-    // shown) leaves it as it was, a payment just kept shown paid.
-    bool failed = false;
-    const std::vector<SaleListRow> sales =
-        m_table.dayList(m_hdField->dateText(), m_htField[1]->text(), chosenCustomer(), &failed);
-    if (failed)
-        return;
+    // Read before the list is touched: a read that fails (its box shown)
+    // leaves it as it was, a payment just kept shown paid, marked as not
+    // read; so is a list this action could not read again.
+    bool failed = !mayRead();
+    std::vector<SaleListRow> sales;
+    if (!failed) {
+        sales = m_table.dayList(m_hdField->dateText(), m_htField[1]->text(), chosenCustomer(), &failed);
+        if (failed)
+            readFailed();
+    }
+    if (failed) {
+        setListStale(true);
+        return false;
+    }
+    setListStale(false);
     setCursor(Qt::WaitCursor);
     m_spList->setReDraw(false);
     m_selecting = true;
@@ -231,6 +261,7 @@ void fSSale::QuerySaleList()
     unsetCursor();
     if (m->maxRows() > 0)
         SetFocusEx(m_spList, false);
+    return true;
 }
 
 void fSSale::spList_LeaveCell(int, int, int newCol, int newRow)
@@ -240,9 +271,10 @@ void fSSale::spList_LeaveCell(int, int, int newCol, int newRow)
     const int sale = newRow <= m_spList->sheet()->maxRows() ? GetSelCode(newRow) : 0;
     bool gone = false;
     try {
-        gone = sale != 0 && !SaleTable::exists(sale);
+        gone = sale != 0 && mayRead() && !SaleTable::exists(sale);
     } catch (const DbError &) {
         // the box has been shown; the row is taken as it is listed
+        readFailed();
     }
     if (gone) {
         // Deleted elsewhere since the list was read: its row would show no
@@ -280,25 +312,36 @@ void fSSale::SelectSale(int col, int row)
         customer = 1;
     QString name;
     try {
-        name = SaleTable::customerName(customer);
+        if (mayRead())
+            name = SaleTable::customerName(customer);
     } catch (const DbError &) {
         // the box has been shown; the field shows no name
+        readFailed();
     }
     setChosenCustomer(name, customer);
     DispRec(customer);
     LoadSaleItems();
 }
 
-void fSSale::LoadSaleItems()
+bool fSSale::LoadSaleItems()
 {
     std::vector<QStringList> rows;
+    bool failed = false;
     if (m_openSale != 0) {
         // A read that failed (its box shown) leaves the sale's lines as
-        // they were; another sale's are not shown for it.
-        bool failed = false;
-        const std::vector<SaleLineRow> lines = SaleTable::lines(m_openSale, &failed);
-        if (failed && m_linesSale == m_openSale)
-            return;
+        // they were; another sale's are not shown for it. Either way they
+        // are marked as not read.
+        failed = !mayRead();
+        std::vector<SaleLineRow> lines;
+        if (!failed) {
+            lines = SaleTable::lines(m_openSale, &failed);
+            if (failed)
+                readFailed();
+        }
+        if (failed && m_linesSale == m_openSale) {
+            setLinesStale(true);
+            return false;
+        }
         for (const SaleLineRow &l : lines)
             rows.push_back({l.mname, fssale::numberText(l.qnt), fssale::numberText(l.sprice), fssale::numberText(l.mamount),
                             QString::number(l.lineCode), QString::number(l.productCode)});
@@ -311,18 +354,27 @@ void fSSale::LoadSaleItems()
     if (!rows.empty())
         m->setRows(1, std::move(rows));
     m_linesSale = m_openSale;
+    m_linesStale = failed;
     SetSumFormula();
     if (m->maxRows() > 0)
         m_spListD->setActiveCell(1, m->maxRows());
     m_spListD->setReDraw(true);
     unsetCursor();
+    return !failed;
 }
 
 void fSSale::DispRec(int code)
 {
     SaleCustomerCard c;
     try {
-        if (!SaleTable::readCustomer(code, &c))
+        bool failed = !mayRead();
+        const bool found = !failed && SaleTable::readCustomer(code, &c, &failed);
+        if (failed) {
+            readFailed();
+            showCardNotRead();
+            return;
+        }
+        if (!found)
             return;
         const QString values[] = {c.name, c.mcode, c.hp, c.tel1, c.tel2, c.tel3, c.addr1, c.addr2};
         for (int i = 0; i < 8; ++i)
@@ -339,6 +391,20 @@ void fSSale::DispRec(int code)
     } catch (const DbError &err) {
         ShowTrappedError({err.number(), err.description()}, QStringLiteral("DispRec"), fssale::kWhere);
     }
+}
+
+void fSSale::showCardNotRead()
+{
+    for (int i = 0; i <= 12; ++i) {
+        if (i != 10)
+            m_pnlInfo[i]->clear();
+    }
+    m_pnlInfo[9]->setText(fssale::kNotRead);
+    m_cardCustomer = 0;
+    m_cardBalance = 0;
+    m_cardId.clear();
+    // Not known: the payment tests it under the customer's lock.
+    m_member = false;
 }
 
 void fSSale::ClearCustCard()
@@ -360,6 +426,7 @@ void fSSale::ClearEntry()
     m_htField[1]->clear();
     m_spListD->sheet()->setMaxRows(0);
     m_linesSale = 0;
+    m_linesStale = false;
     m_pnlInfo[10]->setText(QStringLiteral("0"));
 }
 
@@ -368,10 +435,13 @@ void fSSale::ShowStorePoint()
     // One reading serves the whole action (a new order alone asks for it
     // three times): where the database keeps no total it sums every sale.
     if (m_actionDepth == 0 || !m_storePointsFresh) {
+        if (!mayRead())
+            return;
         m_storePointsFresh = true;
         try {
             m_storePoints = GetStorePointAccount(g_iOfficeCode);
         } catch (const DbError &) {
+            readFailed();
             return; // the box has been shown; the panel keeps its last figure
         }
     }
@@ -414,12 +484,17 @@ void fSSale::copyOrderTotal()
     double total = 0;
     if (d->maxRows() > 0 && !d->numberValue(DAmountSum, 1, &total))
         total = 0;
-    m_pnlInfo[10]->setText(FormatNum(total, 0, true, true));
+    const QString figure = FormatNum(total, 0, true, true);
+    if (!m_linesStale)
+        m_pnlInfo[10]->setText(figure);
+    else
+        m_pnlInfo[10]->setText(d->maxRows() > 0 ? fssale::kNotRead + QStringLiteral("  ") + figure : fssale::kNotRead);
     // Only the open sale's own row takes its lines' total, and only while
-    // the detail grid holds those lines: a new order empties the grid
-    // before the reload puts the cursor back on the open sale's row.
+    // the detail grid holds those lines as read: a new order empties the
+    // grid before the reload puts the cursor back on the open sale's row,
+    // and lines not read leave the total the list read.
     const int row = m_spList->activeRow();
-    if (m_openSale != 0 && m_linesSale == m_openSale && row >= 1 && GetSelCode(row) == m_openSale)
+    if (!m_linesStale && m_openSale != 0 && m_linesSale == m_openSale && row >= 1 && GetSelCode(row) == m_openSale)
         m_spList->sheet()->setText(LTotal, row, fssale::numberText(total));
 }
 

@@ -51,8 +51,10 @@ public:
     // new order searched by that number; false when there is no number.
     Q_INVOKABLE bool InputFromSeeID(const QString &Telno);
 
-    // The commands, as the controls and keys run them.
-    void QuerySaleList();
+    // The commands, as the controls and keys run them. QuerySaleList gives
+    // false when the list could not be read (its box shown): it keeps the
+    // rows it had, marked as not read.
+    bool QuerySaleList();
     void btnCharge_Click();
     void btnRecAdd_Click();
     void btnRecCust_Click();
@@ -74,6 +76,10 @@ public:
     double storePoints() const { return m_storePoints; }
     // The sale code in column 9 of a row of spList (-2: the active row).
     int GetSelCode(int lRow = -2) const;
+    // The day's list, the open sale's lines and the card as the last read
+    // left them: a read that failed keeps or clears them, marked "조회 실패".
+    bool listNotRead() const { return m_listStale; }
+    bool linesNotRead() const { return m_linesStale; }
 
     QFrame *pnlTop(int index) const { return m_pnlTop[index]; }
     QLabel *pnlInfo(int index) const { return m_pnlInfo[index]; }
@@ -122,8 +128,23 @@ private:
     void Form_Resize();
     bool previewKey(class QKeyEvent *e);
     void InitListGrid();
-    void LoadSaleItems();
+    // False when the lines could not be read: those of the open sale stay
+    // (another sale's go), marked as not read.
+    bool LoadSaleItems();
     void DispRec(int code);
+    // The reads of one action stop at the first that met a lost
+    // connection: its box told it once, and each further read would wait
+    // for the server and tell it again.
+    bool mayRead() const { return m_actionDepth == 0 || !m_lossInAction; }
+    // After a read that failed.
+    void readFailed();
+    void setListStale(bool stale);
+    void setLinesStale(bool stale);
+    // The card of a customer that could not be read: nobody's, its balance "조회 실패".
+    void showCardNotRead();
+    // After a payment that found the order otherwise than the screen showed
+    // it: the list and the sale's lines read again, the sale selected.
+    void showOrderAgain(int sale);
     void ClearCustCard();
     void ClearEntry();
     void ShowStorePoint();
@@ -174,6 +195,9 @@ private:
     double m_storePoints = 0;
     int m_actionDepth = 0;           // commands running, nested ones too
     bool m_storePointsFresh = false; // m_storePoints read in this action
+    bool m_lossInAction = false;     // a read of this action met a lost connection
+    bool m_listStale = false;        // spList holds the rows of an earlier read
+    bool m_linesStale = false;       // spListD may differ from the open sale's stored lines
     std::unique_ptr<SalePaymentWindow> m_receipt;
     std::unique_ptr<RecordDialog> m_custDialog;
 

@@ -9,6 +9,9 @@
 namespace fssale {
 
 inline const QString kWhere = QStringLiteral("Form fSSale");
+// What a list, the order's total or the card's balance shows while it
+// holds no answer of the server's: its read failed.
+inline const QString kNotRead = QStringLiteral("조회 실패");
 
 inline int px(double twips)
 {

@@ -33,7 +33,11 @@ const QString kNotStored = QStringLiteral("수정된 내용이 없거나, 자료
 
 void fSSale::LoadProdClassMenu()
 {
+    if (!mayRead())
+        return;
     const std::vector<SaleButton> classes = m_table.classButtons();
+    if (LastReadFailed())
+        readFailed();
     for (int i = 0; i < 4; ++i) {
         m_btnMenu[i]->setText(QString());
         m_menuCode[i] = 0;
@@ -52,7 +56,11 @@ void fSSale::btnMenu_Click(int index)
 
 void fSSale::LoadProdButtons(int classCode)
 {
+    if (!mayRead())
+        return;
     const std::vector<SaleButton> products = m_table.productButtons(classCode);
+    if (LastReadFailed())
+        readFailed();
     for (int i = 0; i < 20; ++i) {
         m_btnProd[i]->setText(QString());
         m_prodCode[i] = 0;
@@ -139,6 +147,12 @@ bool fSSale::ChangeSaleItem(int productCode)
         double v = 0;
         return d->numberValue(col, r, &v) ? v : LeadingNumber(d->text(col, r));
     };
+    // Lines that may not be those stored are read first: a change counts
+    // from what is stored, never from what a failed read left.
+    if (m_linesStale && !LoadSaleItems()) {
+        SetFocusEx(m_spList, false);
+        return false;
+    }
     if (productCode == -1) {
         step = -1;
         row = d->maxRows() > 0 ? m_spListD->activeRow() : 0;
@@ -165,6 +179,13 @@ bool fSSale::ChangeSaleItem(int productCode)
         change = SaleTable::changeLine(m_openSale, lineCode, productCode, qnt, step);
     } catch (const DbError &) {
         change.stored = false; // the box has been shown
+    } catch (const CommitAnswerLost &lost) {
+        MsgInfo(lost.text());
+        // Whether the new line is there is not known.
+        if (lost.outcome() == LostCommit::Unknown)
+            setLinesStale(true);
+        SetFocusEx(m_spList, false);
+        return false;
     } catch (const WriteRefused &refused) {
         MsgInfo(refused.text());
         SetFocusEx(m_spList, false);
@@ -172,12 +193,15 @@ bool fSSale::ChangeSaleItem(int productCode)
     }
     if (!change.stored) {
         // A lost answer is no refusal: the grid shows what the server kept.
-        // A lost connection has told itself.
-        if (!change.answerLost && !ConnectionLossTold())
+        // A lost connection has told itself, and changed nothing.
+        const bool lossTold = ConnectionLossTold();
+        if (!change.answerLost && !lossTold)
             MsgInfo(kNotStored);
         SetFocusEx(m_spList, false);
-        // The grid shows what is stored, not what was tried.
-        LoadSaleItems();
+        // The grid shows what is stored, not what was tried; a read that
+        // fails too leaves it marked as not read.
+        if (change.answerLost || !lossTold)
+            LoadSaleItems();
     } else if (change.qnt != 0) {
         if (row < 1) {
             row = d->maxRows() + 1;
@@ -186,8 +210,10 @@ bool fSSale::ChangeSaleItem(int productCode)
         m_spListD->setActiveCell(1, row);
         QString name;
         try {
-            name = SaleTable::productName(productCode);
+            if (mayRead())
+                name = SaleTable::productName(productCode);
         } catch (const DbError &) {
+            readFailed();
         }
         d->setRows(row, {{name, fssale::numberText(change.qnt), fssale::numberText(change.price), fssale::numberText(change.amount),
                           QString::number(change.lineCode), QString::number(productCode)}});
@@ -217,12 +243,24 @@ void fSSale::btnCharge_Click()
         return;
     }
     btnRecAdd_Click();
+    m_htField[0]->setText(text);
+    // The new order could not read, or the search: told once, the text
+    // stays for another search, and nobody is chosen, asked or registered.
+    if (!mayRead()) {
+        SetFocusEx(m_htField[0], false);
+        return;
+    }
     if (IsNumericText(text))
         m_orderPhone = FormatTelNo(text);
-    m_htField[0]->setText(text);
     int code = 0;
     bool found = false;
-    const QString name = SearchOrRegister(0, text, code, found, QString(), true);
+    bool failed = false;
+    const QString name = SearchOrRegister(0, text, code, found, QString(), true, &failed);
+    if (failed) {
+        readFailed();
+        SetFocusEx(m_htField[0], false);
+        return;
+    }
     if (code == 0)
         code = 1;
     setChosenCustomer(name, code);
@@ -280,6 +318,9 @@ void fSSale::btnReceipt_Click(int index)
     double total = 0;
     if (!m_spList->sheet()->numberValue(LTotal, m_spList->activeRow(), &total))
         total = 0;
+    double paidShown = 0;
+    if (!m_spList->sheet()->numberValue(LPaid, m_spList->activeRow(), &paidShown))
+        paidShown = 0;
     // The points the panel shows; the payment tests them again under the
     // store's lock.
     if (!StorePointsCoverSale(m_member, total, m_storePoints, g_dCRate, g_dORate)) {
@@ -304,6 +345,7 @@ void fSSale::btnReceipt_Click(int index)
     SalePaymentWindow::Outcome paid;
     if (m_receipt) {
         m_receipt->setCardBalance(m_cardCustomer, m_cardBalance);
+        m_receipt->setShownOrder(total, paidShown);
         m_receipt->SetFormMode(2, index == 1, this, sale);
         m_receipt->AutoSave();
         paid = m_receipt->lastOutcome();
@@ -324,6 +366,15 @@ void fSSale::btnReceipt_Click(int index)
         showStorePoints();
         return;
     }
+    if (paid.orderChanged) {
+        // Nothing paid: the screen now shows the order as stored, and the
+        // cashier confirms again.
+        showOrderAgain(sale);
+        if (!paid.storePointsKnown)
+            m_storePointsFresh = false;
+        ShowStorePoint();
+        return;
+    }
     if (paid.refused) {
         // Refused, and the box said why: the order stays on the screen, the
         // card shows the balance the refusal stored, and confirming again
@@ -337,6 +388,19 @@ void fSSale::btnReceipt_Click(int index)
     }
     btnRecAdd_Click();
     ShowStorePoint();
+}
+
+void fSSale::showOrderAgain(int sale)
+{
+    if (!QuerySaleList())
+        return;
+    for (int r = 1; r <= m_spList->sheet()->maxRows(); ++r) {
+        if (GetSelCode(r) == sale) {
+            if (r != m_spList->sheet()->maxRows())
+                SelectSale(LName, r);
+            return;
+        }
+    }
 }
 
 void fSSale::SyncUpdateReceipt(int eUpdateMode)

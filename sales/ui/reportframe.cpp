@@ -169,6 +169,11 @@ void ReportWindowBase::FillScoped(QComboBox *cmb, const QString &table, const re
 void ReportWindowBase::BeginFill()
 {
     QApplication::setOverrideCursor(Qt::WaitCursor);
+    m_spList->sheet()->setMaxRows(0);
+}
+
+void ReportWindowBase::BeginRows()
+{
     m_spList->setReDraw(false);
 }
 

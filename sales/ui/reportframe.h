@@ -69,8 +69,12 @@ protected:
     // The floating notice for an empty result, only once the window shows.
     bool NoteWhenEmpty() const;
 
-    // Wait cursor and drawing off around a query.
+    // Around a query: the wait cursor, and the list emptied and drawn so,
+    // with its totals (cleared by the caller), before the reads: a read that
+    // fails tells it over an empty report, never over the last run's rows.
     void BeginFill();
+    // After the reads: the list stops drawing while its rows go in.
+    void BeginRows();
     void EndFill();
 
     void showEvent(QShowEvent *e) override;

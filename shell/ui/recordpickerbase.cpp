@@ -1,10 +1,13 @@
 #include "shell/ui/recordpickerbase.h"
 
 #include "common/msgbox.h"
+#include "common/popupnote.h"
 #include "common/ui/controlhelpers.h"
 #include "common/ui/formlayout.h"
 #include "common/ui/formstyle.h"
 #include "controls/spread/spreadgrid.h"
+#include "controls/spread/spreadmodel.h"
+#include "database/modmysqlfunc.h"
 #include "grid/spreadhelpers.h"
 #include "shell/ui/keypreview.h"
 #include "shell/ui/recorddialogbase.h"
@@ -118,7 +121,14 @@ void RecordPickerBase::ShowModal()
 void RecordPickerBase::Refresh_sheet(const QString &sTxt, const QString &sWhr)
 {
     ensureLoaded();
-    FillRecordGrid(this, m_spList, [&] { return QueryRows(sTxt, sWhr); }, isVisible());
+    m_readFailed = false;
+    FillRecordGrid(this, m_spList, [&] {
+        std::vector<QStringList> rows = QueryRows(sTxt, sWhr);
+        m_readFailed = rows.empty() && LastReadFailed();
+        return rows;
+    }, false);
+    if (m_spList->sheet()->maxRows() == 0 && !m_readFailed && isVisible())
+        ShowPopupNote(QStringLiteral("검색된 결과가 없습니다."), 500);
 }
 
 void RecordPickerBase::SelectRow(int lRow)

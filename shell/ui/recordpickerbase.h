@@ -41,8 +41,10 @@ public:
     QWidget *window() override { return this; }
     QLineEdit *txtinput() override { return m_txtinput; }
     spread::SpreadGrid *spList() override;
-    // Fills the grid; the notice "검색된 결과가 없습니다." only while shown.
+    // Fills the grid; the notice "검색된 결과가 없습니다." only while shown,
+    // and not after a read that failed (its box has said so).
     void Refresh_sheet(const QString &sTxt, const QString &sWhr) override;
+    bool searchReadFailed() const override { return m_readFailed; }
     void ShowModal() override;
 
     // Picks the row (-1: the active row): g_sSelName from ColName,
@@ -85,6 +87,7 @@ private:
     void ensureLoaded();
 
     bool m_loaded = false;
+    bool m_readFailed = false; // the last Refresh_sheet's read
     RecordDialogBase *m_dialog = nullptr;
 
     QFrame *m_pnlTop = nullptr;

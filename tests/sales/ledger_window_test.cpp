@@ -11,7 +11,10 @@
 #include "platform/userpaths.h"
 #include "sales/ui/frpoint_office.h"
 #include "shell/searchorregister.h"
+#include "support/commitcut.h"
+#include "support/connecteddb.h"
 #include "support/modalscript.h"
+#include "support/silentpath.h"
 #include "support/repaintwatch.h"
 
 #include <QApplication>
@@ -474,4 +477,106 @@ TEST_F(LedgerWindowTest, TheReclaimShowsThatItWorksOverTheRepaintedWindowAndRuns
     EXPECT_DOUBLE_EQ(num("SELECT SUM(rpoint) FROM t_sale"), 50) << "taken once";
     EXPECT_FALSE(QApplication::activeModalWidget()) << "the progress window is gone";
     EXPECT_FALSE(QGuiApplication::overrideCursor());
+}
+
+// --- a path lost at the ledger's reads ---
+
+namespace {
+
+const QByteArray kStorePickerRead = "INNER JOIN local_office ON local_office.code = office.c_loffice WHERE office.code <> 1";
+const QByteArray kOpeningRead = "SELECT SUM(spoint) AS pt";
+const QByteArray kMovementsRead = "ORDER BY mdate, mtime, src, code";
+
+// The ledger grid as a box finds it: its rows, and whether it draws them.
+struct LedgerShown {
+    int rows = -1;
+    bool drawn = false;
+    bool operator==(const LedgerShown &) const = default;
+};
+void PrintTo(const LedgerShown &l, std::ostream *os)
+{
+    *os << "{rows " << l.rows << (l.drawn ? ", drawn}" : ", not drawn}");
+}
+
+} // namespace
+
+class LedgerLostTest : public LedgerWindowTest {
+protected:
+    // F5 with the path lost as lose() arms it: one box says nothing was
+    // read, over an empty grid drawn so, and no "nothing found" follows.
+    void expectLostF5(const std::function<void()> &lose)
+    {
+        QTest::keyClick(field(), Qt::Key_F5);
+        ASSERT_EQ(list()->maxRows(), 1) << "the last query's row";
+        ResetPopupNoteState();
+        launcher->started.clear();
+        LedgerShown underTheBox;
+        {
+            modal::ScopedRealMessageBoxes real;
+            modal::Script script;
+            script.then({modal::run([&](QWidget *) {
+                             underTheBox = {list()->maxRows(), m_frm->spList()->updatesEnabled()};
+                         }),
+                         modal::click(QStringLiteral("확인"))});
+            lose();
+            modal::press(field(), Qt::Key_F5);
+            EXPECT_EQ(script.opened(), QStringList{QStringLiteral("box: ") + LostConnectionNotReadText()});
+        }
+        EXPECT_EQ(underTheBox, (LedgerShown{0, true}));
+        EXPECT_EQ(list()->maxRows(), 0);
+        EXPECT_TRUE(notices().isEmpty()) << "no \"nothing found\" for a read that did not happen";
+    }
+};
+
+// The path breaks at a read and stays broken. The store search asks
+// nothing (not whether to add 강남점) and keeps the typed name; the
+// ledger's reads leave an empty grid, never the last query's rows.
+TEST_F(LedgerLostTest, OnABrokenPathEachReadIsToldOnceAndTakenForNothing)
+{
+    addPurchase(kGangnam, "2009-03-10", 500);
+    CommitCutRelay relay(TestDatabase::port());
+    DBClose();
+    ASSERT_TRUE(connectTestDatabase(db, *boxes, relay.port()));
+    fRPoint_Office &w = load();
+    {
+        modal::ScopedRealMessageBoxes real;
+        modal::Script script;
+        script.then({modal::click(QStringLiteral("확인"))});
+        relay.cutAtNextStatement(kStorePickerRead);
+        relay.refuseConnections(true);
+        field()->clear();
+        typeText(q("강남점"));
+        modal::press(field(), Qt::Key_Return);
+        EXPECT_EQ(script.opened(), QStringList{QStringLiteral("box: ") + LostConnectionNotReadText()});
+    }
+    EXPECT_EQ(field()->text(), q("강남점")) << "kept for another search";
+    EXPECT_TRUE(w.storeTag().isEmpty()) << "no store chosen";
+    relay.refuseConnections(false);
+    QTest::keyClick(field(), Qt::Key_Return);
+    ASSERT_EQ(w.storeTag(), QStringLiteral("2"));
+
+    for (const QByteArray &read : {kOpeningRead, kMovementsRead}) {
+        SCOPED_TRACE(read.constData());
+        expectLostF5([&] {
+            relay.cutAtNextStatement(read);
+            relay.refuseConnections(true);
+        });
+        relay.refuseConnections(false);
+    }
+    QTest::keyClick(field(), Qt::Key_F5);
+    EXPECT_EQ(list()->maxRows(), 1);
+}
+
+TEST_F(LedgerLostTest, OnASilentPathAReadIsToldOnceAndTakenForNothing)
+{
+    addPurchase(kGangnam, "2009-03-10", 500);
+    SilentPathRelay relay(TestDatabase::port());
+    DBClose();
+    ASSERT_TRUE(connectTestDatabase(db, *boxes, relay.port()));
+    load();
+    searchStore(q("강남"));
+    expectLostF5([&] { relay.pullCableAt(kOpeningRead); });
+    relay.plugCable();
+    QTest::keyClick(field(), Qt::Key_F5);
+    EXPECT_EQ(list()->maxRows(), 1);
 }

@@ -170,3 +170,32 @@ TEST(PaymentFieldText, ThousandsSeparatorsAndFractionsAsTheyAre)
     EXPECT_DOUBLE_EQ(payment::FieldNumber(QStringLiteral("1,500")), 1500);
     EXPECT_DOUBLE_EQ(payment::FieldNumber(QStringLiteral("1500")), 1500);
 }
+
+// A line added after the order was read (another till, or a change whose
+// answer was lost): under the sale's lock its lines come to more than the
+// figures charge. Nothing is written, and one box says so.
+TEST_F(PaymentLogic, LinesThatComeToAnotherAmountUnderTheLockWriteNothing)
+{
+    const int cust = addCustomer("김민준", true, "20090312000100020003", 0);
+    const int sale = addSale(cust, store);
+    addLine(sale, 1000);
+    PaymentOrder order;
+    payment::ReadOrder(sale, &order);
+    const PaymentFigures f = payment::Compute(order, 0, g_dCRate, g_dNCRate, g_dORate);
+    addLine(sale, 500);
+
+    PaymentSaveResult result;
+    EXPECT_FALSE(payment::SaveReceipt(sale, cust, f, &result));
+    EXPECT_EQ(result.status, PaymentSaveResult::Changed);
+    EXPECT_EQ(boxes->texts(), QStringList{payment::OrderChangedText(1500, 1000)});
+    EXPECT_EQ(db.rows("SELECT mcash, upoint, spoint, vpoint FROM t_sale WHERE code = " + n(sale)).value(0),
+              (QList<QByteArray>{"0", "0", "0", "0"}));
+    EXPECT_EQ(db.value("SELECT COUNT(*) FROM t_pointlog WHERE c_sale = " + n(sale)), QByteArray("0"));
+
+    // Read again, the order is paid as it stands.
+    boxes->shown.clear();
+    payment::ReadOrder(sale, &order);
+    EXPECT_TRUE(payment::SaveReceipt(sale, cust, payment::Compute(order, 0, g_dCRate, g_dNCRate, g_dORate)));
+    EXPECT_TRUE(boxes->shown.isEmpty()) << boxes->lastText().toStdString();
+    EXPECT_EQ(db.value("SELECT mcash FROM t_sale WHERE code = " + n(sale)), QByteArray("1500"));
+}

@@ -11,13 +11,17 @@
 #include "controls/spread/spreadmodel.h"
 #include "database/lockretry.h"
 #include "platform/clock.h"
+#include "sales/payment.h"
 #include "sales/receipt.h"
 #include "sales/ui/fssale.h"
 #include "support/commitcut.h"
 #include "support/connecteddb.h"
+#include "support/silentpath.h"
 
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTest>
 
 #include <optional>
@@ -68,6 +72,17 @@ protected:
     QList<QByteArray> paid(int sale)
     {
         return db.rows("SELECT mcash, upoint, spoint, vpoint FROM t_sale WHERE code = " + n(sale)).value(0);
+    }
+
+    // Kim's order gone with what its payment wrote, his points as they
+    // were: the next case orders anew.
+    void forgetOrder(int sale)
+    {
+        for (const QByteArray &sql : {"DELETE FROM t_saledetail WHERE c_sale = " + n(sale),
+                                      "DELETE FROM t_sale WHERE code = " + n(sale),
+                                      "DELETE FROM t_pointlog WHERE c_sale = " + n(sale),
+                                      "UPDATE t_customer SET actualpoint = 1500 WHERE code = " + n(kMember)})
+            EXPECT_TRUE(db.exec(sql)) << sql.constData();
     }
 
     // The order screen with Kim's order of one 후라이드 open, the boxes so far forgotten.
@@ -310,4 +325,250 @@ TEST_F(PaymentLostCommit, ALineChangeWhoseAnswerIsLostShowsWhatIsStored)
         ASSERT_TRUE(db.exec("DELETE FROM t_saledetail WHERE c_sale = " + n(sale)));
         ASSERT_TRUE(db.exec("DELETE FROM t_sale WHERE code = " + n(sale)));
     }
+}
+
+namespace {
+
+// What the order screen shows of its open sale: the total panel, and the
+// total its row in the list shows (what the payment is handed).
+struct OrderShown {
+    QString total;
+    QString listTotal;
+    bool operator==(const OrderShown &) const = default;
+};
+void PrintTo(const OrderShown &o, std::ostream *os)
+{
+    *os << '{' << o.total.toStdString() << ", " << o.listTotal.toStdString() << '}';
+}
+
+// Reads and writes on one connection through the relay, as a till whose
+// one network path breaks: the read after a lost change meets it too.
+::testing::AssertionResult oneConnection(const TestDatabase &db, platform::RecordingMessageBoxService &boxes,
+                                         int port)
+{
+    DBClose();
+    return connectTestDatabase(db, boxes, port);
+}
+
+OrderShown shown(fSSale &w, int listRow)
+{
+    return {w.pnlInfo(10)->text(), w.spList()->sheet()->displayText(6, listRow)};
+}
+
+// A double click on a line of the order, as the cashier takes one unit off.
+void takeOneOff(fSSale &w, int line)
+{
+    spread::SpreadGrid *lines = w.spListD();
+    QTest::mouseDClick(lines->viewport(), Qt::LeftButton, {},
+                       lines->visualRect(lines->sheet()->index(line - 1, 0)).center());
+}
+
+} // namespace
+
+// A change of a line sent alone loses its answer, and the path stays
+// broken, so the lines cannot be read again either: one box says nothing
+// was read, and the order's total says it is not what was read. The next
+// confirmation, the path back, reads the order before it charges: stored
+// otherwise, it charges nothing, says so in one box and shows the order as
+// stored; confirming again charges that, and the receipt prints it.
+TEST_F(PaymentLostCommit, ALineChangeLostWithItsReReadChargesNothingUnseen)
+{
+    const struct {
+        const char *name;
+        const char *statement;
+        CommitCutRelay::Commit how;
+        bool takeOff;   // the second line taken off, else one more 후라이드
+        int button;     // the confirmation: 0 cash, 1 points first
+        QString before; // the total shown, not read
+        double stored;  // the order's amount the server keeps
+    } cases[] = {
+        {"one more, stored", "UPDATE t_saledetail", CommitCutRelay::Forwarded, false, 0,
+         q("조회 실패  18,000"), 36000},
+        {"one more, never got there", "UPDATE t_saledetail", CommitCutRelay::Dropped, false, 1,
+         q("조회 실패  18,000"), 18000},
+        {"the second line off, deleted", "DELETE FROM t_saledetail", CommitCutRelay::Forwarded, true, 0,
+         q("조회 실패  37,000"), 18000},
+    };
+    ASSERT_TRUE(oneConnection(db, *boxes, relay.port()));
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        fSSale w;
+        const int sale = openKimsOrder(w);
+        ASSERT_GT(sale, 1);
+        const auto forget = qScopeGuard([&] { forgetOrder(sale); });
+        if (c.takeOff) {
+            QTest::mouseClick(w.btnProd(1), Qt::LeftButton); // 양념, 19,000
+            ASSERT_EQ(w.spListD()->sheet()->maxRows(), 2);
+        }
+        const int r = listRow(w, sale);
+        ASSERT_GT(r, 0);
+        boxes->shown.clear();
+        relay.cutAtNextStatement(c.statement, c.how);
+        relay.refuseConnections(true);
+        if (c.takeOff)
+            takeOneOff(w, 2);
+        else
+            QTest::mouseClick(w.btnProd(0), Qt::LeftButton);
+        EXPECT_EQ(boxes->texts(), QStringList{LostConnectionNotReadText()});
+        EXPECT_DOUBLE_EQ(num("SELECT SUM(mamount) FROM t_saledetail WHERE c_sale = " + n(sale)), c.stored);
+        EXPECT_TRUE(w.linesNotRead());
+        const QString listed = c.takeOff ? q("37,000") : q("18,000");
+        EXPECT_EQ(shown(w, r), (OrderShown{c.before, listed}));
+
+        relay.refuseConnections(false);
+        boxes->shown.clear();
+        QTest::mouseClick(w.btnReceipt(c.button), Qt::LeftButton);
+        const double shownTotal = c.takeOff ? 37000 : 18000;
+        if (c.stored == shownTotal) {
+            // Stored as shown: paid, as any order.
+            EXPECT_TRUE(boxes->shown.isEmpty()) << boxes->lastText().toStdString();
+            EXPECT_DOUBLE_EQ(num("SELECT mcash + upoint FROM t_sale WHERE code = " + n(sale)), c.stored);
+            continue;
+        }
+        EXPECT_EQ(boxes->texts(), QStringList{payment::OrderChangedText(c.stored, shownTotal)});
+        EXPECT_EQ(paid(sale), (QList<QByteArray>{"0", "0", "0", "0"})) << "nothing charged";
+        EXPECT_FALSE(w.linesNotRead());
+        EXPECT_EQ(w.openSale(), sale) << "the order stays on the screen";
+        const QString now = payment::FieldText(c.stored);
+        EXPECT_EQ(shown(w, listRow(w, sale)), (OrderShown{now, now})) << "shown as stored";
+
+        boxes->shown.clear();
+        QTest::mouseClick(w.btnReceipt(c.button), Qt::LeftButton);
+        EXPECT_TRUE(boxes->shown.isEmpty()) << boxes->lastText().toStdString();
+        EXPECT_DOUBLE_EQ(num("SELECT mcash + upoint FROM t_sale WHERE code = " + n(sale)), c.stored);
+        if (c.stored == 36000) {
+            const QByteArray line = row(QStringLiteral("후라이드") + QString(14, ' ') + "    2" + QString(9, ' ') + "36,000");
+            EXPECT_TRUE(QTest::qWaitFor([&] { return printer->received().contains(line); }, 20000));
+        }
+    }
+}
+
+// The same over a path that goes silent at the change and stays silent
+// when the lines are read again (a cable pulled): the change never reached the server, the
+// order's total says it was not read, and the next confirmation charges
+// the order as stored and shown.
+TEST_F(PaymentLostCommit, ALineChangeOverAPathGoneSilentIsMarkedAndPaidAsStored)
+{
+    SilentPathRelay silent(TestDatabase::port());
+    ASSERT_TRUE(oneConnection(db, *boxes, silent.port()));
+    fSSale w;
+    const int sale = openKimsOrder(w);
+    ASSERT_GT(sale, 1);
+    ExecSQL(QStringLiteral("SET SESSION innodb_lock_wait_timeout = 2"));
+    silent.pullCableAt("UPDATE t_saledetail");
+    QTest::mouseClick(w.btnProd(0), Qt::LeftButton);
+    silent.plugCable();
+    EXPECT_EQ(boxes->texts(), QStringList{LostConnectionNotReadText()});
+    EXPECT_EQ(db.value("SELECT qnt FROM t_saledetail WHERE c_sale = " + n(sale)), "1");
+    EXPECT_TRUE(w.linesNotRead());
+    EXPECT_EQ(shown(w, listRow(w, sale)), (OrderShown{q("조회 실패  18,000"), q("18,000")}));
+
+    boxes->shown.clear();
+    QTest::mouseClick(w.btnReceipt(0), Qt::LeftButton);
+    EXPECT_TRUE(boxes->shown.isEmpty()) << boxes->lastText().toStdString();
+    EXPECT_EQ(paid(sale), (QList<QByteArray>{"18000", "0", "900", "360"}));
+}
+
+// No connection lost: another till changes the order, or pays it, after
+// the screen showed it. The confirmation charges nothing it has not shown:
+// one box, the order shown again as stored, and confirming again goes on
+// from there.
+TEST_F(PaymentLostCommit, AnOrderChangedElsewhereIsNotChargedUnseen)
+{
+    const struct {
+        const char *name;
+        const char *elsewhere; // %1 the sale
+        double stored;
+        QString paidAfter; // the list's paid column once shown again
+    } cases[] = {
+        {"two more 후라이드", "UPDATE t_saledetail SET qnt = 3, mamount = 54000 WHERE c_sale = %1", 54000, q("0")},
+        {"paid at another till", "UPDATE t_sale SET mcash = 18000, spoint = 900, vpoint = 360 WHERE code = %1", 18000,
+         q("18,000")},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        fSSale w;
+        const int sale = openKimsOrder(w);
+        ASSERT_GT(sale, 1);
+        const auto forget = qScopeGuard([&] { forgetOrder(sale); });
+        ASSERT_TRUE(db.exec(QString::fromUtf8(c.elsewhere).arg(sale).toUtf8()));
+        const QList<QByteArray> before = paid(sale);
+        QTest::mouseClick(w.btnReceipt(0), Qt::LeftButton);
+        EXPECT_EQ(boxes->texts(), QStringList{payment::OrderChangedText(c.stored, 18000)});
+        EXPECT_EQ(paid(sale), before) << "nothing charged";
+        const int r = listRow(w, sale);
+        ASSERT_GT(r, 0);
+        EXPECT_EQ(w.spList()->sheet()->displayText(6, r), payment::FieldText(c.stored));
+        EXPECT_EQ(w.spList()->sheet()->displayText(7, r), c.paidAfter);
+        EXPECT_EQ(w.pnlInfo(10)->text(), payment::FieldText(c.stored));
+        boxes->shown.clear();
+    }
+}
+
+// The day's list, the card and the lines are what the payment starts from.
+// A read of them that fails leaves nothing empty as if it were so: the
+// list keeps its rows marked as not read, the card says its balance was
+// not read, another sale's lines go and the total says so; a product
+// click reads the lines before it adds to them, and a confirmation reads
+// the order before it charges.
+TEST_F(PaymentLostCommit, ListsThatCouldNotBeReadAreMarkedNeverEmptiedAsIfSo)
+{
+    const int parks = addSale(kGuest, "2009-03-12", "09:00:00");
+    addLine(parks, kSpicy, 19000, 1, "09:00:00");
+    ASSERT_TRUE(oneConnection(db, *boxes, relay.port()));
+    fSSale w;
+    const int kims = openKimsOrder(w);
+    ASSERT_GT(kims, 1);
+    const int rows = w.spList()->sheet()->maxRows();
+    ASSERT_EQ(rows, 2);
+    const int parksRow = listRow(w, parks);
+    ASSERT_GT(parksRow, 0);
+
+    // F5, the list's read lost: its rows stay, marked.
+    relay.cutAtNextStatement("FROM t_sale s INNER JOIN t_customer c");
+    relay.refuseConnections(true);
+    QTest::keyClick(w.spList(), Qt::Key_F5);
+    EXPECT_EQ(boxes->texts(), QStringList{LostConnectionNotReadText()});
+    EXPECT_EQ(w.spList()->sheet()->maxRows(), rows);
+    EXPECT_TRUE(w.listNotRead());
+    EXPECT_EQ(w.spSum()->sheet()->text(1, 1), q("조회 실패"));
+
+    // Park's order chosen in it: its card and lines cannot be read.
+    boxes->shown.clear();
+    QTest::mouseClick(w.spList()->viewport(), Qt::LeftButton, {},
+                      w.spList()->visualRect(w.spList()->sheet()->index(parksRow - 1, 1)).center());
+    EXPECT_EQ(boxes->texts(), QStringList{LostConnectionNotReadText()}) << "told once for the whole selection";
+    EXPECT_EQ(w.openSale(), parks);
+    EXPECT_EQ(w.cardCustomer(), 0);
+    EXPECT_EQ(w.pnlInfo(9)->text(), q("조회 실패")) << "no balance of 0 as if read";
+    EXPECT_EQ(w.spListD()->sheet()->maxRows(), 0) << "not Kim's lines";
+    EXPECT_EQ(shown(w, parksRow), (OrderShown{q("조회 실패"), q("19,000")}));
+
+    // One more 양념 reads the lines first: not read, nothing added.
+    boxes->shown.clear();
+    QTest::mouseClick(w.btnProd(1), Qt::LeftButton);
+    EXPECT_EQ(boxes->texts(), QStringList{LostConnectionNotReadText()});
+    EXPECT_EQ(db.value("SELECT GROUP_CONCAT(qnt) FROM t_saledetail WHERE c_sale = " + n(parks)), "1");
+
+    // The path back: the lines read, then the one more added to them.
+    relay.refuseConnections(false);
+    boxes->shown.clear();
+    QTest::mouseClick(w.btnProd(1), Qt::LeftButton);
+    EXPECT_TRUE(boxes->shown.isEmpty()) << boxes->lastText().toStdString();
+    EXPECT_EQ(db.value("SELECT GROUP_CONCAT(qnt) FROM t_saledetail WHERE c_sale = " + n(parks)), "2")
+        << "one line of 양념, not a second";
+    EXPECT_EQ(shown(w, parksRow), (OrderShown{q("38,000"), q("38,000")}));
+
+    // Paid meanwhile at another till, Kim's order is confirmed from the
+    // list not read again: nothing charged twice.
+    ASSERT_TRUE(db.exec("UPDATE t_sale SET mcash = 18000, spoint = 900, vpoint = 360 WHERE code = " + n(kims)));
+    w.spList()->setActiveCell(1, listRow(w, kims));
+    ASSERT_EQ(w.openSale(), kims);
+    boxes->shown.clear();
+    QTest::mouseClick(w.btnReceipt(0), Qt::LeftButton);
+    EXPECT_EQ(boxes->texts(), QStringList{payment::OrderChangedText(18000, 18000)});
+    EXPECT_EQ(paid(kims), (QList<QByteArray>{"18000", "0", "900", "360"}));
+    EXPECT_FALSE(w.listNotRead());
+    EXPECT_EQ(w.spSum()->sheet()->text(1, 1), QString());
+    EXPECT_EQ(w.spList()->sheet()->displayText(7, listRow(w, kims)), q("18,000")) << "shown paid";
 }

@@ -8,6 +8,9 @@
 #include "database/modmysqlfunc.h"
 #include "grid/formini.h"
 #include "report_fixture.h"
+#include "support/commitcut.h"
+#include "support/modalscript.h"
+#include "support/silentpath.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -18,6 +21,7 @@
 #include <QScrollBar>
 #include <QTest>
 
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <memory>
@@ -441,6 +445,125 @@ TEST_F(SaleWindowTest, ATableHeldElsewhereEndsF5WithTheReadsOneBox)
         boxes->shown.clear();
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_F5);
         EXPECT_TRUE(boxes->texts().isEmpty()) << boxes->lastText().toStdString();
+        EXPECT_GT(w->spList()->sheet()->maxRows(), 0);
+    }
+}
+
+namespace {
+
+// The figures of a report's totals row, its label left out.
+QStringList totalsShown(ReportWindowBase &w)
+{
+    QStringList out;
+    spread::SpreadModel *sum = w.spSum()->sheet();
+    for (int c = 1; c <= sum->maxCols(); ++c)
+        if (sum->text(c, 1) != QStringLiteral("[합 계]"))
+            out << sum->text(c, 1);
+    return out;
+}
+
+// The report as the last run left it, or as a box finds it.
+struct ReportShown {
+    int rows = -1;
+    bool drawn = false;
+    bool totalsEmpty = false;
+    bool operator==(const ReportShown &) const = default;
+};
+void PrintTo(const ReportShown &r, std::ostream *os)
+{
+    *os << "{rows " << r.rows << (r.drawn ? ", drawn" : ", not drawn") << (r.totalsEmpty ? ", no totals}" : ", totals}");
+}
+ReportShown reportShown(ReportWindowBase &w)
+{
+    const QStringList totals = totalsShown(w);
+    return {w.spList()->sheet()->maxRows(), w.spList()->updatesEnabled(),
+            std::all_of(totals.begin(), totals.end(), [](const QString &t) { return t.isEmpty(); })};
+}
+
+struct LostReport {
+    const WindowKind &kind;
+    const char *name;
+    QByteArray read; // the statement the path is lost at
+    bool inScope;    // the sales report's snapshot: no second try
+};
+
+const LostReport kLostReports[] = {
+    {kWindows[1], "the sales report, its first read", "SELECT code, mdate, c_office, c_customer FROM t_sale WHERE",
+     true},
+    {kWindows[1], "the sales report, its last read", "DENSE_RANK() OVER (ORDER BY mname, norm) FROM t_product", true},
+    {kWindows[0], "the point totals, its read", "lo.mname AS lname, lo.code AS lcode", false},
+};
+
+} // namespace
+
+// F5 over a path lost at the report's read: one box says nothing was read,
+// over an empty list drawn so and an empty totals row (never the last
+// run's rows); no "nothing found". lose() arms the relay.
+class ReportLostTest : public SaleWindowTest {
+protected:
+    void expectLostF5(ReportWindowBase &w, const std::function<void()> &lose)
+    {
+        setMarch(w);
+        QTest::keyClick(w.spList(), Qt::Key_F5);
+        ASSERT_GT(w.spList()->sheet()->maxRows(), 0) << "the last run's rows";
+        ResetPopupNoteState();
+        launcher->started.clear();
+        ReportShown underTheBox;
+        {
+            modal::ScopedRealMessageBoxes real;
+            modal::Script script;
+            script.then(
+                {modal::run([&](QWidget *) { underTheBox = reportShown(w); }), modal::click(QStringLiteral("확인"))});
+            lose();
+            modal::press(w.spList(), Qt::Key_F5);
+            EXPECT_EQ(script.opened(), QStringList{QStringLiteral("box: ") + LostConnectionNotReadText()});
+        }
+        EXPECT_EQ(underTheBox, (ReportShown{0, true, true}));
+        EXPECT_EQ(reportShown(w), (ReportShown{0, true, true}));
+        EXPECT_TRUE(notices().isEmpty()) << "no \"nothing found\" for a read that did not happen";
+    }
+};
+
+TEST_F(ReportLostTest, OnABrokenPathNoRowsOfTheLastRunStay)
+{
+    CommitCutRelay relay(TestDatabase::port());
+    DBClose();
+    ASSERT_TRUE(connectTestDatabase(db, *boxes, relay.port()));
+    for (const LostReport &c : kLostReports) {
+        SCOPED_TRACE(c.name);
+        std::unique_ptr<ReportWindowBase> w = c.kind.make();
+        w->show();
+        expectLostF5(*w, [&] {
+            relay.cutAtNextStatement(c.read);
+            relay.refuseConnections(true);
+        });
+        // The path back: F5 reads the report.
+        relay.refuseConnections(false);
+        QTest::keyClick(w->spList(), Qt::Key_F5);
+        EXPECT_GT(w->spList()->sheet()->maxRows(), 0);
+    }
+}
+
+TEST_F(ReportLostTest, OnASilentPathNoRowsOfTheLastRunStay)
+{
+    SilentPathRelay relay(TestDatabase::port());
+    DBClose();
+    ASSERT_TRUE(connectTestDatabase(db, *boxes, relay.port()));
+    for (const LostReport &c : {kLostReports[0], kLostReports[2]}) {
+        SCOPED_TRACE(c.name);
+        std::unique_ptr<ReportWindowBase> w = c.kind.make();
+        w->show();
+        expectLostF5(*w, [&] {
+            // A scope tries no read twice: silent once is lost for good. A
+            // read alone is made again on a new connection, unless the
+            // cable is pulled.
+            if (c.inScope)
+                relay.silence(SilentPathRelay::AtStatement, c.read);
+            else
+                relay.pullCableAt(c.read);
+        });
+        relay.plugCable();
+        QTest::keyClick(w->spList(), Qt::Key_F5);
         EXPECT_GT(w->spList()->sheet()->maxRows(), 0);
     }
 }

@@ -37,6 +37,7 @@ struct Books {
     QStringList fieldsWhenShown;
     std::function<void(class TestPicker &)> onPickerShown; // none: closed without a pick
     bool saveWhenShown = true;
+    bool readFails = false; // the picker's search cannot read (its box shown)
 };
 
 // A customer picker in miniature: columns 1 mcode, 2 card, 3 name, 4 short
@@ -59,6 +60,12 @@ public:
     void Refresh_sheet(const QString &sTxt, const QString &sWhr) override
     {
         m_books.lastWhere = sWhr;
+        m_readFailed = m_books.readFails;
+        if (m_readFailed) {
+            MsgInfo(q("자료를 읽지 못했습니다."));
+            m_grid->sheet()->setMaxRows(0);
+            return;
+        }
         std::vector<QStringList> rows;
         for (const Record &r : m_books.records)
             if (r.card == sTxt || r.name == sTxt || r.hp == sTxt)
@@ -69,6 +76,7 @@ public:
             m_grid->setActiveCell(1, 1);
         }
     }
+    bool searchReadFailed() const override { return m_readFailed; }
     void ShowModal() override
     {
         ++m_books.pickersShown;
@@ -87,6 +95,7 @@ private:
     Books &m_books;
     QLineEdit *m_input;
     spread::SpreadGrid *m_grid;
+    bool m_readFailed = false;
 };
 
 class TestDialog : public QDialog, public RecordDialog {
@@ -281,11 +290,45 @@ TEST_F(SearchOrRegisterTest, RefusedQuickAddGivesNothing)
                            }});
     int code = 5;
     bool found = true;
+    bool failed = false;
     g_sSelName = "stale";
-    EXPECT_EQ(SearchOrRegister(0, "01000000000", code, found, "", true), "");
+    EXPECT_EQ(SearchOrRegister(0, "01000000000", code, found, "", true, &failed), "");
     EXPECT_EQ(code, 0);
     EXPECT_FALSE(found);
+    EXPECT_TRUE(failed) << "nothing registered: the caller keeps the number";
     EXPECT_EQ(m_boxes->shown.last().title, q("필수입력"));
+}
+
+// A search that could not read has found nothing out: nothing is asked,
+// nothing registered, and the caller's values stay as they were.
+TEST_F(SearchOrRegisterTest, ASearchThatCouldNotReadAsksAndRegistersNothing)
+{
+    m_books.readFails = true;
+    const struct {
+        const char *name;
+        int kind;
+        QString text;
+        bool quickAdd;
+    } cases[] = {
+        {"a customer's name", 0, q("김민준"), true},
+        {"a customer's number, registered at once when read", 0, "01098765432", true},
+        {"a store's name", 2, q("없는가게"), false},
+        {"an empty text", 3, "", false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        m_boxes->shown.clear();
+        int code = 77;
+        bool found = true;
+        bool failed = false;
+        EXPECT_EQ(SearchOrRegister(c.kind, c.text, code, found, "", c.quickAdd, &failed), "");
+        EXPECT_TRUE(failed);
+        EXPECT_EQ(code, 77);
+        EXPECT_TRUE(found);
+        EXPECT_EQ(m_boxes->texts(), QStringList{q("자료를 읽지 못했습니다.")}) << "the read's own box alone";
+        EXPECT_EQ(m_books.pickersShown + m_books.dialogsShown, 0);
+        EXPECT_EQ(m_books.records.size(), 3u);
+    }
 }
 
 TEST(SearchOrRegisterNumbers, WhatCountsAsANumber)
