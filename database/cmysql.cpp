@@ -9,6 +9,7 @@
 #include "common/msgbox.h"
 
 #include <QElapsedTimer>
+#include <QRandomGenerator>
 
 #include <errmsg.h>
 
@@ -97,8 +98,6 @@ const char kSessionSetup[] =
     "SESSION idle_transaction_timeout = GREATEST(10, @@SESSION.innodb_lock_wait_timeout - 10), "
     "SESSION innodb_lock_wait_timeout = @@SESSION.innodb_lock_wait_timeout";
 const char kTrackedWait[] = "innodb_lock_wait_timeout";
-// The session as the server lists it, read once a connection.
-const char kOwnSession[] = "SELECT HOST FROM information_schema.PROCESSLIST WHERE ID = CONNECTION_ID()";
 
 // A statement with its waits bounded for itself alone: what the server
 // reports of the wait after it is that bound, not the session's.
@@ -171,28 +170,29 @@ int readyStatus(short revents)
     return ready;
 }
 
-// Ends the session when the server still lists it as itself; one
-// statement, so that nothing runs between the look and the end.
+// Ends the session when the server still has it; one statement, so that
+// nothing runs between the look and the end.
 QByteArray endSessionSql(const ServerSession &s)
 {
-    const QByteArray id = QByteArray::number(qulonglong(s.id));
-    return "BEGIN NOT ATOMIC IF EXISTS (SELECT 1 FROM information_schema.PROCESSLIST WHERE " + s.listedWhere()
-           + ") THEN KILL CONNECTION " + id + "; END IF; END";
+    return "BEGIN NOT ATOMIC IF " + s.aliveSql() + " THEN KILL CONNECTION " + QByteArray::number(qulonglong(s.id))
+           + "; END IF; END";
+}
+
+// A name for the session's own lock: drawn at random, hex only.
+QByteArray drawSessionLock()
+{
+    QByteArray name = "vdz-session-";
+    for (int i = 0; i < 4; ++i)
+        name += QByteArray::number(QRandomGenerator::system()->generate(), 16).rightJustified(8, '0');
+    return name;
 }
 
 } // namespace
 
-QByteArray ServerSession::listedWhere() const
+QByteArray ServerSession::aliveSql() const
 {
-    QByteArray where = "ID = " + QByteArray::number(qulonglong(id));
-    if (identifiable()) {
-        // As the server gave it (an address or a host name, and a port);
-        // every session reads a backslash as an escape.
-        QByteArray text = host;
-        text.replace('\\', "\\\\").replace('\'', "\\'");
-        where += " AND HOST = '" + text + "'";
-    }
-    return where;
+    // The name is the program's own, hex after its prefix.
+    return "IFNULL(IS_USED_LOCK('" + lock + "') = " + QByteArray::number(qulonglong(id)) + ", 0)";
 }
 
 ConnectionLossHush::ConnectionLossHush() : m_outerHeard(g_lossHeard)
@@ -323,7 +323,7 @@ int cMySQL::await(int status, const std::function<int(int)> &proceed)
 
 qint64 cMySQL::askAfterSilence(std::unique_ptr<cMySQL> &look)
 {
-    if (!m_session.known())
+    if (!m_session.identifiable())
         return 0;
     if (look) {
         look->m_deadline = QDeadlineTimer(qint64(kLookSeconds) * 1000);
@@ -332,18 +332,23 @@ qint64 cMySQL::askAfterSilence(std::unique_ptr<cMySQL> &look)
         if (!look->real_connect(QString(), QString(), QString(), QString(), m_connectPort, QString(), 0, true))
             return 0; // the server out of reach: its session is ended at the next connect
     }
+    const QByteArray id = QByteArray::number(qulonglong(m_session.id));
     try {
+        // Not listed while alive: it runs as another definer, inside a
+        // statement.
         const RecordsetPtr rs = look->real_query(
-            QString::fromLatin1("SELECT COMMAND, TIME_MS FROM information_schema.PROCESSLIST WHERE "
-                                + m_session.listedWhere()),
+            QString::fromLatin1("SELECT " + m_session.aliveSql()
+                                + " AS alive, p.COMMAND, p.TIME_MS FROM (SELECT 1) AS one LEFT JOIN "
+                                  "information_schema.PROCESSLIST AS p ON p.ID = "
+                                + id),
             -1);
-        if (!rs || rs->Eof()) {
+        if (!rs || rs->Eof() || rs->Fields(0) != QLatin1String("1")) {
             m_sessionEnded = true; // gone already
             return 0;
         }
-        if (rs->Fields(0) != QLatin1String("Sleep"))
+        if (rs->Fields(1) != QLatin1String("Sleep"))
             return kAskEveryMsecs; // still at it
-        const qint64 idle = qint64(rs->Fields(1).toDouble());
+        const qint64 idle = qint64(rs->Fields(2).toDouble());
         if (idle < kAnswerDueMsecs)
             return kAnswerDueMsecs - idle + 1; // its answer may be on the way
     } catch (const DbError &) {
@@ -489,11 +494,13 @@ bool cMySQL::setUpSession()
         return true;
     if (!sendQuietly(kSessionSetup) && isConnectionLost(long(mysql_errno(m_mysql))))
         return false;
-    if (send(QByteArray::fromRawData(kOwnSession, sizeof kOwnSession - 1)) == 0) {
+    // The session's own lock, which tells it from any other later on.
+    const QByteArray lock = drawSessionLock();
+    if (send("SELECT GET_LOCK('" + lock + "', 0)") == 0) {
         if (MYSQL_RES *res = mysql_use_result(m_mysql)) {
             const RecordsetPtr rs = readRows(res);
-            if (rs && !rs->Eof())
-                m_session = ServerSession{mysql_thread_id(m_mysql), encode(rs->Fields(0))};
+            const bool held = rs && !rs->Eof() && rs->Fields(0) == QLatin1String("1");
+            m_session = ServerSession{mysql_thread_id(m_mysql), held ? lock : QByteArray()};
             freeResult(res);
         }
     }
@@ -506,7 +513,7 @@ bool cMySQL::setUpSession()
     // Tried once: one that the server could not end is left to it (it ends
     // a session idle inside a transaction by itself).
     const std::optional<ServerSession> lost = std::exchange(m_lostSession, std::nullopt);
-    if (lost && lost->identifiable() && !(lost->id == m_session.id && lost->host == m_session.host)) {
+    if (lost && lost->identifiable()) {
         const QByteArray end = endSessionSql(*lost);
         if (send(end) != 0 && isConnectionLost(long(mysql_errno(m_mysql))))
             return false;
@@ -743,12 +750,21 @@ LostCommit cMySQL::settleLostCommit()
             if (!gone)
                 probe->endSession(lost);
             while (!gone && left() > 0) {
-                const RecordsetPtr rs = probe->real_query(
-                    QString::fromLatin1("SELECT COUNT(*) FROM information_schema.PROCESSLIST WHERE " + lost.listedWhere()),
-                    -1);
+                // Its lock goes once it has ended, its work rolled back or
+                // committed. One known by its id alone is waited for
+                // until its id is no longer listed.
+                const QByteArray alive = lost.identifiable()
+                                             ? "SELECT " + lost.aliveSql()
+                                             : "SELECT COUNT(*) FROM information_schema.PROCESSLIST WHERE ID = "
+                                                   + QByteArray::number(qulonglong(lost.id));
+                const RecordsetPtr rs = probe->real_query(QString::fromLatin1(alive), -1);
                 gone = rs && !rs->Eof() && rs->Fields(0) == QLatin1String("0");
-                if (!gone)
+                if (!gone) {
                     pause(kGoneLookPauseMsecs);
+                    // A session inside another definer's trigger refuses
+                    // to be ended until it is out.
+                    probe->endSession(lost);
+                }
             }
             if (gone)
                 outcome = kept.judge([&probe](const QString &sql) { return probe->real_query(sql, -1); });

@@ -14,22 +14,23 @@
 #include <memory>
 #include <optional>
 
-// A session as the server lists it (information_schema.PROCESSLIST): its
-// id, and the client's address and port (HOST, "127.0.0.1:53124"), which
-// only this connection has. Ids start again after a server restart, so an
-// id alone may by then be another workstation's session; with its address
-// and port it is this one's, whatever the clocks say. A session over the
-// server's local socket lists no port (HOST "localhost"): it is known by
-// its id only, and never ended from another session.
+// A session of this program as the server keeps it: its id, and a named
+// lock it takes at its connect and holds for its whole life, under a name
+// drawn at random there (vdz-session-...), which only it has. Ids start
+// again after a server restart, so an id alone may by then be another
+// workstation's session; the lock tells this one from any other, whatever
+// the clocks say, and whoever the session runs as for a while (inside a
+// trigger or a routine of another definer the server lists it under that
+// definer's name and host, which hides it from its own account).
 struct ServerSession {
     unsigned long id = 0;
-    QByteArray host;
+    QByteArray lock; // empty when it could not be taken
 
     bool known() const { return id != 0; }
     // Whether another session can tell this one from any other.
-    bool identifiable() const { return id != 0 && host.contains(':'); }
-    // The PROCESSLIST condition that lists this session and no other.
-    QByteArray listedWhere() const;
+    bool identifiable() const { return id != 0 && !lock.isEmpty(); }
+    // SQL that is 1 while the server still has this session.
+    QByteArray aliveSql() const;
 };
 
 // A statement that has left the server silent this long is asked after

@@ -55,5 +55,6 @@ bool isLockingRead(const QByteArray &sql)
     if (!isReadStatement(sql))
         return false;
     const QByteArray words = sql.simplified().toUpper();
-    return words.contains(" FOR UPDATE") || words.contains(" FOR SHARE") || words.contains(" LOCK IN SHARE MODE");
+    return words.contains(" FOR UPDATE") || words.contains(" FOR SHARE") || words.contains(" LOCK IN SHARE MODE")
+           || words.contains("GET_LOCK(");
 }

@@ -6,6 +6,7 @@
 // statement may be sent again after a lost connection; anything else may
 // already have changed data and is never repeated.
 bool isReadStatement(const QByteArray &sql);
-// Whether a read takes row locks (FOR UPDATE, FOR SHARE, LOCK IN SHARE
-// MODE), and so may wait for a row another session holds.
+// Whether a read takes locks (rows: FOR UPDATE, FOR SHARE, LOCK IN SHARE
+// MODE; a named lock: GET_LOCK), and so may wait for one another session
+// holds.
 bool isLockingRead(const QByteArray &sql);

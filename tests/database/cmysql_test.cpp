@@ -531,10 +531,10 @@ LoopbackRelay::Options firstSessionIdIs(std::atomic<quint32> &id)
 } // namespace
 
 // A connection lost while the server still holds its session (and its
-// locks): the reconnect ends that session, known by its id and by the
-// address and port the server lists for it, whatever the clocks of either
-// machine say. A session of another that carries the lost id (a restart
-// gave it out again) is left alone.
+// locks): the reconnect ends that session, known by its id and by the lock
+// only it holds, whatever the clocks of either machine say. A session of
+// another that carries the lost id (a restart gave it out again) is left
+// alone.
 TEST_F(ConnectFailureTest, AReconnectEndsTheLostSessionTheServerStillListsAsItsOwn)
 {
     VDZ_REQUIRE_DB(db);
@@ -569,8 +569,7 @@ TEST_F(ConnectFailureTest, AReconnectEndsTheLostSessionTheServerStillListsAsItsO
         ASSERT_TRUE(conn.real_connect(TestDatabase::host(), TestDatabase::user(), TestDatabase::password(), db.name(),
                                       relay.port()))
             << rec->lastText().toStdString();
-        const QByteArray own = db.value("SELECT ID FROM information_schema.PROCESSLIST WHERE HOST = '"
-                                        + conn.session().host + "'");
+        const QByteArray own = db.value("SELECT IS_USED_LOCK('" + conn.session().lock + "')");
         ASSERT_FALSE(own.isEmpty());
         const auto listed = [&](const QByteArray &id) {
             return db.value("SELECT COUNT(*) FROM information_schema.PROCESSLIST WHERE COMMAND <> 'Killed' AND ID = "
@@ -640,8 +639,7 @@ TEST_F(ConnectFailureTest, ALostCommitIsJudgedAtOnceWhenItsIdIsNowAnothers)
                                   relay.port()))
         << rec->lastText().toStdString();
     ASSERT_EQ(conn.session().id, other.session().id) << "the session's id as the greeting gave it";
-    const QByteArray own =
-        db.value("SELECT ID FROM information_schema.PROCESSLIST WHERE HOST = '" + conn.session().host + "'");
+    const QByteArray own = db.value("SELECT IS_USED_LOCK('" + conn.session().lock + "')");
     ASSERT_FALSE(own.isEmpty());
 
     conn.beginTransaction();

@@ -10,6 +10,7 @@
 #include "database/dbtransaction.h"
 #include "database/lockretry.h"
 #include "dbtestsupport.h"
+#include "support/serveradmin.h"
 #include "support/silentpath.h"
 
 
@@ -227,6 +228,31 @@ TEST_F(SilentPathTest, AStatementTheServerIsStillAtIsWaitedForUntilItIsDone)
     }
 }
 
+// Inside a trigger of another definer the server lists a session under
+// that definer's name, out of its own account's sight: a statement that
+// runs there for long is still at work, and is waited for.
+TEST_F(SilentPathTest, AStatementRunningAsAnotherDefinerIsWaitedFor)
+{
+    ServerAdmin admin;
+    ASSERT_TRUE(admin.ok()) << admin.error().constData();
+    ASSERT_NO_FATAL_FAILURE(oneOldRow());
+    ASSERT_TRUE(admin.run("CREATE TRIGGER `" + db.name().toUtf8()
+                          + "`.t_slow BEFORE INSERT ON `" + db.name().toUtf8()
+                          + "`.t FOR EACH ROW SET NEW.n = SLEEP(8)"))
+        << admin.error().constData();
+    rec->shown.clear();
+    bool kept = false;
+    {
+        DbTransaction tx(DbTransaction::BackOffice);
+        EXPECT_EQ(ExecSQL(QStringLiteral("INSERT INTO t (mcode) VALUES ('slow')")), 1);
+        kept = tx.commit();
+    }
+    EXPECT_TRUE(kept);
+    EXPECT_EQ(rows(), QByteArray("old:0.1,slow:0"));
+    EXPECT_TRUE(rec->shown.isEmpty()) << rec->lastText().toStdString();
+    EXPECT_EQ(relay.silences(), 0);
+}
+
 // A cable pulled: nothing passes, the program's look at the server
 // included. The scope is told lost once the look gives up; the server
 // keeps the session (it never heard of the loss) until the program reaches
@@ -268,7 +294,7 @@ TEST_F(SilentPathTest, AConnectMetBySilenceGivesUpWithTheConnectBox)
     } cases[] = {
         {"the server's greeting", SilentPathRelay::AtGreeting, ""},
         {"the session's setup", SilentPathRelay::AtStatement, "session_track_system_variables"},
-        {"the session's own listing", SilentPathRelay::AtStatement, "WHERE ID = CONNECTION_ID()"},
+        {"the session's own lock", SilentPathRelay::AtStatement, "GET_LOCK('vdz-session-"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);

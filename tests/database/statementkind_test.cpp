@@ -28,9 +28,9 @@ TEST(StatementKindTest, OnlyPlainReadsMayBeRepeated)
         EXPECT_EQ(isReadStatement(QByteArray(c.sql)), c.read) << c.sql;
 }
 
-// A read that locks rows may wait for another session's; one that locks
-// nothing may only compute.
-TEST(StatementKindTest, OnlyReadsThatLockRowsAreLockingReads)
+// A read that takes locks (rows, or a named lock) holds what another
+// session may wait for; one that locks nothing only reads.
+TEST(StatementKindTest, OnlyReadsThatTakeLocksAreLockingReads)
 {
     const struct {
         const char *sql;
@@ -42,7 +42,8 @@ TEST(StatementKindTest, OnlyReadsThatLockRowsAreLockingReads)
         {"SELECT code FROM t LOCK IN SHARE MODE", true},
         {"SELECT code FROM t FOR UPDATE SKIP LOCKED", true},
         {"SELECT SUM(spoint) FROM t_sale GROUP BY c_office", false},
-        {"SELECT GET_LOCK('code', 5)", false},
+        {"SELECT GET_LOCK('code', 5)", true},
+        {"SELECT IS_USED_LOCK('code')", false},
         {"UPDATE t SET a = 1", false},
         {"INSERT INTO t SELECT * FROM u FOR UPDATE", false},
     };
