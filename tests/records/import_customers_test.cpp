@@ -938,7 +938,7 @@ TEST_F(CustomerImportTest, AChunkWhoseDuplicateTestIsLostStopsTheRunAndAddsNothi
     } cases[] = {
         {"the chunk's match, cut", match, false, false, LostConnectionNotReadText()},
         {"a row's own ask, cut", ownAsk, false, false, LostConnectionNotSavedText()},
-        {"the lock of the customers overwritten, cut", lock, false, true, LostConnectionNotReadText()},
+        {"the lock of the customers overwritten, cut", lock, false, true, LostConnectionNotSavedText()},
         {"the chunk's match, silent", match, true, false, LostConnectionNotReadText()},
         {"a row's own ask, silent", ownAsk, true, false, LostConnectionNotSavedText()},
     };
