@@ -936,10 +936,10 @@ TEST_F(CustomerImportTest, AChunkWhoseDuplicateTestIsLostStopsTheRunAndAddsNothi
         bool overwrite;
         QString lossBox;
     } cases[] = {
-        {"the chunk's match, cut", match, false, false, LostConnectionNotReadText()},
+        {"the chunk's match, cut", match, false, false, LostConnectionNotSavedText()},
         {"a row's own ask, cut", ownAsk, false, false, LostConnectionNotSavedText()},
         {"the lock of the customers overwritten, cut", lock, false, true, LostConnectionNotSavedText()},
-        {"the chunk's match, silent", match, true, false, LostConnectionNotReadText()},
+        {"the chunk's match, silent", match, true, false, LostConnectionNotSavedText()},
         {"a row's own ask, silent", ownAsk, true, false, LostConnectionNotSavedText()},
     };
     load({{"성명", "핸드폰"}, {"new a", "010-1111-1111"}, {"again a", "010-1111-1111"}, {"known", "010-2222-2222"}});

@@ -99,7 +99,8 @@ protected:
     // The search with the path lost as lose() arms it: one box, nothing
     // done; then, the path back (restore()), the search as ever.
     void expectLostThenSearched(const Search &s, const std::function<void()> &lose,
-                                const std::function<void()> &restore)
+                                const std::function<void()> &restore,
+                                const QString &box = LostConnectionNotReadText())
     {
         const int before = customers();
         {
@@ -107,7 +108,7 @@ protected:
             script.then({modal::click(QStringLiteral("확인"))});
             lose();
             search(s);
-            EXPECT_EQ(script.opened(), QStringList{QStringLiteral("box: ") + LostConnectionNotReadText()});
+            EXPECT_EQ(script.opened(), QStringList{QStringLiteral("box: ") + box});
         }
         restore();
         expectNothingDone(s, before);
@@ -181,8 +182,8 @@ TEST_F(OrderLostRead, ASearchOverAPathGoneSilentAsksNothingAndRegistersNobody)
 
 // A number nobody has is registered at once; the registration's own draw
 // of the customer's code is lost, broken or silent: nothing is saved, one
-// box says nothing was read, and the number stays for another search,
-// which registers it once.
+// box says so, and the number stays for another search, which registers
+// it once.
 TEST_F(OrderLostRead, AQuickRegistrationWhoseDrawIsLostRegistersNobody)
 {
     SilentPathRelay relay(TestDatabase::port());
@@ -198,7 +199,7 @@ TEST_F(OrderLostRead, AQuickRegistrationWhoseDrawIsLostRegistersNobody)
     modal::ScopedRealMessageBoxes real;
     for (const auto &c : cases) {
         SCOPED_TRACE(c.search.name);
-        // The draw's scope has only read when it is lost: nothing read.
+        // The draw's scope holds its named lock when it is lost: a save.
         expectLostThenSearched(
             c.search,
             [&] {
@@ -207,6 +208,6 @@ TEST_F(OrderLostRead, AQuickRegistrationWhoseDrawIsLostRegistersNobody)
                 else
                     relay.breakAt(kCodeDraw);
             },
-            [] {});
+            [] {}, LostConnectionNotSavedText());
     }
 }
