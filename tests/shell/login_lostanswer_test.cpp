@@ -21,11 +21,7 @@ protected:
     {
         ASSERT_TRUE(m_db.ok()) << m_db.error().toStdString();
         ASSERT_NE(relay.port(), 0);
-        connsettings::WriteDirect(
-            {TestDatabase::host(), TestDatabase::user(), m_db.name(), TestDatabase::password(), relay.port()});
-        loginsettings::set(loginsettings::kNoMsg, "1");
-        ASSERT_TRUE(Main());
-        ASSERT_EQ(m_session.loginShown, 1);
+        ASSERT_TRUE(m_session.startDirect(m_db, relay.port()));
     }
 
     QString stored()

@@ -55,6 +55,14 @@ public:
         connsettings::WriteDirect({TestDatabase::host(), TestDatabase::user(), db.name(), password,
                                    TestDatabase::port()});
     }
+    // Start-up in direct mode against db over port (a relay's, say), the
+    // notice turned off: true once the login window would show.
+    bool startDirect(const TestDatabase &db, int port)
+    {
+        connsettings::WriteDirect({TestDatabase::host(), TestDatabase::user(), db.name(), TestDatabase::password(), port});
+        loginsettings::set(loginsettings::kNoMsg, "1");
+        return Main() && loginShown == 1;
+    }
     static bool connect(const TestDatabase &db)
     {
         return DBInit(TestDatabase::host(), TestDatabase::user(), TestDatabase::password(), db.name(), QString(),
