@@ -35,6 +35,7 @@
 #include "support/settingsfolder.h"
 #include "support/testdb.h"
 #include "support/unreadablepath.h"
+#include "recordkinds.h"
 
 #include <QLineEdit>
 #include <QTest>
@@ -67,7 +68,9 @@ protected:
         g_iLOfficeCode = 1;
         g_iOfficeCode = 1;
         g_sLoginID = QStringLiteral("ADMIN");
-        fill();
+        // Code 3 of each kind is worked on; the products are the
+        // administrator's store's (1).
+        ASSERT_NO_FATAL_FAILURE(InsertRecordKinds(db, 1));
         ASSERT_TRUE(connectTestDatabase(db, *recorder, path.port()));
         ResetPopupNoteState();
         launches->present.insert(NoticeProgramPath());
@@ -81,21 +84,6 @@ protected:
 
     void exec(const QByteArray &sql) { ASSERT_TRUE(db.exec(sql)) << sql.constData() << db.error().toStdString(); }
 
-    // Branch 2 with store 2; code 3 of each kind is the one worked on, free
-    // of references. The products are the administrator's store's (1).
-    void fill()
-    {
-        exec("INSERT INTO local_office (code, mcode, mname) VALUES (2, '000002', 'main'), (3, '000003', 'spare')");
-        exec("INSERT INTO office (code, mcode, c_loffice, mname) VALUES (2, '020001', 2, 'shop'), "
-             "(3, '020002', 2, 'spare')");
-        exec("INSERT INTO local_user (code, mcode, branch, c_office, c_loffice, loginid, loginpwd, local_name) "
-             "VALUES (3, '000003', 0, 1, 2, 'SPARE', '', 'spare')");
-        exec("INSERT INTO t_customer (code, mcode, name, nickname) VALUES (3, '000003', 'spare', 'sp')");
-        exec("INSERT INTO t_prodclass (code, mname, c_office) VALUES (2, 'used', 1), (3, 'spare', 1)");
-        exec("INSERT INTO t_product (code, mcode, c_office, c_prodclass, mname) VALUES (2, '000002', 1, 2, 'used'), "
-             "(3, '000003', 1, 2, 'spare')");
-    }
-
     // Shows the window made by open and gives its grid.
     spread::SpreadGrid *show(const std::function<QWidget *()> &open)
     {
@@ -103,18 +91,22 @@ protected:
         window->show();
         return window->findChild<spread::SpreadGrid *>(QStringLiteral("spList"));
     }
-    // Makes the row of the record with code the active one.
-    static bool activate(spread::SpreadGrid *grid, int code)
+    // The same with the row of record 3 the active one, once listed; null
+    // when it is not listed.
+    spread::SpreadGrid *showOnRecord3(const std::function<QWidget *()> &open)
     {
+        spread::SpreadGrid *grid = show(open);
+        if (!grid || !QTest::qWaitFor([grid] { return grid->sheet()->maxRows() > 0; }, 20000))
+            return nullptr;
         spread::SpreadModel *m = grid->sheet();
         for (int r = 1; r <= m->maxRows(); ++r) {
-            if (m->text(m->maxCols(), r).toInt() == code) {
+            if (m->text(m->maxCols(), r).toInt() == 3) {
                 grid->setActiveCell(1, r);
                 grid->setFocus();
-                return true;
+                return grid;
             }
         }
-        return false;
+        return nullptr;
     }
     // A key pressed on the grid while the path is down at statement, as
     // `how` says: the window the key opens first (a question) gets the
@@ -251,9 +243,8 @@ TEST_F(ReadFailureTest, ARecordDialogWhoseRecordOrListsCannotBeReadDoesNotOpen)
         SCOPED_TRACE(c.name);
         for (const UnreadablePath::How how : kWays) {
             SCOPED_TRACE(UnreadablePath::name(how));
-            spread::SpreadGrid *grid = show(c.open);
+            spread::SpreadGrid *grid = showOnRecord3(c.open);
             ASSERT_NE(grid, nullptr);
-            ASSERT_TRUE(activate(grid, 3));
             const QByteArray before = value(c.unchanged);
             auto *list = static_cast<RecordListBase *>(window.get());
             EXPECT_EQ(pressUnread(grid, c.key, how, c.statement), QStringList{notRead()});
@@ -304,9 +295,8 @@ TEST_F(ReadFailureTest, ADeleteWhoseReferenceCountCannotBeMadeAsksNothingAndDele
         SCOPED_TRACE(c.name);
         for (const UnreadablePath::How how : kWays) {
             SCOPED_TRACE(UnreadablePath::name(how));
-            spread::SpreadGrid *grid = show(c.open);
+            spread::SpreadGrid *grid = showOnRecord3(c.open);
             ASSERT_NE(grid, nullptr);
-            ASSERT_TRUE(activate(grid, 3));
             const int rows = grid->sheet()->maxRows();
             EXPECT_EQ(pressUnread(grid, Qt::Key_F4, how, c.statement), QStringList{notRead()});
             EXPECT_EQ(value("SELECT COUNT(*) FROM " + c.table + " WHERE code = 3"), "1");
@@ -326,15 +316,14 @@ TEST_F(ReadFailureTest, AClassWhoseProductsCannotBeCountedIsKeptWithOneBox)
 {
     for (const UnreadablePath::How how : kWays) {
         SCOPED_TRACE(UnreadablePath::name(how));
-        spread::SpreadGrid *grid = show([] {
+        // The editor lists once it is active.
+        spread::SpreadGrid *grid = showOnRecord3([] {
             auto *w = new frmCommSprEdit;
             w->SetFormMode(q("상품분류 관리"), QStringLiteral("t_prodclass"), QStringLiteral("code"),
                            QStringLiteral("mname"), QStringLiteral("code > 1 AND c_office = 1"));
             return w;
         });
         ASSERT_NE(grid, nullptr);
-        ASSERT_TRUE(QTest::qWaitFor([grid] { return grid->sheet()->maxRows() == 3; }, 20000));
-        ASSERT_TRUE(activate(grid, 3));
         EXPECT_EQ(pressUnread(grid, Qt::Key_F4, how, "FROM t_product WHERE c_prodclass = 3",
                               {modal::click(q("예(&Y)"))}),
                   (QStringList{QStringLiteral("box: ") + q("선택된 자료를 정말로 삭제 하시겠습니까?"),

@@ -99,15 +99,7 @@ TEST_F(LoginNotRead, ALoginThatCannotReadTheAccountIsNoWrongPassword)
         for (const UnreadablePath::How how : kWays) {
             SCOPED_TRACE(UnreadablePath::name(how));
             QPointer<FrmLogin> w = new FrmLogin;
-            w->show();
-            w->activateWindow();
-            ASSERT_TRUE(QTest::qWaitForWindowActive(w, 20000));
-            w->txtUser()->setFocus();
-            ASSERT_TRUE(QTest::qWaitFor([&w] { return w->txtUser()->hasFocus(); }, 20000));
-            w->txtUser()->selectAll();
-            QTest::keyClicks(w->txtUser(), "mapo");
-            QTest::keyClick(w->txtUser(), Qt::Key_Return);
-            ASSERT_TRUE(QTest::qWaitFor([&w] { return w->txtPass()->hasFocus(); }, 20000));
+            ASSERT_TRUE(TypeLoginId(w, "mapo"));
             QTest::keyClicks(w->txtPass(), "mapo1234");
             {
                 modal::ScopedRealMessageBoxes real;
