@@ -155,14 +155,7 @@ protected:
     void SetUp() override
     {
         VDZ_REQUIRE_DB(db);
-        g_sAppTitle = QStringLiteral("FennaroVadidezu");
-        g_iCodeLen = 6;
-        // The head office's administrator: every list shows its rows and
-        // allows deleting.
-        g_iUserCode = 1;
-        g_iLOfficeCode = 1;
-        g_iOfficeCode = 1;
-        g_sLoginID = QStringLiteral("ADMIN");
+        LogInAsAdministrator();
         ASSERT_TRUE(DBInit(TestDatabase::host(), TestDatabase::user(), TestDatabase::password(), db.name(),
                            QString(), false, TestDatabase::port()));
         g_oMySQL[0]->query(QStringLiteral("SET SESSION innodb_lock_wait_timeout = ") + QString::number(kLockWait));

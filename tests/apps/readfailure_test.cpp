@@ -61,13 +61,7 @@ protected:
     {
         VDZ_REQUIRE_DB(db);
         ASSERT_NE(path.port(), 0);
-        g_sAppTitle = QStringLiteral("FennaroVadidezu");
-        g_iCodeLen = 6;
-        // The head office's administrator: every list shows its rows.
-        g_iUserCode = 1;
-        g_iLOfficeCode = 1;
-        g_iOfficeCode = 1;
-        g_sLoginID = QStringLiteral("ADMIN");
+        LogInAsAdministrator();
         // Code 3 of each kind is worked on; the products are the
         // administrator's store's (1).
         ASSERT_NO_FATAL_FAILURE(InsertRecordKinds(db, 1));

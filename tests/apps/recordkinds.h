@@ -1,8 +1,7 @@
 #pragma once
 
-// The records the record windows' tests work on: branch 2 with store 2,
-// and code 3 of each kind (branch, store, user, customer, product class,
-// product), free of references. The products belong to productStore.
+// What the record windows' tests work on.
+#include "common/appstate.h"
 #include "support/testdb.h"
 
 #include <QByteArray>
@@ -10,6 +9,21 @@
 
 #include <gtest/gtest.h>
 
+// The head office's administrator logged in: every record list shows its
+// rows and allows adding and deleting.
+inline void LogInAsAdministrator()
+{
+    g_sAppTitle = QStringLiteral("FennaroVadidezu");
+    g_iCodeLen = 6;
+    g_iUserCode = 1;
+    g_iLOfficeCode = 1;
+    g_iOfficeCode = 1;
+    g_sLoginID = QStringLiteral("ADMIN");
+}
+
+// Branch 2 with store 2, and code 3 of each kind (branch, store, user,
+// customer, product class, product), free of references. The products
+// belong to productStore.
 inline void InsertRecordKinds(TestDatabase &db, int productStore)
 {
     const QByteArray store = QByteArray::number(productStore);
