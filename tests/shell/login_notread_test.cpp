@@ -17,7 +17,9 @@
 #include "support/qtprint.h"
 #include "support/unreadablepath.h"
 
+#include <QAction>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
 #include <QTest>
