@@ -12,12 +12,14 @@ class QWidget;
 // unloads it.
 class ZipcodePicker {
 public:
-    enum InitResult : quint8 { NotFound = 0, OneFound = 1, PickNeeded = 2 };
+    // NotRead: the search could not be made (its box has been shown), which
+    // says nothing of the address.
+    enum InitResult : quint8 { NotFound = 0, OneFound = 1, PickNeeded = 2, NotRead = 3 };
 
     virtual ~ZipcodePicker() = default;
     // Puts sData into the search field and searches when it is not empty.
     // 1: exactly one address found and taken; 2: nothing typed or several
-    // found, the window is to be shown; 0: nothing found.
+    // found, the window is to be shown; 0: nothing found; 3: not searched.
     virtual quint8 InitForm(const QString &sData = QString()) = 0;
     // Shows the window modally over owner (none: over no window) until the
     // user picks an address or closes it.

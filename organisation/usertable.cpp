@@ -261,26 +261,25 @@ DeleteOutcome UserTable::remove(int code)
     return DeleteUnlessReferenced(QStringLiteral("local_user"), QStringLiteral("code"), code, references());
 }
 
-void UserTable::fillBranchCombo(QComboBox *cmb) const
+bool UserTable::fillBranchCombo(QComboBox *cmb) const
 {
-    FillCombo(cmb, QStringLiteral("local_office"), QStringLiteral("mname"), false,
-              m_scope.isAdministrator() ? QStringLiteral("code <> 1")
-                                        : QStringLiteral("code = ") + QString::number(m_scope.lofficeCode));
+    return FillCombo(cmb, QStringLiteral("local_office"), QStringLiteral("mname"), false,
+                     m_scope.isAdministrator() ? QStringLiteral("code <> 1")
+                                               : QStringLiteral("code = ") + QString::number(m_scope.lofficeCode));
 }
 
-void UserTable::fillStoreCombo(QComboBox *cmb, int branchCode) const
+bool UserTable::fillStoreCombo(QComboBox *cmb, int branchCode) const
 {
     if (branchCode <= 0) {
         cmb->clear();
-        return;
+        return true;
     }
     if (m_scope.isBranchLevel())
-        FillCombo(cmb, QStringLiteral("office"), QStringLiteral("mname"), false,
-                  QStringLiteral("code <> 1 AND c_loffice = ") + QString::number(branchCode), QString(),
-                  QStringLiteral("지사직원"));
-    else
-        FillCombo(cmb, QStringLiteral("office"), QStringLiteral("mname"), false,
-                  QStringLiteral("code = ") + QString::number(m_scope.officeCode));
+        return FillCombo(cmb, QStringLiteral("office"), QStringLiteral("mname"), false,
+                         QStringLiteral("code <> 1 AND c_loffice = ") + QString::number(branchCode), QString(),
+                         QStringLiteral("지사직원"));
+    return FillCombo(cmb, QStringLiteral("office"), QStringLiteral("mname"), false,
+                     QStringLiteral("code = ") + QString::number(m_scope.officeCode));
 }
 
 int UserTable::OfficeToSave(bool chosen, int itemData, int storedOffice)

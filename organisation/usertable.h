@@ -95,11 +95,12 @@ public:
 
     // The branch list: every branch but the placeholder for the
     // administrator, the login's own branch for anyone else.
-    void fillBranchCombo(QComboBox *cmb) const;
+    // Both fills give false when the read failed (its box shown).
+    bool fillBranchCombo(QComboBox *cmb) const;
     // The store list for the branch chosen: "지사직원" and the branch's
     // stores for a branch-level login, the login's own store for a store
     // login. branchCode 0 (no branch chosen) empties it. Nothing selected.
-    void fillStoreCombo(QComboBox *cmb, int branchCode) const;
+    bool fillStoreCombo(QComboBox *cmb, int branchCode) const;
 
     // c_office to save: the chosen store, 1 for "지사직원" (item data 0);
     // with nothing chosen the stored store of an edit stays (an account

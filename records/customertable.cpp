@@ -3,6 +3,7 @@
 #include "common/entryrules.h"
 #include "common/values.h"
 #include "database/codedraw.h"
+#include "database/dberror.h"
 #include "database/dbtransaction.h"
 #include "database/guardeddelete.h"
 #include "database/modmysqlfunc.h"
@@ -95,12 +96,14 @@ QString CustomerTable::listQuery(const QString &searchField, const QString &text
            + order;
 }
 
-std::vector<QStringList> CustomerTable::ListRows(const QString &searchField, const QString &text)
+std::optional<std::vector<QStringList>> CustomerTable::ListRows(const QString &searchField, const QString &text)
 {
     std::vector<QStringList> rows;
     RecordsetPtr rs;
     const int n = OpenRecordset(rs, listQuery(searchField, text));
-    if (!rs || n <= 0)
+    if (n < 0)
+        return std::nullopt;
+    if (!rs || n == 0)
         return rows;
     rows.reserve(static_cast<std::size_t>(n));
     for (int r = 0; r < n; ++r) {
@@ -149,7 +152,9 @@ std::vector<QStringList> CustomerTable::PickerRows(const QString &text)
 bool CustomerTable::read(int code, CustomerRecord *rec)
 {
     RecordsetPtr rs;
-    OpenRecordset(rs, QStringLiteral("SELECT * FROM t_customer WHERE code = ") + QString::number(code));
+    if (OpenRecordset(rs, QStringLiteral("SELECT * FROM t_customer WHERE code = ") + QString::number(code)) < 0)
+        throw DbError(DbError::ObjectNotSet, QStringLiteral("DispRec"),
+                      QStringLiteral("Object variable or With block variable not set"));
     if (!rs || rs->Eof())
         return false;
     rec->code = rs->Fields(QStringLiteral("code")).toInt();

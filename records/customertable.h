@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
 #include <vector>
 
 // One customer as the customer dialog edits it. cardid is the stored form
@@ -43,8 +44,8 @@ public:
     static QString listQuery(const QString &searchField, const QString &text);
     // The list's grid rows (11 cells each: the card in its shown form, the
     // address lines joined by a blank, the balance as its number or empty).
-    // A failed query has shown its box and gives no rows.
-    static std::vector<QStringList> ListRows(const QString &searchField, const QString &text);
+    // A failed query has shown its box and gives nothing (no empty list).
+    static std::optional<std::vector<QStringList>> ListRows(const QString &searchField, const QString &text);
 
     // The text the picker compares: 8 to 11 characters that read as a
     // number are laid out as a telephone number, anything else is kept.
@@ -57,8 +58,8 @@ public:
     // lines joined by a blank, the key last).
     static std::vector<QStringList> PickerRows(const QString &text);
 
-    // The row with that code into rec; false when there is none or the
-    // query failed (its box shown).
+    // The row with that code into rec; false when there is none. Raises
+    // DbError when the read failed (its box shown): no row was seen.
     static bool read(int code, CustomerRecord *rec);
     // Adds rec as a new row and sets rec->code. With autoCode the code is
     // drawn (NewCustCode) under the code lock and written into rec->mcode;

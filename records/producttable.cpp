@@ -83,7 +83,11 @@ QString ProductTable::NextCode()
 bool ProductTable::read(int code, ProductRecord *rec)
 {
     RecordsetPtr rs;
-    if (OpenRecordset(rs, QStringLiteral("SELECT * FROM t_product WHERE code = ") + QString::number(code)) <= 0) {
+    const int rows = OpenRecordset(rs, QStringLiteral("SELECT * FROM t_product WHERE code = ") + QString::number(code));
+    if (rows < 0)
+        throw DbError(DbError::ObjectNotSet, QStringLiteral("DispRec"),
+                      QStringLiteral("Object variable or With block variable not set"));
+    if (rows == 0) {
         CloseRS(rs);
         return false;
     }
@@ -203,15 +207,15 @@ DeleteOutcome ProductTable::remove(int code)
     return DeleteUnlessReferenced(QStringLiteral("t_product"), QStringLiteral("code"), code, productReferences());
 }
 
-void ProductTable::fillOfficeCombo(QComboBox *cmb) const
+bool ProductTable::fillOfficeCombo(QComboBox *cmb) const
 {
-    FillCombo(cmb, QStringLiteral("office"), QStringLiteral("mname"), false,
+    return FillCombo(cmb, QStringLiteral("office"), QStringLiteral("mname"), false,
               QStringLiteral("code = ") + QString::number(m_officeCode));
 }
 
-void ProductTable::fillClassCombo(QComboBox *cmb) const
+bool ProductTable::fillClassCombo(QComboBox *cmb) const
 {
-    FillCombo(cmb, QStringLiteral("t_prodclass"), QStringLiteral("mname"), false, classFilter());
+    return FillCombo(cmb, QStringLiteral("t_prodclass"), QStringLiteral("mname"), false, classFilter());
 }
 
 QString ProductTable::classFilter() const

@@ -48,8 +48,8 @@ public:
     // the series is used up. Raises DbError when the read fails.
     static QString NextCode();
 
-    // The row with that code into rec; false when there is none or the
-    // query failed.
+    // The row with that code into rec; false when there is none. Raises
+    // DbError when the read failed (its box shown): no row was seen.
     static bool read(int code, ProductRecord *rec);
     // Adds rec as a new row and sets rec->code; with autoCode the code is
     // drawn under the code lock first and written into rec->mcode. False
@@ -71,8 +71,9 @@ public:
 
     // The store selector holds this store alone; the class selector this
     // store's classes (placeholder class left out). Nothing selected after.
-    void fillOfficeCombo(QComboBox *cmb) const;
-    void fillClassCombo(QComboBox *cmb) const;
+    // False when the read failed (its box shown).
+    bool fillOfficeCombo(QComboBox *cmb) const;
+    bool fillClassCombo(QComboBox *cmb) const;
     // The filter the class editor is opened with.
     QString classFilter() const;
 

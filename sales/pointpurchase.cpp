@@ -158,15 +158,36 @@ QStringList PointPurchaseTable::SearchFields()
     return {kAll, kStoreName, kMemo};
 }
 
+namespace {
+
+// The grid's columns of the purchases, with their store and its branch.
+const QString kPurchaseRows = QStringLiteral(
+    "SELECT t_point.mdate, t_point.mtime, local_office.mname AS lname, office.mname AS oname, t_point.spoint, "
+    "t_point.bigo, t_point.code AS pcode, local_office.code AS lcode, t_point.c_office AS ocode "
+    "FROM t_point INNER JOIN office ON office.code = t_point.c_office "
+    "INNER JOIN local_office ON local_office.code = office.c_loffice ");
+
+std::vector<QStringList> rowsOf(Recordset &rs, int count)
+{
+    std::vector<QStringList> rows;
+    rows.reserve(static_cast<std::size_t>(count));
+    const int columns = rs.FieldCount();
+    for (int r = 0; r < count; ++r) {
+        QStringList row;
+        row.reserve(columns);
+        for (int c = 0; c < columns; ++c)
+            row << rs.Value(r, c);
+        rows.push_back(std::move(row));
+    }
+    return rows;
+}
+
+} // namespace
+
 QString PointPurchaseTable::ListQuery(const PointPurchaseFilter &filter)
 {
-    QString sql = QStringLiteral(
-        "SELECT t_point.mdate, t_point.mtime, local_office.mname AS lname, office.mname AS oname, t_point.spoint, "
-        "t_point.bigo, t_point.code AS pcode, local_office.code AS lcode, t_point.c_office AS ocode "
-        "FROM t_point INNER JOIN office ON office.code = t_point.c_office "
-        "INNER JOIN local_office ON local_office.code = office.c_loffice "
-        "WHERE t_point.mdate BETWEEN ")
-        + SQLText(filter.firstDay) + QStringLiteral(" AND ") + SQLText(filter.lastDay);
+    QString sql = kPurchaseRows + QStringLiteral("WHERE t_point.mdate BETWEEN ") + SQLText(filter.firstDay)
+                  + QStringLiteral(" AND ") + SQLText(filter.lastDay);
     if (!filter.allBranches)
         sql += QStringLiteral(" AND office.c_loffice = ") + QString::number(filter.branchCode);
     if (!filter.text.isEmpty()) {
@@ -182,24 +203,31 @@ QString PointPurchaseTable::ListQuery(const PointPurchaseFilter &filter)
     return sql + QStringLiteral(" ORDER BY t_point.mdate, t_point.mtime");
 }
 
-std::vector<QStringList> PointPurchaseTable::List(const PointPurchaseFilter &filter)
+std::optional<std::vector<QStringList>> PointPurchaseTable::List(const PointPurchaseFilter &filter)
 {
-    std::vector<QStringList> rows;
     RecordsetPtr rs;
     const int count = OpenRecordset(rs, ListQuery(filter));
-    if (count > 0 && rs) {
-        rows.reserve(static_cast<std::size_t>(count));
-        const int columns = rs->FieldCount();
-        for (int r = 0; r < count; ++r) {
-            QStringList row;
-            row.reserve(columns);
-            for (int c = 0; c < columns; ++c)
-                row << rs->Value(r, c);
-            rows.push_back(std::move(row));
-        }
-    }
+    if (count < 0)
+        return std::nullopt;
+    std::vector<QStringList> rows;
+    if (count > 0 && rs)
+        rows = rowsOf(*rs, count);
     CloseRS(rs);
     return rows;
+}
+
+std::optional<QStringList> PointPurchaseTable::Stored(int code)
+{
+    RecordsetPtr rs;
+    const int count = OpenRecordset(rs, kPurchaseRows + QStringLiteral("WHERE t_point.code = ") + QString::number(code));
+    if (count < 0)
+        throw DbError(DbError::ObjectNotSet, QStringLiteral("Stored"),
+                      QStringLiteral("Object variable or With block variable not set"));
+    std::optional<QStringList> row;
+    if (count > 0 && rs)
+        row = rowsOf(*rs, 1).front();
+    CloseRS(rs);
+    return row;
 }
 
 PointPurchase PointPurchaseTable::FromCells(const QString &date, const QString &time, const QString &storeCode,

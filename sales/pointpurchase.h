@@ -3,6 +3,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
 #include <vector>
 
 // One purchase of points by a store: a row of t_point as the purchase
@@ -46,8 +47,12 @@ public:
     // (store name), spoint, bigo, pcode (the key), lcode (branch code), ocode
     // (store code); by date, then time.
     static QString ListQuery(const PointPurchaseFilter &filter);
-    // The rows of ListQuery, one text per column; none when the query failed.
-    static std::vector<QStringList> List(const PointPurchaseFilter &filter);
+    // The rows of ListQuery, one text per column; nothing when the query
+    // failed (its box shown), which is no empty list.
+    static std::optional<std::vector<QStringList>> List(const PointPurchaseFilter &filter);
+    // The stored purchase as a row of List; nothing when it is gone.
+    // Raises DbError when the read failed.
+    static std::optional<QStringList> Stored(int code);
 
     // A grid row's texts as stored: the store code through NzNum with the
     // default 1, the points as their numeric value (0 when empty).

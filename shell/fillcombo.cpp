@@ -4,7 +4,7 @@
 
 #include <QComboBox>
 
-void FillCombo(QComboBox *cmb, const QString &sTable, const QString &sField, bool bAll, const QString &sWhere,
+bool FillCombo(QComboBox *cmb, const QString &sTable, const QString &sField, bool bAll, const QString &sWhere,
                const QString &sOrderBy, const QString &sExtraItems)
 {
     cmb->clear();
@@ -23,11 +23,13 @@ void FillCombo(QComboBox *cmb, const QString &sTable, const QString &sField, boo
             cmb->addItem(item, 0);
 
     RecordsetPtr rs;
-    if (OpenRecordset(rs, sql) > 0) {
+    const int rows = OpenRecordset(rs, sql);
+    if (rows > 0) {
         for (; !rs->Eof(); rs->MoveNext())
             cmb->addItem(rs->Fields(0), rs->Fields(1).toInt());
     }
     // A combo box selects the first item it is given; the windows start with none.
     cmb->setCurrentIndex(-1);
     CloseRS(rs);
+    return rows >= 0;
 }

@@ -9,7 +9,8 @@ class QComboBox;
 // sField with its `code` as item data, ordered by sOrderBy and code (by code
 // alone without sOrderBy). Nothing is selected afterwards. sTable and sField
 // are names fixed in the caller's code; any input inside sWhere or sOrderBy
-// must have gone through SQLEscape. A failed query leaves the fixed items.
-void FillCombo(QComboBox *cmb, const QString &sTable, const QString &sField, bool bAll = false,
+// must have gone through SQLEscape. A failed query leaves the fixed items
+// and gives false (its box has been shown): the list is not the table's.
+bool FillCombo(QComboBox *cmb, const QString &sTable, const QString &sField, bool bAll = false,
                const QString &sWhere = QString(), const QString &sOrderBy = QString(),
                const QString &sExtraItems = QString());

@@ -7,6 +7,8 @@
 #include "common/msgbox.h"
 #include "common/values.h"
 
+#include <optional>
+
 namespace {
 
 const QString kUserSelect = QStringLiteral(
@@ -26,12 +28,13 @@ void showReadError(const DbError &e)
                      QStringLiteral("Module modMain"));
 }
 
-// Writes the state from the first row; false when there is none. The values
-// written before a failing read keep their new contents.
-bool readUserState(const QString &sWhere)
+// Writes the state from the first row; false when there is none, nothing
+// when the read failed (its box shown). The values written before a
+// failing read keep their new contents.
+std::optional<bool> readUserState(const QString &sWhere)
 {
     RecordsetPtr rs;
-    bool found = false;
+    std::optional<bool> found = false;
     try {
         if (OpenRecordset(rs, kUserSelect + sWhere) < 0 || !rs)
             throw DbError(DbError::ObjectNotSet, QStringLiteral("GetLoginUserInfo"),
@@ -52,7 +55,7 @@ bool readUserState(const QString &sWhere)
         }
     } catch (const DbError &e) {
         showReadError(e);
-        found = false;
+        found.reset();
     }
     CloseRS(rs);
     return found;
@@ -103,9 +106,18 @@ void ClearLoginUserState()
     g_sCustNo.clear();
 }
 
-bool LoadLoginUserState(int iUserCode)
+namespace {
+
+std::optional<bool> readUserStateOf(int iUserCode)
 {
     return readUserState(QStringLiteral("local_user.code = ") + QString::number(iUserCode));
+}
+
+} // namespace
+
+bool LoadLoginUserState(int iUserCode)
+{
+    return readUserStateOf(iUserCode).value_or(false);
 }
 
 namespace {
@@ -115,23 +127,22 @@ struct Account {
     QString loginpwd;
 };
 
-// The one account the id names; code 0 when none, several, or a failed query.
-Account findAccount(const QString &sLoginID, LoginIdMatch match)
+// The one account the id names; code 0 when none or several; nothing when
+// the query failed (its box shown).
+std::optional<Account> findAccount(const QString &sLoginID, LoginIdMatch match)
 {
     RecordsetPtr rs;
     Account account;
     // A blank id names no login account, whatever rows lack a login id.
     if (sLoginID.trimmed().isEmpty())
         return account;
-    try {
-        const int rows = OpenRecordset(rs, QStringLiteral("SELECT code, loginpwd FROM local_user WHERE ")
-                                               + idCondition(sLoginID, match));
-        if (rows == 1 && rs && !rs->Eof()) {
-            account.code = leadingInt(rs->Fields(0));
-            account.loginpwd = rs->Fields(1);
-        }
-    } catch (const DbError &) {
-        account = Account();
+    const int rows =
+        OpenRecordset(rs, QStringLiteral("SELECT code, loginpwd FROM local_user WHERE ") + idCondition(sLoginID, match));
+    if (rows < 0)
+        return std::nullopt;
+    if (rows == 1 && rs && !rs->Eof()) {
+        account.code = leadingInt(rs->Fields(0));
+        account.loginpwd = rs->Fields(1);
     }
     CloseRS(rs);
     return account;
@@ -141,7 +152,7 @@ Account findAccount(const QString &sLoginID, LoginIdMatch match)
 
 int FindAccountCode(const QString &sLoginID, LoginIdMatch match)
 {
-    return findAccount(sLoginID, match).code;
+    return findAccount(sLoginID, match).value_or(Account()).code;
 }
 
 namespace {
@@ -167,7 +178,10 @@ void replacePlainByDigest(const Account &account)
 
 int CheckAccount(const QString &sLoginID, const QString &sPassword, LoginIdMatch match)
 {
-    const Account account = findAccount(sLoginID, match);
+    const std::optional<Account> found = findAccount(sLoginID, match);
+    if (!found)
+        return kAccountNotRead;
+    const Account &account = *found;
     if (account.code == 0)
         return 0;
     const bool ok = sPassword.isEmpty() ? platform::password::isEmptyPassword(account.loginpwd)
@@ -178,16 +192,20 @@ int CheckAccount(const QString &sLoginID, const QString &sPassword, LoginIdMatch
     return account.code;
 }
 
-bool LogInAccount(const QString &sLoginID, const QString &sPassword, LoginIdMatch match)
+LoginOutcome LogInAccount(const QString &sLoginID, const QString &sPassword, LoginIdMatch match)
 {
     const int code = CheckAccount(sLoginID, sPassword, match);
+    if (code == kAccountNotRead)
+        return LoginOutcome::NotRead;
     if (code == 0)
-        return false;
+        return LoginOutcome::Refused;
     ClearLoginUserState();
-    if (LoadLoginUserState(code))
-        return true;
+    const std::optional<bool> state = readUserStateOf(code);
+    if (state.value_or(false))
+        return LoginOutcome::LoggedIn;
     ClearLoginUserState();
-    return false;
+    // A row gone since the check refuses; a read that failed is no answer.
+    return state ? LoginOutcome::Refused : LoginOutcome::NotRead;
 }
 
 bool IsEmptyPassword(const QString &sLoginID)
@@ -197,7 +215,7 @@ bool IsEmptyPassword(const QString &sLoginID)
         stored = GetSQLValue(QStringLiteral("SELECT loginpwd FROM local_user WHERE UPPER(loginid) = '")
                              + SQLEscape(sLoginID.toUpper()) + QLatin1Char('\''));
     } catch (const DbError &) {
-        stored.clear();
+        return false;
     }
     return platform::password::isEmptyPassword(stored);
 }

@@ -31,21 +31,33 @@ enum class LoginIdMatch {
 // than one, when it is blank, or when the query failed.
 int FindAccountCode(const QString &sLoginID, LoginIdMatch match);
 
+// CheckAccount's answer when the account could not be read (its box has
+// been shown): no check was made, so the password is not known wrong.
+inline constexpr int kAccountNotRead = -1;
+
 // The account exists exactly once and the password matches its stored
 // digest (or the plain value older installations kept; empty matches an
-// account without a password). Gives the account's code, else 0. A plain
-// value that matched is replaced by its digest, so it is in the clear no
-// longer; should that write fail (its box shown), the login still stands.
+// account without a password). Gives the account's code, else 0, or
+// kAccountNotRead. A plain value that matched is replaced by its digest,
+// so it is in the clear no longer; should that write fail (its box shown),
+// the login still stands.
 int CheckAccount(const QString &sLoginID, const QString &sPassword, LoginIdMatch match);
 
+enum class LoginOutcome {
+    LoggedIn,
+    Refused, // no such account, or a wrong password: the state is untouched
+    // The account or the user's state could not be read (its box shown):
+    // nothing is known of the id or the password. After a right password
+    // the state stays empty (nobody's rights remain), else it is untouched.
+    NotRead,
+};
 // A whole login: the account is checked first; only then is the current
-// state cleared and the new user's state read by the account's code. False
-// when the check fails (the state is untouched) or the state cannot be read
-// (the state then stays empty: nobody's rights remain).
-bool LogInAccount(const QString &sLoginID, const QString &sPassword, LoginIdMatch match);
+// state cleared and the new user's state read by the account's code.
+LoginOutcome LogInAccount(const QString &sLoginID, const QString &sPassword, LoginIdMatch match);
 
 // True when the account of this id (compared in upper case) has no password:
-// an empty value, the digest of "", or no such account.
+// an empty value, the digest of "", or no such account. False when the
+// account could not be read (its box shown): nothing says it has none.
 bool IsEmptyPassword(const QString &sLoginID);
 
 // Every login id of the accounts, in the database's ascending order; blank

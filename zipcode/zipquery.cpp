@@ -106,15 +106,17 @@ QString FormatPickedZip(const QString &zip)
     return isSixDigits(zip) ? zip.left(3) + QLatin1Char('-') + zip.right(3) : zip;
 }
 
-bool LookupSearch(MdbConnection *conn, int lOffice, const QString &text, RecordsetPtr &rs)
+LookupOutcome LookupSearch(MdbConnection *conn, int lOffice, const QString &text, RecordsetPtr &rs)
 {
     QList<int> areas;
     if (!SpecialZipStore::Zipseqs(lOffice, &areas)) {
         // Without the branch's list the confinement cannot hold: show nothing.
         CloseRS(rs);
-        return false;
+        return LookupOutcome::AreasNotRead;
     }
-    return OpenMDBRecordset(conn, rs, LookupSql(areas, text), adOpenForwardOnly, adLockReadOnly, adCmdText);
+    return OpenMDBRecordset(conn, rs, LookupSql(areas, text), adOpenForwardOnly, adLockReadOnly, adCmdText)
+               ? LookupOutcome::Searched
+               : LookupOutcome::FileFailed;
 }
 
 bool MultiPickSearch(MdbConnection *conn, NameColumn column, const QString &text, RecordsetPtr &rs)

@@ -39,10 +39,12 @@ QString SpecialAreaRowsSql(const QList<int> &seqs);
 QString FormatPickedZip(const QString &zip);
 
 // The lookup search: reads the branch's areas (MySQL), then queries the
-// file on conn. rs holds the rows (ZIPCODE, SIDO, GUGUN, DONG, BUNJI) and
-// the result is true, or false after the layer's box. Areas that cannot be
-// read give no rows at all rather than an unconfined search.
-bool LookupSearch(MdbConnection *conn, int lOffice, const QString &text, RecordsetPtr &rs);
+// file on conn. rs holds the rows (ZIPCODE, SIDO, GUGUN, DONG, BUNJI).
+// Areas that cannot be read give no rows at all rather than an unconfined
+// search, and no search was made; a query of the file that fails, no rows
+// either. The layer's box has told both.
+enum class LookupOutcome { Searched, AreasNotRead, FileFailed };
+LookupOutcome LookupSearch(MdbConnection *conn, int lOffice, const QString &text, RecordsetPtr &rs);
 // The multi-pick search: rows with SEQ as a sixth column.
 bool MultiPickSearch(MdbConnection *conn, NameColumn column, const QString &text, RecordsetPtr &rs);
 

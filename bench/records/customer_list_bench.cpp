@@ -189,7 +189,8 @@ int main(int argc, char **argv)
             const double b1 = benchrounds::timed([&] { read = benchdb::readDecoded(m, sql); });
             // The rows are kept past the clock, as the window keeps them.
             std::vector<QStringList> listed;
-            const double r = benchrounds::timed([&] { listed = CustomerTable::ListRows(kAll, QString()); });
+            const double r = benchrounds::timed(
+                [&] { listed = CustomerTable::ListRows(kAll, QString()).value_or(std::vector<QStringList>()); });
             const double b2 = benchrounds::timed([&] { read = benchdb::readDecoded(m, sql); });
             const double win = benchrounds::timed([&] { w.btnQuery()->click(); });
             rowCount = read.rows;

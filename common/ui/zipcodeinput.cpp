@@ -36,6 +36,9 @@ bool SearchZipCode(const QString &sText, QString &sZip, QString &sAddr)
     case ZipcodePicker::NotFound:
         MsgPlain(QStringLiteral("해당 주소를 찾을 수 없습니다."), platform::MsgIcon::Information);
         return false;
+    case ZipcodePicker::NotRead:
+        return false; // its box has told it
+
     case ZipcodePicker::OneFound:
         break;
     default:

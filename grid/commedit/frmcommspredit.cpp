@@ -3,6 +3,7 @@
 #include "database/dberror.h"
 #include "database/guardeddelete.h"
 #include "database/moddbmscomn.h"
+#include "database/modmysqlfunc.h"
 #include "grid/export/modexcel_sp.h"
 #include "grid/print/cfppreview.h"
 #include "grid/spreadhelpers.h"
@@ -125,7 +126,8 @@ void frmCommSprEdit::SetFormMode(const QString &sTitle, const QString &sTblName,
 
 bool frmCommSprEdit::event(QEvent *e)
 {
-    if ((e->type() == QEvent::WindowActivate || e->type() == QEvent::Show) && m_spList->sheet()->maxRows() == 0)
+    if ((e->type() == QEvent::WindowActivate || e->type() == QEvent::Show) && m_spList->sheet()->maxRows() == 0
+        && !m_listUnread)
         QueryList();
     return QDialog::event(e);
 }
@@ -176,11 +178,19 @@ void frmCommSprEdit::QueryList()
     m->setMaxRows(0);
 
     QList<CommCodeTable::Row> rows;
+    bool read = false;
+    m_listUnread = true;
     try {
-        m_table.list(&rows);
+        read = m_table.list(&rows);
     } catch (const DbError &) {
-        // The layer has told the user; the window stays usable with the empty row.
         rows.clear();
+    }
+    m_listUnread = !read && m_table.isSet();
+    if (m_listUnread) {
+        // The layer has told the user. Without the names a typed one would
+        // pass for new: no entry row until a read goes through (F5).
+        unsetCursor();
+        return;
     }
     if (!rows.isEmpty()) {
         std::vector<QStringList> texts;
@@ -280,7 +290,9 @@ bool frmCommSprEdit::DeleteRecord(int code)
     try {
         outcome = m_table.remove(code);
     } catch (const DbError &err) {
-        MsgError(kCannotDelete, err.number(), err.description());
+        // A lost connection has told itself; the delete stopped at its count.
+        if (!ConnectionLossTold())
+            MsgError(kCannotDelete, err.number(), err.description());
         return false;
     }
     switch (outcome) {

@@ -54,6 +54,10 @@ private:
 
     CommCodeTable m_table;
     QString m_sPrevText;
+    // The list is being read, or its last read failed: F5 reads again, an
+    // activation does not (the failure's own box going away activates the
+    // window).
+    bool m_listUnread = false;
 
     QFrame *m_pnlTop = nullptr;
     QFrame *m_pnlList = nullptr;

@@ -48,9 +48,9 @@ QStringList fBOffice2_Admin::SearchItems() const
     return SearchCaptions(StoreSearchItems());
 }
 
-std::vector<QStringList> fBOffice2_Admin::QueryRows(const QString &searchField, const QString &text)
+RecordRows fBOffice2_Admin::QueryRows(const QString &searchField, const QString &text)
 {
-    return ReadRows(StoreListSql(searchField, text, UserLoginScope::current())).value_or(std::vector<QStringList>());
+    return ReadRows(StoreListSql(searchField, text, UserLoginScope::current()));
 }
 
 int fBOffice2_Admin::ReferenceCount(int iCode)

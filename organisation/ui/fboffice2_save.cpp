@@ -6,13 +6,11 @@
 #include "organisation/usertable.h"
 
 #include "common/appstate.h"
-#include "common/msgbox.h"
 #include "common/ui/combohelpers.h"
 #include "common/ui/controlhelpers.h"
 #include "common/ui/formlayout.h"
 #include "common/ui/zipcodeinput.h"
 #include "controls/date/datefield.h"
-#include "database/dberror.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -148,7 +146,8 @@ void fBOffice2_Save::SetFieldLength()
         {16, NumberFieldLength(13)}, {17, NumberFieldLength(5)}, {18, 16}};
     for (const auto &[index, length] : lengths)
         htField(index)->setMaxLength(length);
-    UserTable(UserLoginScope::current()).fillBranchCombo(m_cmbOffice);
+    if (!UserTable(UserLoginScope::current()).fillBranchCombo(m_cmbOffice))
+        readFailed();
 }
 
 void fBOffice2_Save::ClearFields()
@@ -165,13 +164,8 @@ void fBOffice2_Save::ClearFields()
 void fBOffice2_Save::DispRec(int iCode)
 {
     StoreRecord rec;
-    try {
-        if (!ReadStore(iCode, rec))
-            return;
-    } catch (const DbError &e) {
-        ShowTrappedError({e.number(), e.description()}, QStringLiteral("DispRec"), QStringLiteral("Form fBOffice2_Save"));
+    if (!readRecord([&] { return ReadStore(iCode, rec); }))
         return;
-    }
     htField(0)->setText(rec.mcode);
     CmbSetByItemData(m_cmbOffice, rec.c_loffice);
     const QStringList texts{rec.mname, rec.ceoname, rec.comno, rec.mstate, rec.item,

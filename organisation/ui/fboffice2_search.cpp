@@ -51,9 +51,9 @@ void fBOffice2_Search::DesignListColumns(spread::SpreadModel *sheet)
                   {9.75, 11, 12, 9.75, 13, 11, 18, 0});
 }
 
-std::vector<QStringList> fBOffice2_Search::QueryRows(const QString &sTxt, const QString &sWhr)
+RecordRows fBOffice2_Search::QueryRows(const QString &sTxt, const QString &sWhr)
 {
-    return ReadRows(StorePickerSql(sTxt, sWhr, UserLoginScope::current())).value_or(std::vector<QStringList>());
+    return ReadRows(StorePickerSql(sTxt, sWhr, UserLoginScope::current()));
 }
 
 void fBOffice2_Search::SyncUpdateOffice2(int eUpdateMode)

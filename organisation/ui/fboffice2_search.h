@@ -22,5 +22,5 @@ public:
 protected:
     RecordDialogBase *CreateDialog() override;
     void DesignListColumns(spread::SpreadModel *sheet) override;
-    std::vector<QStringList> QueryRows(const QString &sTxt, const QString &sWhr) override;
+    RecordRows QueryRows(const QString &sTxt, const QString &sWhr) override;
 };

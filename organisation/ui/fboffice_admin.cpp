@@ -38,9 +38,9 @@ QStringList fBOffice_Admin::SearchItems() const
     return SearchCaptions(BranchSearchItems());
 }
 
-std::vector<QStringList> fBOffice_Admin::QueryRows(const QString &searchField, const QString &text)
+RecordRows fBOffice_Admin::QueryRows(const QString &searchField, const QString &text)
 {
-    return ReadRows(BranchListSql(searchField, text)).value_or(std::vector<QStringList>());
+    return ReadRows(BranchListSql(searchField, text));
 }
 
 int fBOffice_Admin::ReferenceCount(int iCode)

@@ -5,11 +5,9 @@
 #include "organisation/ui/fboffice_fields.h"
 
 #include "common/appstate.h"
-#include "common/msgbox.h"
 #include "common/ui/controlhelpers.h"
 #include "common/ui/formlayout.h"
 #include "common/ui/zipcodeinput.h"
-#include "database/dberror.h"
 
 #include <QCheckBox>
 #include <QFrame>
@@ -91,13 +89,8 @@ void fBOffice_Save::SetFieldLength()
 void fBOffice_Save::DispRec(int iCode)
 {
     BranchRecord rec;
-    try {
-        if (!ReadBranch(iCode, rec))
-            return;
-    } catch (const DbError &e) {
-        ShowTrappedError({e.number(), e.description()}, QStringLiteral("DispRec"), QStringLiteral("Form fBOffice_Save"));
+    if (!readRecord([&] { return ReadBranch(iCode, rec); }))
         return;
-    }
     // Field 7 before 8: a change of the zip code empties the address.
     const QStringList texts{rec.mcode, rec.mname, rec.ceoname, rec.comno,  rec.tel,
                             rec.fax,   rec.hp,    rec.zipcode, rec.addr1, rec.addr2,

@@ -36,9 +36,9 @@ void fBOffice_Search::DesignListColumns(spread::SpreadModel *sheet)
                   {9.75, 12, 9.75, 11, 11, 20, 0});
 }
 
-std::vector<QStringList> fBOffice_Search::QueryRows(const QString &sTxt, const QString &)
+RecordRows fBOffice_Search::QueryRows(const QString &sTxt, const QString &)
 {
-    return ReadRows(BranchPickerSql(sTxt)).value_or(std::vector<QStringList>());
+    return ReadRows(BranchPickerSql(sTxt));
 }
 
 void fBOffice_Search::SyncUpdateOffice(int eUpdateMode)

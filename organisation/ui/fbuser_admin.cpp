@@ -45,13 +45,13 @@ QStringList fBUser_Admin::SearchItems() const
     return UserTable::SearchFields();
 }
 
-std::vector<QStringList> fBUser_Admin::QueryRows(const QString &searchField, const QString &text)
+RecordRows fBUser_Admin::QueryRows(const QString &searchField, const QString &text)
 {
-    std::vector<QStringList> rows =
-        organisation::ReadRows(UserTable(UserLoginScope::current()).listQuery(searchField, text))
-            .value_or(std::vector<QStringList>());
-    for (QStringList &row : rows)
-        row = UserTable::ListCells(std::move(row));
+    RecordRows rows = organisation::ReadRows(UserTable(UserLoginScope::current()).listQuery(searchField, text));
+    if (rows) {
+        for (QStringList &row : *rows)
+            row = UserTable::ListCells(std::move(row));
+    }
     return rows;
 }
 

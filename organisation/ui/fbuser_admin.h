@@ -23,7 +23,7 @@ protected:
     void DesignListColumns(spread::SpreadModel *sheet) override;
     int CodeCol() const override { return 10; }
     QStringList SearchItems() const override;
-    std::vector<QStringList> QueryRows(const QString &searchField, const QString &text) override;
+    RecordRows QueryRows(const QString &searchField, const QString &text) override;
     int ReferenceCount(int iCode) override;
     DeleteOutcome DeleteRecord(int iCode) override;
 };

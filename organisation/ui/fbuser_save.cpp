@@ -8,7 +8,6 @@
 #include "common/ui/formctrl.h"
 #include "common/ui/formlayout.h"
 #include "common/ui/systemhelpers.h"
-#include "database/dberror.h"
 #include "shell/loginuser.h"
 
 #include <QCheckBox>
@@ -18,6 +17,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTimer>
 
 namespace {
 
@@ -122,7 +122,8 @@ void fBUser_Save::SetFieldLength()
     m_cmbBranch->clear();
     m_cmbBranch->addItems({QStringLiteral("지사사용자"), QStringLiteral("가맹점사용자")});
     m_cmbBranch->setCurrentIndex(0);
-    m_table.fillBranchCombo(m_cmbOffice);
+    if (!m_table.fillBranchCombo(m_cmbOffice))
+        readFailed();
 }
 
 void fBUser_Save::ClearFields()
@@ -136,7 +137,13 @@ void fBUser_Save::ClearFields()
 
 void fBUser_Save::cmbOffice_Click()
 {
-    m_table.fillStoreCombo(m_cmbOffice2, CmbGetItemData(m_cmbOffice, 0));
+    // Without the stores a save would move the account to another one.
+    if (hasReadFailed())
+        return;
+    if (!m_table.fillStoreCombo(m_cmbOffice2, CmbGetItemData(m_cmbOffice, 0))) {
+        readFailed();
+        return;
+    }
     if (m_cmbOffice2->count() > 0)
         m_cmbOffice2->setCurrentIndex(0);
 }
@@ -144,13 +151,8 @@ void fBUser_Save::cmbOffice_Click()
 void fBUser_Save::DispRec(int iCode)
 {
     UserRecord rec;
-    try {
-        if (!UserTable::read(iCode, &rec))
-            return;
-    } catch (const DbError &e) {
-        ShowTrappedError({e.number(), e.description()}, QStringLiteral("DispRec"), QStringLiteral("Form fBUser_Save"));
+    if (!readRecord([&] { return UserTable::read(iCode, &rec); }))
         return;
-    }
     htField(0)->setText(rec.mcode);
     m_cmbBranch->setCurrentIndex(rec.branch >= 0 && rec.branch < m_cmbBranch->count() ? rec.branch : -1);
     CmbSetByItemData(m_cmbOffice, rec.lofficeCode);
@@ -187,6 +189,10 @@ QWidget *fBUser_Save::firstFieldAfterCode()
 
 bool fBUser_Save::BeforeSaveRec()
 {
+    if (m_idUnread) {
+        m_idUnread = false;
+        return false;
+    }
     return loginIdFree();
 }
 
@@ -198,6 +204,9 @@ bool fBUser_Save::loginIdFree()
     case UserTable::IdCheck::Free:
         return true;
     case UserTable::IdCheck::Failed:
+        // Not known free, not known taken: the id stays as typed.
+        m_idUnread = true;
+        QTimer::singleShot(0, this, [this] { m_idUnread = false; });
         return false;
     case UserTable::IdCheck::Taken:
         break;

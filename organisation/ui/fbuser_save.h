@@ -41,6 +41,10 @@ private:
     UserTable m_table{UserLoginScope()};
     // c_office of the account shown; kept when the store list cannot show it.
     int m_storedOffice = 0;
+    // The id's check could not be made in the step under way (its box
+    // shown): F2 checks on leaving the field and again on saving, and tells
+    // one failure once.
+    bool m_idUnread = false;
     QComboBox *m_cmbBranch = nullptr;
     QComboBox *m_cmbOffice = nullptr;
     QComboBox *m_cmbOffice2 = nullptr;

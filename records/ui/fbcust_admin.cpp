@@ -63,7 +63,7 @@ QStringList fBCust_Admin::SearchItems() const
     return CustomerTable::SearchFields();
 }
 
-std::vector<QStringList> fBCust_Admin::QueryRows(const QString &searchField, const QString &text)
+RecordRows fBCust_Admin::QueryRows(const QString &searchField, const QString &text)
 {
     return CustomerTable::ListRows(searchField, text);
 }

@@ -175,7 +175,7 @@ void fBCust_Save::SetFieldLength()
 void fBCust_Save::DispRec(int iCode)
 {
     CustomerRecord rec;
-    if (!CustomerTable::read(iCode, &rec))
+    if (!readRecord([&] { return CustomerTable::read(iCode, &rec); }))
         return;
     // In field order: a zip code set after its address would empty it.
     const std::pair<int, const QString *> values[] = {

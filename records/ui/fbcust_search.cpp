@@ -28,7 +28,7 @@ void fBCust_Search::DesignListColumns(spread::SpreadModel *sheet)
     }
 }
 
-std::vector<QStringList> fBCust_Search::QueryRows(const QString &sTxt, const QString &)
+RecordRows fBCust_Search::QueryRows(const QString &sTxt, const QString &)
 {
     // The caller's condition is accepted and not used: every customer serves
     // every store.

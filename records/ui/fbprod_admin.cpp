@@ -48,16 +48,18 @@ QStringList fBProd_Admin::SearchItems() const
     return ProductTable::SearchFields();
 }
 
-std::vector<QStringList> fBProd_Admin::QueryRows(const QString &searchField, const QString &text)
+RecordRows fBProd_Admin::QueryRows(const QString &searchField, const QString &text)
 {
     std::vector<QStringList> rows;
     RecordsetPtr rs;
-    if (OpenRecordset(rs, ProductTable(g_iOfficeCode).listQuery(searchField, text)) > 0) {
+    const int count = OpenRecordset(rs, ProductTable(g_iOfficeCode).listQuery(searchField, text));
+    if (count < 0)
+        return std::nullopt;
+    if (count > 0) {
         // The grid's columns, by the query's names.
         std::vector<int> fields;
         for (const char *name : {"mcode", "oname", "pcname", "mname", "norm", "sprice", "bigo", "code"})
             fields.push_back(rs->FieldIndex(QString::fromLatin1(name)));
-        const int count = rs->RecordCount();
         rows.reserve(count);
         for (int r = 0; r < count; ++r) {
             QStringList row;

@@ -134,7 +134,8 @@ void fBProd_Save::SetFieldLength()
     // Ten digits and their three separators.
     htField(3)->setMaxLength(kProdPriceDigits + 3);
     htField(4)->setMaxLength(200);
-    table().fillOfficeCombo(m_cmbOffice);
+    if (!table().fillOfficeCombo(m_cmbOffice))
+        readFailed();
 }
 
 void fBProd_Save::ClearFields()
@@ -152,13 +153,15 @@ void fBProd_Save::ClearFields()
 void fBProd_Save::cmbOffice_Click()
 {
     // The classes are the user's store's, which is the one entry offered.
-    table().fillClassCombo(m_cmbClass);
+    // Without them a save would take the product out of its class.
+    if (!hasReadFailed() && !table().fillClassCombo(m_cmbClass))
+        readFailed();
 }
 
 void fBProd_Save::DispRec(int iCode)
 {
     ProductRecord rec;
-    if (!ProductTable::read(iCode, &rec))
+    if (!readRecord([&] { return ProductTable::read(iCode, &rec); }))
         return;
     htField(0)->setText(rec.mcode);
     CmbSetByItemData(m_cmbOffice, rec.officeCode);
@@ -223,7 +226,10 @@ void fBProd_Save::btnShowFindFld_Click()
                            QStringLiteral("mname"), table().classFilter());
         editor.exec();
     }
-    table().fillClassCombo(m_cmbClass);
+    if (!table().fillClassCombo(m_cmbClass)) {
+        readFailed();
+        return;
+    }
     if (selected != -1)
         CmbFindItemData(m_cmbClass, selected, true);
 }

@@ -43,12 +43,14 @@ void fBProd_Search::DesignListColumns(spread::SpreadModel *sheet)
     SetSpreadNumberCell(spList(), 4, g_iAmountDec, true, -1, true, false);
 }
 
-std::vector<QStringList> fBProd_Search::QueryRows(const QString &sTxt, const QString &)
+RecordRows fBProd_Search::QueryRows(const QString &sTxt, const QString &)
 {
     std::vector<QStringList> rows;
     RecordsetPtr rs;
-    if (OpenRecordset(rs, ProductTable(g_iOfficeCode).pickerQuery(sTxt)) > 0) {
-        const int count = rs->RecordCount();
+    const int count = OpenRecordset(rs, ProductTable(g_iOfficeCode).pickerQuery(sTxt));
+    if (count < 0)
+        return std::nullopt;
+    if (count > 0) {
         rows.reserve(count);
         for (int r = 0; r < count; ++r) {
             rows.push_back({rs->Value(r, 1), rs->Value(r, 2), rs->Value(r, 3),

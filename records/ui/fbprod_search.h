@@ -25,5 +25,5 @@ protected:
     RecordDialogBase *CreateDialog() override;
     void DesignListColumns(spread::SpreadModel *sheet) override;
     // The condition is accepted and not used: the store is the user's.
-    std::vector<QStringList> QueryRows(const QString &sTxt, const QString &sWhr) override;
+    RecordRows QueryRows(const QString &sTxt, const QString &sWhr) override;
 };

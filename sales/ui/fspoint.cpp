@@ -193,15 +193,20 @@ void fSpoint::QueryPointList()
     filter.branchCode = g_iLOfficeCode;
     filter.searchField = m_cmbSearch->currentText();
     filter.text = m_htField->text();
-    std::vector<QStringList> rows = PointPurchaseTable::List(filter);
-    if (!rows.empty())
-        m->setRows(1, std::move(rows));
-    else if (isVisible() && !m_loading)
+    std::optional<std::vector<QStringList>> rows = PointPurchaseTable::List(filter);
+    m_listUnread = !rows;
+    if (rows && !rows->empty())
+        m->setRows(1, std::move(*rows));
+    else if (rows && isVisible() && !m_loading)
         ShowPopupNote(QStringLiteral("검색된 결과가 없습니다."), 500);
 
-    AddEntryRow();
-    if (m_admin)
-        m->setText(ColDate, m->maxRows(), filter.lastDay);
+    // A list that could not be read shows no rows, no total and no entry
+    // row until 조회 reads it (its box has told it).
+    if (!m_listUnread) {
+        AddEntryRow();
+        if (m_admin)
+            m->setText(ColDate, m->maxRows(), filter.lastDay);
+    }
     SetSumFormula();
     SetFocusEx(m_spList, false);
     m_spList->setActiveCell(ColStore, m->maxRows());
@@ -211,7 +216,7 @@ void fSpoint::QueryPointList()
 
 void fSpoint::AddEntryRow()
 {
-    if (!m_admin)
+    if (!m_admin || m_listUnread)
         return;
     spread::SpreadModel *m = m_spList->sheet();
     const int row = m->maxRows() + 1;
@@ -252,7 +257,8 @@ void fSpoint::CopyPointsSum()
         return;
     const spread::SpreadModel *m = m_spList->sheet();
     const QString total = m->maxRows() > 0 ? m->text(ColPointsSum, 1) : QString();
-    m_spSum->sheet()->setText(ColPoints, 1, total.isEmpty() ? QStringLiteral("0") : total);
+    // Nothing read totals nothing, not 0.
+    m_spSum->sheet()->setText(ColPoints, 1, total.isEmpty() && !m_listUnread ? QStringLiteral("0") : total);
 }
 
 void fSpoint::btnPrint_Click()

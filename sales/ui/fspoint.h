@@ -81,6 +81,11 @@ private:
     // After a delete: the grid ends with an entry row again.
     void EnsureEntryRow();
     bool SavePointRow(int &code, int lRow, int mode);
+    // The row's cells as they were when the edit began.
+    void RestoreRow(int lRow);
+    // After a save that did not go through: the row as the server holds
+    // purchase code (0: none, the entry row), else as it was before the edit.
+    void ShowStoredRow(int lRow, int code);
     void SetSumFormula();
     void CopyPointsSum();
     void FillRowDate(int lRow);
@@ -96,6 +101,8 @@ private:
     void spList_AfterSort();
 
     bool m_admin = false;
+    // The last 조회 could not read the list: no rows, no entry row.
+    bool m_listUnread = false;
     bool m_loaded = false;
     bool m_loading = false;
     bool m_printing = false;

@@ -9,6 +9,7 @@
 #include "controls/date/periodfield.h"
 #include "controls/spread/spreadgrid.h"
 #include "database/dberror.h"
+#include "database/cmysql.h"
 #include "database/guardeddelete.h"
 #include "database/modmysqlfunc.h"
 #include "grid/spreadhelpers.h"
@@ -28,6 +29,14 @@ constexpr int kBranchKind = 3;
 int codeOrPlaceholder(const QVariant &code)
 {
     return static_cast<int>(LeadingNumber(NzNum(code, 1).toString()));
+}
+
+// A search that chose nothing because its read failed (its box has told
+// it), rather than because the user chose nothing.
+bool searchNotRead(int code)
+{
+    const cMySQL *reads = g_oMySQL[g_iDBIdx].get();
+    return code == 0 && reads && reads->connectionLost();
 }
 
 } // namespace
@@ -57,10 +66,7 @@ void fSpoint::spList_EditMode(int col, int row, int mode, bool changeMade)
     const QString rowDate = col == ColDate ? m_sPrevText : m->text(ColDate, row);
     if (rowDate != GetDateStr(0)) {
         MsgInfo(QStringLiteral("오늘 등록한 날짜의 자료만 수정 가능합니다."));
-        // The searches filled the hidden codes too: they go back with the names.
-        for (int c = ColDate; c <= ColStoreCode && c <= m_prevRow.size(); ++c)
-            if (m->text(c, row) != m_prevRow.at(c - 1))
-                m->setText(c, row, m_prevRow.at(c - 1));
+        RestoreRow(row);
         return;
     }
 
@@ -106,6 +112,10 @@ bool fSpoint::ApplyColumnRule(int col, int row, QString &text)
         int code = 0;
         bool found = false;
         text = SearchOrRegister(kBranchKind, text, code, found, QString(), false);
+        if (searchNotRead(code)) {
+            RestoreRow(row);
+            return false;
+        }
         m->setText(ColBranch, row, text);
         m->setText(ColBranchCode, row, QString::number(codeOrPlaceholder(code)));
         return true;
@@ -116,6 +126,10 @@ bool fSpoint::ApplyColumnRule(int col, int row, QString &text)
         bool found = false;
         const QString where = branch == 1 ? QString() : QStringLiteral("c_loffice = ") + QString::number(branch);
         text = SearchOrRegister(kStoreKind, text, code, found, where, false);
+        if (searchNotRead(code)) {
+            RestoreRow(row);
+            return false;
+        }
         const int store = codeOrPlaceholder(code);
         m->setText(ColStore, row, text);
         m->setText(ColStoreCode, row, QString::number(store));
@@ -125,7 +139,10 @@ bool fSpoint::ApplyColumnRule(int col, int row, QString &text)
             try {
                 owner = PointPurchaseTable::BranchOfStore(store);
             } catch (const DbError &) {
-                return false; // the box has been shown; nothing is stored
+                // The box has been shown; nothing is stored, and the row
+                // shows no store whose branch is not known.
+                RestoreRow(row);
+                return false;
             }
             m->setText(ColBranchCode, row, QString::number(owner.code));
             m->setText(ColBranch, row, owner.name);
@@ -170,9 +187,44 @@ bool fSpoint::SavePointRow(int &code, int lRow, int mode)
         MsgInfo(LockConflictText());
     else if (!saved && !ConnectionLossTold()) // a lost connection has told itself
         MsgInfo(QStringLiteral("수정된 내용이 없거나, 자료저장을 실패하였습니다."));
+    // The grid keeps no value the server did not take, so typing it again
+    // sends it again. A row held elsewhere would hold up its reading too:
+    // nothing was written, and it holds what it held before the edit.
+    if (!saved)
+        ShowStoredRow(lRow, mode == 1 || lockConflict ? 0 : code);
     SetSumFormula();
     SetFocusEx(m_spList, false);
     return saved;
+}
+
+void fSpoint::RestoreRow(int lRow)
+{
+    spread::SpreadModel *m = m_spList->sheet();
+    // The searches fill the hidden codes too: they go back with the names.
+    for (int c = ColDate; c <= ColStoreCode && c <= m_prevRow.size(); ++c)
+        if (m->text(c, lRow) != m_prevRow.at(c - 1))
+            m->setText(c, lRow, m_prevRow.at(c - 1));
+}
+
+void fSpoint::ShowStoredRow(int lRow, int code)
+{
+    std::optional<QStringList> stored;
+    if (code > 0) {
+        // The save has told its failure; a read that fails too adds no box.
+        const ConnectionLossHush told;
+        try {
+            stored = PointPurchaseTable::Stored(code);
+        } catch (const DbError &) {
+            stored.reset();
+        }
+    }
+    if (!stored) {
+        RestoreRow(lRow);
+        return;
+    }
+    spread::SpreadModel *m = m_spList->sheet();
+    for (int c = ColDate; c <= ColStoreCode && c <= stored->size(); ++c)
+        m->setText(c, lRow, stored->at(c - 1));
 }
 
 void fSpoint::FillRowDate(int lRow)
@@ -231,6 +283,8 @@ void fSpoint::DeletePurchase(int code)
         MsgInfo(LockConflictText());
         return;
     }
+    if (!deleted && ConnectionLossTold())
+        return; // told by its box: nothing is known of the row
     if (!deleted) {
         MsgWarning(QStringLiteral("코드[") + QString::number(code)
                    + QStringLiteral("]에 해당하는 자료를 삭제 할 수 없습니다.\r\n\r\n"

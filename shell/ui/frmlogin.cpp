@@ -154,11 +154,16 @@ void FrmLogin::DoLogin()
         m_txtUser->setFocus();
         return;
     }
-    ++m_iTryCount;
     QApplication::setOverrideCursor(Qt::WaitCursor);
     const QString password = m_txtPass->text() == kHint ? QString() : m_txtPass->text();
-    m_bLoginOK = LogInAccount(m_txtUser->text(), password, LoginIdMatch::BothUpper);
+    const LoginOutcome outcome = LogInAccount(m_txtUser->text(), password, LoginIdMatch::BothUpper);
     QApplication::restoreOverrideCursor();
+    // The account could not be read (its box has told it): no attempt was
+    // made, so none is counted and the password is not called wrong.
+    if (outcome == LoginOutcome::NotRead)
+        return;
+    ++m_iTryCount;
+    m_bLoginOK = outcome == LoginOutcome::LoggedIn;
 
     if (m_bLoginOK) {
         if (m_bIDChanged)

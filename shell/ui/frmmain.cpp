@@ -310,7 +310,8 @@ void frmMain::ApplyUserRights()
         m_pnlUserName->setText(BranchCaption(g_iLOfficeCode));
         break;
     case mainmenu::UserRole::StoreUser:
-        m_pnlUserName->setText(StoreCaption(g_iOfficeCode));
+        // Nobody (a switch whose user could not be read) has no store to name.
+        m_pnlUserName->setText(g_iUserCode == 0 ? QString() : StoreCaption(g_iOfficeCode));
         break;
     }
     const mainmenu::RoleRights rights = mainmenu::RightsFor(role);

@@ -99,14 +99,22 @@ void FrmReLogin::btnOK_Click()
         m_cmbUser->setFocus();
         return;
     }
-    ++m_iTryCount;
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    m_bLoginOK = LogInAccount(id, m_txtPass->text(), LoginIdMatch::ColumnAsIs);
+    const LoginOutcome outcome = LogInAccount(id, m_txtPass->text(), LoginIdMatch::ColumnAsIs);
+    m_bLoginOK = outcome == LoginOutcome::LoggedIn;
     // A right password whose state cannot be read leaves nobody's rights.
     const bool stateLost = !m_bLoginOK && g_iUserCode == 0;
     QApplication::restoreOverrideCursor();
 
     auto *main = qobject_cast<frmMain *>(parentWidget());
+    if (outcome == LoginOutcome::NotRead) {
+        // Told by its box: no attempt was made, none is counted, and the
+        // password is not called wrong.
+        if (stateLost && main)
+            main->DispLUserInfo();
+        return;
+    }
+    ++m_iTryCount;
     if (m_bLoginOK) {
         g_sLoginID = id;
         if (main)

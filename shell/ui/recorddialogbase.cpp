@@ -132,6 +132,7 @@ void RecordDialogBase::ensureLoaded()
 void RecordDialogBase::FormLoad()
 {
     m_loaded = true;
+    m_readFailed = false;
     ApplyFormStyle(this, true);
     m_mode = 1;
     SetFieldLength();
@@ -185,14 +186,40 @@ void RecordDialogBase::SetFormMode(int Mode, QWidget *Frm, int iCode)
         if (code)
             code->setReadOnly(true);
         g_iCode = iCode;
-        DispRec(iCode);
+        // Told once: a dialog whose lists could not be read reads no more.
+        if (!m_readFailed)
+            DispRec(iCode);
     }
 }
 
 void RecordDialogBase::ShowModal()
 {
     ensureLoaded();
+    if (m_readFailed) {
+        // Empty fields or lists would pass for the record; the next
+        // opening loads afresh.
+        m_loaded = false;
+        return;
+    }
     exec();
+}
+
+bool RecordDialogBase::readRecord(const std::function<bool()> &read)
+{
+    try {
+        return read();
+    } catch (const DbError &e) {
+        ShowTrappedError({e.number(), e.description()}, QStringLiteral("DispRec"), QStringLiteral("Form ") + objectName());
+        readFailed();
+        return false;
+    }
+}
+
+void RecordDialogBase::readFailed()
+{
+    m_readFailed = true;
+    if (isVisible())
+        reject();
 }
 
 void RecordDialogBase::showEvent(QShowEvent *e)
@@ -211,6 +238,8 @@ void RecordDialogBase::done(int r)
 void RecordDialogBase::btnSave_Click()
 {
     ensureLoaded();
+    if (m_readFailed)
+        return;
     if (!skipsRequiredChecks()) {
         if (!m_chkAuto->isChecked() && htField(0) && CheckRequiredField(htField(0), QStringLiteral("관리번호")))
             return;

@@ -8,6 +8,8 @@
 #include <QPointer>
 #include <QString>
 
+#include <functional>
+
 class QCheckBox;
 class QFrame;
 class QKeyEvent;
@@ -95,11 +97,24 @@ protected:
         QString label;
     };
 
+    // A read the dialog stands on (the record it shows, a list it offers)
+    // could not be made; its box has been shown. The dialog shows nothing
+    // built on it: it is not opened, or it closes, and it saves nothing,
+    // until it is loaded afresh.
+    void readFailed();
+    bool hasReadFailed() const { return m_readFailed; }
+    // DispRec's read of its record: read's answer (false: no such row); a
+    // read that raised DbError shows the trapped-error box naming DispRec
+    // and the window (none after a told loss), calls readFailed() and
+    // gives false.
+    bool readRecord(const std::function<bool()> &read);
+
     // Table-specific steps.
     virtual void SetFieldLength() {}
     // Numeric fields "0", the others "".
     virtual void ClearFields();
     // Shows the record with the code; no row: the fields stay as they are.
+    // A read that failed calls readFailed().
     virtual void DispRec(int iCode) = 0;
     // Stores the record (mode 1 inserts and sets g_iCode, mode 2 updates
     // g_iCode's row); false when no row changed or the statement failed.
@@ -149,6 +164,7 @@ private:
     RecordDialogConfig m_config;
     int m_mode = 1;
     bool m_loaded = false;
+    bool m_readFailed = false;
     QPointer<QWidget> m_caller;
     QMap<int, QLineEdit *> m_fields;
 

@@ -45,22 +45,25 @@ void ConnectGridPopupMenu(QWidget *window, spread::SpreadGrid *grid)
     });
 }
 
-void FillRecordGrid(QWidget *window, spread::SpreadGrid *grid,
-                    const std::function<std::vector<QStringList>()> &query, bool noteWhenEmpty)
+bool FillRecordGrid(QWidget *window, spread::SpreadGrid *grid, const std::function<RecordRows()> &query,
+                    bool noteWhenEmpty)
 {
     window->setCursor(Qt::WaitCursor);
     grid->setReDraw(false);
     spread::SpreadModel *m = grid->sheet();
     m->setMaxRows(0);
-    std::vector<QStringList> rows = query();
-    m->setMaxRows(static_cast<int>(rows.size()));
-    if (!rows.empty())
-        m->setRows(1, std::move(rows));
-    else if (noteWhenEmpty)
+    RecordRows rows = query();
+    const bool read = rows.has_value();
+    if (read && !rows->empty()) {
+        m->setMaxRows(static_cast<int>(rows->size()));
+        m->setRows(1, std::move(*rows));
+    } else if (read && noteWhenEmpty) {
         ShowPopupNote(QStringLiteral("검색된 결과가 없습니다."), 500);
+    }
     grid->setActiveCell(1, 1);
     grid->setReDraw(true);
     window->unsetCursor();
+    return read;
 }
 
 int RecordCodeAt(spread::SpreadGrid *grid, int codeCol, int row)

@@ -4,6 +4,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -33,11 +34,17 @@ void DesignRecordGrid(spread::SpreadGrid *grid, const std::function<void(spread:
 // The grid's right-click menu; its changes go to window's layout file.
 void ConnectGridPopupMenu(QWidget *window, spread::SpreadGrid *grid);
 
+// The rows of a list or a picker; nothing when the read failed (its box
+// has been shown).
+using RecordRows = std::optional<std::vector<QStringList>>;
+
 // Replaces the rows with those query gives, the wait cursor on window
 // meanwhile; an empty result shows "검색된 결과가 없습니다." when
-// noteWhenEmpty. The active cell goes to the first row.
-void FillRecordGrid(QWidget *window, spread::SpreadGrid *grid,
-                    const std::function<std::vector<QStringList>()> &query, bool noteWhenEmpty);
+// noteWhenEmpty. A read that failed leaves no rows and no notice: nothing
+// was found out. The active cell goes to the first row. False when the
+// read failed.
+bool FillRecordGrid(QWidget *window, spread::SpreadGrid *grid, const std::function<RecordRows()> &query,
+                    bool noteWhenEmpty);
 
 // The key in the code column of the row (kActiveCell: the active row); 0
 // when the grid has no rows or the cell is empty.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "database/guardeddelete.h"
+#include "shell/ui/recordgrid.h"
 #include "shell/ui/workwindowframe.h"
 
 #include <QString>
@@ -79,8 +80,8 @@ protected:
     virtual QStringList SearchItems() const = 0;
     // The rows for the search field and text (an empty text: everything),
     // one QStringList per row, column 1 first. A failed query has shown its
-    // box and gives no rows.
-    virtual std::vector<QStringList> QueryRows(const QString &searchField, const QString &text) = 0;
+    // box and gives nothing, which is no empty answer.
+    virtual RecordRows QueryRows(const QString &searchField, const QString &text) = 0;
     // Rows elsewhere that refer to the record; may raise DbError.
     virtual int ReferenceCount(int iCode) = 0;
     // Deletes the record unless a reference appeared since the question:

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "shell/searchorregister.h"
+#include "shell/ui/recordgrid.h"
 
 #include <QDialog>
 #include <QString>
@@ -42,7 +43,8 @@ public:
     QLineEdit *txtinput() override { return m_txtinput; }
     spread::SpreadGrid *spList() override;
     // Fills the grid; the notice "검색된 결과가 없습니다." only while shown,
-    // and not after a read that failed (its box has said so).
+    // and never after a read that failed (its box has said so; the grid
+    // is left empty).
     void Refresh_sheet(const QString &sTxt, const QString &sWhr) override;
     bool searchReadFailed() const override { return m_readFailed; }
     void ShowModal() override;
@@ -71,8 +73,8 @@ protected:
     // Columns: count, headers, widths, number cells (after CommonSpreadDesign).
     virtual void DesignListColumns(spread::SpreadModel *sheet) = 0;
     // The rows for the search text and condition, column 1 first. A failed
-    // query has shown its box and gives no rows.
-    virtual std::vector<QStringList> QueryRows(const QString &sTxt, const QString &sWhr) = 0;
+    // query has shown its box and gives nothing, which is no empty answer.
+    virtual RecordRows QueryRows(const QString &sTxt, const QString &sWhr) = 0;
 
     // As the list window's: mode 1 appends a row, else the active row; the
     // cells are written and the row becomes the active one. Gives the row.

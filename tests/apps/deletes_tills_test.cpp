@@ -22,6 +22,7 @@
 #include "platform/processlauncher.h"
 #include "records/ui/fbcust_admin.h"
 #include "records/producttable.h"
+#include "recordkinds.h"
 #include "records/ui/fbprod_admin.h"
 #include "sales/saletable.h"
 #include "support/lockretrywatch.h"
@@ -154,14 +155,7 @@ protected:
     void SetUp() override
     {
         VDZ_REQUIRE_DB(db);
-        g_sAppTitle = QStringLiteral("FennaroVadidezu");
-        g_iCodeLen = 6;
-        // The head office's administrator: every list shows its rows and
-        // allows deleting.
-        g_iUserCode = 1;
-        g_iLOfficeCode = 1;
-        g_iOfficeCode = 1;
-        g_sLoginID = QStringLiteral("ADMIN");
+        LogInAsAdministrator();
         ASSERT_TRUE(DBInit(TestDatabase::host(), TestDatabase::user(), TestDatabase::password(), db.name(),
                            QString(), false, TestDatabase::port()));
         g_oMySQL[0]->query(QStringLiteral("SET SESSION innodb_lock_wait_timeout = ") + QString::number(kLockWait));
@@ -183,20 +177,8 @@ protected:
 
     void exec(const QByteArray &sql) { ASSERT_TRUE(db.exec(sql)) << sql.constData() << db.error().toStdString(); }
 
-    // Branch 2 with store 2; the records to delete (code 3 of each kind)
-    // are free of references.
-    void fill()
-    {
-        exec("INSERT INTO local_office (code, mcode, mname) VALUES (2, '000002', 'main'), (3, '000003', 'spare')");
-        exec("INSERT INTO office (code, mcode, c_loffice, mname) VALUES (2, '020001', 2, 'shop'), "
-             "(3, '020002', 2, 'spare')");
-        exec("INSERT INTO local_user (code, mcode, branch, c_office, c_loffice, loginid, loginpwd, local_name) "
-             "VALUES (3, '000003', 0, 1, 2, 'spare', '', 'spare')");
-        exec("INSERT INTO t_customer (code, mcode, name) VALUES (3, '000003', 'spare')");
-        exec("INSERT INTO t_prodclass (code, mname, c_office) VALUES (2, 'used', 1), (3, 'spare', 1)");
-        exec("INSERT INTO t_product (code, mcode, c_office, c_prodclass, mname) VALUES (2, '000002', 2, 2, 'used'), "
-             "(3, '000003', 2, 2, 'spare')");
-    }
+    // The records to delete (code 3 of each kind) are free of references.
+    void fill() { InsertRecordKinds(db, 2); }
 
     // The records of fill() again, and nothing that refers to them.
     void refill()

@@ -131,10 +131,15 @@ Codes codesOf(const std::vector<QStringList> &rows, int column)
     return codes;
 }
 
+// A read that failed: a code no row has.
+Codes codesOf(const std::optional<std::vector<QStringList>> &rows, int column)
+{
+    return rows ? codesOf(*rows, column) : Codes{-1};
+}
+
 Codes codesOf(const QString &sql, int column)
 {
-    const auto rows = organisation::ReadRows(sql);
-    return rows ? codesOf(*rows, column) : Codes{-1};
+    return codesOf(organisation::ReadRows(sql), column);
 }
 
 struct Mode {

@@ -183,7 +183,7 @@ protected:
     QStringList names(const QString &field, const QString &text)
     {
         QStringList out;
-        for (const QStringList &row : CustomerTable::ListRows(field, text))
+        for (const QStringList &row : CustomerTable::ListRows(field, text).value_or(std::vector<QStringList>()))
             out << row.value(3);
         return out;
     }
@@ -192,7 +192,7 @@ protected:
 
 TEST_F(CustomerListTest, RowsCarryShownCardJoinedAddressAndSalesBalance)
 {
-    const std::vector<QStringList> rows = CustomerTable::ListRows(q("전체"), QString());
+    const std::vector<QStringList> rows = CustomerTable::ListRows(q("전체"), QString()).value_or(std::vector<QStringList>());
     ASSERT_EQ(rows.size(), 3u); // the placeholder is left out
     const QStringList expectKim = {"M-KIM", "H1", "1234-5678-1234-5678", "kim", "kimmy", "T1",
                                    "HPKIM", "Seoul 12-3", "memo-kim", "70", QString::number(kim)};
@@ -227,12 +227,13 @@ TEST_F(CustomerListTest, ListsOnDatabasesWhoseSaleIndexesHaveOtherNames)
             ASSERT_TRUE(db.exec("ALTER TABLE t_sale " + changes.join(", "))) << db.error().toStdString();
         }
         boxes->shown.clear();
-        const std::vector<QStringList> all = CustomerTable::ListRows(q("전체"), QString());
+        const std::vector<QStringList> all = CustomerTable::ListRows(q("전체"), QString()).value_or(std::vector<QStringList>());
         ASSERT_EQ(all.size(), 3u);
         EXPECT_EQ(all[0][9], QStringLiteral("70"));
         EXPECT_EQ(all[1][9], QStringLiteral("0"));
         EXPECT_EQ(all[2][9], QString());
-        const std::vector<QStringList> found = CustomerTable::ListRows(q("성명"), QStringLiteral("kim"));
+        const std::vector<QStringList> found =
+            CustomerTable::ListRows(q("성명"), QStringLiteral("kim")).value_or(std::vector<QStringList>());
         ASSERT_EQ(found.size(), 1u);
         EXPECT_EQ(found[0][9], QStringLiteral("70"));
         EXPECT_TRUE(boxes->shown.isEmpty()) << boxes->lastText().toStdString();

@@ -18,10 +18,12 @@ namespace {
 class PurchaseTableTest : public PurchaseDbTest {
 protected:
     // The keys (column 7) of the listed rows, in order.
-    static QStringList keys(const std::vector<QStringList> &rows)
+    static QStringList keys(const std::optional<std::vector<QStringList>> &rows)
     {
+        if (!rows)
+            return {QStringLiteral("(not read)")};
         QStringList out;
-        for (const QStringList &row : rows)
+        for (const QStringList &row : *rows)
             out << row.value(6);
         return out;
     }
@@ -70,6 +72,8 @@ TEST_F(PurchaseTableTest, ListsByPeriodLoginAndSearchFieldTakingWildcardsLiteral
     EXPECT_TRUE(boxes->shown.isEmpty()) << boxes->lastText().toStdString();
 }
 
+// The list's row and one purchase read alone (as the grid shows a row
+// again after a save the server did not take) are the same row.
 TEST_F(PurchaseTableTest, ARowCarriesItsBranchAndStoreInTheGridsOrder)
 {
     PointPurchaseFilter f;
@@ -77,9 +81,12 @@ TEST_F(PurchaseTableTest, ARowCarriesItsBranchAndStoreInTheGridsOrder)
     f.allBranches = true;
     f.searchField = q("전체");
     const auto rows = PointPurchaseTable::List(f);
-    ASSERT_EQ(rows.size(), 1u);
-    EXPECT_EQ(rows[0], (QStringList{"2009-03-05", "10:00:00", q("부산지사"), q("해운대점"), "2000", q("10% 추가"), "2",
-                                    "3", "4"}));
+    ASSERT_TRUE(rows.has_value());
+    ASSERT_EQ(rows->size(), 1u);
+    const QStringList expected{"2009-03-05", "10:00:00", q("부산지사"), q("해운대점"), "2000", q("10% 추가"), "2", "3", "4"};
+    EXPECT_EQ(rows->front(), expected);
+    EXPECT_EQ(PointPurchaseTable::Stored(2), std::optional<QStringList>(expected));
+    EXPECT_EQ(PointPurchaseTable::Stored(99), std::nullopt);
 }
 
 TEST_F(PurchaseTableTest, InsertsUpdatesAndDeletesKeepingTextExactly)

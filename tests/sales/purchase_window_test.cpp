@@ -16,9 +16,11 @@
 #include "support/lockretrywatch.h"
 #include "support/commitcut.h"
 #include "support/silentpath.h"
+#include "support/unreadablepath.h"
 #include "support/connecteddb.h"
 #include "support/modalscript.h"
 #include "support/qtext.h"
+#include "support/qtprint.h"
 
 #include <QComboBox>
 #include <QCoreApplication>
@@ -35,6 +37,7 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -49,6 +52,9 @@ struct PickerBook {
     std::vector<OrgRecord> records;
     QString lastWhere;
     int searches = 0;
+    // The search reads the server first, as the real pickers do, and
+    // lists nothing when that read fails.
+    bool readsServer = false;
 };
 
 // The pickers of kinds 2 and 3 in miniature: columns 1 branch, 2 name,
@@ -69,6 +75,11 @@ public:
     {
         ++m_book.searches;
         m_book.lastWhere = sWhr;
+        RecordsetPtr rs;
+        if (m_book.readsServer && OpenRecordset(rs, QStringLiteral("SELECT code FROM office WHERE code <> 1")) < 0) {
+            m_grid->sheet()->setMaxRows(0);
+            return;
+        }
         const int branch = sWhr.isEmpty() ? 0 : sWhr.section(QLatin1Char('='), 1).trimmed().toInt();
         std::vector<QStringList> rows;
         for (const OrgRecord &r : m_book.records)
@@ -124,6 +135,13 @@ protected:
         w = std::make_unique<fSpoint>();
         w->show();
         return *w;
+    }
+    // Connection 0 made again over port (a relay's), as a login makes it.
+    void reconnectThrough(int port)
+    {
+        ASSERT_NE(port, 0);
+        DBClose();
+        ASSERT_TRUE(connectTestDatabase(db, *boxes, port));
     }
     // A new period and F5.
     void query(const char *first, const char *last)
@@ -394,10 +412,12 @@ TEST_F(PurchaseWindowTest, AnUpdateOfARowDeletedElsewhereSaysNothingWasSaved)
     EXPECT_EQ(db.value("SELECT updatechk FROM t_point WHERE code = 4"), "20090312 140509");
     EXPECT_TRUE(boxes->shown.isEmpty());
 
+    // The server holds nothing to show: the cell goes back to what it held
+    // before the edit.
     exec("DELETE FROM t_point WHERE code = 4");
     type(fSpoint::ColMemo, 2, q("다시"));
     EXPECT_EQ(boxes->texts(), QStringList{kNotSaved});
-    EXPECT_EQ(cell(fSpoint::ColMemo, 2), q("다시"));
+    EXPECT_EQ(cell(fSpoint::ColMemo, 2), q("it's 뷁"));
     EXPECT_EQ(purchaseCount(), 4);
 }
 
@@ -562,9 +582,9 @@ TEST_F(PurchaseWindowTest, APurchaseHeldElsewhereIsToldAfterTheUsualWaitWithTheS
          "INSERT INTO t_sale (mdate, mtime, c_office, c_customer, upoint) VALUES ('2009-03-12', '14:00:00', 1, 1, 5)",
          [&] { type(fSpoint::ColPoints, 3, QStringLiteral("100")); }, {conflict}, 1,
          "INSERT INTO %"}, // the purchase, or the account its trigger writes
-        // The cell still shows the first case's text: another one.
+        // The cell is back to what the server holds: the same text goes again.
         {"a change meets the table held", "LOCK TABLES t_point WRITE",
-         [&] { type(fSpoint::ColMemo, 2, q("또다시")); }, {conflict}, kGangnam, "%FROM t_point WHERE code = 4%",
+         [&] { type(fSpoint::ColMemo, 2, q("다시")); }, {conflict}, kGangnam, "%FROM t_point WHERE code = 4%",
          "UNLOCK TABLES"},
         {"a delete meets the table held", "LOCK TABLES t_point WRITE",
          [&] {
@@ -606,6 +626,8 @@ TEST_F(PurchaseWindowTest, APurchaseHeldElsewhereIsToldAfterTheUsualWaitWithTheS
         EXPECT_EQ(purchaseCount(), 5);
         EXPECT_EQ(cell(fSpoint::ColCode, 2), "4") << "the row stays listed";
         EXPECT_EQ(cell(fSpoint::ColCode, 3), "") << "the entry row is one still";
+        EXPECT_EQ(cell(fSpoint::ColMemo, 2), q("a_b")) << "what the server holds";
+        EXPECT_EQ(cell(fSpoint::ColPoints, 3), QString()) << "nothing the server did not take";
     }
 }
 
@@ -673,8 +695,7 @@ TEST_F(PurchaseWindowTest, APurchaseHeldElsewhereGoesThroughOnceTheHolderLetsGo)
 TEST_F(PurchaseWindowTest, APurchaseLostAtItsCommitIsToldAsTheServerKeptIt)
 {
     CommitCutRelay relay(TestDatabase::port());
-    DBClose();
-    ASSERT_TRUE(connectTestDatabase(db, *boxes, relay.port()));
+    ASSERT_NO_FATAL_FAILURE(reconnectThrough(relay.port()));
     fSpoint &frm = open();
     ASSERT_EQ(column(fSpoint::ColCode), (QStringList{"3", "4", ""}));
     const QStringList notKept{LostConnectionNotSavedText()};
@@ -737,8 +758,7 @@ TEST_F(PurchaseWindowTest, APurchaseMetBySilenceIsToldAsAfterABrokenPath)
     };
     SilentPathRelay relay(TestDatabase::port());
     ASSERT_NE(relay.port(), 0);
-    DBClose();
-    ASSERT_TRUE(connectTestDatabase(db, *boxes, relay.port()));
+    ASSERT_NO_FATAL_FAILURE(reconnectThrough(relay.port()));
     open();
     ASSERT_EQ(column(fSpoint::ColCode), (QStringList{"3", "4", ""}));
     // A new one: the server commits, its answer never comes back.
@@ -751,24 +771,28 @@ TEST_F(PurchaseWindowTest, APurchaseMetBySilenceIsToldAsAfterABrokenPath)
     EXPECT_EQ(cell(fSpoint::ColCode, 3), added);
     EXPECT_EQ(stored(added.toInt()), q("2009-03-12 14:05:09 1 1600 "));
 
-    // A change whose statement never reaches the server: broken, then silent.
+    // A change whose statement never reaches the server: broken, then
+    // silent. The cell shows what the server holds again.
     shortWait();
     relay.breakAt("UPDATE t_point");
     type(fSpoint::ColMemo, 2, q("바뀐 메모"));
     const QStringList broken = boxes->texts();
     EXPECT_FALSE(broken.isEmpty());
     EXPECT_EQ(stored(4), q("2009-03-12 12:00:00 2 300 a_b"));
+    EXPECT_EQ(cell(fSpoint::ColMemo, 2), q("a_b"));
     boxes->shown.clear();
     shortWait();
     relay.silence(SilentPathRelay::AtStatement, "UPDATE t_point");
     type(fSpoint::ColMemo, 2, q("조용한 메모"));
     EXPECT_EQ(boxes->texts(), broken);
     EXPECT_EQ(stored(4), q("2009-03-12 12:00:00 2 300 a_b")) << "nothing saved";
+    EXPECT_EQ(cell(fSpoint::ColMemo, 2), q("a_b"));
     boxes->shown.clear();
 
-    type(fSpoint::ColMemo, 2, q("다시 바뀐 메모"));
+    // The same text again is a change again, and goes through.
+    type(fSpoint::ColMemo, 2, q("조용한 메모"));
     EXPECT_TRUE(boxes->shown.isEmpty()) << boxes->lastText().toStdString();
-    EXPECT_EQ(stored(4), q("2009-03-12 12:00:00 2 300 다시 바뀐 메모"));
+    EXPECT_EQ(stored(4), q("2009-03-12 12:00:00 2 300 조용한 메모"));
     EXPECT_EQ(relay.silences(), 2);
     EXPECT_EQ(relay.gaveUp(), 0) << "the window gave up on the silent path itself";
 }
@@ -778,8 +802,7 @@ TEST_F(PurchaseWindowTest, APurchaseMetBySilenceIsToldAsAfterABrokenPath)
 TEST_F(PurchaseWindowTest, APurchaseLostBeforeItsCommitSaysOnceThatNothingWasKept)
 {
     CommitCutRelay relay(TestDatabase::port());
-    DBClose();
-    ASSERT_TRUE(connectTestDatabase(db, *boxes, relay.port()));
+    ASSERT_NO_FATAL_FAILURE(reconnectThrough(relay.port()));
     open();
     ASSERT_EQ(column(fSpoint::ColCode), (QStringList{"3", "4", ""}));
     const struct {
@@ -801,4 +824,205 @@ TEST_F(PurchaseWindowTest, APurchaseLostBeforeItsCommitSaysOnceThatNothingWasKep
         EXPECT_EQ(column(fSpoint::ColCode), (QStringList{"3", "4", ""}));
     }
     EXPECT_EQ(relay.cuts(), 2);
+}
+
+namespace {
+
+// Types text into a cell with the keys a person uses and ends the edit
+// with Enter; the grid commits it a moment later, and the save's boxes
+// open then.
+void keyIn(spread::SpreadGrid *grid, QLineEdit *editor, const QString &text)
+{
+    ASSERT_NE(editor, nullptr);
+    QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(editor, text);
+    QTest::keyClick(editor, Qt::Key_Return);
+    QTRY_VERIFY_WITH_TIMEOUT(!grid->isEditing(), 60000);
+}
+
+} // namespace
+
+// The case and its kin: a change the server did not take, however
+// it failed, leaves the cell as the server holds it (read again, or as it
+// was before the edit when that read cannot be made either), so the same
+// value typed again is a change and goes through.
+TEST_F(PurchaseWindowTest, AChangeTheServerDidNotTakeLeavesWhatTheServerHolds)
+{
+    constexpr int kUsualWait = 2; // the wait for a lost commit's outcome stays short
+    CommitCutRelay relay(TestDatabase::port());
+    exec("UPDATE t_point SET spoint = 10000 WHERE code = 4");
+    ASSERT_NO_FATAL_FAILURE(reconnectThrough(relay.port()));
+    open();
+    ASSERT_EQ(column(fSpoint::ColCode), (QStringList{"3", "4", ""}));
+    ASSERT_EQ(cell(fSpoint::ColPoints, 2), "10000");
+    const struct {
+        const char *name;
+        std::function<void()> arm;
+        bool pathDown; // the window cannot read the row again either
+        QString box;
+        int row;
+        const char *typed;
+        const char *shown;
+    } cases[] = {
+        {"the commit never reached the server; read again",
+         [&] { relay.cutAtNextCommit(CommitCutRelay::Dropped, "UPDATE t_point"); }, false, LostConnectionNotSavedText(),
+         2, "20000", "10000"},
+        {"the statement never reached the server; the path stays down",
+         [&] { relay.cutAtNextStatement("UPDATE t_point"); }, true, LostConnectionNotSavedText(), 2, "20000", "10000"},
+        {"whether the server kept it is not known",
+         [&] { relay.cutAtNextCommit(CommitCutRelay::Dropped, "UPDATE t_point"); }, true,
+         LostConnectionUnknownText(), 2, "20000", "10000"},
+        {"a new one's commit never reached the server",
+         [&] { relay.cutAtNextCommit(CommitCutRelay::Dropped, "INSERT INTO t_point"); }, false,
+         LostConnectionNotSavedText(), 3, "700", ""},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        ExecSQL(QStringLiteral("SET SESSION innodb_lock_wait_timeout = ") + QString::number(kUsualWait));
+        const int purchases = purchaseCount();
+        {
+            modal::ScopedRealMessageBoxes real;
+            modal::Script script;
+            script.then({modal::click(q("확인"))});
+            c.arm();
+            relay.refuseConnections(c.pathDown);
+            keyIn(w->spList(), enter(fSpoint::ColPoints, c.row), q(c.typed));
+            relay.refuseConnections(false);
+            EXPECT_EQ(script.opened(), QStringList{QStringLiteral("box: ") + c.box});
+            EXPECT_EQ(script.unused(), 0);
+        }
+        EXPECT_EQ(cell(fSpoint::ColPoints, c.row), q(c.shown));
+        EXPECT_EQ(purchaseCount(), purchases);
+        EXPECT_EQ(stored(4), q("2009-03-12 12:00:00 2 10000 a_b"));
+        // The session the path lost still holds the rows it locked.
+        if (c.pathDown) {
+            ASSERT_TRUE(EndLostSessions(db));
+        }
+
+        // The same value again is sent again.
+        keyIn(w->spList(), enter(fSpoint::ColPoints, c.row), q(c.typed));
+        EXPECT_TRUE(boxes->shown.isEmpty()) << boxes->lastText().toStdString();
+        if (c.row == 2) {
+            EXPECT_EQ(stored(4), q("2009-03-12 12:00:00 2 20000 a_b"));
+            exec("UPDATE t_point SET spoint = 10000 WHERE code = 4");
+            sheet().setText(fSpoint::ColPoints, 2, QStringLiteral("10000"));
+        } else {
+            EXPECT_EQ(purchaseCount(), purchases + 1);
+            EXPECT_NE(cell(fSpoint::ColCode, c.row), QString());
+        }
+    }
+}
+
+// The purchase list read at 조회 cannot be made: no rows, no total, no
+// entry row to type a purchase into and no "nothing found"; 조회 once the
+// path is back lists them.
+TEST_F(PurchaseWindowTest, AListThatCannotBeReadShowsNoRowsNoTotalAndNoEntryRow)
+{
+    UnreadablePath path(TestDatabase::port());
+    ASSERT_NO_FATAL_FAILURE(reconnectThrough(path.port()));
+    fSpoint &frm = open();
+    ASSERT_EQ(column(fSpoint::ColCode), (QStringList{"3", "4", ""}));
+    for (const UnreadablePath::How how : {UnreadablePath::Cut, UnreadablePath::Silent}) {
+        SCOPED_TRACE(UnreadablePath::name(how));
+        launcher->started.clear();
+        {
+            modal::ScopedRealMessageBoxes real;
+            modal::Script script;
+            script.then({modal::click(q("확인"))});
+            path.at(how, "FROM t_point INNER JOIN office");
+            frm.btnQuery()->click();
+            EXPECT_EQ(script.opened(), QStringList{QStringLiteral("box: ") + LostConnectionNotReadText()});
+        }
+        EXPECT_EQ(rows(), 0);
+        EXPECT_EQ(total(), QString());
+        EXPECT_TRUE(notices().isEmpty());
+
+        path.passAgain();
+        frm.btnQuery()->click();
+        EXPECT_EQ(column(fSpoint::ColCode), (QStringList{"3", "4", ""}));
+        EXPECT_EQ(total(), "800");
+        EXPECT_TRUE(boxes->shown.isEmpty()) << boxes->lastText().toStdString();
+    }
+}
+
+// The reads a change needs before it is stored: a store chosen without a
+// branch brings its branch along (read), a delete reads the purchase's
+// store first, a search reads the stores. When one cannot be made the
+// change goes no further: one box, the row as it was, nothing stored, no
+// warning that the row could not be deleted.
+TEST_F(PurchaseWindowTest, AReadAChangeNeedsThatCannotBeMadeStoresNothing)
+{
+    UnreadablePath path(TestDatabase::port());
+    ASSERT_NO_FATAL_FAILURE(reconnectThrough(path.port()));
+    fSpoint &frm = open();
+    const QString notRead = QStringLiteral("box: ") + LostConnectionNotReadText();
+    const QString question = QStringLiteral("box: ") + q("선택된 자료를 정말로 삭제 하시겠습니까?");
+    const struct {
+        const char *name;
+        QByteArray statement;
+        std::vector<modal::Step> before; // the windows the action opens before the box
+        std::function<void()> action;
+        QStringList opened;
+    } cases[] = {
+        {"a store's branch", "SELECT local_office.code FROM local_office INNER JOIN office", {},
+         [&] { type(fSpoint::ColStore, 3, q("해운대")); }, {notRead}},
+        {"a deleted purchase's store", "SELECT c_office FROM t_point WHERE code = 3",
+         {modal::releaseKey(Qt::Key_F4), modal::click(q("예(&Y)"))},
+         [&] {
+             frm.spList()->setActiveCell(1, 1);
+             modal::press(frm.spList(), Qt::Key_F4);
+         },
+         {question, notRead}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const UnreadablePath::How how : {UnreadablePath::Cut, UnreadablePath::Silent}) {
+            SCOPED_TRACE(UnreadablePath::name(how));
+            frm.btnQuery()->click(); // connected again
+            {
+                modal::ScopedRealMessageBoxes real;
+                modal::Script script;
+                if (!c.before.empty())
+                    script.then(c.before);
+                script.then({modal::click(q("확인"))});
+                path.at(how, c.statement);
+                c.action();
+                EXPECT_EQ(script.opened(), c.opened);
+                EXPECT_EQ(script.unused(), 0);
+            }
+            EXPECT_EQ(column(fSpoint::ColCode), (QStringList{"3", "4", ""}));
+            EXPECT_EQ(sheet().rowTexts(3).mid(0, 9),
+                      (QStringList{"2009-03-12", "", "", "", "", "", "", "", ""}))
+                << "the entry row as it was";
+            EXPECT_EQ(purchaseCount(), 5);
+            EXPECT_EQ(stored(3), q("2009-03-12 11:00:00 3 500 10x 추가"));
+            EXPECT_TRUE(boxes->shown.isEmpty()) << boxes->lastText().toStdString();
+            path.passAgain();
+        }
+    }
+
+    // A search whose read fails chooses nothing: the row is not stored with
+    // no store. (Whatever the search asks after its failure is answered No.)
+    stores.readsServer = true;
+    for (const UnreadablePath::How how : {UnreadablePath::Cut, UnreadablePath::Silent}) {
+        SCOPED_TRACE(UnreadablePath::name(how));
+        frm.btnQuery()->click(); // connected again
+        boxes->answerNext(platform::IdNo);
+        path.at(how, "SELECT code FROM office WHERE code <> 1");
+        type(fSpoint::ColStore, 3, q("해운대"));
+        ASSERT_FALSE(boxes->shown.isEmpty());
+        EXPECT_EQ(boxes->shown.first().text, LostConnectionNotReadText());
+        EXPECT_EQ(purchaseCount(), 5);
+        EXPECT_EQ(cell(fSpoint::ColCode, 3), QString());
+        EXPECT_EQ(cell(fSpoint::ColStore, 3), QString());
+        EXPECT_EQ(cell(fSpoint::ColStoreCode, 3), QString());
+        boxes->shown.clear();
+        path.passAgain();
+    }
+
+    // Once the path is back the same store goes in with its branch.
+    type(fSpoint::ColStore, 3, q("해운대"));
+    EXPECT_TRUE(boxes->shown.isEmpty()) << boxes->lastText().toStdString();
+    EXPECT_EQ(cell(fSpoint::ColBranch, 3), q("부산지사"));
+    EXPECT_EQ(stored(6), q("2009-03-12 14:05:09 4 0 "));
 }

@@ -44,7 +44,7 @@ protected:
             m_main = nullptr;
             ASSERT_TRUE(ShellSession::connect(m_db));
         }
-        ASSERT_TRUE(LogInAccount(id, password, LoginIdMatch::BothUpper));
+        ASSERT_EQ(LogInAccount(id, password, LoginIdMatch::BothUpper), LoginOutcome::LoggedIn);
         g_sLoginID = id;
         m_main = new frmMain;
         m_main->setAttribute(Qt::WA_DeleteOnClose, false);

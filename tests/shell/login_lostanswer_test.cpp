@@ -21,11 +21,7 @@ protected:
     {
         ASSERT_TRUE(m_db.ok()) << m_db.error().toStdString();
         ASSERT_NE(relay.port(), 0);
-        connsettings::WriteDirect(
-            {TestDatabase::host(), TestDatabase::user(), m_db.name(), TestDatabase::password(), relay.port()});
-        loginsettings::set(loginsettings::kNoMsg, "1");
-        ASSERT_TRUE(Main());
-        ASSERT_EQ(m_session.loginShown, 1);
+        ASSERT_TRUE(m_session.startDirect(m_db, relay.port()));
     }
 
     QString stored()
@@ -58,15 +54,7 @@ TEST_F(LoginLostAnswer, APlainPasswordWhoseDigestLosesItsAnswerStillLogsIn)
         const int cuts = relay.cuts();
 
         QPointer<FrmLogin> w = new FrmLogin;
-        w->show();
-        w->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(w, 20000));
-        w->txtUser()->setFocus();
-        ASSERT_TRUE(QTest::qWaitFor([&w] { return w->txtUser()->hasFocus(); }, 20000));
-        w->txtUser()->selectAll();
-        QTest::keyClicks(w->txtUser(), "mapo");
-        QTest::keyClick(w->txtUser(), Qt::Key_Return);
-        ASSERT_TRUE(QTest::qWaitFor([&w] { return w->txtPass()->hasFocus(); }, 20000));
+        ASSERT_TRUE(TypeLoginId(w, "mapo"));
         relay.cutAtNextStatement("UPDATE local_user SET loginpwd", c.how);
         QTest::keyClicks(w->txtPass(), "mapo-plain");
         QTest::keyClick(w->txtPass(), Qt::Key_Return);

@@ -108,7 +108,7 @@ TEST(LoginUser, PlainPasswordBecomesADigestAtItsLogin)
     EXPECT_EQ(CheckAccount("MAPO", "wrong", LoginIdMatch::BothUpper), 0);
     EXPECT_EQ(stored("MAPO"), "it's-plain");
 
-    EXPECT_TRUE(LogInAccount("mapo", "it's-plain", LoginIdMatch::BothUpper));
+    EXPECT_EQ(LogInAccount("mapo", "it's-plain", LoginIdMatch::BothUpper), LoginOutcome::LoggedIn);
     const QString digest = stored("MAPO");
     EXPECT_TRUE(platform::password::isDigest(digest)) << digest.toStdString();
     EXPECT_TRUE(platform::password::verify("it's-plain", digest));
@@ -150,16 +150,16 @@ TEST(LoginUser, LoginSwitchesStateOrLeavesNobodysRights)
     ASSERT_TRUE(db.exec("INSERT INTO local_user (code, mcode, branch, c_office, c_loffice, loginid, loginpwd, "
                         "local_name) VALUES (7, '000006', 1, 99, 2, 'LOST', '" + digest + "', 'x')"));
 
-    ASSERT_TRUE(LogInAccount("GANGNAM", "gangnam1234", LoginIdMatch::BothUpper));
+    ASSERT_EQ(LogInAccount("GANGNAM", "gangnam1234", LoginIdMatch::BothUpper), LoginOutcome::LoggedIn);
     EXPECT_EQ(g_iUserCode, 4);
     EXPECT_EQ(g_iOfficeCode, 2);
 
     // A wrong password leaves the current user as they are.
-    EXPECT_FALSE(LogInAccount("ADMIN", "nope", LoginIdMatch::BothUpper));
+    EXPECT_EQ(LogInAccount("ADMIN", "nope", LoginIdMatch::BothUpper), LoginOutcome::Refused);
     EXPECT_EQ(g_iUserCode, 4);
 
     g_sLoginID = "GANGNAM";
-    EXPECT_FALSE(LogInAccount("LOST", "lost1234", LoginIdMatch::BothUpper));
+    EXPECT_EQ(LogInAccount("LOST", "lost1234", LoginIdMatch::BothUpper), LoginOutcome::Refused);
     EXPECT_EQ(g_iUserCode, 0);
     EXPECT_EQ(g_iOfficeCode, 0);
     EXPECT_EQ(g_iLOfficeCode, 0);

@@ -41,7 +41,10 @@ void WidgetDialog::DispRec(int iCode)
 {
     ++dispRecCalls;
     RecordsetPtr rs;
-    if (OpenRecordset(rs, QStringLiteral("SELECT * FROM t_widget WHERE code = ") + QString::number(iCode)) > 0) {
+    const int rows = OpenRecordset(rs, QStringLiteral("SELECT * FROM t_widget WHERE code = ") + QString::number(iCode));
+    if (rows < 0)
+        readFailed();
+    if (rows > 0) {
         htField(0)->setText(rs->Fields(QStringLiteral("mcode")));
         htField(1)->setText(rs->Fields(QStringLiteral("mname")));
         htField(2)->setText(rs->Fields(QStringLiteral("price")));
@@ -103,7 +106,7 @@ QStringList WidgetList::SearchItems() const
     return {QStringLiteral("전체"), QStringLiteral("관리번호"), QStringLiteral("품명")};
 }
 
-std::vector<QStringList> WidgetList::QueryRows(const QString &searchField, const QString &text)
+RecordRows WidgetList::QueryRows(const QString &searchField, const QString &text)
 {
     ++queries;
     QString sql = QStringLiteral("SELECT mcode, mname, price, code FROM t_widget WHERE code <> 1");
@@ -119,7 +122,10 @@ std::vector<QStringList> WidgetList::QueryRows(const QString &searchField, const
     sql += QStringLiteral(" ORDER BY mcode");
     std::vector<QStringList> rows;
     RecordsetPtr rs;
-    if (OpenRecordset(rs, sql) > 0) {
+    const int count = OpenRecordset(rs, sql);
+    if (count < 0)
+        return std::nullopt;
+    if (count > 0) {
         while (!rs->Eof()) {
             rows.push_back({rs->Fields(0), rs->Fields(1), rs->Fields(2),
                             rs->Fields(3)});
@@ -160,13 +166,16 @@ void WidgetPicker::DesignListColumns(spread::SpreadModel *sheet)
     sheet->setMaxCols(4);
 }
 
-std::vector<QStringList> WidgetPicker::QueryRows(const QString &sTxt, const QString &)
+RecordRows WidgetPicker::QueryRows(const QString &sTxt, const QString &)
 {
     std::vector<QStringList> rows;
     RecordsetPtr rs;
-    if (OpenRecordset(rs, QStringLiteral("SELECT mcode, mname, price, code FROM t_widget WHERE code <> 1 AND mname = '")
-                              + SQLEscape(sTxt) + QStringLiteral("' ORDER BY mcode"))
-        > 0) {
+    const int count = OpenRecordset(rs, QStringLiteral("SELECT mcode, mname, price, code FROM t_widget WHERE code <> 1 "
+                                                       "AND mname = '")
+                                            + SQLEscape(sTxt) + QStringLiteral("' ORDER BY mcode"));
+    if (count < 0)
+        return std::nullopt;
+    if (count > 0) {
         while (!rs->Eof()) {
             rows.push_back({rs->Fields(0), rs->Fields(1), rs->Fields(2),
                             rs->Fields(3)});

@@ -56,7 +56,7 @@ protected:
     void DesignListColumns(spread::SpreadModel *sheet) override;
     int CodeCol() const override { return 4; }
     QStringList SearchItems() const override;
-    std::vector<QStringList> QueryRows(const QString &searchField, const QString &text) override;
+    RecordRows QueryRows(const QString &searchField, const QString &text) override;
     int ReferenceCount(int iCode) override;
     DeleteOutcome DeleteRecord(int iCode) override;
 };
@@ -74,7 +74,7 @@ public:
 protected:
     RecordDialogBase *CreateDialog() override { return new WidgetDialog; }
     void DesignListColumns(spread::SpreadModel *sheet) override;
-    std::vector<QStringList> QueryRows(const QString &sTxt, const QString &sWhr) override;
+    RecordRows QueryRows(const QString &sTxt, const QString &sWhr) override;
 };
 
 // Some other window that a dialog may be given as its caller.

@@ -11,9 +11,12 @@
 #include "common/loginsettings.h"
 #include "shell/loginuser.h"
 #include "shell/modmain.h"
+#include "shell/ui/frmlogin.h"
 #include "tests/support/testdb.h"
 
 #include <QApplication>
+#include <QLineEdit>
+#include <QTest>
 #include <QTemporaryDir>
 #include <QWidget>
 
@@ -55,6 +58,14 @@ public:
         connsettings::WriteDirect({TestDatabase::host(), TestDatabase::user(), db.name(), password,
                                    TestDatabase::port()});
     }
+    // Start-up in direct mode against db over port (a relay's, say), the
+    // notice turned off: true once the login window would show.
+    bool startDirect(const TestDatabase &db, int port)
+    {
+        connsettings::WriteDirect({TestDatabase::host(), TestDatabase::user(), db.name(), TestDatabase::password(), port});
+        loginsettings::set(loginsettings::kNoMsg, "1");
+        return Main() && loginShown == 1;
+    }
     static bool connect(const TestDatabase &db)
     {
         return DBInit(TestDatabase::host(), TestDatabase::user(), TestDatabase::password(), db.name(), QString(),
@@ -80,3 +91,20 @@ private:
     EndProgramHandler m_previousEnd;
     StartUpWindows m_previousWindows;
 };
+
+// The login window shown and active, as a person finds it, and id typed
+// into its id box with Enter: the focus has moved to the password box.
+inline bool TypeLoginId(FrmLogin *w, const char *id)
+{
+    w->show();
+    w->activateWindow();
+    if (!QTest::qWaitForWindowActive(w, 20000))
+        return false;
+    w->txtUser()->setFocus();
+    if (!QTest::qWaitFor([w] { return w->txtUser()->hasFocus(); }, 20000))
+        return false;
+    w->txtUser()->selectAll();
+    QTest::keyClicks(w->txtUser(), id);
+    QTest::keyClick(w->txtUser(), Qt::Key_Return);
+    return QTest::qWaitFor([w] { return w->txtPass()->hasFocus(); }, 20000);
+}

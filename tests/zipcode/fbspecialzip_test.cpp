@@ -9,7 +9,10 @@
 #include "grid/print/printjob.h"
 #include "platform/desktopopener.h"
 #include "platform/processlauncher.h"
+#include "database/lockretry.h"
+#include "support/modalscript.h"
 #include "support/noticetexts.h"
+#include "support/unreadablepath.h"
 #include "zipcode/ui/fbspecialzip.h"
 #include "zipcode/ui/frmzipcode.h"
 #include "zipcode/ui/frmzipcodesp.h"
@@ -22,6 +25,7 @@
 #include <QTimer>
 
 #include <memory>
+#include <vector>
 
 using namespace ziptest;
 
@@ -272,4 +276,76 @@ TEST_F(SpecialZipTest, InstallRegistersTheWindowAndThePicker)
     EXPECT_TRUE(FormRegistry::instance().isRegistered(QStringLiteral("fBSpecialZip")));
     const std::unique_ptr<ZipcodePicker> picker = NewZipcodePicker();
     EXPECT_NE(dynamic_cast<frmZipcode *>(picker.get()), nullptr);
+}
+
+// The branch's areas cannot be read at 조회, or the count that keeps a
+// picked area from being added twice cannot be made (the path to the
+// server broke or went silent there, and stays down): one box, the list
+// empty rather than stale after a failed listing, nothing added after a
+// failed count; 조회 once the path is back lists them again.
+TEST_F(SpecialZipTest, AreasOrACountThatCannotBeReadListOrAddNothing)
+{
+    VDZ_REQUIRE_ZIP_FILE();
+    UnreadablePath path(TestDatabase::port());
+    ASSERT_NE(path.port(), 0);
+    DBClose();
+    ASSERT_TRUE(connectTestDatabase(db, *boxes, path.port()));
+    const QStringList listed{"8452", "8453", "8454", "8525"};
+    // A picked 우 area the branch does not have yet.
+    const auto pickOne = modal::run([](QWidget *window) {
+        auto *dlg = qobject_cast<frmZipcodeSP *>(window);
+        ASSERT_NE(dlg, nullptr);
+        dlg->txtinput()->setText(QStringLiteral("우"));
+        QTest::keyClick(dlg->txtinput(), Qt::Key_Return);
+        spread::SpreadGrid *grid = dlg->spList();
+        for (int r = 1; r <= grid->sheet()->maxRows(); ++r) {
+            if (!QStringList{"8452", "8453", "8454", "8525"}.contains(grid->sheet()->text(6, r))) {
+                grid->setSelModeSelected(r, true);
+                break;
+            }
+        }
+        QTest::mouseClick(dlg->btnSel(), Qt::LeftButton);
+    });
+    const struct {
+        const char *name;
+        QByteArray statement;
+        int key;
+        std::vector<modal::Step> before; // the windows the key opens first
+        QStringList boxes; // the one box is one of these
+        QStringList after;
+    } cases[] = {
+        {"the listing", "SELECT zipseq FROM specialzip", Qt::Key_F5, {}, {LostConnectionNotReadText()}, {}},
+        // In the add's own scope, which has taken the branch's row shared:
+        // "nothing saved", or "nothing read" where the layer does not count
+        // that bounded lock as one.
+        {"the count before an add", "SELECT COUNT(*) FROM specialzip", Qt::Key_F2, {pickOne},
+         {LostConnectionNotSavedText(), LostConnectionNotReadText()}, listed},
+    };
+    fBSpecialZip &w = open();
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const UnreadablePath::How how : {UnreadablePath::Cut, UnreadablePath::Silent}) {
+            SCOPED_TRACE(UnreadablePath::name(how));
+            QTest::keyClick(w.spList(), Qt::Key_F5);
+            ASSERT_EQ(column(6), listed);
+            {
+                modal::ScopedRealMessageBoxes real;
+                modal::Script script;
+                if (!c.before.empty())
+                    script.then(c.before);
+                script.then({modal::click(QStringLiteral("확인"))});
+                path.at(how, c.statement);
+                modal::press(w.spList(), c.key);
+                ASSERT_EQ(script.opened().size(), int(c.before.size()) + 1);
+                const QString box = script.opened().last();
+                EXPECT_TRUE(box.startsWith(QStringLiteral("box: ")) && c.boxes.contains(box.mid(5)))
+                    << box.toStdString();
+                EXPECT_EQ(script.unused(), 0);
+            }
+            EXPECT_EQ(column(6), c.after);
+            EXPECT_EQ(branchSeqs(), QByteArray("8452 8453 8454 8525"));
+            EXPECT_TRUE(boxTexts().isEmpty()) << boxTexts().join(QLatin1Char('|')).toStdString();
+            path.passAgain();
+        }
+    }
 }

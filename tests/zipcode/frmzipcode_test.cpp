@@ -2,6 +2,9 @@
 
 #include "common/ui/zipcodeinput.h"
 #include "controls/spread/spreadgrid.h"
+#include "database/lockretry.h"
+#include "support/modalscript.h"
+#include "support/unreadablepath.h"
 #include "zipcode/ui/frmzipcode.h"
 
 #include <QApplication>
@@ -101,9 +104,64 @@ TEST_F(ZipLookupTest, UnreadableAreasShowNothingRatherThanEverything)
     g_iLOfficeCode = 3;
     ASSERT_TRUE(db.exec("DROP TABLE specialzip"));
     frmZipcode f;
-    EXPECT_EQ(f.InitForm(QStringLiteral("135-080")), 0);
+    EXPECT_EQ(f.InitForm(QStringLiteral("135-080")), ZipcodePicker::NotRead);
     EXPECT_EQ(f.spList()->sheet()->maxRows(), 0);
-    ASSERT_FALSE(boxTexts().isEmpty()); // the database layer's box
+    ASSERT_EQ(boxTexts().size(), 1); // the database layer's box alone
+}
+
+// The branch's areas cannot be read (the path to the server broke or went
+// silent there, and stays down): the search was not made, so no box says
+// the address was not found, from the fields' zip button or in the shown
+// window; the layer's box says it once. Once the path is back it finds.
+TEST_F(ZipLookupTest, AreasThatCannotBeReadAreNoAddressNotFound)
+{
+    VDZ_REQUIRE_ZIP_FILE();
+    g_iLOfficeCode = 3; // 부산지사: 좌동 among its areas
+    UnreadablePath path(TestDatabase::port());
+    ASSERT_NE(path.port(), 0);
+    DBClose();
+    ASSERT_TRUE(connectTestDatabase(db, *boxes, path.port()));
+    const QStringList notRead{QStringLiteral("box: ") + LostConnectionNotReadText()};
+    const QByteArray areas = "SELECT zipseq FROM specialzip";
+    for (const UnreadablePath::How how : {UnreadablePath::Cut, UnreadablePath::Silent}) {
+        SCOPED_TRACE(UnreadablePath::name(how));
+        QString zip, addr;
+        {
+            modal::ScopedRealMessageBoxes real;
+            modal::Script script;
+            script.then({modal::click(QStringLiteral("확인"))});
+            path.at(how, areas);
+            EXPECT_FALSE(SearchZipCode(QStringLiteral("좌"), zip, addr));
+            EXPECT_EQ(script.opened(), notRead);
+        }
+        EXPECT_TRUE(zip.isEmpty());
+        path.passAgain();
+
+        frmZipcode f;
+        ASSERT_EQ(f.InitForm(), 2);
+        f.show();
+        f.txtinput()->setText(QStringLiteral("좌"));
+        f.txtinput()->setFocus();
+        QTest::keyClick(f.txtinput(), Qt::Key_Return);
+        ASSERT_EQ(f.spList()->sheet()->maxRows(), 1);
+        f.txtinput()->setFocus();
+        {
+            modal::ScopedRealMessageBoxes real;
+            modal::Script script;
+            script.then({modal::releaseKey(Qt::Key_Return), modal::click(QStringLiteral("확인"))});
+            path.at(how, areas);
+            modal::press(f.txtinput(), Qt::Key_Return);
+            EXPECT_EQ(script.opened(), notRead);
+            EXPECT_EQ(script.unused(), 0);
+        }
+        EXPECT_EQ(f.spList()->sheet()->maxRows(), 0);
+        EXPECT_TRUE(f.isVisible());
+        path.passAgain();
+
+        QTest::keyClick(f.txtinput(), Qt::Key_Return);
+        EXPECT_EQ(f.spList()->sheet()->maxRows(), 1);
+        EXPECT_TRUE(boxTexts().isEmpty()) << boxTexts().join(QLatin1Char('|')).toStdString();
+    }
 }
 
 TEST_F(ZipLookupTest, ZipButtonsInARowReadTheFileOnce)

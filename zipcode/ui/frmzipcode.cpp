@@ -38,7 +38,8 @@ void frmZipcode::RefreshSheet()
 {
     setCursor(Qt::WaitCursor);
     spList()->sheet()->setMaxRows(0);
-    zipcode::LookupSearch(connection(), g_iLOfficeCode, txtinput()->text(), m_rs);
+    m_notSearched = zipcode::LookupSearch(connection(), g_iLOfficeCode, txtinput()->text(), m_rs)
+                    == zipcode::LookupOutcome::AreasNotRead;
     fillGrid();
     unsetCursor();
 }

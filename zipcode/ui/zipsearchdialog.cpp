@@ -1,6 +1,7 @@
 #include "zipcode/ui/zipsearchdialog.h"
 
 #include "common/msgbox.h"
+#include "common/zipcodepicker.h"
 #include "common/ui/formlayout.h"
 #include "controls/spread/spreadgrid.h"
 #include "database/closers.h"
@@ -115,6 +116,8 @@ quint8 ZipSearchDialog::InitForm(const QString &sData)
         return 2;
     m_txtinput->setText(sData);
     RefreshSheet();
+    if (m_notSearched)
+        return ZipcodePicker::NotRead;
     const int rows = m_spList->sheet()->maxRows();
     if (rows == 1)
         return takeOnlyHit();
@@ -130,6 +133,8 @@ void ZipSearchDialog::SearchCommand()
     RefreshSheet();
     if (m_spList->sheet()->maxRows() > 0) {
         m_spList->setFocus();
+    } else if (m_notSearched) {
+        m_txtinput->setFocus(); // its box has told it
     } else {
         MsgPlain(QLatin1Char('\'') + m_txtinput->text() + QStringLiteral("' 를 찾을 수 없습니다."),
                  platform::MsgIcon::Information);

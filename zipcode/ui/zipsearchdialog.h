@@ -24,7 +24,8 @@ public:
     ~ZipSearchDialog() override;
 
     // Empty text: 2 without searching. Otherwise the text is searched:
-    // no hit 0, several 2, one hit taken at once (see takeOnlyHit).
+    // no hit 0, several 2, one hit taken at once (see takeOnlyHit); 3 when
+    // the search could not be made.
     quint8 InitForm(const QString &sData = QString());
     // Runs the search for the text of txtinput.
     virtual void RefreshSheet() = 0;
@@ -64,6 +65,9 @@ protected:
     QHBoxLayout *searchRowEnd() const { return m_searchRowEnd; }
 
     RecordsetPtr m_rs;
+    // The last search could not be made (a read of the server failed, its
+    // box shown): its empty list says nothing was found no more than that.
+    bool m_notSearched = false;
 
     bool event(QEvent *e) override;
     bool eventFilter(QObject *watched, QEvent *e) override;

@@ -12,8 +12,12 @@
 #include "controls/spread/spreadgrid.h"
 #include "common/appstate.h"
 #include "common/popupnote.h"
+#include "database/lockretry.h"
+#include "support/modalscript.h"
 #include "support/noticetexts.h"
+#include "support/qtprint.h"
 #include "support/testdb.h"
+#include "support/unreadablepath.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>
@@ -336,3 +340,50 @@ TEST_F(CommSprEditTest, NamesThatAreNotPlainIdentifiersNeverReachTheDatabase)
 }
 
 } // namespace
+
+// The classes cannot be read (the path to the server broke or went silent
+// there, and stays down), at the opening or at F5: one box, no rows and no
+// empty row to type a class into (every name would pass for new), no
+// "nothing found", and the box going away reads nothing more; F5 once the
+// path is back lists them with the empty row.
+TEST_F(CommSprEditTest, ClassesThatCannotBeReadOfferNoRowToTypeANewOneInto)
+{
+    UnreadablePath path(TestDatabase::port());
+    ASSERT_NE(path.port(), 0);
+    DBClose();
+    ASSERT_TRUE(DBInit(TestDatabase::host(), TestDatabase::user(), TestDatabase::password(), m_db.name(), "", false,
+                       path.port()));
+    const QStringList listed{QStringLiteral("사이드·음료"), QStringLiteral("치킨"), QStringLiteral("피자"), QString()};
+    const QString notRead = QStringLiteral("box: ") + LostConnectionNotReadText();
+    for (const bool atOpening : {true, false}) {
+        SCOPED_TRACE(atOpening ? "at the opening" : "at F5");
+        for (const UnreadablePath::How how : {UnreadablePath::Cut, UnreadablePath::Silent}) {
+            SCOPED_TRACE(UnreadablePath::name(how));
+            if (!atOpening) {
+                open();
+                ASSERT_EQ(names(), listed);
+            }
+            m_launches->started.clear();
+            {
+                modal::ScopedRealMessageBoxes real;
+                modal::Script script;
+                script.then({modal::click(QStringLiteral("확인"))});
+                path.at(how, "FROM `t_prodclass`");
+                if (atOpening)
+                    open();
+                else
+                    modal::press(m_frm->spList(), Qt::Key_F5);
+                EXPECT_EQ(script.opened(), QStringList{notRead});
+                EXPECT_EQ(script.unused(), 0);
+            }
+            EXPECT_EQ(sheet().maxRows(), 0);
+            EXPECT_TRUE(notices().isEmpty());
+
+            path.passAgain();
+            QTest::keyClick(m_frm->spList(), Qt::Key_F5);
+            EXPECT_EQ(names(), listed);
+            EXPECT_TRUE(m_boxes->shown.isEmpty()) << m_boxes->lastText().toStdString();
+            m_frm.reset();
+        }
+    }
+}

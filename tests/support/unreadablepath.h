@@ -1,0 +1,77 @@
+#pragma once
+
+// Header only: a read the program cannot make. At the statement in
+// question the path to the server breaks (the statement never reaches the
+// server, the program's end is closed) or goes silent (nothing passes
+// either way, nothing is closed), and it stays down: a connection made
+// again is turned away, so the layer's one repeat of a read fails too and
+// the read is told as not made. passAgain() lets connections through again.
+//
+// Two relays in a row: the program connects to the silent one, which
+// forwards to the one that breaks and turns connections away.
+#include "support/commitcut.h"
+#include "support/silentpath.h"
+#include "support/testdb.h"
+
+#include <QByteArray>
+
+#include <chrono>
+#include <thread>
+
+class UnreadablePath {
+public:
+    enum How { Cut, Silent };
+
+    // A silent path is closed by the relay after silentFor, unless the
+    // program gave up on it first: a case ends either way.
+    explicit UnreadablePath(int serverPort, std::chrono::seconds silentFor = std::chrono::seconds(6))
+        : m_down(serverPort), m_silent(m_down.port(), silentFor)
+    {
+    }
+
+    // 0 when a relay could not listen.
+    int port() const { return m_down.port() == 0 ? 0 : m_silent.port(); }
+
+    // The next statement holding `statement` meets the path as `how` says;
+    // from now on no new connection passes. Armed while the program is
+    // connected (a statement has gone through since passAgain()): one it
+    // could not even send leaves the path armed for a later one.
+    void at(How how, const QByteArray &statement)
+    {
+        m_down.refuseConnections(true);
+        if (how == Cut)
+            m_down.cutAtNextStatement(statement);
+        else
+            m_silent.silence(SilentPathRelay::AtStatement, statement);
+    }
+    void passAgain() { m_down.refuseConnections(false); }
+
+    // Statements cut, silences, connections turned away.
+    int cuts() const { return m_down.cuts(); }
+    int silences() const { return m_silent.silences(); }
+    int refused() const { return m_down.refused(); }
+
+    static const char *name(How how) { return how == Cut ? "the path broke" : "the path went silent"; }
+
+private:
+    CommitCutRelay m_down;
+    SilentPathRelay m_silent;
+};
+
+// Ends the sessions the program lost on the way, with its own connection
+// down: the server never heard of the losses, and each session keeps what
+// it had locked (a store's row, say) until it is ended. Every session of
+// db's database but db's own; false when one stayed.
+inline bool EndLostSessions(TestDatabase &db)
+{
+    const QByteArray others =
+        "FROM information_schema.PROCESSLIST WHERE DB = DATABASE() AND ID <> CONNECTION_ID()";
+    for (const auto &row : db.rows("SELECT ID " + others))
+        db.exec("KILL " + row.value(0)); // one gone meanwhile cannot be killed
+    for (int look = 0; look < 400; ++look) {
+        if (db.value("SELECT COUNT(*) " + others) == "0")
+            return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return false;
+}
