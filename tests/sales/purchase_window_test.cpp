@@ -894,10 +894,8 @@ TEST_F(PurchaseWindowTest, AChangeTheServerDidNotTakeLeavesWhatTheServerHolds)
         EXPECT_EQ(cell(fSpoint::ColPoints, c.row), q(c.shown));
         EXPECT_EQ(purchaseCount(), purchases);
         EXPECT_EQ(stored(4), q("2009-03-12 12:00:00 2 10000 a_b"));
-        // The session the path lost still holds the rows it locked.
-        if (c.pathDown) {
-            ASSERT_TRUE(EndLostSessions(db));
-        }
+        // (The session the path lost, which held the store's row, is ended
+        // by the program's next connect.)
 
         // The same value again is sent again.
         keyIn(w->spList(), enter(fSpoint::ColPoints, c.row), q(c.typed));

@@ -16,7 +16,6 @@
 #include <QByteArray>
 
 #include <chrono>
-#include <thread>
 
 class UnreadablePath {
 public:
@@ -58,20 +57,3 @@ private:
     SilentPathRelay m_silent;
 };
 
-// Ends the sessions the program lost on the way, with its own connection
-// down: the server never heard of the losses, and each session keeps what
-// it had locked (a store's row, say) until it is ended. Every session of
-// db's database but db's own; false when one stayed.
-inline bool EndLostSessions(TestDatabase &db)
-{
-    const QByteArray others =
-        "FROM information_schema.PROCESSLIST WHERE DB = DATABASE() AND ID <> CONNECTION_ID()";
-    for (const auto &row : db.rows("SELECT ID " + others))
-        db.exec("KILL " + row.value(0)); // one gone meanwhile cannot be killed
-    for (int look = 0; look < 400; ++look) {
-        if (db.value("SELECT COUNT(*) " + others) == "0")
-            return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    return false;
-}

@@ -311,15 +311,13 @@ TEST_F(SpecialZipTest, AreasOrACountThatCannotBeReadListOrAddNothing)
         QByteArray statement;
         int key;
         std::vector<modal::Step> before; // the windows the key opens first
-        QStringList boxes; // the one box is one of these
+        QString box;
         QStringList after;
     } cases[] = {
-        {"the listing", "SELECT zipseq FROM specialzip", Qt::Key_F5, {}, {LostConnectionNotReadText()}, {}},
-        // In the add's own scope, which has taken the branch's row shared:
-        // "nothing saved", or "nothing read" where the layer does not count
-        // that bounded lock as one.
+        {"the listing", "SELECT zipseq FROM specialzip", Qt::Key_F5, {}, LostConnectionNotReadText(), {}},
+        // In the add's own scope, which has taken the branch's row shared.
         {"the count before an add", "SELECT COUNT(*) FROM specialzip", Qt::Key_F2, {pickOne},
-         {LostConnectionNotSavedText(), LostConnectionNotReadText()}, listed},
+         LostConnectionNotSavedText(), listed},
     };
     fBSpecialZip &w = open();
     for (const auto &c : cases) {
@@ -337,9 +335,7 @@ TEST_F(SpecialZipTest, AreasOrACountThatCannotBeReadListOrAddNothing)
                 path.at(how, c.statement);
                 modal::press(w.spList(), c.key);
                 ASSERT_EQ(script.opened().size(), int(c.before.size()) + 1);
-                const QString box = script.opened().last();
-                EXPECT_TRUE(box.startsWith(QStringLiteral("box: ")) && c.boxes.contains(box.mid(5)))
-                    << box.toStdString();
+                EXPECT_EQ(script.opened().last(), QStringLiteral("box: ") + c.box);
                 EXPECT_EQ(script.unused(), 0);
             }
             EXPECT_EQ(column(6), c.after);
