@@ -1,6 +1,7 @@
 #include "records/ui/fbcust_search.h"
 
 #include "controls/spread/spreadmodel.h"
+#include "database/modmysqlfunc.h"
 #include "records/customertable.h"
 #include "records/ui/fbcust_save.h"
 
@@ -31,8 +32,11 @@ void fBCust_Search::DesignListColumns(spread::SpreadModel *sheet)
 RecordRows fBCust_Search::QueryRows(const QString &sTxt, const QString &)
 {
     // The caller's condition is accepted and not used: every customer serves
-    // every store.
-    return CustomerTable::PickerRows(sTxt);
+    // every store. No rows from a read that failed are no answer.
+    std::vector<QStringList> rows = CustomerTable::PickerRows(sTxt);
+    if (rows.empty() && LastReadFailed())
+        return std::nullopt;
+    return rows;
 }
 
 void fBCust_Search::SyncUpdateCust(int eUpdateMode)

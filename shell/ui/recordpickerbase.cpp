@@ -121,14 +121,7 @@ void RecordPickerBase::ShowModal()
 void RecordPickerBase::Refresh_sheet(const QString &sTxt, const QString &sWhr)
 {
     ensureLoaded();
-    m_readFailed = false;
-    FillRecordGrid(this, m_spList, [&] {
-        std::vector<QStringList> rows = QueryRows(sTxt, sWhr);
-        m_readFailed = rows.empty() && LastReadFailed();
-        return rows;
-    }, false);
-    if (m_spList->sheet()->maxRows() == 0 && !m_readFailed && isVisible())
-        ShowPopupNote(QStringLiteral("검색된 결과가 없습니다."), 500);
+    m_readFailed = !FillRecordGrid(this, m_spList, [&] { return QueryRows(sTxt, sWhr); }, isVisible());
 }
 
 void RecordPickerBase::SelectRow(int lRow)
