@@ -139,6 +139,10 @@ TEST_F(ServerScripts, AFolderPathTooLongForASocketGetsAShortSocketThatTheStopRem
     const Case cases[] = {
         {"a long folder path", QString(90, QLatin1Char('x'))},
         {"a folder of Korean letters, more bytes than characters", koreanFolderIn(m_root.path())},
+        // Installed through a link, as its blanks and brackets would split
+        // or match in the install script.
+        {"folders named as a desktop names them, signs and all",
+         QStringLiteral("새 폴더 (2)/최신 버전 [1] & 'q' $x {b} 100%/") + QString(40, QLatin1Char('x'))},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);

@@ -43,7 +43,7 @@ public:
         // Asked when the server closes its end: true keeps the program's
         // end open and unanswered (the close never reaches the program, as
         // over a path gone silent), until cutProgramEnds().
-        std::function<bool()> holdProgramOnServerClose;
+        std::function<bool()> holdProgramOnServerClose = {};
     };
 
     // port() is 0 when no port could be had.
