@@ -64,9 +64,43 @@ bool written(const QString &app)
     return false;
 }
 
+// Settings that cannot be read would show as the defaults: told instead.
+bool readable(const QString &app)
+{
+    const QString failure = platform::settings::readFailure(app);
+    if (failure.isEmpty())
+        return true;
+    fail(QStringLiteral("the settings were not read: ") + failure);
+    return false;
+}
+
+// Why nothing was stored, when the key that protects it cannot be had.
+QString keyProblemText()
+{
+    using platform::secrets::KeyProblem;
+    const KeyProblem problem = platform::secrets::keyProblem();
+    const QString key = QStringLiteral("the key that protects the password, ") + problem.path;
+    switch (problem.kind) {
+    case KeyProblem::CannotRead:
+        return key + QStringLiteral(", cannot be read: ") + problem.reason
+               + QStringLiteral(". The passwords kept under it need it: let this user read it.");
+    case KeyProblem::NotAKey:
+        return key + QStringLiteral(" is ") + problem.reason
+               + QStringLiteral(" bytes long, not 32: it holds no key. Removing it makes a new key; "
+                                "passwords kept under the old one must then be set again.");
+    case KeyProblem::CannotMake:
+        return key + QStringLiteral(", cannot be made: ") + problem.reason;
+    case KeyProblem::None:
+        break;
+    }
+    return key + QStringLiteral(", could not be used");
+}
+
 int show()
 {
     using namespace connsettings;
+    if (!readable(kApp) || !readable(g_sAppTitle))
+        return 1;
     auto get = [](const QString &key) { return platform::settings::get(kApp, kSection, key); };
     QTextStream out(stdout);
     out << "settings file: " << platform::settings::filePath(kApp) << '\n'
@@ -135,10 +169,7 @@ int main(int argc, char **argv)
 
     if (command == QLatin1String("launcher-password")) {
         if (!loginsettings::SetLauncherDBPassword(*password)) {
-            fail(QStringLiteral("nothing stored: the key that protects the password, %1, cannot be read or is "
-                                "not 32 bytes long. Removing it makes a new key; passwords kept under the old "
-                                "one must then be set again.")
-                     .arg(platform::secrets::keyFilePath()));
+            fail(QStringLiteral("nothing stored: ") + keyProblemText());
             return 1;
         }
         if (!written(g_sAppTitle))
