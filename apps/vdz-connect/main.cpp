@@ -53,25 +53,26 @@ std::optional<QString> passwordFrom(const QCommandLineParser &p, bool *given)
     return QString();
 }
 
+// True when the store reported no failure; else false, the failure told.
+bool noFailure(const QString &failure, const QString &what)
+{
+    if (failure.isEmpty())
+        return true;
+    fail(what + failure);
+    return false;
+}
+
 // A set() the store could not write says nothing itself: false, with the
 // reason told, when one of the app's since the last look failed.
 bool written(const QString &app)
 {
-    const QString failure = platform::settings::takeWriteFailure(app);
-    if (failure.isEmpty())
-        return true;
-    fail(QStringLiteral("the settings were not written: ") + failure);
-    return false;
+    return noFailure(platform::settings::takeWriteFailure(app), QStringLiteral("the settings were not written: "));
 }
 
 // Settings that cannot be read would show as the defaults: told instead.
 bool readable(const QString &app)
 {
-    const QString failure = platform::settings::readFailure(app);
-    if (failure.isEmpty())
-        return true;
-    fail(QStringLiteral("the settings were not read: ") + failure);
-    return false;
+    return noFailure(platform::settings::readFailure(app), QStringLiteral("the settings were not read: "));
 }
 
 // Why nothing was stored, when the key that protects it cannot be had.

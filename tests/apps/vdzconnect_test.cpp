@@ -59,6 +59,12 @@ protected:
         return text;
     }
 
+    // The connection settings' file, without its folder.
+    static QString connectionFileName()
+    {
+        return QFileInfo(platform::settings::filePath(connsettings::kApp)).fileName();
+    }
+
     ScopedSettingsFolder m_dir;
     QString m_output, m_stdout, m_stderr;
 };
@@ -195,7 +201,7 @@ TEST_F(VdzConnect, SettingsThatCannotBeReadAreToldNotShownAsDefaults)
     QFile f(file);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.close();
-    const QString connectionFile = QStringLiteral("/") + QFileInfo(platform::settings::filePath(connsettings::kApp)).fileName();
+    const QString connectionFile = QStringLiteral("/") + connectionFileName();
     const struct {
         const char *name;
         QString settingsDir;
@@ -281,7 +287,7 @@ TEST_F(VdzConnectRights, AFolderItMayNotEnterOrWriteInIsToldWithTheReason)
     const QString unwritable =
         lockedFolder(QStringLiteral("read-only"), QFileDevice::ReadOwner | QFileDevice::ExeOwner)
         + QStringLiteral("/keltrov");
-    const QString connectionFile = QStringLiteral("/") + QFileInfo(platform::settings::filePath(connsettings::kApp)).fileName();
+    const QString connectionFile = QStringLiteral("/") + connectionFileName();
     const struct {
         const char *name;
         QStringList args;

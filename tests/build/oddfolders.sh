@@ -24,7 +24,7 @@ if command -v ccache >/dev/null 2>&1; then
   LAUNCHER=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
 fi
 
-ODD="새 폴더 (2)/최신 버전 [1] & 'q' \$x {b} 100% (복사본의 복사본, 우리 가게 포스 프로그램)"
+ODD="새 폴더 (2)/최신 버전 [1] & 'q' \$x {b} 100% (복사본의 복사본, 우리 가게 포스 프로그램 최종)"
 [ "$(printf %s "$ODD" | LC_ALL=C wc -c)" -gt 110 ] || { echo "the folder name is too short a test" >&2; exit 1; }
 
 # A copy of the clone's files (not its builds) in FOLDER/vadidezu; prints

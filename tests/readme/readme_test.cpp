@@ -31,6 +31,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <pwd.h>
 #include <pty.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -217,7 +218,8 @@ public:
         // Short, so the server's socket stays in its data folder, where the
         // README's socket commands look (a long home moves it elsewhere).
         QString base = QDir::tempPath();
-        if ((base + QStringLiteral("/vdz-readme-XXXXXX/.local/share/vadidezu/mariadb/mysqld.sock")).toUtf8().size() > 100)
+        const QString socketInHome = QStringLiteral("/vdz-readme-XXXXXX/.local/share/vadidezu/mariadb/mysqld.sock");
+        if ((base + socketInHome).toUtf8().size() > 100)
             base = QStringLiteral("/tmp");
         m_home = std::make_unique<QTemporaryDir>(base + QStringLiteral("/vdz-readme-XXXXXX"));
         if (!m_home->isValid())
@@ -268,15 +270,17 @@ public:
         return true;
     }
 
-    // The stop command the script printed, run as it stands.
-    Ran stop()
+    // The stop command the script printed, run as it stands; *gone whether
+    // the server has ended.
+    Ran stop(bool *gone)
     {
+        const pid_t pid = fileText(m_state + QStringLiteral("/mariadb/mysqld.pid")).toInt();
         Ran r = run(m_stop);
-        const QString pid = fileText(m_state + QStringLiteral("/mariadb/mysqld.pid"));
         QElapsedTimer t;
         t.start();
-        while (!pid.isEmpty() && ::kill(pid.toInt(), 0) == 0 && t.elapsed() < kCommandLimitMs)
+        while (pid > 0 && ::kill(pid, 0) == 0 && t.elapsed() < kCommandLimitMs)
             ::usleep(100000);
+        *gone = pid > 0 && ::kill(pid, 0) != 0;
         return r;
     }
 
@@ -309,7 +313,6 @@ public:
     }
 
     QString socket() const { return m_state + QStringLiteral("/mariadb/mysqld.sock"); }
-    QString work() const { return m_work; }
     int port() const { return m_port; }
     QByteArray password() const { return m_password; }
     QString passwordFile() const { return m_state + QStringLiteral("/db-password"); }
@@ -321,13 +324,7 @@ private:
         *why = text;
         return false;
     }
-    static QString userName()
-    {
-        QProcess p;
-        p.start(QStringLiteral("id"), {QStringLiteral("-un")});
-        p.waitForFinished();
-        return QString::fromLocal8Bit(p.readAll()).trimmed();
-    }
+    static QString userName() { return QString::fromLocal8Bit(::getpwuid(::getuid())->pw_name); }
     // The suite's own watcher (tests/db/server-lib.sh) on the server.
     void watchServer()
     {
@@ -430,13 +427,20 @@ void expectDone(const Ran &r, int prompts)
     EXPECT_EQ(r.prompts, prompts) << r.output.toStdString();
 }
 
+// The server filled in, with an account (for the word USER or ADMIN) and a
+// database.
+Fill serverFill(const RunShMachine &m, const char *accountWord, const QString &account, const QString &database)
+{
+    return Fill{{"HOST", QStringLiteral("127.0.0.1")},
+                {"PORT", QString::number(m.port())},
+                {accountWord, account},
+                {"DB", database}};
+}
+
 std::vector<Known> known()
 {
     const auto runShServer = [](RunShMachine &m) {
-        return Fill{{"HOST", QStringLiteral("127.0.0.1")},
-                    {"PORT", QString::number(m.port())},
-                    {"USER", QStringLiteral("vadidezu")},
-                    {"DB", QStringLiteral("vadidezu")}};
+        return serverFill(m, "USER", QStringLiteral("vadidezu"), QStringLiteral("vadidezu"));
     };
     const auto programPassword = [](RunShMachine &m) { return m.password(); };
     const char *const suite = "this suite itself";
@@ -474,13 +478,7 @@ std::vector<Known> known()
                  EXPECT_EQ(r.said(), "bind demo 발신");
              }},
         {.name = "a database of one's own", .startsWith = "cat db/schema.sql db/pointaccount.sql | mariadb",
-         .fill =
-             [](RunShMachine &m) {
-                 return Fill{{"HOST", QStringLiteral("127.0.0.1")},
-                             {"PORT", QString::number(m.port())},
-                             {"ADMIN", kOwner},
-                             {"DB", QStringLiteral("myshop")}};
-             },
+         .fill = [](RunShMachine &m) { return serverFill(m, "ADMIN", kOwner, QStringLiteral("myshop")); },
          .password = [](RunShMachine &) { return kOwnerPassword; },
          .before =
              [](RunShMachine &m) {
@@ -527,14 +525,9 @@ std::vector<Known> known()
                  expectDone(r, 0);
                  EXPECT_EQ(count(m, QStringLiteral("office_point_account_state")), "1");
              }},
-        {.name = "the kept accounts, on a chain's own server", .startsWith = "mariadb --default-character-set=utf8mb4 -h HOST",
-         .fill =
-             [](RunShMachine &m) {
-                 return Fill{{"HOST", QStringLiteral("127.0.0.1")},
-                             {"PORT", QString::number(m.port())},
-                             {"ADMIN", kPointAdmin},
-                             {"DB", QStringLiteral("vadidezu")}};
-             },
+        {.name = "the kept accounts, on a chain's own server",
+         .startsWith = "mariadb --default-character-set=utf8mb4 -h HOST",
+         .fill = [](RunShMachine &m) { return serverFill(m, "ADMIN", kPointAdmin, QStringLiteral("vadidezu")); },
          .password = [](RunShMachine &) { return kPointAdminPassword; },
          .before =
              [](RunShMachine &m) {
@@ -620,7 +613,8 @@ std::vector<Known> known()
                  expectDone(r, 0);
                  EXPECT_TRUE(r.output.contains(QStringLiteral("mode:"))) << r.output.toStdString();
              }},
-        {.name = "launcher mode's password", .startsWith = "build/app/bin/vdz-connect launcher-password --password-stdin",
+        {.name = "launcher mode's password",
+         .startsWith = "build/app/bin/vdz-connect launcher-password --password-stdin",
          .typed = "launcher-Pw1\n",
          .after =
              [](RunShMachine &m, const Ran &r) {
@@ -676,8 +670,10 @@ protected:
     static void TearDownTestSuite()
     {
         if (s_ready) {
-            const Ran stopped = s_machine->stop();
+            bool gone = false;
+            const Ran stopped = s_machine->stop(&gone);
             EXPECT_EQ(stopped.exitCode, 0) << "the printed stop command: " << stopped.output.toStdString();
+            EXPECT_TRUE(gone) << "the server still runs after the printed stop command";
         }
         delete s_machine;
         s_machine = nullptr;
