@@ -236,8 +236,9 @@ protected:
     {
         ASSERT_TRUE(m_root.isValid());
         const QString src = TestDatabase::sourceDir();
-        for (const char *file : {"scripts/test.sh", "scripts/install-deps.sh", "scripts/socket-path.sh",
-                                 "tests/db/start-server.sh", "tests/db/stop-server.sh", "tests/db/server-lib.sh"}) {
+        for (const char *file :
+             {"scripts/test.sh", "scripts/install-deps.sh", "scripts/socket-path.sh", "scripts/cmake-root.sh",
+              "tests/db/start-server.sh", "tests/db/stop-server.sh", "tests/db/server-lib.sh"}) {
             const QString to = clone() + u'/' + QString::fromLatin1(file);
             ASSERT_TRUE(QDir().mkpath(QFileInfo(to).path()));
             ASSERT_TRUE(QFile::copy(src + u'/' + QString::fromLatin1(file), to)) << file;
