@@ -22,11 +22,7 @@ PW_FILE=$STATE/db-password
 SOCK=$(socket_path_within_limit "$DB_DIR/mysqld.sock" "${XDG_RUNTIME_DIR:-/tmp}/vadidezu-mariadb-$(id -u).sock")
 ME=$(id -un)
 
-# PATH as the shell reads it back, blanks and all: in single quotes.
-quoted() { # PATH
-  local q="'\\''"
-  printf "'%s'" "${1//\'/$q}"
-}
+. scripts/quote.sh
 
 # The server's memory, sized to the machine when the server starts: a share
 # of the memory (the RAM, or this session's control-group limit when that is

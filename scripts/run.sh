@@ -48,6 +48,7 @@ if command -v ccache >/dev/null 2>&1; then
   LAUNCHER=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
 fi
 . scripts/cmake-root.sh
+. scripts/quote.sh
 CMAKE_ROOT=$(cmake_root_for "$ROOT")
 if [ "$CMAKE_ROOT" != "$ROOT" ]; then
   echo "This clone's path holds a character CMake cannot take (# ; \" \\): it is built through the link $CMAKE_ROOT (the programs land in $ROOT/build/app all the same)."
@@ -80,5 +81,5 @@ if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
   echo "Its output goes to $LOG."
 else
   echo "No display here. Start Vadidezu on a desktop session with:"
-  echo "  $BIN/vadidezu"
+  echo "  $(quoted "$BIN/vadidezu")"
 fi
