@@ -6,16 +6,12 @@ endfunction()
 
 # file(GLOB) reads [ ] * ? anywhere in a pattern, the folder's own path
 # included: from a clone in "a [1]" a glob found nothing. The patterns are
-# relative to DIR (default: the current source folder), whose path is
-# matched as it stands.
+# relative to the current source folder, whose path is matched as it
+# stands.
 function(vdz_glob out)
-  cmake_parse_arguments(ARG "" "DIR" "" ${ARGN})
-  if(NOT ARG_DIR)
-    set(ARG_DIR ${CMAKE_CURRENT_SOURCE_DIR})
-  endif()
-  string(REGEX REPLACE "([][*?])" "[\\1]" base "${ARG_DIR}")
+  string(REGEX REPLACE "([][*?])" "[\\1]" base "${CMAKE_CURRENT_SOURCE_DIR}")
   set(patterns)
-  foreach(p IN LISTS ARG_UNPARSED_ARGUMENTS)
+  foreach(p IN LISTS ARGN)
     list(APPEND patterns "${base}/${p}")
   endforeach()
   file(GLOB found CONFIGURE_DEPENDS ${patterns})
