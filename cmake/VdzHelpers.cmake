@@ -4,21 +4,41 @@ function(vdz_quiet_unity name)
   target_compile_options(${name} PRIVATE $<$<CXX_COMPILER_ID:GNU>:-Wno-subobject-linkage>)
 endfunction()
 
+# file(GLOB) reads [ ] * ? anywhere in a pattern, the folder's own path
+# included: from a clone in "a [1]" a glob found nothing. The patterns are
+# relative to the current source folder, whose path is matched as it
+# stands.
+function(vdz_glob out)
+  string(REGEX REPLACE "([][*?])" "[\\1]" base "${CMAKE_CURRENT_SOURCE_DIR}")
+  set(patterns)
+  foreach(p IN LISTS ARGN)
+    list(APPEND patterns "${base}/${p}")
+  endforeach()
+  file(GLOB found CONFIGURE_DEPENDS ${patterns})
+  set(${out} ${found} PARENT_SCOPE)
+endfunction()
+
 # One library per subsystem folder. Sources are collected from the folder
 # (and its ui/ subfolder) so that adding a file needs no CMake edit.
 # LIBS: what its headers show to its users; PRIVATE_LIBS: what only its
 # sources use. Both follow the layer table that layering_tests checks.
 function(vdz_add_library name)
   cmake_parse_arguments(ARG "" "" "LIBS;PRIVATE_LIBS;DIRS" ${ARGN})
-  set(dirs ${CMAKE_CURRENT_SOURCE_DIR})
+  set(patterns *.cpp *.h *.ui)
+  set(qrc_patterns *.qrc)
   foreach(d IN LISTS ARG_DIRS)
-    list(APPEND dirs ${CMAKE_CURRENT_SOURCE_DIR}/${d})
+    list(APPEND patterns ${d}/*.cpp ${d}/*.h ${d}/*.ui)
+    list(APPEND qrc_patterns ${d}/*.qrc)
   endforeach()
-  set(srcs)
-  foreach(d IN LISTS dirs)
-    file(GLOB found CONFIGURE_DEPENDS ${d}/*.cpp ${d}/*.h ${d}/*.ui ${d}/*.qrc)
-    list(APPEND srcs ${found})
-  endforeach()
+  vdz_glob(srcs ${patterns})
+  vdz_glob(qrcs ${qrc_patterns})
+  # rcc called as a plain command: the automatic one's generated step left
+  # brackets, quotes, '&' and '$' of the build folder's path to the shell.
+  if(qrcs)
+    set(rcc_srcs)
+    qt_add_resources(rcc_srcs ${qrcs})
+    list(APPEND srcs ${rcc_srcs})
+  endif()
   add_library(${name} STATIC ${srcs})
   target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR})
   target_link_libraries(${name} PUBLIC ${ARG_LIBS} PRIVATE ${ARG_PRIVATE_LIBS})

@@ -8,7 +8,9 @@
 #include <QSettings>
 #include <QStandardPaths>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 
@@ -81,6 +83,22 @@ QString whyNotWritten(const QString &path)
     return QStringLiteral("cannot write ") + path;
 }
 
+// The first folder on path's way that is there but no folder; empty when
+// none is.
+QString nonFolderOnTheWay(const QString &path)
+{
+    QString at = QFileInfo(path).absolutePath();
+    for (;;) {
+        const QFileInfo info(at);
+        if (info.exists())
+            return info.isDir() ? QString() : at;
+        const QString up = info.absolutePath();
+        if (up == at)
+            return QString();
+        at = up;
+    }
+}
+
 class Store {
 public:
     explicit Store(const QString &app, bool writes = false)
@@ -137,6 +155,32 @@ QString filePath(const QString &app)
     QDir().mkpath(root);
     ::chmod(QFile::encodeName(root).constData(), S_IRWXU);
     return root + u'/' + fileNameFor(app) + QStringLiteral(".ini");
+}
+
+QString readFailure(const QString &app)
+{
+    const QString path = filePath(app);
+    const QByteArray native = QFile::encodeName(path);
+    struct stat st {};
+    if (::stat(native.constData(), &st) != 0) {
+        const int error = errno;
+        if (error == ENOENT)
+            return QString();
+        if (error == ENOTDIR) {
+            const QString file = nonFolderOnTheWay(path);
+            if (!file.isEmpty())
+                return QStringLiteral("cannot read ") + path + QStringLiteral(": ") + file
+                       + QStringLiteral(" is not a folder");
+        }
+        return QStringLiteral("cannot read ") + path + QStringLiteral(": ") + qt_error_string(error);
+    }
+    if (S_ISDIR(st.st_mode))
+        return QStringLiteral("cannot read ") + path + QStringLiteral(": it is a folder");
+    const int fd = ::open(native.constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return QStringLiteral("cannot read ") + path + QStringLiteral(": ") + qt_error_string(errno);
+    ::close(fd);
+    return QString();
 }
 
 QString takeWriteFailure(const QString &app)

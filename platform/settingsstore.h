@@ -24,6 +24,13 @@ void setRootFolder(const QString &folder);
 // The file that holds one application's settings.
 QString filePath(const QString &app);
 
+// Why the application's settings cannot be read now (their file, or a
+// folder on its way, cannot be read or is not what it should be); empty
+// when they can, and when none are kept yet (get() gives the defaults
+// then). get() alone cannot tell: it gives the defaults for what it
+// cannot read.
+QString readFailure(const QString &app);
+
 // Why a set() or remove() of the application's settings since the last call
 // was not written (its folder or file cannot be made or written, the file
 // cannot be read back); empty when all were. The call forgets it.

@@ -17,8 +17,13 @@ if [ -n "$sigign" ] && (( 0x$sigign & 2 )); then
 fi
 cd "$(dirname "$0")/.."
 ROOT=$(pwd)
+. scripts/cmake-root.sh
+CMAKE_ROOT=$(cmake_root_for "$ROOT")
+if [ "$CMAKE_ROOT" != "$ROOT" ]; then
+  echo "== this clone's path holds a character CMake cannot take (# ; \" \\): it is built through the link $CMAKE_ROOT =="
+fi
 
-BUILD=$ROOT/build/sanitize
+BUILD=$CMAKE_ROOT/build/sanitize
 # The test programs keep their temporary folders in the build (see
 # tests/support/testmain.cpp), where a run stopped part way leaves some:
 # cleared before and after the run.
@@ -57,15 +62,20 @@ JOBS=$(nproc)
 LAUNCHER=()
 if command -v ccache >/dev/null 2>&1; then
   LAUNCHER=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
-  # Clones in other folders share the cache.
-  export CCACHE_BASEDIR="$ROOT" CCACHE_NOHASHDIR=1
+  # Clones in other folders share the cache. ccache reads a '$' in its
+  # setting as a variable and has no way to write one: such a clone keeps
+  # its own entries.
+  case $CMAKE_ROOT in
+    *'$'*) ;;
+    *) export CCACHE_BASEDIR="$CMAKE_ROOT" CCACHE_NOHASHDIR=1 ;;
+  esac
 fi
 
 build() { # dir port extra-cmake-args...
   local dir=$1 port=$2; shift 2
-  cmake -S "$ROOT" -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVDZ_TEST_DB_PORT="$port" \
+  cmake -S "$CMAKE_ROOT" -B "$CMAKE_ROOT/$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVDZ_TEST_DB_PORT="$port" \
     "${LAUNCHER[@]}" "$@" >/dev/null
-  cmake --build "$dir" -j "$JOBS"
+  cmake --build "$CMAKE_ROOT/$dir" -j "$JOBS"
 }
 
 # -O1 with line tables only: the checks are the same, the tests run about a
@@ -74,7 +84,9 @@ build() { # dir port extra-cmake-args...
 # The test servers' ports: 33307 and 33307 + 50 unless the environment
 # names others (both passed on each run, so a changed choice takes).
 TEST_PORT=${VDZ_TEST_DB_PORT:-33307}
+# A warning is an error here: the suite's build stays free of them.
 build build/sanitize "$TEST_PORT" -DVDZ_TEST_BINLOG_DB_PORT="${VDZ_TEST_BINLOG_DB_PORT:-}" -DVDZ_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug \
+  -DVDZ_WERROR=ON \
   "-DCMAKE_CXX_FLAGS_DEBUG=-O1 -g1" "-DCMAKE_C_FLAGS_DEBUG=-O1 -g1"
 phase_done "build (sanitizer)"
 

@@ -53,20 +53,55 @@ std::optional<QString> passwordFrom(const QCommandLineParser &p, bool *given)
     return QString();
 }
 
+// True when the store reported no failure; else false, the failure told.
+bool noFailure(const QString &failure, const QString &what)
+{
+    if (failure.isEmpty())
+        return true;
+    fail(what + failure);
+    return false;
+}
+
 // A set() the store could not write says nothing itself: false, with the
 // reason told, when one of the app's since the last look failed.
 bool written(const QString &app)
 {
-    const QString failure = platform::settings::takeWriteFailure(app);
-    if (failure.isEmpty())
-        return true;
-    fail(QStringLiteral("the settings were not written: ") + failure);
-    return false;
+    return noFailure(platform::settings::takeWriteFailure(app), QStringLiteral("the settings were not written: "));
+}
+
+// Settings that cannot be read would show as the defaults: told instead.
+bool readable(const QString &app)
+{
+    return noFailure(platform::settings::readFailure(app), QStringLiteral("the settings were not read: "));
+}
+
+// Why nothing was stored, when the key that protects it cannot be had.
+QString keyProblemText()
+{
+    using platform::secrets::KeyProblem;
+    const KeyProblem problem = platform::secrets::keyProblem();
+    const QString key = QStringLiteral("the key that protects the password, ") + problem.path;
+    switch (problem.kind) {
+    case KeyProblem::CannotRead:
+        return key + QStringLiteral(", cannot be read: ") + problem.reason
+               + QStringLiteral(". The passwords kept under it need it: let this user read it.");
+    case KeyProblem::NotAKey:
+        return key + QStringLiteral(" is ") + problem.reason
+               + QStringLiteral(" bytes long, not 32: it holds no key. Removing it makes a new key; "
+                                "passwords kept under the old one must then be set again.");
+    case KeyProblem::CannotMake:
+        return key + QStringLiteral(", cannot be made: ") + problem.reason;
+    case KeyProblem::None:
+        break;
+    }
+    return key + QStringLiteral(", could not be used");
 }
 
 int show()
 {
     using namespace connsettings;
+    if (!readable(kApp) || !readable(g_sAppTitle))
+        return 1;
     auto get = [](const QString &key) { return platform::settings::get(kApp, kSection, key); };
     QTextStream out(stdout);
     out << "settings file: " << platform::settings::filePath(kApp) << '\n'
@@ -135,10 +170,7 @@ int main(int argc, char **argv)
 
     if (command == QLatin1String("launcher-password")) {
         if (!loginsettings::SetLauncherDBPassword(*password)) {
-            fail(QStringLiteral("nothing stored: the key that protects the password, %1, cannot be read or is "
-                                "not 32 bytes long. Removing it makes a new key; passwords kept under the old "
-                                "one must then be set again.")
-                     .arg(platform::secrets::keyFilePath()));
+            fail(QStringLiteral("nothing stored: ") + keyProblemText());
             return 1;
         }
         if (!written(g_sAppTitle))

@@ -5,14 +5,21 @@
 // for a customer and paying it through the program's own payment
 // (payment::SaveReceipt, as the payment window saves it: the peek, the
 // store's, customer's and sale's locks, the writes, the commit) on a
-// connection of its own, again and again until told to stop. Each
-// payment's time is SaveReceipt's, from its first statement to its commit,
-// as link_bench times it; opening the order is not timed. Header only; the
-// bench's main() hands its arguments to RunTillIfAsked() first.
+// connection of its own, again and again until told to stop. The orders
+// are paid in turn in cash (the cash button: no points) and with the
+// points the points-first button proposes, the commonest payment, which
+// reads the customer's balance again under the locks; the customer's
+// stored balance is first brought to his sums, as his earlier payments
+// would have kept it (the benches' sales were written without payments).
+// Each payment's time is SaveReceipt's, from its first statement to its
+// commit, as link_bench times it; opening the order and the proposal are
+// not timed. Header only; the bench's main() hands its arguments to
+// RunTillIfAsked() first.
 #include "bench/support/benchdb.h"
 #include "common/appstate.h"
 #include "database/modmysqlfunc.h"
 #include "sales/payment.h"
+#include "sales/points.h"
 
 #include <QCoreApplication>
 #include <QDate>
@@ -75,7 +82,8 @@ struct Plan {
 };
 
 // The till's folder: "ready" once it pays, "stop" to stop it, "payments"
-// one line a payment: its milliseconds and 1 when it was stored, else 0.
+// one line a payment: its milliseconds, 1 when it was stored (else 0) and
+// 1 when it used points (else 0).
 inline QString readyFile(const QString &dir)
 {
     return dir + QStringLiteral("/ready");
@@ -131,14 +139,18 @@ inline int runTill(const QString &dir, const Plan &plan)
         ExecSQL(QStringLiteral("INSERT INTO t_saledetail (mtime, c_sale, c_product, sprice, qnt, mamount) VALUES "
                                "('12:00:00', %1, %2, %3, 1, %3)")
                     .arg(QString::number(sale), QString::number(plan.product), QString::number(plan.price, 'f', 0)));
+        const bool pointsFirst = n % 2 == 1;
+        if (pointsFirst)
+            UpdateCustActualPoint(customer);
         PaymentOrder order;
         payment::ReadOrder(sale, &order);
-        const PaymentFigures figures = payment::Compute(order, payment::ProposedPointsUsed(order, false), g_dCRate,
-                                                        g_dNCRate, g_dORate);
+        const PaymentFigures figures = payment::Compute(order, payment::ProposedPointsUsed(order, pointsFirst),
+                                                        g_dCRate, g_dNCRate, g_dORate);
         QElapsedTimer t;
         t.start();
         const bool stored = payment::SaveReceipt(sale, customer, figures);
-        std::fprintf(out, "%.3f %d\n", double(t.nsecsElapsed()) / 1e6, stored ? 1 : 0);
+        std::fprintf(out, "%.3f %d %d\n", double(t.nsecsElapsed()) / 1e6, stored ? 1 : 0,
+                     figures.pointsUsed > 0 ? 1 : 0);
         std::fflush(out);
         QThread::msleep(static_cast<unsigned long>(plan.pauseMs));
     }
@@ -155,6 +167,14 @@ inline int RunTillIfAsked()
     if (args.value(1) != QLatin1String(kTillArg))
         return -1;
     return runTill(args.value(2), Plan::from(args.mid(3)));
+}
+
+// Whether a till's payments measured both kinds: paid in turn, at least a
+// third of them used points (a customer whose balance is below the
+// branch's unit pays in cash all the same).
+inline bool paidBothWays(std::size_t payments, std::size_t withPoints)
+{
+    return payments > 0 && withPoints * 3 >= payments;
 }
 
 // The bench's side: the till started and paying once the object is made
@@ -193,8 +213,9 @@ public:
     int paid() const { return int(lines().size()); }
 
     // Once stopped: each payment's milliseconds; *failed the payments not
-    // stored, or -1 when the till itself failed.
-    std::vector<double> payments(int *failed)
+    // stored, or -1 when the till itself failed; *withPoints (when given)
+    // the milliseconds of those that used points.
+    std::vector<double> payments(int *failed, std::vector<double> *withPoints = nullptr)
     {
         const bool ended = m_process.waitForFinished(60000) && m_process.exitStatus() == QProcess::NormalExit
                            && m_process.exitCode() == 0;
@@ -204,6 +225,8 @@ public:
             const QList<QByteArray> f = line.split(' ');
             ms.push_back(f.value(0).toDouble());
             notStored += f.value(1) != "1";
+            if (withPoints && f.value(2) == "1")
+                withPoints->push_back(ms.back());
         }
         *failed = ended ? notStored : -1;
         return ms;

@@ -5,15 +5,20 @@
 //
 //   customer pick  Enter in the customer field: a new order (the day's
 //                  list reloaded, the store's account read) and the
-//                  member found by name and shown on the card; goal: no
-//                  more statements than before the payment's waits were
-//                  bounded (the pick has no scope: kPickBefore)
+//                  member found by name and shown on the card; goal: its
+//                  7 statements, no more
 //   payment        SaveReceipt of the member's new order with the points
-//                  the points-first button proposes (his balance read
-//                  again under the locks): peek, lock store, customer and
-//                  sale, read the account, write, commit; goal: no more
-//                  statements than before its waits were bounded (14),
-//                  median < 100 ms
+//                  the points-first button proposes, the commonest
+//                  payment; goal: its 14 statements, no more (the sale's
+//                  owners peeked; the isolation level and the start of the
+//                  transaction; the store, the customer and the sale
+//                  locked; his balance read again under the locks; the
+//                  store's account read; the sale written, the server's
+//                  triggers moving the account; his balance read and
+//                  written; the sale's point-log row read and written; the
+//                  commit), and a median within those round trips of the
+//                  link (4 ms, as measured with SELECT 1 through it) and
+//                  the work of its own (kLocalWorkMs)
 //
 // Statements are the requests the program sends (cMySQL::requestsSent),
 // pings included. Server settings as bench/database (VDZ_BENCH_DB_HOST,
@@ -51,9 +56,14 @@ using Clock = std::chrono::steady_clock;
 constexpr int kRuns = 30;
 constexpr int kStoreSales = 10000;
 constexpr auto kEachWay = std::chrono::microseconds(2000);
-constexpr int kPaymentBefore = 14; // SaveReceipt before its waits were bounded
-constexpr int kPickBefore = 7;     // the customer pick, which never had a scope to bound
-constexpr double kPaymentGoalMs = 100;
+constexpr int kPaymentStatements = 14; // the points payment, listed above
+constexpr int kPickStatements = 7;
+// What the payment does besides waiting for the link: the server's and
+// the program's work for all 14 statements, about 3 ms (a median of
+// 64.5 ms measured less 14 round trips of 4.4 ms), with room for a busy
+// machine. The link's round trip is measured, as the relay's threads add
+// to its 4 ms on a busy machine.
+constexpr double kLocalWorkMs = 10;
 
 struct Figures {
     const char *name;
@@ -183,19 +193,22 @@ int main(int argc, char **argv)
     std::printf("\nthrough a link of %.1f ms round trip (a statement directly: %.2f ms), a store of %d sales:\n",
                 linked, direct, kStoreSales);
     bool met = true;
-    auto statements = [&](const Figures &f, int before) {
-        const bool m = f.most() <= before;
+    auto statements = [&](const Figures &f, int goal) {
+        const bool m = f.most() <= goal;
         met = met && m;
-        std::printf("  %-14s %d to %d statements (goal: at most %d, as before the bounded waits) %s\n", f.name,
-                    f.least(), f.most(), before, m ? "met" : "NOT MET");
+        std::printf("  %-14s %d to %d statements (goal: at most %d) %s\n", f.name, f.least(), f.most(), goal,
+                    m ? "met" : "NOT MET");
     };
-    statements(pick, kPickBefore);
+    statements(pick, kPickStatements);
     std::printf("  %-14s min %6.1f  median %6.1f  max %6.1f ms  (%zu picks)\n", pick.name, pick.at(0), pick.at(0.5),
                 pick.at(1), pick.ms.size());
-    statements(pay, kPaymentBefore);
-    const bool fast = pay.at(0.5) < kPaymentGoalMs;
+    statements(pay, kPaymentStatements);
+    const double paymentGoalMs = kPaymentStatements * linked + kLocalWorkMs;
+    const bool fast = pay.at(0.5) < paymentGoalMs;
     met = met && fast;
-    std::printf("  %-14s min %6.1f  median %6.1f  max %6.1f ms  (%zu payments; goal: median < %.0f ms) %s\n", pay.name,
-                pay.at(0), pay.at(0.5), pay.at(1), pay.ms.size(), kPaymentGoalMs, fast ? "met" : "NOT MET");
+    std::printf("  %-14s min %6.1f  median %6.1f  max %6.1f ms  (%zu payments; goal: median < %.1f ms, %d round "
+                "trips of %.1f ms and %.0f ms of its own) %s\n",
+                pay.name, pay.at(0), pay.at(0.5), pay.at(1), pay.ms.size(), paymentGoalMs, kPaymentStatements, linked,
+                kLocalWorkMs, fast ? "met" : "NOT MET");
     return met ? 0 : 2;
 }

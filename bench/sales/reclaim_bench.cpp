@@ -13,18 +13,25 @@
 //                  payment (payment::SaveReceipt: store, customer and sale
 //                  locked, the sale written, the server moving the store's
 //                  account, the balance and the point log, the commit),
-//                  timed from its first statement to its commit. Before the
-//                  reclaim (the till alone) and while it runs; goal: the
-//                  longest while it runs < 1 s.
+//                  timed from its first statement to its commit. Paid in
+//                  turn in cash and with points, so the members pay with
+//                  their points (the balance read again under the locks)
+//                  and the guests, whose points the reclaim takes
+//                  meanwhile, in cash. Before the reclaim (the till alone)
+//                  and while it runs; goal: the longest while it runs < 1 s,
+//                  the points payments included.
 //
 // Then the data is set back and the reclaim runs once more while another
 // program holds what a busy chain's tills hold: a guest (one the till never
 // pays) and an old sale of another guest, each for 5 s from the first scope
 // on, and the store's own row a second in every 3.5 s (as a payment holds
 // it) until the run ends. Printed beside the quiet run: how the run ended,
-// how often it waited, and the till's pace (payments a second) and times;
-// the store's bursts hold the till up too, so the goal is the quiet run's
-// alone, but the held run must end done.
+// how often it waited, and the till's pace (payments a second) and times.
+// Goals: the run ends done, and the till's longest payment stays within the
+// quiet run's goal and one burst more (< 2 s): a payment that comes while a
+// burst holds the store's row waits for it (1 s at most), as it would for
+// a till paying there, but never for the guest or the sale the reclaim
+// waits for meanwhile, as the reclaim holds no store while it waits.
 //
 // Server settings as bench/database (VDZ_BENCH_DB_HOST, _PORT, _USER,
 // _PASSWORD); VDZ_BENCH_DB_NAME names a database this bench makes afresh
@@ -124,9 +131,15 @@ bool reusable()
     return ok && DBInit(s.host, s.user, s.password, s.db, QString(), false, s.port);
 }
 
+// The quiet run's goal for the till's longest payment; the held run's adds
+// one burst of the store's row (Holders::kBurstMs).
+constexpr double kLongestPaymentMs = 1000;
+
 struct Series {
     std::vector<double> ms;
+    std::vector<double> withPoints; // of ms, the payments that used points
     double at(double fraction) const { return benchrounds::fractile(ms, fraction); }
+    bool bothWays() const { return benchtill::paidBothWays(ms.size(), withPoints.size()); }
 };
 
 // Another program holding rows of the store on connections of its own: a
@@ -275,7 +288,7 @@ Run reclaimWhileTheTillPays(Holders *holders, bool *held)
     r.reclaimMs = msSince(t0);
     till.stop();
     r.tillSeconds = msSince(tillStart) / 1000;
-    r.till.ms = till.payments(&r.tillNotStored);
+    r.till.ms = till.payments(&r.tillNotStored, &r.till.withPoints);
     return r;
 }
 
@@ -324,7 +337,7 @@ int main(int argc, char **argv)
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
         till.stop();
         const double seconds = msSince(tillStart) / 1000;
-        alone.ms = till.payments(&aloneNotStored);
+        alone.ms = till.payments(&aloneNotStored, &alone.withPoints);
         alonePace = seconds > 0 ? double(alone.ms.size()) / seconds : 0;
     }
     std::fprintf(stderr, "reclaiming %s...\n", qPrintable(candidates));
@@ -347,20 +360,31 @@ int main(int argc, char **argv)
     holders.stop();
     const int bursts = holders.bursts();
 
-    const bool tillOk = aloneNotStored == 0 && quiet.tillNotStored == 0 && !quiet.till.ms.empty()
-                        && busy.tillNotStored == 0 && !busy.till.ms.empty();
+    const bool tillOk = aloneNotStored == 0 && quiet.tillNotStored == 0 && busy.tillNotStored == 0
+                        && alone.bothWays() && quiet.till.bothWays() && busy.till.bothWays();
     if (qEnvironmentVariableIsEmpty("VDZ_BENCH_KEEP_DB"))
         ExecSQL(QStringLiteral("DROP DATABASE `") + settings().db + QLatin1Char('`'));
     DBClose();
     if (!quiet.outcome.done || !tillOk || !held) {
         std::fprintf(stderr,
                      "the reclaim, the holders or the till failed (payments not stored: %d alone, %d meanwhile, %d "
-                     "while held): %s\n",
-                     aloneNotStored, quiet.tillNotStored, busy.tillNotStored, qPrintable(quiet.outcome.error));
+                     "while held; with points: %zu of %zu alone, %zu of %zu meanwhile, %zu of %zu while held): %s\n",
+                     aloneNotStored, quiet.tillNotStored, busy.tillNotStored, alone.withPoints.size(),
+                     alone.ms.size(), quiet.till.withPoints.size(), quiet.till.ms.size(),
+                     busy.till.withPoints.size(), busy.till.ms.size(), qPrintable(quiet.outcome.error));
         return 1;
     }
 
     const double longest = quiet.till.at(1);
+    const bool quietMet = longest < kLongestPaymentMs;
+    const double heldGoal = kLongestPaymentMs + Holders::kBurstMs;
+    const double heldLongest = busy.till.at(1);
+    const bool heldMet = busy.outcome.done && heldLongest < heldGoal;
+    const auto points = [](const Series &s) {
+        return QStringLiteral("%1 with points: median %2 ms")
+            .arg(s.withPoints.size())
+            .arg(benchrounds::fractile(s.withPoints, 0.5), 0, 'f', 1);
+    };
     std::printf("\nthe point reclaim over one store with %d sales (%d customers), the till of that store paying:\n",
                 kSales, kCustomers);
     std::printf("  reclaim         %8.1f s   %d sales' points taken, %d balances refreshed, %d scopes\n",
@@ -369,23 +393,26 @@ int main(int argc, char **argv)
                 quiet.planMs / 1000, quiet.ranges, sales::kReclaimPlanCodes, quiet.outcome.plannedScopes,
                 quiet.outcome.plannedSales);
     std::printf("  one scope       median %6.1f  max %7.1f ms\n", quiet.scopes.at(0.5), quiet.scopes.at(1));
-    std::printf("  till alone      median %6.1f  max %7.1f ms  (%zu payments, %.1f a second)\n", alone.at(0.5),
-                alone.at(1), alone.ms.size(), alonePace);
-    std::printf("  till meanwhile  median %6.1f  max %7.1f ms  (%zu payments, %.1f a second; goal: max < 1000 ms) %s\n",
-                quiet.till.at(0.5), longest, quiet.till.ms.size(), quiet.pace(), longest < 1000 ? "met" : "NOT MET");
+    std::printf("  till alone      median %6.1f  max %7.1f ms  (%zu payments, %s; %.1f a second)\n", alone.at(0.5),
+                alone.at(1), alone.ms.size(), qPrintable(points(alone)), alonePace);
+    std::printf("  till meanwhile  median %6.1f  max %7.1f ms  (%zu payments, %s; %.1f a second; goal: max < %.0f ms) "
+                "%s\n",
+                quiet.till.at(0.5), longest, quiet.till.ms.size(), qPrintable(points(quiet.till)), quiet.pace(),
+                kLongestPaymentMs, quietMet ? "met" : "NOT MET");
     std::printf("\nonce more, guest %d and sale %d held %d s from the first scope, the store's row %d ms in every "
                 "%d ms (%d times):\n",
                 holders.guest(), holders.sale(), Holders::kHeldMs / 1000, Holders::kBurstMs, Holders::kBurstEveryMs,
                 bursts);
     std::printf("  reclaim         %8.1f s   %s%s%s, %d of %d sales' points taken, %d of %d scopes, waited %d "
-                "times (quiet: %.1f s, %s, waited %d times)\n",
+                "times (quiet: %.1f s, %s, waited %d times; goal: done)\n",
                 busy.reclaimMs / 1000, ending(busy.outcome), busy.outcome.error.isEmpty() ? "" : ": ",
                 qPrintable(busy.outcome.error), busy.outcome.sales, busy.outcome.plannedSales, busy.outcome.scopes,
                 busy.outcome.plannedScopes, busy.waits, quiet.reclaimMs / 1000, ending(quiet.outcome), quiet.waits);
-    std::printf("  till meanwhile  median %6.1f  max %7.1f ms  (%zu payments, %.1f a second; quiet run: %.1f a "
-                "second)\n",
-                busy.till.at(0.5), busy.till.at(1), busy.till.ms.size(), busy.pace(), quiet.pace());
+    std::printf("  till meanwhile  median %6.1f  max %7.1f ms  (%zu payments, %s; %.1f a second, quiet run: %.1f; "
+                "goal: max < %.0f ms, the quiet run's and one burst) %s\n",
+                busy.till.at(0.5), heldLongest, busy.till.ms.size(), qPrintable(points(busy.till)), busy.pace(),
+                quiet.pace(), heldGoal, heldMet ? "met" : "NOT MET");
     if (!busy.outcome.done)
         return 1;
-    return longest < 1000 ? 0 : 2;
+    return quietMet && heldMet ? 0 : 2;
 }

@@ -1,7 +1,7 @@
 // A store's till while a back-office save of that store waits for a row
 // another program holds: the till, a workstation of its own, opens an order
-// and pays it through the program's own payment (benchtill.h) every 0.2 s,
-// for 8 s each run:
+// and pays it through the program's own payment (benchtill.h), in cash and
+// with the customer's points in turn, every 0.2 s, for 8 s each run:
 //
 //   quiet          the row held elsewhere, no save
 //   product save   ProductTable::update of the store's product whose row is held
@@ -13,7 +13,7 @@
 // quiet run's payments, every one stored, and none is slower than the quiet
 // run's own slowest by more than half a second (a till held behind one of
 // the save's tries, which hold the store's row a second at most, would
-// be).
+// be); in every run at least a third of the payments used points.
 //
 // Server settings as bench/database (VDZ_BENCH_DB_HOST, _PORT, _USER,
 // _PASSWORD); VDZ_BENCH_DB_NAME names a database this bench makes afresh
@@ -81,6 +81,7 @@ bool prepare()
 struct Run {
     const char *name;
     std::vector<double> ms;
+    std::vector<double> withPoints; // of ms, the payments that used points
     int notStored = 0; // -1: the till failed
     bool saved = true;
 };
@@ -90,7 +91,7 @@ struct Run {
 // holder lets go.
 Run oneRun(const char *name, const QByteArray &heldRow, const std::function<bool()> &save)
 {
-    Run r{name, {}};
+    Run r{name, {}, {}};
     MYSQL *holder = connectToBench();
     run(holder, "START TRANSACTION");
     run(holder, heldRow);
@@ -114,7 +115,7 @@ Run oneRun(const char *name, const QByteArray &heldRow, const std::function<bool
     if (save)
         r.saved = save();
     letGo.join();
-    r.ms = till.payments(&r.notStored);
+    r.ms = till.payments(&r.notStored, &r.withPoints);
     mysql_close(holder);
     return r;
 }
@@ -177,14 +178,18 @@ int main(int argc, char **argv)
     for (const Run &r : runs) {
         const double slowest = benchrounds::fractile(r.ms, 1);
         const bool isQuiet = &r == &quiet;
-        const bool ok = r.saved && r.notStored == 0 && (isQuiet || (slowest <= bound && r.ms.size() >= fewest));
+        const bool bothWays = benchtill::paidBothWays(r.ms.size(), r.withPoints.size());
+        const bool ok = r.saved && r.notStored == 0 && bothWays
+                        && (isQuiet || (slowest <= bound && r.ms.size() >= fewest));
         met = met && ok;
-        std::printf("  %-28s %3zu payments, median %7.1f ms, slowest %7.1f ms%s%s%s\n", r.name, r.ms.size(),
-                    benchrounds::fractile(r.ms, 0.5), slowest, r.saved ? "" : "  (the save failed)",
-                    r.notStored == 0 ? "" : "  (payments not stored)", isQuiet ? "" : (ok ? "  met" : "  NOT MET"));
+        std::printf("  %-28s %3zu payments (%zu with points), median %7.1f ms, slowest %7.1f ms%s%s%s%s\n", r.name,
+                    r.ms.size(), r.withPoints.size(), benchrounds::fractile(r.ms, 0.5), slowest,
+                    r.saved ? "" : "  (the save failed)", r.notStored == 0 ? "" : "  (payments not stored)",
+                    bothWays ? "" : "  (too few with points)", isQuiet ? "" : (ok ? "  met" : "  NOT MET"));
     }
     std::printf("goal: while a save waits, at least %zu payments (3/4 of the quiet run's %zu), all stored, none "
-                "slower than the quiet run's slowest (%.1f ms) by more than %.0f ms: %s\n",
+                "slower than the quiet run's slowest (%.1f ms) by more than %.0f ms; in every run a third or more "
+                "with points: %s\n",
                 fewest, quiet.ms.size(), quietSlowest, kSlowerAtMostMs, met ? "met" : "NOT MET");
     return met ? 0 : 2;
 }

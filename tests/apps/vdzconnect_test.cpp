@@ -15,6 +15,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 namespace {
 
 // Runs the tool on a settings folder of its own; the store here reads the same.
@@ -26,11 +28,17 @@ protected:
     // when empty.
     int run(const QStringList &args, const QByteArray &input = QByteArray(), const QString &settingsDir = QString())
     {
+        return runProgram(VDZ_CONNECT_PATH, args, input, settingsDir);
+    }
+    // program: the tool, or what runs it.
+    int runProgram(const QString &program, const QStringList &args, const QByteArray &input,
+                   const QString &settingsDir)
+    {
         QProcess p;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert("VDZ_SETTINGS_DIR", settingsDir.isEmpty() ? m_dir.path() : settingsDir);
         p.setProcessEnvironment(env);
-        p.start(VDZ_CONNECT_PATH, args);
+        p.start(program, args);
         EXPECT_TRUE(p.waitForStarted());
         p.write(input);
         p.closeWriteChannel();
@@ -49,6 +57,12 @@ protected:
                 text += QString::fromUtf8(f.readAll());
         }
         return text;
+    }
+
+    // The connection settings' file, without its folder.
+    static QString connectionFileName()
+    {
+        return QFileInfo(platform::settings::filePath(connsettings::kApp)).fileName();
     }
 
     ScopedSettingsFolder m_dir;
@@ -176,4 +190,134 @@ TEST_F(VdzConnect, SettingsThatCannotBeWrittenAreToldAsNotWritten)
     }
     EXPECT_FALSE(QFileInfo::exists(QStringLiteral("/proc/no-such-folder")));
     EXPECT_FALSE(platform::settings::contains(connsettings::kApp, connsettings::kSection, "IP"));
+}
+
+// Settings that cannot be read are told with the file and the reason, not
+// shown as the defaults. Cases that stop root as well as any user: a file
+// where a folder of the path goes, a folder where the file goes.
+TEST_F(VdzConnect, SettingsThatCannotBeReadAreToldNotShownAsDefaults)
+{
+    const QString file = m_dir.filePath(QStringLiteral("file"));
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.close();
+    const QString connectionFile = QStringLiteral("/") + connectionFileName();
+    const struct {
+        const char *name;
+        QString settingsDir;
+        QString blocked; // made a folder where a settings file goes
+        QString reason;
+    } cases[] = {
+        {"the settings folder is a file", file, {},
+         QStringLiteral("cannot read ") + file + connectionFile + QStringLiteral(": ") + file
+             + QStringLiteral(" is not a folder")},
+        {"a file where a folder on the way goes", file + QStringLiteral("/keltrov"), {},
+         QStringLiteral("cannot read ") + file + QStringLiteral("/keltrov") + connectionFile + QStringLiteral(": ")
+             + file + QStringLiteral(" is not a folder")},
+        {"the connection settings file is a folder", {}, platform::settings::filePath(connsettings::kApp),
+         QStringLiteral("cannot read ") + platform::settings::filePath(connsettings::kApp)
+             + QStringLiteral(": it is a folder")},
+        {"the program's settings file is a folder", {}, platform::settings::filePath(loginsettings::kProgramTitle),
+         QStringLiteral("cannot read ") + platform::settings::filePath(loginsettings::kProgramTitle)
+             + QStringLiteral(": it is a folder")},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        if (!c.blocked.isEmpty()) {
+            ASSERT_TRUE(QDir().mkpath(c.blocked));
+        }
+        EXPECT_EQ(run({"show"}, {}, c.settingsDir), 1);
+        EXPECT_TRUE(m_stderr.contains(QStringLiteral("not read: ") + c.reason)) << m_stderr.toStdString();
+        EXPECT_FALSE(m_stdout.contains(QStringLiteral("port:"))) << m_stdout.toStdString();
+        if (!c.blocked.isEmpty()) {
+            ASSERT_TRUE(QDir(c.blocked).removeRecursively());
+        }
+    }
+    // Nothing kept yet is no failure: the defaults are what is set.
+    EXPECT_EQ(run({"show"}), 0) << m_output.toStdString();
+    EXPECT_TRUE(m_stdout.contains(QStringLiteral("port:      3306"))) << m_stdout.toStdString();
+}
+
+// Folders the user's rights keep out: one the tool may not enter (to read)
+// and one it may not make its settings folder in (to write). The tests run
+// as root in CI, whom no folder's rights stop: as root the tool runs
+// without the capabilities that pass them, as any user meets them.
+class VdzConnectRights : public VdzConnect {
+protected:
+    void SetUp() override
+    {
+        VdzConnect::SetUp();
+        if (::geteuid() == 0) {
+            m_asUser = {QStringLiteral("--bounding-set=-all"), QStringLiteral("--inh-caps=-all"),
+                        QStringLiteral("--ambient-caps=-all"), QStringLiteral("--")};
+            if (QProcess::execute(QStringLiteral("setpriv"), m_asUser + QStringList{QStringLiteral("true")}) != 0)
+                GTEST_SKIP() << "root here cannot give up its capabilities (setpriv), so no folder's rights stop it";
+        }
+    }
+    void TearDown() override
+    {
+        // Back to rights the temporary folder's removal can pass.
+        for (const QString &folder : std::as_const(m_locked))
+            QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    }
+    // A folder in the test's own with these rights (owner's only).
+    QString lockedFolder(const QString &name, QFileDevice::Permissions rights)
+    {
+        const QString folder = m_dir.filePath(name);
+        EXPECT_TRUE(QDir().mkpath(folder));
+        EXPECT_TRUE(QFile::setPermissions(folder, rights));
+        m_locked.append(folder);
+        return folder;
+    }
+    // The tool as a user meets folders' rights, with the settings in dir.
+    int runAsUser(const QStringList &args, const QByteArray &input, const QString &dir)
+    {
+        if (m_asUser.isEmpty())
+            return run(args, input, dir);
+        return runProgram(QStringLiteral("setpriv"), m_asUser + QStringList{VDZ_CONNECT_PATH} + args, input, dir);
+    }
+
+    QStringList m_asUser;
+    QStringList m_locked;
+};
+
+TEST_F(VdzConnectRights, AFolderItMayNotEnterOrWriteInIsToldWithTheReason)
+{
+    const QString unreadable = lockedFolder(QStringLiteral("no-entry"), {}) + QStringLiteral("/keltrov");
+    const QString unwritable =
+        lockedFolder(QStringLiteral("read-only"), QFileDevice::ReadOwner | QFileDevice::ExeOwner)
+        + QStringLiteral("/keltrov");
+    const QString connectionFile = QStringLiteral("/") + connectionFileName();
+    const struct {
+        const char *name;
+        QStringList args;
+        QString settingsDir;
+        QString told;
+    } cases[] = {
+        {"show, a settings folder it may not enter", {"show"}, unreadable,
+         QStringLiteral("the settings were not read: cannot read ") + unreadable + connectionFile
+             + QStringLiteral(": Permission denied")},
+        {"launcher password, a settings folder it may not enter", {"launcher-password", "--password-stdin"},
+         unreadable,
+         QStringLiteral("nothing stored: the key that protects the password, ") + unreadable
+             + QStringLiteral("/secret.key, cannot be read: Permission denied")},
+        {"launcher password, a settings folder it may not make", {"launcher-password", "--password-stdin"},
+         unwritable,
+         QStringLiteral("nothing stored: the key that protects the password, ") + unwritable
+             + QStringLiteral("/secret.key, cannot be made: the folder ") + unwritable
+             + QStringLiteral(" cannot be made: Permission denied")},
+        {"direct, a settings folder it may not make",
+         {"direct", "--host", "h", "--user", "u", "--database", "d", "--no-password"}, unwritable,
+         QStringLiteral("the settings were not written: cannot make the folder ") + unwritable
+             + QStringLiteral(": Permission denied")},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(runAsUser(c.args, "db-Secret9\n", c.settingsDir), 1) << m_output.toStdString();
+        EXPECT_TRUE(m_stderr.contains(c.told)) << m_stderr.toStdString();
+        // A key never to be given up for a folder's rights.
+        EXPECT_FALSE(m_stderr.contains(QStringLiteral("Removing"))) << m_stderr.toStdString();
+        EXPECT_FALSE(m_stdout.contains(QStringLiteral("port:"))) << m_stdout.toStdString();
+        EXPECT_FALSE(m_stdout.contains(QStringLiteral("password set"))) << m_stdout.toStdString();
+    }
 }

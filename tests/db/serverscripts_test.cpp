@@ -139,6 +139,10 @@ TEST_F(ServerScripts, AFolderPathTooLongForASocketGetsAShortSocketThatTheStopRem
     const Case cases[] = {
         {"a long folder path", QString(90, QLatin1Char('x'))},
         {"a folder of Korean letters, more bytes than characters", koreanFolderIn(m_root.path())},
+        // Installed through a link, as its blanks and brackets would split
+        // or match in the install script.
+        {"folders named as a desktop names them, signs and all",
+         QStringLiteral("새 폴더 (2)/최신 버전 [1] & 'q' $x {b} 100%/") + QString(40, QLatin1Char('x'))},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -232,8 +236,9 @@ protected:
     {
         ASSERT_TRUE(m_root.isValid());
         const QString src = TestDatabase::sourceDir();
-        for (const char *file : {"scripts/test.sh", "scripts/install-deps.sh", "scripts/socket-path.sh",
-                                 "tests/db/start-server.sh", "tests/db/stop-server.sh", "tests/db/server-lib.sh"}) {
+        for (const char *file :
+             {"scripts/test.sh", "scripts/install-deps.sh", "scripts/socket-path.sh", "scripts/cmake-root.sh",
+              "tests/db/start-server.sh", "tests/db/stop-server.sh", "tests/db/server-lib.sh"}) {
             const QString to = clone() + u'/' + QString::fromLatin1(file);
             ASSERT_TRUE(QDir().mkpath(QFileInfo(to).path()));
             ASSERT_TRUE(QFile::copy(src + u'/' + QString::fromLatin1(file), to)) << file;

@@ -68,19 +68,21 @@ echo "$SOCK" >"$D/socket"
 # Each server its own temporary folder: a starting server deletes every
 # temporary table file it finds in its folder, so two sharing /tmp (the
 # suite starts two at once) may delete each other's.
-# mariadb-install-db splits its data folder's path at blanks (an unquoted
-# chown): a folder with blanks (a clone in "우리가게 포스 프로그램") is given
-# to it through a link without them.
+# mariadb-install-db splits its data folder's path at blanks and expands
+# wildcards in it (an unquoted chown), and its echo reads backslashes: a
+# folder with any of them (a clone in "우리가게 포스 프로그램", "a [1]") is
+# given to it through a link without them.
 # The link's folder is named after this script's process, so a run that
 # was killed outright (SIGKILL: no trap runs) leaves one the next run can
 # tell is nobody's.
 remove_stale_install_links
 INSTALL_D=$D
-case $D in *[[:space:]]*)
+unsafe_for_install='[][[:space:]*?\\]'
+if [[ $D =~ $unsafe_for_install ]]; then
   LINK_DIR=$(mktemp -d "$(install_link_prefix)$$-$(process_start_time $$)-XXXXXX")
   ln -s "$D" "$LINK_DIR/d"
-  INSTALL_D=$LINK_DIR/d ;;
-esac
+  INSTALL_D=$LINK_DIR/d
+fi
 installed=0
 mariadb-install-db --no-defaults --user="$ME" --datadir="$INSTALL_D/data" --tmpdir="$INSTALL_D/tmp" \
   --auth-root-authentication-method=socket --skip-test-db >"$D/install.log" 2>&1 && installed=1

@@ -70,40 +70,61 @@ TEST_F(SecretStoreTest, RefusesAlteredOrForeignValues)
 
 // A key file that is there but cannot be used protects nothing, and is
 // neither replaced nor worked around: values kept under it stay its own.
+// The box names the file and why; it advises removing the file only when
+// it holds no key, as a key that cannot be read is still needed.
 TEST_F(SecretStoreTest, UnusableKeyProtectsNothing)
 {
+    using platform::secrets::KeyProblem;
+    enum class Spoil { Folder, Content, RootIsAFile };
     const struct {
         const char *name;
-        QByteArray content; // of the key file; unset: a folder where the file should be
-        bool folder;
+        Spoil spoil;
+        QByteArray content; // of the key file (Spoil::Content)
+        KeyProblem::Kind kind;
+        QString reason;
     } cases[] = {
-        {"unreadable", {}, true},
-        {"empty", QByteArray(), false},
-        {"too short", QByteArray(31, 'k'), false},
-        {"too long", QByteArray(33, 'k'), false},
+        {"unreadable: a folder where the key goes", Spoil::Folder, {}, KeyProblem::CannotRead,
+         QStringLiteral("Is a directory")},
+        {"empty", Spoil::Content, QByteArray(), KeyProblem::NotAKey, QStringLiteral("0")},
+        {"too short", Spoil::Content, QByteArray(31, 'k'), KeyProblem::NotAKey, QStringLiteral("31")},
+        {"too long", Spoil::Content, QByteArray(33, 'k'), KeyProblem::NotAKey, QStringLiteral("33")},
+        {"cannot be made: the settings folder is a file", Spoil::RootIsAFile, {}, KeyProblem::CannotMake,
+         QStringLiteral("Not a directory")},
     };
+    const QString removalAdvice = QStringLiteral("이 파일을 지우면");
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         ScopedSettingsFolder own;
+        if (c.spoil == Spoil::RootIsAFile) {
+            QFile f(own.filePath(QStringLiteral("file")));
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            platform::settings::setRootFolder(f.fileName());
+        }
         const QString path = platform::secrets::keyFilePath();
-        if (c.folder) {
+        if (c.spoil == Spoil::Folder) {
             ASSERT_TRUE(QDir().mkpath(path));
-        } else {
+        } else if (c.spoil == Spoil::Content) {
             QFile f(path);
             ASSERT_TRUE(f.open(QIODevice::WriteOnly));
             f.write(c.content);
         }
         EXPECT_FALSE(platform::secrets::protect("pw").has_value());
         EXPECT_FALSE(platform::secrets::unprotect(QString(44, u'A')).has_value());
-        if (!c.folder) {
+        if (c.spoil == Spoil::Content) {
             QFile f(path);
             ASSERT_TRUE(f.open(QIODevice::ReadOnly));
             EXPECT_EQ(f.readAll(), c.content) << "left as it was";
         }
-        EXPECT_TRUE(platform::secrets::unusableKeyText().startsWith(
-            QStringLiteral("암호를 보호하는 키 파일을 사용할 수 없어 암호를 저장하지 않았습니다.\r\n")
-            + QDir::toNativeSeparators(path) + QStringLiteral("\r\n\r\n")))
-            << platform::secrets::unusableKeyText().toStdString();
+        const KeyProblem problem = platform::secrets::keyProblem();
+        EXPECT_EQ(problem.kind, c.kind);
+        EXPECT_EQ(problem.path, path);
+        EXPECT_EQ(problem.reason, c.reason);
+        const QString text = platform::secrets::unusableKeyText();
+        EXPECT_TRUE(text.startsWith(QStringLiteral("암호를 보호하는 키 파일을 사용할 수 없어 암호를 저장하지 않았습니다.\r\n")
+                                    + QDir::toNativeSeparators(path) + QStringLiteral("\r\n\r\n")))
+            << text.toStdString();
+        EXPECT_TRUE(text.contains(c.reason)) << text.toStdString();
+        EXPECT_EQ(text.contains(removalAdvice), c.kind == KeyProblem::NotAKey) << text.toStdString();
     }
 }
 

@@ -668,13 +668,13 @@ TEST_F(StoreAccountLoad, AccountRowsReadBackInFromADumpAreSummedUntilTheFileRuns
 TEST_F(StoreAccountLoad, TheReadmesCommandsReadSalesAndPurchasesBackInFromADumpOfTheirRows)
 {
     const QString dump = QStringLiteral(
-        "mariadb-dump -h HOST -u USER -p --no-create-info --skip-triggers --single-transaction --skip-add-locks "
-        "--skip-disable-keys --insert-ignore DB t_sale t_point > rows.sql");
-    const QString readBack = QStringLiteral("mariadb -h HOST -u USER -p DB < rows.sql");
+        "mariadb-dump -h HOST -P PORT -u USER -p --no-create-info --skip-triggers --single-transaction "
+        "--skip-add-locks --skip-disable-keys --insert-ignore DB t_sale t_point > rows.sql");
+    const QString readBack = QStringLiteral("mariadb -h HOST -P PORT -u USER -p DB < rows.sql");
     const QString readBackUnlocked = QStringLiteral(
         "sed -e '/^LOCK TABLES .* WRITE;$/d' -e '/^UNLOCK TABLES;$/d' -e '/^\\/\\*!40000 ALTER TABLE .* KEYS "
-        "\\*\\/;$/d' -e 's/^INSERT INTO /INSERT IGNORE INTO /' rows.sql > rows-unlocked.sql && mariadb -h HOST -u "
-        "USER -p DB < rows-unlocked.sql");
+        "\\*\\/;$/d' -e 's/^INSERT INTO /INSERT IGNORE INTO /' rows.sql > rows-unlocked.sql && mariadb -h HOST -P "
+        "PORT -u USER -p DB < rows-unlocked.sql");
     QFile readme(TestDatabase::sourceDir() + QStringLiteral("/README.md"));
     ASSERT_TRUE(readme.open(QIODevice::ReadOnly));
     const QString readmeText = QString::fromUtf8(readme.readAll());
@@ -690,7 +690,7 @@ TEST_F(StoreAccountLoad, TheReadmesCommandsReadSalesAndPurchasesBackInFromADumpO
         {"taken without its locks, read back as it is", dump, true, readBack},
         {"a default dump, read back with its locks taken out",
          QStringLiteral(
-             "mariadb-dump -h HOST -u USER -p --no-create-info --skip-triggers DB t_sale t_point > rows.sql"),
+             "mariadb-dump -h HOST -P PORT -u USER -p --no-create-info --skip-triggers DB t_sale t_point > rows.sql"),
          false, readBackUnlocked},
     };
     for (const auto &c : cases) {
@@ -717,7 +717,7 @@ TEST_F(StoreAccountLoad, TheReadmesCommandsReadSalesAndPurchasesBackInFromADumpO
             const QString user = asProgram ? QString::fromLatin1(program.name()) : TestDatabase::user();
             const QString password =
                 asProgram ? QString::fromLatin1(LoaderAccount::password()) : TestDatabase::password();
-            command.replace(QStringLiteral("-h HOST -u USER -p"),
+            command.replace(QStringLiteral("-h HOST -P PORT -u USER -p"),
                             QStringLiteral("--no-defaults -h127.0.0.1 -P") + QString::number(TestDatabase::port())
                                 + QStringLiteral(" -u") + user + QStringLiteral(" -p") + password);
             command.replace(QRegularExpression(QStringLiteral("\\bDB\\b")), kept.name());

@@ -15,10 +15,13 @@ PtyPair::PtyPair(const QString &parent)
         return;
     }
     m_socat.setProcessChannelMode(QProcess::MergedChannels);
+    // The links named from inside their folder: socat reads quotes, commas
+    // and brackets in an address as its own, and a clone's folder may hold
+    // them ("새 폴더 (2)", "a, b").
+    m_socat.setWorkingDirectory(m_dir.path());
     m_socat.start(QStringLiteral("socat"),
-                  {QStringLiteral("-d"), QStringLiteral("-d"),
-                   QStringLiteral("pty,raw,echo=0,link=") + first(),
-                   QStringLiteral("pty,raw,echo=0,link=") + second()});
+                  {QStringLiteral("-d"), QStringLiteral("-d"), QStringLiteral("pty,raw,echo=0,link=a"),
+                   QStringLiteral("pty,raw,echo=0,link=b")});
     if (!m_socat.waitForStarted(kStartLimitMs)) {
         m_error = QStringLiteral("socat did not start: ") + m_socat.errorString();
         return;
