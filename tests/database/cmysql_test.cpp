@@ -7,6 +7,7 @@
 #include "platform/clock.h"
 #include "support/loopbackrelay.h"
 #include "support/serveradmin.h"
+#include "support/sessionlock.h"
 
 
 #include <functional>
@@ -569,15 +570,11 @@ TEST_F(ConnectFailureTest, AReconnectEndsTheLostSessionTheServerStillListsAsItsO
         ASSERT_TRUE(conn.real_connect(TestDatabase::host(), TestDatabase::user(), TestDatabase::password(), db.name(),
                                       relay.port()))
             << rec->lastText().toStdString();
-        const QByteArray own = db.value("SELECT IS_USED_LOCK('" + conn.session().lock + "')");
+        const QByteArray ownLock = conn.session().lock;
+        const QByteArray own = db.value("SELECT IS_USED_LOCK('" + ownLock + "')");
         ASSERT_FALSE(own.isEmpty());
-        const auto listed = [&](const QByteArray &id) {
-            return db.value("SELECT COUNT(*) FROM information_schema.PROCESSLIST WHERE COMMAND <> 'Killed' AND ID = "
-                            + id)
-                   == "1";
-        };
         ASSERT_TRUE(relay.cutProgramEnds());
-        ASSERT_TRUE(listed(own));
+        ASSERT_TRUE(sessionHolds(db, ownLock));
 
         stepped = c.serverClockStepped;
         std::optional<platform::clock::ScopedFixedClock> jumped;
@@ -592,16 +589,15 @@ TEST_F(ConnectFailureTest, AReconnectEndsTheLostSessionTheServerStillListsAsItsO
         EXPECT_EQ(rs->Fields(0), QStringLiteral("back"));
         EXPECT_TRUE(rec->shown.isEmpty()) << rec->lastText().toStdString();
 
-        const QByteArray otherId = QByteArray::number(other.thread_id());
         if (c.idNowAnothers) {
             // The end is sent and answered before the statement runs: it
             // would show by now.
-            EXPECT_TRUE(listed(otherId)) << "another's session ended";
+            EXPECT_TRUE(sessionHolds(db, other.session().lock)) << "another's session ended";
             db.exec("KILL " + own);
         } else {
             // Ended, not left to time out.
-            EXPECT_TRUE(waitFor([&] { return !listed(own); }));
-            EXPECT_TRUE(listed(otherId));
+            EXPECT_TRUE(sessionEnds(db, ownLock));
+            EXPECT_TRUE(sessionHolds(db, other.session().lock));
         }
     }
 }
@@ -650,9 +646,9 @@ TEST_F(ConnectFailureTest, ALostCommitIsJudgedAtOnceWhenItsIdIsNowAnothers)
     ASSERT_TRUE(conn.commitAnswerLost());
     // The restart: the lost session is gone.
     ASSERT_TRUE(db.exec("KILL " + own));
-    ASSERT_TRUE(waitFor([&] { return !sessionAlive(db, own.toULongLong()); }));
+    ASSERT_TRUE(sessionEnds(db, conn.session().lock));
     EXPECT_EQ(conn.settleLostCommit(), LostCommit::Kept);
-    EXPECT_TRUE(sessionAlive(db, other.session().id)) << "another's session ended";
+    EXPECT_TRUE(sessionHolds(db, other.session().lock)) << "another's session ended";
     EXPECT_TRUE(rec->shown.isEmpty()) << rec->lastText().toStdString();
 }
 
@@ -740,7 +736,7 @@ TEST_F(QueryTest, ServerEndsAnIdleSessionAndTheNextReadReconnects)
     ASSERT_TRUE(db.exec("INSERT INTO t (mname) VALUES ('a')"));
     EXPECT_EQ(conn().query(QStringLiteral("SET SESSION wait_timeout = 1")), nullptr);
     const int before = conn().thread_id();
-    ASSERT_TRUE(waitFor([&] { return !sessionAlive(db, static_cast<qulonglong>(before)); }));
+    ASSERT_TRUE(sessionEnds(db, conn().session().lock, 30));
     auto rs = conn().query(QStringLiteral("SELECT mname FROM t"));
     ASSERT_NE(rs, nullptr) << rec->lastText().toStdString();
     EXPECT_EQ(rs->Fields(0), QStringLiteral("a"));

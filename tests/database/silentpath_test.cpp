@@ -11,6 +11,7 @@
 #include "database/lockretry.h"
 #include "dbtestsupport.h"
 #include "support/serveradmin.h"
+#include "support/sessionlock.h"
 #include "support/silentpath.h"
 
 
@@ -66,7 +67,7 @@ TEST_F(SilentPathTest, ACommitMetBySilenceIsToldAsTheServerKeptIt)
         SCOPED_TRACE(c.name);
         ASSERT_NO_FATAL_FAILURE(oneOldRow());
         rec->shown.clear();
-        const qulonglong lost = static_cast<qulonglong>(g_oMySQL[0]->thread_id());
+        const QByteArray lost = g_oMySQL[0]->session().lock;
         const int silences = relay.silences();
         bool kept = false;
         std::optional<LostCommit> told;
@@ -94,7 +95,7 @@ TEST_F(SilentPathTest, ACommitMetBySilenceIsToldAsTheServerKeptIt)
         EXPECT_EQ(kept, c.kept);
         EXPECT_EQ(told, c.kept ? std::optional<LostCommit>() : std::optional<LostCommit>(LostCommit::NotKept));
         EXPECT_EQ(rows(), QByteArray(c.after));
-        EXPECT_FALSE(sessionAlive(db, lost)) << "ended before it was asked";
+        EXPECT_FALSE(sessionHolds(db, lost)) << "ended before it was asked";
         EXPECT_TRUE(rec->shown.isEmpty()) << rec->lastText().toStdString();
 
         // The till goes on: the next change goes through on a new session.
@@ -134,7 +135,7 @@ TEST_F(SilentPathTest, AStatementMetBySilenceFailsItsScopeAsABrokenPathDoes)
         ASSERT_TRUE(db.exec("INSERT INTO t (code, mcode) VALUES (2, 'two')"));
         rec->shown.clear();
         const int silences = relay.silences();
-        const qulonglong lost = static_cast<qulonglong>(g_oMySQL[0]->thread_id());
+        const QByteArray lost = g_oMySQL[0]->session().lock;
         bool kept = true;
         {
             DbTransaction tx(c.mode);
@@ -165,9 +166,9 @@ TEST_F(SilentPathTest, AStatementMetBySilenceFailsItsScopeAsABrokenPathDoes)
         // Over a silent path the program's look reached the server and
         // ended the session there: its rows are free before anything more
         // is sent. A broken path's session goes at the next connect.
-        // (A killed session takes a moment to leave.)
+        // (A killed session takes a moment to end.)
         if (c.silent) {
-            EXPECT_TRUE(waitFor([&] { return !sessionAlive(db, lost); }));
+            EXPECT_TRUE(sessionEnds(db, lost));
             EXPECT_TRUE(db.exec("SELECT code FROM t WHERE code = 1 FOR UPDATE NOWAIT")) << db.error().toStdString();
         }
 
@@ -180,7 +181,7 @@ TEST_F(SilentPathTest, AStatementMetBySilenceFailsItsScopeAsABrokenPathDoes)
         }
         EXPECT_EQ(rows(), QByteArray("after:0.1,two:0"));
         EXPECT_TRUE(rec->shown.isEmpty()) << rec->lastText().toStdString();
-        EXPECT_TRUE(waitFor([&] { return !sessionAlive(db, lost); }));
+        EXPECT_TRUE(sessionEnds(db, lost));
     }
 }
 
@@ -261,7 +262,7 @@ TEST_F(SilentPathTest, ASessionOutOfReachIsEndedOnceTheServerIsReachedAgain)
 {
     ASSERT_NO_FATAL_FAILURE(oneOldRow());
     rec->shown.clear();
-    const qulonglong lost = static_cast<qulonglong>(g_oMySQL[0]->thread_id());
+    const QByteArray lost = g_oMySQL[0]->session().lock;
     {
         DbTransaction tx;
         ASSERT_EQ(ExecSQL(QStringLiteral("UPDATE t SET mcode = 'mid' WHERE code = 1")), 1);
@@ -271,14 +272,14 @@ TEST_F(SilentPathTest, ASessionOutOfReachIsEndedOnceTheServerIsReachedAgain)
     }
     EXPECT_EQ(relay.gaveUp(), 0) << "the program gave up on the silent path itself";
     EXPECT_EQ(rec->texts(), QStringList{LostConnectionNotSavedText()});
-    EXPECT_TRUE(sessionAlive(db, lost)) << "nothing reached the server";
+    EXPECT_TRUE(sessionHolds(db, lost)) << "nothing reached the server";
 
     relay.plugCable();
     rec->shown.clear();
     const RecordsetPtr rs = g_oMySQL[0]->query(QStringLiteral("SELECT mcode FROM t WHERE code = 1"));
     ASSERT_NE(rs, nullptr) << rec->lastText().toStdString();
     EXPECT_EQ(rs->Fields(0), QStringLiteral("old"));
-    EXPECT_TRUE(waitFor([&] { return !sessionAlive(db, lost); })) << "ended at the connect";
+    EXPECT_TRUE(sessionEnds(db, lost)) << "ended at the connect";
     EXPECT_TRUE(rec->shown.isEmpty()) << rec->lastText().toStdString();
 }
 

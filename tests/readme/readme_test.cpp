@@ -22,6 +22,7 @@
 #include <QRegularExpression>
 #include <QTcpServer>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -276,11 +277,7 @@ public:
     {
         const pid_t pid = fileText(m_state + QStringLiteral("/mariadb/mysqld.pid")).toInt();
         Ran r = run(m_stop);
-        QElapsedTimer t;
-        t.start();
-        while (pid > 0 && ::kill(pid, 0) == 0 && t.elapsed() < kCommandLimitMs)
-            ::usleep(100000);
-        *gone = pid > 0 && ::kill(pid, 0) != 0;
+        *gone = pid > 0 && QTest::qWaitFor([pid] { return ::kill(pid, 0) != 0; }, kCommandLimitMs);
         return r;
     }
 

@@ -18,6 +18,7 @@
 #include "support/connecteddb.h"
 #include "support/lockretrywatch.h"
 #include "support/qtext.h"
+#include "support/sessionlock.h"
 #include "support/settingsfolder.h"
 #include "support/silentpath.h"
 #include "support/testdb.h"
@@ -949,11 +950,13 @@ TEST_F(CustomerImportTest, AChunkWhoseDuplicateTestIsLostStopsTheRunAndAddsNothi
         ASSERT_TRUE(db.exec("INSERT INTO t_customer (code, mcode, name, hp) VALUES "
                             "(2, '20080101000100030001', 'stored', '010-2222-2222')"));
         qulonglong lost = 0;
+        QByteArray lostLock;
         {
             SilentPathRelay relay(TestDatabase::port());
             DBClose();
             ASSERT_TRUE(connectTestDatabase(db, *boxes, relay.port()));
             lost = static_cast<qulonglong>(g_oMySQL[0]->thread_id());
+            lostLock = g_oMySQL[0]->session().lock;
             import.overwrite = c.overwrite;
             boxes->shown.clear();
             if (c.silent)
@@ -967,12 +970,7 @@ TEST_F(CustomerImportTest, AChunkWhoseDuplicateTestIsLostStopsTheRunAndAddsNothi
         // The server may still hold the lost session: it goes, with what
         // it held, before the next case.
         db.exec("KILL " + QByteArray::number(lost));
-        QElapsedTimer t;
-        t.start();
-        while (db.value("SELECT COUNT(*) FROM information_schema.PROCESSLIST WHERE ID = " + QByteArray::number(lost))
-                   != "0"
-               && t.elapsed() < 20000)
-            QThread::msleep(10);
+        ASSERT_TRUE(sessionEnds(db, lostLock));
         const QStringList shown = boxesAfterQuestions(true);
         EXPECT_EQ(shown, QStringList({c.lossBox, stoppedBox(0, 1)})) << shown.join(QLatin1Char('|')).toStdString();
         EXPECT_EQ(customers(), 1);

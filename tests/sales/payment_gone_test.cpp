@@ -10,10 +10,11 @@
 #include "database/lockretry.h"
 #include "sales/payment.h"
 #include "support/connecteddb.h"
+#include "support/sessionlock.h"
 #include "support/silentpath.h"
 
-#include <QElapsedTimer>
-#include <QThread>
+#include <QFile>
+#include <QTest>
 
 #include <csignal>
 
@@ -56,19 +57,6 @@ protected:
     }
 
     bool storeRowFree() { return db.exec("SELECT code FROM office WHERE code = " + n(store) + " FOR UPDATE NOWAIT"); }
-    bool listed(const QByteArray &session)
-    {
-        return db.value("SELECT COUNT(*) FROM information_schema.PROCESSLIST WHERE ID = " + session) == "1";
-    }
-    // A session ended takes a moment to leave the list.
-    bool leaves(const QByteArray &session)
-    {
-        QElapsedTimer t;
-        t.start();
-        while (listed(session) && t.elapsed() < 20000)
-            QThread::msleep(20);
-        return !listed(session);
-    }
     QList<QByteArray> paid(int sale) { return db.rows("SELECT mcash, spoint FROM t_sale WHERE code = " + n(sale)).value(0); }
 
     SilentPathRelay relay{TestDatabase::port()};
@@ -94,22 +82,19 @@ bool stopped(qint64 pid)
 TEST_F(PaymentGone, AFrozenTillLetsGoOfItsStoreWithinTheOtherTillsWait)
 {
     TillProcess frozen(db.name(), {QStringLiteral("hold"), QString::number(store)});
-    QElapsedTimer t;
-    t.start();
-    while (!(frozen.printedSoFar().contains(QLatin1String("holding")) && stopped(frozen.pid()))
-           && t.elapsed() < 60000)
-        QThread::msleep(20);
-    ASSERT_TRUE(stopped(frozen.pid())) << frozen.printedSoFar().toStdString();
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return frozen.printedSoFar().contains(QLatin1String("holding")) && stopped(frozen.pid()); }, 60000))
+        << frozen.printedSoFar().toStdString();
     const QString printed = frozen.printedSoFar();
     const QByteArray session = printed.mid(printed.indexOf(QLatin1String("holding ")) + 8).trimmed().toLatin1();
-    ASSERT_TRUE(listed(session)) << printed.toStdString();
+    ASSERT_TRUE(sessionHolds(db, session)) << printed.toStdString();
     ASSERT_FALSE(storeRowFree()) << "the frozen till holds the store";
 
     const PaymentSaveResult r = payKim();
     EXPECT_EQ(r.status, PaymentSaveResult::Stored) << boxes->texts().join(QLatin1Char('|')).toStdString();
     EXPECT_TRUE(boxes->shown.isEmpty()) << boxes->lastText().toStdString();
     EXPECT_EQ(paid(kims), (QList<QByteArray>{"1000", "40"}));
-    EXPECT_TRUE(leaves(session)) << "the server ended the frozen session";
+    EXPECT_TRUE(sessionEnds(db, session)) << "the server ended the frozen session";
     ::kill(pid_t(frozen.pid()), SIGKILL);
 }
 
@@ -134,8 +119,8 @@ TEST_F(PaymentGone, ATillWhosePathWentSilentKeepsNoOtherTillFromPaying)
         // Connected again after the case before.
         ASSERT_NE(g_oMySQL[0]->query(QStringLiteral("SELECT 1")), nullptr) << boxes->lastText().toStdString();
         boxes->shown.clear();
-        const QByteArray session = QByteArray::number(g_oMySQL[0]->thread_id());
-        ASSERT_TRUE(listed(session));
+        const QByteArray session = g_oMySQL[0]->session().lock;
+        ASSERT_TRUE(sessionHolds(db, session));
         if (c.cablePulled)
             relay.pullCableAt("FROM office_point_account_state");
         else
@@ -145,14 +130,14 @@ TEST_F(PaymentGone, ATillWhosePathWentSilentKeepsNoOtherTillFromPaying)
         EXPECT_EQ(boxes->texts(), QStringList{LostConnectionNotSavedText()});
         EXPECT_EQ(relay.gaveUp(), 0) << "the program gave up on the silent path itself";
         if (c.cablePulled)
-            EXPECT_TRUE(listed(session)) << "nothing reached the server";
+            EXPECT_TRUE(sessionHolds(db, session)) << "nothing reached the server";
         else
-            EXPECT_TRUE(leaves(session)) << "ended by the program's look";
+            EXPECT_TRUE(sessionEnds(db, session)) << "ended by the program's look";
 
         TillProcess other(db.name(), {QStringLiteral("pay"), QString::number(lees)});
         EXPECT_EQ(other.saved(), QStringLiteral("stored")) << other.lines().join(QLatin1Char('|')).toStdString();
         EXPECT_TRUE(other.boxes().isEmpty()) << other.lines().join(QLatin1Char('|')).toStdString();
-        EXPECT_TRUE(leaves(session));
+        EXPECT_TRUE(sessionEnds(db, session));
         EXPECT_EQ(paid(kims), (QList<QByteArray>{"0", "0"}));
         EXPECT_EQ(paid(lees), (QList<QByteArray>{"2000", "80"}));
 

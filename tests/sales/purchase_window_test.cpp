@@ -238,7 +238,7 @@ TEST_F(PurchaseWindowTest, OtherLoginsSeeTheirBranchReadOnlyWithoutAnEntryRow)
     // The search field narrows the branch's list further.
     frm.cmbSearch()->setCurrentIndex(2);
     frm.htField()->setText(q("추가"));
-    frm.btnQuery()->click();
+    QTest::mouseClick(frm.btnQuery(), Qt::LeftButton);
     EXPECT_EQ(column(fSpoint::ColCode), QStringList{"3"});
     EXPECT_EQ(total(), "500");
 }
@@ -928,7 +928,7 @@ TEST_F(PurchaseWindowTest, AListThatCannotBeReadShowsNoRowsNoTotalAndNoEntryRow)
             modal::Script script;
             script.then({modal::click(q("확인"))});
             path.at(how, "FROM t_point INNER JOIN office");
-            frm.btnQuery()->click();
+            QTest::mouseClick(frm.btnQuery(), Qt::LeftButton);
             EXPECT_EQ(script.opened(), QStringList{QStringLiteral("box: ") + LostConnectionNotReadText()});
         }
         EXPECT_EQ(rows(), 0);
@@ -936,7 +936,7 @@ TEST_F(PurchaseWindowTest, AListThatCannotBeReadShowsNoRowsNoTotalAndNoEntryRow)
         EXPECT_TRUE(notices().isEmpty());
 
         path.passAgain();
-        frm.btnQuery()->click();
+        QTest::mouseClick(frm.btnQuery(), Qt::LeftButton);
         EXPECT_EQ(column(fSpoint::ColCode), (QStringList{"3", "4", ""}));
         EXPECT_EQ(total(), "800");
         EXPECT_TRUE(boxes->shown.isEmpty()) << boxes->lastText().toStdString();
@@ -976,7 +976,7 @@ TEST_F(PurchaseWindowTest, AReadAChangeNeedsThatCannotBeMadeStoresNothing)
         SCOPED_TRACE(c.name);
         for (const UnreadablePath::How how : {UnreadablePath::Cut, UnreadablePath::Silent}) {
             SCOPED_TRACE(UnreadablePath::name(how));
-            frm.btnQuery()->click(); // connected again
+            QTest::mouseClick(frm.btnQuery(), Qt::LeftButton); // connected again
             {
                 modal::ScopedRealMessageBoxes real;
                 modal::Script script;
@@ -1004,7 +1004,7 @@ TEST_F(PurchaseWindowTest, AReadAChangeNeedsThatCannotBeMadeStoresNothing)
     stores.readsServer = true;
     for (const UnreadablePath::How how : {UnreadablePath::Cut, UnreadablePath::Silent}) {
         SCOPED_TRACE(UnreadablePath::name(how));
-        frm.btnQuery()->click(); // connected again
+        QTest::mouseClick(frm.btnQuery(), Qt::LeftButton); // connected again
         boxes->answerNext(platform::IdNo);
         path.at(how, "SELECT code FROM office WHERE code <> 1");
         type(fSpoint::ColStore, 3, q("해운대"));

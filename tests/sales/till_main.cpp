@@ -12,7 +12,8 @@
 //   sales_till delete SALE         SaleTable::deleteSale as RecDelete calls it
 //   sales_till reclaim DAYS        ReclaimNonMemberPoints
 //   sales_till hold OFFICE         lock the store's row as a payment's scope
-//                                  does, say "holding SESSION", then stop the process
+//                                  does, say "holding LOCK" (its session's own
+//                                  lock), then stop the process
 //                                  (SIGSTOP) there: a workstation frozen in
 //                                  the middle of a payment
 //   sales_till soak SEED COUNT [CUSTOMER...]
@@ -135,7 +136,7 @@ int hold(int office)
         say(QStringLiteral("not held"));
         return 1;
     }
-    say(QStringLiteral("holding %1").arg(g_oMySQL[0]->thread_id()));
+    say(QStringLiteral("holding ") + QString::fromLatin1(g_oMySQL[0]->session().lock));
     ::raise(SIGSTOP);
     return 0;
 }

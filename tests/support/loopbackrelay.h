@@ -15,9 +15,11 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <mutex>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -89,23 +91,30 @@ public:
     bool cutProgramEnds()
     {
         m_cutProgramEnds = true;
-        const auto deadline = Clock::now() + std::chrono::seconds(20);
-        while (m_cutProgramEnds && Clock::now() < deadline)
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        return !m_cutProgramEnds;
+        return cutDone([this] { return !m_cutProgramEnds; });
     }
     // The same for one connection, if it is still open.
     bool cutProgramEnd(int link)
     {
         m_cutLink = link;
-        const auto deadline = Clock::now() + std::chrono::seconds(20);
-        while (m_cutLink != 0 && Clock::now() < deadline)
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        return m_cutLink == 0;
+        return cutDone([this] { return m_cutLink == 0; });
     }
 
 private:
     using Clock = std::chrono::steady_clock;
+
+    // Until the relay's thread has made the cut asked for (within 20 s).
+    template <class Done>
+    bool cutDone(Done done)
+    {
+        std::unique_lock<std::mutex> lock(m_cutMutex);
+        return m_cutMade.wait_for(lock, std::chrono::seconds(20), done);
+    }
+    void cutMade()
+    {
+        { std::lock_guard<std::mutex> lock(m_cutMutex); }
+        m_cutMade.notify_all();
+    }
     struct Chunk {
         Clock::time_point due;
         QByteArray bytes;
@@ -242,6 +251,7 @@ private:
                 }
                 m_links.clear();
                 m_cutProgramEnds = false;
+                cutMade();
             }
             if (const int link = m_cutLink) {
                 for (Link &l : m_links) {
@@ -254,6 +264,7 @@ private:
                 }
                 std::erase_if(m_links, [](const Link &l) { return l.ends[Program] < 0; });
                 m_cutLink = 0;
+                cutMade();
             }
             std::vector<pollfd> fds{{m_listen, POLLIN, 0}};
             for (const Link &l : m_links)
@@ -284,6 +295,8 @@ private:
     std::atomic<bool> m_stop{false};
     std::atomic<bool> m_cutProgramEnds{false};
     std::atomic<int> m_cutLink{0};
+    std::mutex m_cutMutex;
+    std::condition_variable m_cutMade;
     std::thread m_thread;
 };
 
