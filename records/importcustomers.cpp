@@ -101,6 +101,29 @@ bool impWholeNumber(const QString &text, int *value)
     return ok;
 }
 
+// The last box of a pass that ended part way at row stoppedAt, stored rows
+// stored before it. unknownTo > 0: the chunk stoppedAt..unknownTo went to
+// the server whole but whether it was kept is not known, so importing it
+// again could store its customers twice: the box names it and what to look
+// at first. last: the range's last row.
+QString impStoppedText(int stored, int stoppedAt, int unknownTo, int last)
+{
+    const QString head = QStringLiteral("가져오기가 중단되었습니다.") + kImpBreak + QString::number(stored)
+                         + QStringLiteral("건의 자료를 저장하였고, ");
+    if (unknownTo <= 0)
+        return head + QString::number(stoppedAt) + QStringLiteral("행부터의 나머지 자료는 저장하지 않았습니다.");
+    const QString rows = unknownTo == stoppedAt
+                             ? QString::number(stoppedAt) + QStringLiteral("행의")
+                             : QString::number(stoppedAt) + QStringLiteral("행부터 ") + QString::number(unknownTo)
+                                   + QStringLiteral("행까지의");
+    QString text = head + rows + QStringLiteral(" 자료는 저장되었는지 확인하지 못했");
+    text += unknownTo < last ? QStringLiteral("으며, ") + QString::number(unknownTo + 1)
+                                   + QStringLiteral("행부터의 나머지 자료는 저장하지 않았습니다.")
+                             : QStringLiteral("습니다.");
+    return text + kImpBreak + QStringLiteral("다시 가져오기 전에 고객관리에서 ") + rows
+           + QStringLiteral(" 고객을 전화번호나 성명으로 조회하여 저장되었는지 확인하십시오.");
+}
+
 } // namespace
 
 QList<int> TakeSheetHeaderRow(spread::SpreadModel &sheet)
@@ -213,11 +236,8 @@ CustomerImport::Outcome CustomerImport::Run()
     AddLog(kImpDashes);
     // The pass's own failure has been told; this box says where the run
     // stands, never that it is done when it is not.
-    QString closing = m_stoppedAt > 0
-                          ? QStringLiteral("가져오기가 중단되었습니다.") + kImpBreak + QString::number(m_count)
-                                + QStringLiteral("건의 자료를 저장하였고, ") + QString::number(m_stoppedAt)
-                                + QStringLiteral("행부터의 나머지 자료는 저장하지 않았습니다.")
-                          : QStringLiteral("가져오기가 완료되었습니다.");
+    QString closing = m_stoppedAt > 0 ? impStoppedText(m_count, m_stoppedAt, m_unknownTo, last)
+                                      : QStringLiteral("가져오기가 완료되었습니다.");
     if (m_noCode > 0)
         closing += kImpBreak + QString::number(m_noCode)
                    + QStringLiteral("건의 고객은 관리코드 순번이 다하여 관리코드 없이 저장되었습니다.");
@@ -232,6 +252,7 @@ int CustomerImport::ImportExl_Product(bool checkOnly)
         return -1;
     if (!checkOnly) {
         m_stoppedAt = 0;
+        m_unknownTo = 0;
         m_count = 0;
         m_noCode = 0;
         m_codeBoxShown = false;
@@ -365,7 +386,8 @@ bool CustomerImport::ImportChunk(int from, int to)
             // pass ends with one box.
             restartChunk(rows, logBefore);
             MsgInfo(refused.text());
-            return stopAt(from);
+            const auto *lost = dynamic_cast<const CommitAnswerLost *>(&refused);
+            return stopAt(from, lost && lost->outcome() == LostCommit::Unknown ? to : 0);
         }
         if (!ran)
             return stopAt(from); // the lock was not had (its box is shown): the pass ends
@@ -692,9 +714,11 @@ QString CustomerImport::NextCustCode()
     return code;
 }
 
-bool CustomerImport::stopAt(int row)
+bool CustomerImport::stopAt(int row, int unknownTo)
 {
-    if (m_stoppedAt == 0)
+    if (m_stoppedAt == 0) {
         m_stoppedAt = row;
+        m_unknownTo = unknownTo;
+    }
     return false;
 }

@@ -116,8 +116,10 @@ private:
     // day's numbers are used up, "" without asking again: the layer's box
     // shows once a run.
     QString NextCustCode();
-    // The pass ends at this row, the first not stored; gives false.
-    bool stopAt(int row);
+    // The pass ends at this row, the first not stored, or, with unknownTo,
+    // the first of the rows row..unknownTo whose commit's outcome is not
+    // known; gives false.
+    bool stopAt(int row, int unknownTo = 0);
 
     spread::SpreadModel *m_sheet;
     QString m_log;
@@ -132,6 +134,9 @@ private:
     // it ran to its end), the customers stored without a code, whether the
     // used-up box has shown, and the day and prefix known used up.
     int m_stoppedAt = 0;
+    // The last row of the chunk from m_stoppedAt whose commit's outcome is
+    // not known (0: none).
+    int m_unknownTo = 0;
     int m_noCode = 0;
     bool m_codeBoxShown = false;
     QString m_usedUpPrefix;

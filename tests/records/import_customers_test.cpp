@@ -850,6 +850,70 @@ TEST_F(CustomerImportTest, AChunkWhoseCommitNeverArrivedIsNotTakenForKeptByARowW
     EXPECT_EQ(boxes->lastText(), stoppedBox(200, 201));
 }
 
+// A chunk whose commit lost its answer, the server then out of reach for
+// the session's usual wait: whether the server kept it is not known, so the
+// last box names the chunk's rows as not known, the rows after it (when the
+// range has any) as not stored, and says what to look at before importing
+// again, whatever the server did keep.
+TEST_F(CustomerImportTest, AChunkWhoseOutcomeIsNotKnownIsNamedInTheLastBox)
+{
+    CommitCutRelay relay(TestDatabase::port());
+    DBClose();
+    ASSERT_TRUE(connectTestDatabase(db, *boxes, relay.port()));
+    load(numberedRows(450, 0, 0));
+    const QString chunkNotKnown = q("가져오기가 중단되었습니다.\r\n"
+                                    "200건의 자료를 저장하였고, 201행부터 400행까지의 자료는 저장되었는지 "
+                                    "확인하지 못했으며, 401행부터의 나머지 자료는 저장하지 않았습니다.\r\n"
+                                    "다시 가져오기 전에 고객관리에서 201행부터 400행까지의 고객을 전화번호나 "
+                                    "성명으로 조회하여 저장되었는지 확인하십시오.");
+    const struct {
+        const char *name;
+        QString endRow;
+        CommitCutRelay::Commit how;
+        int kept; // customers the server holds afterwards
+        QString lastBox;
+    } cases[] = {
+        {"rows after it, the commit never reached the server", QString(), CommitCutRelay::Dropped, 200,
+         chunkNotKnown},
+        {"rows after it, the server kept it", QString(), CommitCutRelay::Forwarded, 400, chunkNotKnown},
+        {"the range's last row, a chunk of its own", QStringLiteral("201"), CommitCutRelay::Forwarded, 201,
+         q("가져오기가 중단되었습니다.\r\n200건의 자료를 저장하였고, 201행의 자료는 저장되었는지 확인하지 "
+           "못했습니다.\r\n다시 가져오기 전에 고객관리에서 201행의 고객을 전화번호나 성명으로 조회하여 "
+           "저장되었는지 확인하십시오.")},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(db.exec("DELETE FROM t_customer WHERE code > 1"));
+        for (int r = 1; r <= sheet.maxRows(); ++r)
+            sheet.setFontBold(-1, r, false);
+        import.endRowText = c.endRow;
+        // The usual wait the server is tried for after the loss.
+        ExecSQL(QStringLiteral("SET SESSION innodb_lock_wait_timeout = 2"));
+        const auto lost = static_cast<qulonglong>(g_oMySQL[0]->thread_id());
+        const QByteArray lostLock = g_oMySQL[0]->session().lock;
+        boxes->shown.clear();
+        const int cuts = relay.cuts();
+        // The second chunk's commit, after its statements, which name row 201.
+        relay.cutAtNextCommit(c.how, "row201");
+        relay.refuseConnections(true);
+        EXPECT_EQ(run(), CustomerImport::Outcome::Interrupted);
+        relay.refuseConnections(false);
+        EXPECT_EQ(relay.cuts(), cuts + 1);
+        EXPECT_GT(relay.refused(), 0);
+        const QStringList shown = boxesAfterQuestions(false);
+        EXPECT_EQ(shown, QStringList({LostConnectionUnknownText(), c.lastBox}))
+            << shown.join(QLatin1Char('|')).toStdString();
+        EXPECT_TRUE(logLines().contains(q("200건의 자료를 가져오기 하였습니다."))) << import.log().toStdString();
+        EXPECT_TRUE(sheet.cellFormat(1, 200).bold);
+        EXPECT_FALSE(sheet.cellFormat(1, 201).bold);
+        // The lost session goes, with what it held; the server keeps what it
+        // committed.
+        db.exec("KILL " + QByteArray::number(lost));
+        ASSERT_TRUE(sessionEnds(db, lostLock));
+        EXPECT_EQ(customers(), c.kept);
+    }
+}
+
 // The connection breaks on a chunk's first statement, before its commit:
 // one box says nothing of the chunk was kept, and the pass ends there, as
 // at a commit the server did not keep, with no box of its own for the row.
