@@ -121,10 +121,7 @@ QByteArray userKey(KeyProblem *problem)
 
 QString keyFilePath()
 {
-    const QString root = settings::rootFolder();
-    QDir().mkpath(root);
-    ::chmod(QFile::encodeName(root).constData(), S_IRWXU);
-    return root + QStringLiteral("/secret.key");
+    return settings::privateRootFolder() + QStringLiteral("/secret.key");
 }
 
 KeyProblem keyProblem()

@@ -45,10 +45,36 @@ QString groupKey(const QString &section, const QString &key)
     return s + u'/' + k;
 }
 
-void restrictToUser(const QString &path)
+// Whether anything is at the path (a look that fails for another reason
+// than its absence counts as something there).
+bool present(const QByteArray &native)
 {
-    if (QFile::exists(path))
-        ::chmod(QFile::encodeName(path).constData(), S_IRUSR | S_IWUSR);
+    struct stat st {};
+    return ::stat(native.constData(), &st) == 0 || (errno != ENOENT && errno != ENOTDIR);
+}
+
+// Takes other users' rights off what the store found; its owner's own stay
+// as the owner set them. A folder or file its owner closed to itself is the
+// owner's choice: what that stops is told as not read or not written, not
+// undone behind the owner's back.
+void closeToOthers(const QByteArray &native)
+{
+    struct stat st {};
+    if (::stat(native.constData(), &st) == 0 && (st.st_mode & (S_IRWXG | S_IRWXO)) != 0)
+        ::chmod(native.constData(), st.st_mode & 07777 & ~(S_IRWXG | S_IRWXO));
+}
+
+// The store's file after a use: its owner's only, whatever the umask, when
+// the use made it; else closed to others.
+void restrictToUser(const QString &path, bool made)
+{
+    const QByteArray native = QFile::encodeName(path);
+    if (!present(native))
+        return;
+    if (made)
+        ::chmod(native.constData(), S_IRUSR | S_IWUSR);
+    else
+        closeToOthers(native);
 }
 
 QMutex &failuresLock()
@@ -75,11 +101,14 @@ QString whyNotWritten(const QString &path)
         return QStringLiteral("cannot make the folder ") + folder.filePath()
                + (made == 0 ? QString() : QStringLiteral(": ") + qt_error_string(errno));
     }
+    // A write makes a new file beside the old and puts it in its place, so
+    // the folder must take new files even when the file could be written.
+    if (::faccessat(AT_FDCWD, QFile::encodeName(folder.filePath()).constData(), W_OK | X_OK, AT_EACCESS) != 0)
+        return QStringLiteral("cannot make files in the folder ") + folder.filePath() + QStringLiteral(": ")
+               + qt_error_string(errno);
     QFile file(path);
     if (file.exists() && !file.open(QIODevice::ReadWrite | QIODevice::ExistingOnly))
         return QStringLiteral("cannot write ") + path + QStringLiteral(": ") + file.errorString();
-    if (!file.exists() && !folder.isWritable())
-        return QStringLiteral("cannot make files in the folder ") + folder.filePath();
     return QStringLiteral("cannot write ") + path;
 }
 
@@ -102,11 +131,12 @@ QString nonFolderOnTheWay(const QString &path)
 class Store {
 public:
     explicit Store(const QString &app, bool writes = false)
-        : m_app(app), m_path(filePath(app)), m_settings(m_path, QSettings::IniFormat), m_writes(writes) {}
+        : m_app(app), m_path(filePath(app)), m_made(!present(QFile::encodeName(m_path))),
+          m_settings(m_path, QSettings::IniFormat), m_writes(writes) {}
     ~Store()
     {
         m_settings.sync();
-        restrictToUser(m_path);
+        restrictToUser(m_path, m_made);
         if (!m_writes)
             return;
         QString failure;
@@ -127,6 +157,7 @@ public:
 private:
     QString m_app;
     QString m_path;
+    bool m_made; // no file before this use
     QSettings m_settings;
     bool m_writes;
 };
@@ -149,12 +180,26 @@ void setRootFolder(const QString &folder)
     overrideRoot() = folder;
 }
 
-QString filePath(const QString &app)
+QString privateRootFolder()
 {
     const QString root = rootFolder();
-    QDir().mkpath(root);
-    ::chmod(QFile::encodeName(root).constData(), S_IRWXU);
-    return root + u'/' + fileNameFor(app) + QStringLiteral(".ini");
+    const QString folder = QDir::cleanPath(root);
+    const QByteArray native = QFile::encodeName(folder);
+    if (present(native)) {
+        closeToOthers(native);
+        return root;
+    }
+    QDir().mkpath(QFileInfo(folder).absolutePath());
+    // Made closed, whatever the umask; one made meanwhile by another
+    // program is left to it.
+    if (::mkdir(native.constData(), S_IRWXU) == 0)
+        ::chmod(native.constData(), S_IRWXU);
+    return root;
+}
+
+QString filePath(const QString &app)
+{
+    return privateRootFolder() + u'/' + fileNameFor(app) + QStringLiteral(".ini");
 }
 
 QString readFailure(const QString &app)

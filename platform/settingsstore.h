@@ -21,7 +21,15 @@ QStringList keys(const QString &app, const QString &section);
 QString rootFolder();
 void setRootFolder(const QString &folder);
 
-// The file that holds one application's settings.
+// rootFolder(), made when it is not there, its owner's only whatever the
+// umask. Found, other users' rights are taken off it; the rights its owner
+// gave itself stay as they are, and a folder the owner may not enter or
+// write in is told as settings not read or not written (readFailure(),
+// takeWriteFailure()), not opened up again.
+QString privateRootFolder();
+
+// The file that holds one application's settings (in privateRootFolder();
+// made the owner's only, found closed to others likewise).
 QString filePath(const QString &app);
 
 // Why the application's settings cannot be read now (their file, or a

@@ -2,15 +2,13 @@
 
 #include "platform/settingsstore.h"
 
-#include <QDir>
 #include <QLockFile>
 
 namespace platform {
 
 SingleInstance::SingleInstance(const QString &name)
 {
-    const QString folder = settings::rootFolder();
-    QDir().mkpath(folder);
+    const QString folder = settings::privateRootFolder();
     m_lock = std::make_unique<QLockFile>(folder + QLatin1Char('/') + name + QStringLiteral(".lock"));
     // A lock whose process is gone is stale at once; a live one never is.
     m_lock->setStaleLockTime(0);

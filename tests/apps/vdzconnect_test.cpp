@@ -5,6 +5,7 @@
 
 #include "platform/secretstore.h"
 #include "platform/settingsstore.h"
+#include "support/filemode.h"
 #include "support/settingsfolder.h"
 
 #include <QDir>
@@ -319,5 +320,69 @@ TEST_F(VdzConnectRights, AFolderItMayNotEnterOrWriteInIsToldWithTheReason)
         EXPECT_FALSE(m_stderr.contains(QStringLiteral("Removing"))) << m_stderr.toStdString();
         EXPECT_FALSE(m_stdout.contains(QStringLiteral("port:"))) << m_stdout.toStdString();
         EXPECT_FALSE(m_stdout.contains(QStringLiteral("password set"))) << m_stdout.toStdString();
+    }
+}
+
+// The settings folder itself, or a settings file, that its owner closed to
+// itself: told as not read or not written, with the reason and a failing
+// status, and left as the owner set it (never opened up again behind the
+// owner's back, so a second try fails the same way); a read-only folder is
+// still read.
+TEST_F(VdzConnectRights, ASettingsFolderOrFileItsOwnerClosedIsToldAndLeftAsItIs)
+{
+    const QStringList direct{"direct", "--host", "h2", "--user", "u", "--database", "d", "--no-password"};
+    const QStringList launcher{"launcher-password", "--password-stdin"};
+    const QString notRead = QStringLiteral("the settings were not read: cannot read ");
+    const QString noNewFiles = QStringLiteral("the settings were not written: cannot make files in the folder ");
+    const QString fileDenied = QStringLiteral("/") + connectionFileName() + QStringLiteral(": Permission denied");
+    const QString denied = QStringLiteral(": Permission denied");
+    const struct {
+        const char *name;
+        QStringList args;
+        mode_t folderMode;
+        mode_t fileMode; // of the connection settings file
+        int status;
+        // What the error output tells, around the folder's path (nothing
+        // when empty).
+        QString told;
+        QString toldAfter;
+    } cases[] = {
+        {"show, a folder closed to its owner", {"show"}, 0, 0600, 1, notRead, fileDenied},
+        {"direct, a folder closed to its owner", direct, 0, 0600, 1, noNewFiles, denied},
+        {"direct, a read-only folder", direct, 0500, 0600, 1, noNewFiles, denied},
+        {"launcher password, a read-only folder without a key", launcher, 0500, 0600, 1,
+         QStringLiteral("nothing stored: the key that protects the password, "),
+         QStringLiteral("/secret.key, cannot be made") + denied},
+        {"direct, a read-only settings file", direct, 0700, 0400, 1,
+         QStringLiteral("the settings were not written: cannot write "), fileDenied},
+        {"show, a read-only folder", {"show"}, 0500, 0600, 0, {}, {}},
+    };
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        const auto &c = cases[i];
+        SCOPED_TRACE(c.name);
+        const QString folder = m_dir.filePath(QString::number(i)) + QStringLiteral("/keltrov");
+        ASSERT_EQ(run({"direct", "--host", "h", "--user", "u", "--database", "d", "--no-password"}, {}, folder), 0)
+            << m_output.toStdString();
+        const QString file = folder + QStringLiteral("/") + connectionFileName();
+        setMode(file, c.fileMode);
+        setMode(folder, c.folderMode);
+        m_locked.append(folder);
+        for (int attempt = 1; attempt <= 2; ++attempt) {
+            SCOPED_TRACE(attempt);
+            EXPECT_EQ(runAsUser(c.args, "db-Secret9\n", folder), c.status) << m_output.toStdString();
+            if (!c.told.isEmpty()) {
+                EXPECT_TRUE(m_stderr.contains(c.told + folder + c.toldAfter))
+                    << m_stderr.toStdString();
+                EXPECT_FALSE(m_stdout.contains(QStringLiteral("host:"))) << m_stdout.toStdString();
+            } else {
+                EXPECT_TRUE(m_stdout.contains(QStringLiteral("host:      h\n"))) << m_output.toStdString();
+            }
+            EXPECT_FALSE(m_stdout.contains(QStringLiteral("written to"))) << m_stdout.toStdString();
+            EXPECT_FALSE(m_stdout.contains(QStringLiteral("password set"))) << m_stdout.toStdString();
+            EXPECT_EQ(modeOf(folder), c.folderMode);
+        }
+        setMode(folder, 0700);
+        EXPECT_EQ(modeOf(file), c.fileMode);
+        EXPECT_FALSE(QFileInfo::exists(folder + QStringLiteral("/secret.key")));
     }
 }

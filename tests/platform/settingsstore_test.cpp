@@ -1,5 +1,8 @@
 #include "platform/settingsstore.h"
 
+#include "support/filemode.h"
+
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -51,4 +54,57 @@ TEST_F(SettingsStoreTest, FilesAreReadableByTheUserOnly)
     struct stat st{};
     ASSERT_EQ(::stat(QFile::encodeName(settings::filePath(QStringLiteral("FennaroVadidezu"))).constData(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0600u);
+}
+
+// The folder and files the store makes are its owner's only, whatever the
+// umask. Found, they are closed to other users, while the rights their
+// owner gave itself stay: one the owner closed to itself is not opened up
+// again (what it stops is told, as the tool's tests show).
+TEST_F(SettingsStoreTest, MadeForTheOwnerFoundClosedToOthersTheOwnersOwnRightsKept)
+{
+    const QString app = QStringLiteral("FennaroVadidezu");
+    const struct {
+        const char *name;
+        mode_t umask;
+        int folderFound; // -1: none yet
+        int fileFound;   // -1: none yet
+        bool written;    // else only read: root would pass what stops its owner
+        mode_t folder;
+        mode_t file;
+    } cases[] = {
+        {"made, usual umask", 022, -1, -1, true, 0700, 0600},
+        {"made, the umask takes the owner's write", 0277, -1, -1, true, 0700, 0600},
+        {"found open to others", 022, 0755, 0644, true, 0700, 0600},
+        {"found open to the group", 022, 0750, 0660, true, 0700, 0600},
+        {"found read-only to its owner", 022, 0500, 0400, false, 0500, 0400},
+        {"found closed to its owner", 022, 0, 0, false, 0, 0},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString root = m_dir.filePath(QString::fromLatin1(c.name)) + QStringLiteral("/keltrov");
+        settings::setRootFolder(root);
+        const QString file = root + QStringLiteral("/FennaroVadidezu.ini");
+        if (c.folderFound >= 0) {
+            ASSERT_TRUE(QDir().mkpath(root));
+            QFile f(file);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write("[Config]\nid=a\n");
+            f.close();
+            setMode(file, mode_t(c.fileFound));
+            setMode(root, mode_t(c.folderFound));
+        }
+        {
+            ScopedUmask mask(c.umask);
+            settings::get(app, QStringLiteral("Config"), QStringLiteral("id"));
+            if (c.written) {
+                settings::set(app, QStringLiteral("Config"), QStringLiteral("id"), QStringLiteral("b"));
+                EXPECT_EQ(settings::takeWriteFailure(app), QString());
+                EXPECT_EQ(settings::get(app, QStringLiteral("Config"), QStringLiteral("id")), QStringLiteral("b"));
+            }
+        }
+        EXPECT_EQ(modeOf(root), c.folder);
+        // Opened by its owner to look inside.
+        setMode(root, 0700);
+        EXPECT_EQ(modeOf(file), c.file);
+    }
 }

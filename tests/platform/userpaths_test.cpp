@@ -1,5 +1,7 @@
 #include "platform/userpaths.h"
 
+#include "support/filemode.h"
+
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -11,30 +13,6 @@
 // The data folder and the logs in it hold card and phone numbers: the
 // owner's only, whatever the umask, and tightened when found open.
 namespace {
-
-mode_t modeOf(const QString &path)
-{
-    struct stat st {};
-    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
-        return 07777 + 1;
-    return st.st_mode & 07777;
-}
-
-void setMode(const QString &path, mode_t mode)
-{
-    ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), mode), 0) << path.toStdString();
-}
-
-class ScopedUmask {
-public:
-    explicit ScopedUmask(mode_t mask) : m_previous(::umask(mask)) {}
-    ~ScopedUmask() { ::umask(m_previous); }
-    ScopedUmask(const ScopedUmask &) = delete;
-    ScopedUmask &operator=(const ScopedUmask &) = delete;
-
-private:
-    mode_t m_previous;
-};
 
 struct Umask {
     const char *name;
