@@ -54,9 +54,9 @@ function(vdz_add_gtest name)
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE vdz_testsupport ${ARG_LIBS} GTest::gtest GTest::gmock)
   # Test files are compiled in batches, so GoogleTest and Qt headers are read
-  # once per batch rather than once per file: the cold build on a small
-  # machine is dominated by them.
-  set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
+  # and their templates made once per batch rather than once per file: the
+  # cold build on a small machine is dominated by them.
+  set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 16)
   vdz_quiet_unity(${name})
   # Sanitizer options come from the test main (gtest discovery keeps one variable only).
   set(props ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
@@ -64,6 +64,38 @@ function(vdz_add_gtest name)
     list(APPEND props FIXTURES_REQUIRED vdz_db)
   endif()
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60 PROPERTIES ${props})
+  vdz_share_cores(${name}_TESTS)
+endfunction()
+
+# Most cases work the machine; some spend their time waiting (for a path
+# gone silent, a row held past the usual wait, a frozen till), which the
+# program itself does by the clock. scripts/test.sh runs the waiting ones
+# beside the others: each other case takes one of the resource "cores"
+# (as many as the machine has), a waiting one none. The cases of the test
+# list (a ctest variable, TEST_LIST of gtest_discover_tests) that do not
+# match VDZ_WAITING_CASES are given their core once ctest has read them.
+function(vdz_share_cores list)
+  set_property(DIRECTORY APPEND PROPERTY VDZ_TEST_LISTS ${list})
+  get_property(deferred DIRECTORY PROPERTY VDZ_CORES_DEFERRED)
+  if(NOT deferred)
+    set_property(DIRECTORY PROPERTY VDZ_CORES_DEFERRED TRUE)
+    # After the folder's own discoveries, which set the lists.
+    cmake_language(DEFER CALL vdz_write_core_shares)
+  endif()
+endfunction()
+
+function(vdz_write_core_shares)
+  get_property(lists DIRECTORY PROPERTY VDZ_TEST_LISTS)
+  set(script "${CMAKE_CURRENT_BINARY_DIR}/vdz_core_shares.cmake")
+  file(WRITE "${script}" "foreach(list IN ITEMS ${lists})
+  foreach(case IN LISTS \${list})
+    if(NOT case MATCHES [==[${VDZ_WAITING_CASES}]==])
+      set_tests_properties(\"\${case}\" PROPERTIES RESOURCE_GROUPS cores:1)
+    endif()
+  endforeach()
+endforeach()
+")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${script}")
 endfunction()
 
 # Runs the tests of a DB test program that match FILTER (a gtest filter,
@@ -74,4 +106,5 @@ function(vdz_gtest_on_binlog_server name filter)
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60 TEST_PREFIX "binlog:"
                        TEST_FILTER "${filter}" TEST_LIST ${name}_BINLOG_TESTS
                        PROPERTIES ENVIRONMENT "VDZ_TEST_SERVER=binlog" FIXTURES_REQUIRED vdz_db_binlog)
+  vdz_share_cores(${name}_BINLOG_TESTS)
 endfunction()

@@ -80,13 +80,16 @@ build() { # dir port extra-cmake-args...
 
 # -O1 with line tables only: the checks are the same, the tests run about a
 # third faster and the objects are smaller than at -O0 with full debug data.
-# The benchmarks are built too, so they keep compiling; they are not run here.
+# The tests' and benchmarks' own code is compiled at -O0 and without the
+# undefined-behaviour checks (the program's code keeps both): that halves the
+# build's time, and runs a small share of the tests' time. The benchmarks
+# are built too, so they keep compiling; they are not run here.
 # The test servers' ports: 33307 and 33307 + 50 unless the environment
 # names others (both passed on each run, so a changed choice takes).
 TEST_PORT=${VDZ_TEST_DB_PORT:-33307}
 # A warning is an error here: the suite's build stays free of them.
 build build/sanitize "$TEST_PORT" -DVDZ_TEST_BINLOG_DB_PORT="${VDZ_TEST_BINLOG_DB_PORT:-}" -DVDZ_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug \
-  -DVDZ_WERROR=ON \
+  -DVDZ_WERROR=ON -DVDZ_UNOPTIMISED_TEST_CODE=ON \
   "-DCMAKE_CXX_FLAGS_DEBUG=-O1 -g1" "-DCMAKE_C_FLAGS_DEBUG=-O1 -g1"
 phase_done "build (sanitizer)"
 
@@ -95,7 +98,12 @@ rm -rf "$TEST_TMP"
 rm -f "$BUILD"/test-mariadb*.start-failed
 status=0
 echo "== tests (sanitizer build) =="
-(cd "$BUILD" && ctest --output-on-failure -j "$JOBS" --timeout 600) || status=$?
+# Each case that works the machine takes one of its cores (a ctest
+# resource); the cases that mostly wait (tests/CMakeLists.txt) run beside
+# them, a few per core.
+CORES=$BUILD/cores.json
+printf '{"version": {"major": 1, "minor": 0}, "local": [{"cores": [{"id": "all", "slots": %d}]}]}\n' "$JOBS" >"$CORES"
+(cd "$BUILD" && ctest --output-on-failure -j $((JOBS * 4)) --resource-spec-file "$CORES" --timeout 600) || status=$?
 # ctest ended by a SIGINT sent to it alone: stopped all the same.
 [ "$status" -ne 130 ] || stopped
 [ "$status" -eq 0 ] || status=1
