@@ -264,7 +264,8 @@ TEST_F(CallDuringAHeldPaymentTest, TheCallerReachesTheScreenOnceThePaymentHasEnd
         EXPECT_EQ(db.rows("SELECT c_customer, mcash, spoint FROM t_sale WHERE code = " + n(sale)),
                   (QList<QList<QByteArray>>{{n(kMember), "18000", "900"}}));
         ++receipts;
-        EXPECT_EQ(printer.waitFor(1).count(receiptLine), receipts) << "one receipt a payment";
+        EXPECT_TRUE(QTest::qWaitFor([&] { return printer.received().count(receiptLine) >= receipts; }, kWaitMs));
+        EXPECT_EQ(printer.received().count(receiptLine), receipts) << "one receipt a payment";
         EXPECT_EQ(boxes->texts(), QStringList());
 
         // Then the call, as if it came now: the order screen is the active
@@ -273,6 +274,7 @@ TEST_F(CallDuringAHeldPaymentTest, TheCallerReachesTheScreenOnceThePaymentHasEnd
             << "the caller never reached the screen; log: " << callerid::Calls().logText().toStdString();
         const int caller = c.customer != 0 ? c.customer : lastCode("t_customer");
         EXPECT_EQ(order->chosenCustomer(), caller);
+        EXPECT_EQ(order->cardCustomer(), caller);
         EXPECT_EQ(order->htField(0)->text(), c.field);
         EXPECT_EQ(order->openSale(), 0);
         EXPECT_EQ(customers().toInt(), customersBefore.toInt() + (c.customer != 0 ? 0 : 1));
