@@ -90,7 +90,10 @@ RecordsetPtr TakeRowAtOnceRead(const QString &lockingRead);
 
 // How the program shows that work waits for what another holds: the wait
 // cursor from the first retry to the end, and windows that repaint between
-// tries. The shell sets one; without it a pause only sleeps.
+// tries. The shell sets one; without it a pause only sleeps. Every wait
+// here keeps one rule: the windows may repaint, and nothing else runs (no
+// event is handled: the step is not over, and what came meanwhile waits
+// for its end).
 class LockRetryView {
 public:
     virtual ~LockRetryView() = default;

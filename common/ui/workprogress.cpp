@@ -2,6 +2,7 @@
 
 #include "platform/messagebox.h"
 
+#include <QAbstractAnimation>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDialog>
@@ -13,10 +14,13 @@
 #include <atomic>
 #include <exception>
 #include <thread>
+#include <utility>
 
 namespace {
 
 int g_running = 0;
+// The innermost work whose progress shows, for the waits of its steps.
+WorkProgress *g_current = nullptr;
 
 // Work shorter than this shows no window: it would only flash.
 constexpr int kShowDelayMs = 500;
@@ -71,22 +75,13 @@ WorkProgress::WorkProgress(QWidget *over, const QString &caption, const QString 
 {
     ++g_running;
     m_started.start();
+    m_outer = std::exchange(g_current, this);
     // Work run without windows (a tool, a bench) shows nothing.
     if (!qobject_cast<QApplication *>(QCoreApplication::instance()))
         return;
     QWidget *parent = over ? over->window() : QApplication::activeWindow();
     m_window = new Window(parent, caption, label);
     QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-    // It fires only where the window thread runs events, between steps:
-    // showIfDue() refuses inside a database scope.
-    m_due = std::make_unique<QTimer>();
-    m_due->setSingleShot(true);
-    m_due->setTimerType(Qt::PreciseTimer);
-    QObject::connect(m_due.get(), &QTimer::timeout, [this] {
-        if (!showIfDue() && m_window && !m_window->isVisible() && m_started.elapsed() < g_showDelayMs)
-            m_due->start(int(g_showDelayMs - m_started.elapsed()));
-    });
-    m_due->start(g_showDelayMs);
     // The window system's news too: a box closed just now has exposed what
     // it covered, and the first stage may take seconds.
     if (!heldFault() && !showIfDue())
@@ -95,7 +90,7 @@ WorkProgress::WorkProgress(QWidget *over, const QString &caption, const QString 
 
 WorkProgress::~WorkProgress()
 {
-    m_due.reset();
+    g_current = m_outer;
     if (qobject_cast<QApplication *>(QCoreApplication::instance())) {
         if (m_window) {
             m_window->ended = true;
@@ -110,6 +105,38 @@ WorkProgress::~WorkProgress()
 bool WorkProgress::running()
 {
     return g_running > 0;
+}
+
+void WorkProgress::whileWaiting()
+{
+    WorkProgress *work = g_current;
+    if (!work || !work->m_window)
+        return;
+    Window *window = work->m_window;
+    if (!window->isVisible()) {
+        if (work->m_started.elapsed() < g_showDelayMs || platform::messageBoxesHeld())
+            return;
+        window->show();
+        // Mapped at once on the window system's side: painted by the wait's
+        // next repaint rather than once the step is over. Under a window
+        // manager that maps it a moment later, a later repaint paints it.
+        window->setAttribute(Qt::WA_Mapped);
+        work->m_barMoved.start();
+        return;
+    }
+    // The busy bar's stripes are a style animation, stepped by a timer that
+    // no wait runs: stepped here by the time since the wait's last repaint.
+    if (window->bar->maximum() != 0)
+        return;
+    if (!work->m_barMoved.isValid()) {
+        work->m_barMoved.start();
+        return;
+    }
+    const int msecs = int(work->m_barMoved.restart());
+    const QList<QAbstractAnimation *> animations = window->bar->findChildren<QAbstractAnimation *>();
+    for (QAbstractAnimation *a : animations)
+        if (a->state() == QAbstractAnimation::Running)
+            a->setCurrentTime(a->currentTime() + msecs);
 }
 
 void WorkProgress::setStage(const QString &label, int total)
@@ -192,6 +219,8 @@ bool WorkProgress::heldFault() const
 
 void WorkProgress::refresh(bool withWindowSystem)
 {
+    // Events run: the bar's timer steps it again.
+    m_barMoved.invalidate();
     if (withWindowSystem)
         QGuiApplication::sync();
     else

@@ -6,9 +6,7 @@
 #include <QString>
 
 #include <functional>
-#include <memory>
 
-class QTimer;
 class QWidget;
 
 // Work of seconds on the window thread (the program keeps its work there;
@@ -30,7 +28,10 @@ class QWidget;
 //
 // Updates belong between chunks, never inside a database scope: paint
 // and other events run in them, and a scope's row locks would keep other
-// tills waiting meanwhile (an update there is reported and skipped).
+// tills waiting meanwhile (an update there is reported and skipped). A
+// wait of a step (a statement's answer, a pause between tries) handles no
+// event at all: its repaints call whileWaiting(), which shows the window
+// when due and keeps the busy bar moving.
 class WorkProgress {
 public:
     // Over `over`'s top-level window (the active window when null); paints
@@ -58,6 +59,13 @@ public:
     // starts work does nothing then, so nothing runs twice or inside
     // another's updates.
     static bool running();
+
+    // From a wait of a step, where no event is handled, before it repaints
+    // the windows: the running work's window shows once due (outside a
+    // database scope, as at an update), counted as on screen at once, since
+    // the window system's word that it is comes as an event; its busy bar
+    // moves on by the time since the last call. Nothing else runs.
+    static void whileWaiting();
 
     // Tests only: the window shows once the work has lasted this long
     // (0: at once), while the object lives.
@@ -99,7 +107,6 @@ private:
     class Window;
     QPointer<Window> m_window; // gone with its parent window too
     QElapsedTimer m_started;
-    // Shows the window when due even if no update comes meanwhile (work
-    // that waits in slices for what another holds, repainting between them).
-    std::unique_ptr<QTimer> m_due;
+    QElapsedTimer m_barMoved; // the busy bar's last step in a wait
+    WorkProgress *m_outer = nullptr; // work whose progress showed before this
 };

@@ -2,10 +2,13 @@
 
 #include "database/lockretry.h"
 
-// What the program shows while work waits for a row or table another holds
-// (LockRetry): the wait cursor, and windows that repaint between tries.
-// Nothing takes a click or a key meanwhile: they wait for the work's end,
-// as they would behind any statement that waits.
+// What the program shows while a step waits: for a statement's answer, for a
+// row or table another holds (LockRetry's pauses and the slices of its
+// waits), for the server after a lost commit. One rule for all of them: the
+// windows repaint under the wait cursor, and nothing else runs. No event is
+// handled meanwhile (no click or key, no timer, no serial data, no queued
+// call): the step holds the window thread and its connection, and whatever
+// came in is handled once it has ended, as if it came then.
 class LockRetryWait : public LockRetryView {
 public:
     void pause(int msecs) override;
@@ -18,8 +21,11 @@ public:
     static void install();
 
 private:
-    // Repaints under the wait cursor for msecs (0: once).
+    // Repaints under the wait cursor for msecs (0: once), sleeping between.
     void repaintFor(int msecs);
+    // Every visible window painted now, and the running work's progress
+    // window shown when due (WorkProgress), with no event handled.
+    static void repaintWindows();
 
     bool m_cursor = false;
     bool m_answerCursor = false; // set while an answer is awaited

@@ -3,6 +3,7 @@
 // waiting queue keeping it across a change of user until F12 takes it.
 #include "callerid/calls.h"
 #include "callerid/install.h"
+#include "common/bytetext.h"
 #include "common/ui/formctrl.h"
 #include "controls/spread/spreadgrid.h"
 #include "common/ui/formregistry.h"
@@ -12,12 +13,16 @@
 #include "records/install.h"
 #include "sales/install.h"
 #include "sales/receipt.h"
+#include "sales/serialprint.h"
 #include "sales/order_fixture.h"
+#include "sales/receipt_peer.h"
 #include "sales/ui/fssale.h"
 #include "shell/ui/frmmain.h"
+#include "support/lockretrywatch.h"
 #include "support/ptypair.h"
 
 #include <QApplication>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPointer>
@@ -169,6 +174,114 @@ TEST_F(CallerIdOnThePrintersPortTest, TheReceiptSaysThePrintersPortIsInUse)
                          "바꿀 수 있습니다.");
     EXPECT_EQ(boxes->texts(), QStringList{inUse + QStringLiteral("\r\n\r\n") + kReceiptNotPrintedNote});
     EXPECT_TRUE(main->m_bCIDOpened) << "the unit keeps its port";
+}
+
+// A call that comes in while a payment waits for its store's row, which
+// another session holds past several of the payment's tries: nothing of the
+// call runs meanwhile (no search or registration on the payment's
+// connection, no new order under the payment), and once the payment has
+// ended the call reaches the order screen as if it came then.
+class CallDuringAHeldPaymentTest : public CallToOrderScreenTest {
+protected:
+    void SetUp() override
+    {
+        CallToOrderScreenTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        ASSERT_TRUE(m_printerPty.isReady()) << m_printerPty.error().toStdString();
+        platform::settings::set(platform::ports::kSettingsApp, platform::ports::kSettingsSection,
+                                QStringLiteral("COM1"), m_printerPty.first());
+    }
+    QByteArray customers() { return db.value("SELECT COUNT(*) FROM t_customer"); }
+
+    PtyPair m_printerPty;
+};
+
+TEST_F(CallDuringAHeldPaymentTest, TheCallerReachesTheScreenOnceThePaymentHasEnded)
+{
+    addPurchase(100000);
+    ReceiptPrinterPeer printer(m_printerPty);
+    ASSERT_TRUE(printer.isReady());
+    fSSale *order = openOrderScreen();
+    ASSERT_TRUE(order);
+    const QByteArray storeRow = "SELECT code FROM office WHERE code = 2 FOR UPDATE";
+    // A line of every receipt: one per payment made.
+    const QByteArray receiptLine = PrnLineBytes(3, QStringLiteral("현  금:") + LPad("18,000", 14, " "), true, false);
+    struct Case {
+        const char *name;
+        QByteArray number;
+        QString phone;   // the order phone the call gives
+        int customer;    // the caller found; 0: registered for the call
+        QString field;   // the customer field afterwards
+    };
+    const Case cases[] = {
+        {"a known caller", "0101234567", QStringLiteral("010-123-4567"), kGuest, q("박지훈")},
+        {"an unknown caller", "0109998888", QStringLiteral("010-999-8888"), 0, q("일반고객")},
+    };
+    int receipts = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        // The first order: 김민준's 후라이드, typed in as the cashier does.
+        order->htField(0)->setText(q("김민준"));
+        QTest::keyClick(order->htField(0), Qt::Key_Return);
+        ASSERT_EQ(order->chosenCustomer(), kMember);
+        QTest::mouseClick(order->btnProd(0), Qt::LeftButton);
+        const int sale = order->openSale();
+        ASSERT_GT(sale, 1);
+        const QByteArray customersBefore = customers();
+
+        TestDatabase holder(db, TestDatabase::Session{});
+        ASSERT_TRUE(holder.exec("START TRANSACTION")) << holder.error().toStdString();
+        ASSERT_FALSE(holder.rows(storeRow).isEmpty());
+        // The call rings at the payment's first pause between tries; the
+        // holder lets go at its third pause after that. Each later pause
+        // notes what of the call it finds handled.
+        WatchedRetryWait wait;
+        int rungAt = 0;
+        int letGoAt = 0;
+        QStringList handledMeanwhile;
+        wait.onPause = [&](int pause) {
+            if (rungAt == 0) {
+                ring(c.number);
+                rungAt = pause;
+                return;
+            }
+            if (logged(QString::fromLatin1(c.number)))
+                handledMeanwhile << QStringLiteral("the call routed at pause %1").arg(pause);
+            if (customers() != customersBefore)
+                handledMeanwhile << QStringLiteral("a customer registered at pause %1").arg(pause);
+            if (order->openSale() != sale || order->orderPhone() == c.phone)
+                handledMeanwhile << QStringLiteral("a new order at pause %1").arg(pause);
+            if (pause == rungAt + 3 && letGoAt == 0 && holder.exec("ROLLBACK"))
+                letGoAt = pause;
+        };
+        QTest::mouseClick(order->btnReceipt(0), Qt::LeftButton);
+        wait.onPause = nullptr;
+        ASSERT_GT(letGoAt, 0) << "the payment ended before the holder let go, after " << wait.pauses << " pauses";
+        EXPECT_TRUE(handledMeanwhile.isEmpty()) << handledMeanwhile.join(QStringLiteral("; ")).toStdString();
+
+        // The first order paid, once.
+        EXPECT_EQ(db.rows("SELECT c_customer, mcash, spoint FROM t_sale WHERE code = " + n(sale)),
+                  (QList<QList<QByteArray>>{{n(kMember), "18000", "900"}}));
+        ++receipts;
+        EXPECT_TRUE(QTest::qWaitFor([&] { return printer.received().count(receiptLine) >= receipts; }, kWaitMs));
+        EXPECT_EQ(printer.received().count(receiptLine), receipts) << "one receipt a payment";
+        EXPECT_EQ(boxes->texts(), QStringList());
+
+        // Then the call, as if it came now: the order screen is the active
+        // window again and takes it.
+        ASSERT_TRUE(QTest::qWaitFor([&] { return order->orderPhone() == c.phone; }, kWaitMs))
+            << "the caller never reached the screen; log: " << callerid::Calls().logText().toStdString();
+        const int caller = c.customer != 0 ? c.customer : lastCode("t_customer");
+        EXPECT_EQ(order->chosenCustomer(), caller);
+        EXPECT_EQ(order->cardCustomer(), caller);
+        EXPECT_EQ(order->htField(0)->text(), c.field);
+        EXPECT_EQ(order->openSale(), 0);
+        EXPECT_EQ(customers().toInt(), customersBefore.toInt() + (c.customer != 0 ? 0 : 1));
+        EXPECT_EQ(callerid::Calls().logText().count(QString::fromLatin1(c.number) + " ["), 1) << "logged once";
+        EXPECT_TRUE(callerid::Calls().queue().isEmpty()) << "taken, nothing left waiting";
+        EXPECT_EQ(boxes->texts(), QStringList());
+    }
 }
 
 } // namespace

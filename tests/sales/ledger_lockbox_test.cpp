@@ -20,6 +20,7 @@
 #include <QTest>
 
 #include <algorithm>
+#include <atomic>
 #include <functional>
 #include <thread>
 #include <vector>
@@ -204,10 +205,11 @@ TEST_F(LedgerDbTest, AStoppedReclaimTellsHowFarItGotInGroupedNumbers)
 // While the reclaim waits for what another program holds (an old sale of
 // 강남점 here), its progress window says so and repaints: it shows on its
 // own once the run has lasted long enough, though the wait tells it
-// nothing more, and each time it is marked for repainting (from another
-// thread, as a window uncovered on a desktop is) it paints between the
-// slices of the wait. Once the holder lets go, the line goes back to the
-// count and the run ends done.
+// nothing more and handles no event, and it paints again and again while
+// the wait lasts; a call queued meanwhile (from another thread, as a
+// caller's number or a timer would come) runs only once the wait is over.
+// Once the holder lets go, the line goes back to the count and the run
+// ends done.
 TEST_F(LedgerDbTest, WhileTheReclaimWaitsItsProgressWindowSaysSoAndRepaints)
 {
     loginAs(kSeoulStaff);
@@ -238,22 +240,18 @@ TEST_F(LedgerDbTest, WhileTheReclaimWaitsItsProgressWindowSaysSoAndRepaints)
         barFullWhileWaiting = barFullWhileWaiting || !bar || bar->maximum() != 0;
         return true;
     });
-    // The holder lets go once the line has painted, and painted again
-    // each of three times it was marked: sightings, not time.
+    // Once the line has painted, a call is queued; the holder lets go once
+    // the line has painted three times more: sightings, not time.
     int paintedWhileHeld = 0;
+    std::atomic<bool> queuedRan{false};
+    bool queuedRanWhileHeld = true;
     std::thread letGo([&] {
-        bool seen = paints.waitFor(1);
-        for (int marks = 1; seen && marks <= 3; ++marks) {
-            QMetaObject::invokeMethod(
-                &w,
-                [&w] {
-                    if (QWidget *progress = w.findChild<QWidget *>(QStringLiteral("WorkProgress")))
-                        progress->update();
-                },
-                Qt::QueuedConnection);
-            seen = paints.waitFor(1 + marks);
+        if (paints.waitFor(1)) {
+            QMetaObject::invokeMethod(&w, [&queuedRan] { queuedRan = true; }, Qt::QueuedConnection);
+            paints.waitFor(4);
         }
         paintedWhileHeld = paints.count();
+        queuedRanWhileHeld = queuedRan;
         holder.exec("ROLLBACK");
     });
     boxes->answerNext(platform::IdYes);
@@ -261,6 +259,8 @@ TEST_F(LedgerDbTest, WhileTheReclaimWaitsItsProgressWindowSaysSoAndRepaints)
     letGo.join();
 
     EXPECT_GE(paintedWhileHeld, 4) << "said and repainted while it waited";
+    EXPECT_FALSE(queuedRanWhileHeld) << "nothing else ran while it waited";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return queuedRan.load(); })) << "the queued call, once the wait was over";
     EXPECT_FALSE(barFullWhileWaiting) << "a bar that moves, not the count's";
     const auto first = std::find(painted.begin(), painted.end(), waiting);
     const auto last = std::find(painted.rbegin(), painted.rend(), waiting).base();

@@ -16,10 +16,11 @@
 #include <functional>
 #include <thread>
 
-// The program's wait between tries (LockRetryWait: the wait cursor, the
-// windows repainted), installed while the object lives, counting the pauses
-// and running onPause(n) at the n-th, so that a holder can let go once the
-// work has tried and let go a given number of times, with no clock.
+// The program's waits (LockRetryWait: the wait cursor, the windows
+// repainted, nothing else run), installed while the object lives, counting
+// the pauses between tries and running onPause(n) at the n-th, so that a
+// holder can let go once the work has tried and let go a given number of
+// times, with no clock.
 class WatchedRetryWait : public LockRetryView {
 public:
     WatchedRetryWait() { SetLockRetryView(this); }
@@ -45,6 +46,9 @@ public:
         m_wait.ended();
         ++ends;
     }
+    // A statement's answer awaited, as the program shows it.
+    void stillAwaitingAnswer() override { m_wait.stillAwaitingAnswer(); }
+    void answered() override { m_wait.answered(); }
 
     // Counts from nothing again, for the next case.
     void reset()
