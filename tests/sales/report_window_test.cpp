@@ -449,6 +449,47 @@ TEST_F(SaleWindowTest, ATableHeldElsewhereEndsF5WithTheReadsOneBox)
     }
 }
 
+// On a server whose usual wait is short from its start (2 s), nothing set
+// after connecting: the sales report's read of a table another program
+// holds ends after that wait with the read's one box, not the server's day.
+class ShortWaitSaleWindow : public SaleWindowTest {
+protected:
+    void SetUp() override
+    {
+        if (!TestDatabase::shortWaitServer())
+            GTEST_SKIP() << "for the short-wait server (VDZ_TEST_SERVER=shortwait)";
+        SaleWindowTest::SetUp();
+    }
+};
+
+TEST_F(ShortWaitSaleWindow, ATableHeldElsewhereEndsF5AfterTheServersWait)
+{
+    fRSale w;
+    w.show();
+    QApplication::setActiveWindow(&w);
+    w.spList()->setFocus();
+    ASSERT_TRUE(w.isLoaded());
+    setMarch(w);
+    ResetPopupNoteState();
+    boxes->shown.clear();
+    ASSERT_TRUE(db.exec("LOCK TABLES t_sale WRITE")) << db.error().toStdString();
+    QElapsedTimer t;
+    t.start();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F5);
+    const qint64 toldAfter = t.elapsed();
+    ASSERT_TRUE(db.exec("UNLOCK TABLES"));
+    EXPECT_EQ(boxes->texts(), QStringList{LockConflictReadText()});
+    EXPECT_GE(toldAfter, TestDatabase::kShortWaitSeconds * 1000 - 100) << "the usual wait";
+    EXPECT_LT(toldAfter, 20000) << "not the server's day";
+    EXPECT_EQ(w.spList()->sheet()->maxRows(), 0);
+    EXPECT_TRUE(notices().isEmpty()) << "no \"nothing found\" for a read that did not happen";
+
+    boxes->shown.clear();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F5);
+    EXPECT_TRUE(boxes->texts().isEmpty()) << boxes->lastText().toStdString();
+    EXPECT_GT(w.spList()->sheet()->maxRows(), 0);
+}
+
 namespace {
 
 // The figures of a report's totals row, its label left out.
