@@ -59,13 +59,9 @@ TEST(SessionSetupTest, TheSessionIsSetUpAtEveryWaitAServerTakes)
                 << rec->lastText().toStdString();
             EXPECT_TRUE(rec->shown.isEmpty()) << rec->lastText().toStdString();
             EXPECT_EQ(conn.usualWaitSeconds(), wait);
-            const RecordsetPtr rs = conn.query(QStringLiteral(
-                "SELECT @@SESSION.innodb_lock_wait_timeout, @@SESSION.lock_wait_timeout, "
-                "@@SESSION.idle_transaction_timeout"));
-            ASSERT_NE(rs, nullptr) << rec->lastText().toStdString();
-            EXPECT_EQ(rs->Fields(0).toLongLong(), wait);
-            EXPECT_EQ(rs->Fields(1).toLongLong(), std::min(wait, kYear));
-            EXPECT_EQ(rs->Fields(2).toLongLong(), std::clamp(wait - 10, qint64(10), kYear));
+            EXPECT_EQ(sessionWaits(conn),
+                      (SessionWaits{wait, std::min(wait, kYear), std::clamp(wait - 10, qint64(10), kYear)}))
+                << rec->lastText().toStdString();
         }
     }
 }

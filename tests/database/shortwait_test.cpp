@@ -37,13 +37,9 @@ protected:
     {
         cMySQL &c = *g_oMySQL[0];
         EXPECT_EQ(c.usualWaitSeconds(), kWait);
-        const RecordsetPtr rs = c.query(QStringLiteral(
-            "SELECT @@SESSION.innodb_lock_wait_timeout, @@SESSION.lock_wait_timeout, "
-            "@@SESSION.idle_transaction_timeout"));
-        ASSERT_NE(rs, nullptr) << rec->lastText().toStdString();
-        EXPECT_EQ(rs->Fields(0).toInt(), kWait);
-        EXPECT_EQ(rs->Fields(1).toInt(), kWait) << "a table waited for as long as a row";
-        EXPECT_EQ(rs->Fields(2).toInt(), kIdleTransactionFloor);
+        // A table waited for as long as a row.
+        EXPECT_EQ(sessionWaits(c), (SessionWaits{kWait, kWait, kIdleTransactionFloor}))
+            << rec->lastText().toStdString();
     }
 };
 
@@ -74,23 +70,17 @@ TEST_F(ShortWaitSession, TheProgramGoesByTheWait)
         ASSERT_TRUE(other.exec("SELECT n FROM t WHERE code = 2 FOR UPDATE"));
         QElapsedTimer t;
         t.start();
-        bool kept = false;
-        bool expired = false;
-        {
-            LockRetry retry;
-            bool conflict = false;
-            do {
-                DbTransaction tx(DbTransaction::BackOffice);
-                ExecSQL(QStringLiteral("UPDATE t SET n = n + 1 WHERE code IN (1, 2)"));
-                kept = tx.commit();
-                conflict = tx.lockConflict();
-            } while (!kept && conflict && retry.again());
-            expired = retry.expired();
-        }
+        const RetriedWork work = retryWhileHeld([](bool *conflict) {
+            DbTransaction tx(DbTransaction::BackOffice);
+            ExecSQL(QStringLiteral("UPDATE t SET n = n + 1 WHERE code IN (1, 2)"));
+            const bool kept = tx.commit();
+            *conflict = tx.lockConflict();
+            return kept;
+        });
         const qint64 waited = t.elapsed();
         ASSERT_TRUE(other.exec("ROLLBACK"));
-        EXPECT_FALSE(kept);
-        EXPECT_TRUE(expired);
+        EXPECT_FALSE(work.kept);
+        EXPECT_TRUE(work.expired);
         EXPECT_GE(waited, kWait * 1000 - 100);
         EXPECT_LT(waited, 20000) << "the server's wait, not the default 50 s";
     }
