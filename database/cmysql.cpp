@@ -98,8 +98,8 @@ void logLoss(const char *where, long err, const QString &description)
 // beside it) reports this one already.
 // A session left idle inside a transaction (its workstation frozen, its
 // power or its path gone) is ended by the server 10 s before the usual
-// wait, 10 s at least: the rows it holds never keep another till waiting
-// past its own wait.
+// wait, 10 s at least: the rows it holds keep another till waiting no
+// longer than its own wait, or those 10 s at a shorter one.
 // The wait is unsigned: nothing is taken from it before it is 20 at least,
 // or a wait under 10 s would fail the whole statement (1690). The other
 // two take a year at most, which a server in strict mode refuses to cut
