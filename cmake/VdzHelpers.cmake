@@ -48,7 +48,9 @@ function(vdz_add_library name)
 endfunction()
 
 # A GoogleTest executable whose cases CTest runs one by one, offscreen.
-# DB: the cases need the throwaway MariaDB server the suite starts.
+# DB: the cases need the throwaway MariaDB server the suite starts. Suites
+# named ShortWait* run on the short-wait server only
+# (vdz_gtest_on_short_wait_server).
 function(vdz_add_gtest name)
   cmake_parse_arguments(ARG "DB" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
@@ -63,7 +65,8 @@ function(vdz_add_gtest name)
   if(ARG_DB)
     list(APPEND props FIXTURES_REQUIRED vdz_db)
   endif()
-  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60 PROPERTIES ${props})
+  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60 TEST_FILTER "-ShortWait*"
+                       PROPERTIES ${props})
   vdz_share_cores(${name}_TESTS)
 endfunction()
 
@@ -107,4 +110,15 @@ function(vdz_gtest_on_binlog_server name filter)
                        TEST_FILTER "${filter}" TEST_LIST ${name}_BINLOG_TESTS
                        PROPERTIES ENVIRONMENT "VDZ_TEST_SERVER=binlog" FIXTURES_REQUIRED vdz_db_binlog)
   vdz_share_cores(${name}_BINLOG_TESTS)
+endfunction()
+
+# Runs the suites named ShortWait* of a DB test program, and only those,
+# against the third test server, whose usual wait for a lock is 2 s from
+# its start (fixture vdz_db_shortwait).
+function(vdz_gtest_on_short_wait_server name)
+  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60 TEST_FILTER "ShortWait*"
+                       TEST_LIST ${name}_SHORTWAIT_TESTS
+                       PROPERTIES ENVIRONMENT "VDZ_TEST_SERVER=shortwait"
+                       FIXTURES_REQUIRED vdz_db_shortwait)
+  vdz_share_cores(${name}_SHORTWAIT_TESTS)
 endfunction()

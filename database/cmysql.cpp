@@ -35,6 +35,15 @@ bool isConnectionLost(long err)
     return err == CR_SERVER_LOST || err == CR_SERVER_GONE_ERROR; // 2013, 2006
 }
 
+// An answer of the server itself, a refusal included (its connections or
+// an account's used up: 1040, 1203, 1226), as against the client library's
+// own errors for a path that could not be made, was lost or was given up.
+bool isServerAnswer(long err)
+{
+    const bool library = (err >= CR_MIN_ERROR && err <= CR_MAX_ERROR) || (err >= CER_MIN_ERROR && err <= CER_MAX_ERROR);
+    return err != 0 && !library;
+}
+
 // The server gave up waiting for a row lock, or broke a deadlock by ending
 // this transaction.
 bool isLockConflict(long err)
@@ -89,13 +98,17 @@ void logLoss(const char *where, long err, const QString &description)
 // beside it) reports this one already.
 // A session left idle inside a transaction (its workstation frozen, its
 // power or its path gone) is ended by the server 10 s before the usual
-// wait, 10 s at least: the rows it holds never keep another till waiting
-// past its own wait.
+// wait, 10 s at least: the rows it holds keep another till waiting no
+// longer than its own wait, or those 10 s at a shorter one.
+// The wait is unsigned: nothing is taken from it before it is 20 at least,
+// or a wait under 10 s would fail the whole statement (1690). The other
+// two take a year at most, which a server in strict mode refuses to cut
+// down by itself (1231).
 const char kSessionSetup[] =
     "SET SESSION session_track_system_variables = IF(@@SESSION.session_track_system_variables = '*', '*', "
     "TRIM(LEADING ',' FROM CONCAT(@@SESSION.session_track_system_variables, ',innodb_lock_wait_timeout'))), "
-    "SESSION lock_wait_timeout = @@SESSION.innodb_lock_wait_timeout, "
-    "SESSION idle_transaction_timeout = GREATEST(10, @@SESSION.innodb_lock_wait_timeout - 10), "
+    "SESSION lock_wait_timeout = LEAST(@@SESSION.innodb_lock_wait_timeout, 31536000), "
+    "SESSION idle_transaction_timeout = LEAST(GREATEST(@@SESSION.innodb_lock_wait_timeout, 20) - 10, 31536000), "
     "SESSION innodb_lock_wait_timeout = @@SESSION.innodb_lock_wait_timeout";
 const char kTrackedWait[] = "innodb_lock_wait_timeout";
 
@@ -223,6 +236,13 @@ QString ServerTooOldText(const QString &serverInfo)
            + versionName(kLeastServerVersion) + QStringLiteral(" 이상\r\n접속한 서버: ") + serverInfo;
 }
 
+QString SessionSetupRefusedText(long err, const QString &serverText)
+{
+    return QStringLiteral("데이터베이스 서버가 접속 설정을 거부하여 사용할 수 없습니다.\r\n\r\n서버의 응답: Error ")
+           + QString::number(err) + QStringLiteral(" (") + serverText
+           + QStringLiteral(")\r\n\r\n서버 관리자에게 문의해 주세요.");
+}
+
 cMySQL::cMySQL()
 {
     prepareRecord();
@@ -272,7 +292,6 @@ int cMySQL::await(int status, const std::function<int(int)> &proceed)
     qint64 repaintAt = kRepaintAfterMsecs;
     bool repainted = false;
     qint64 askAt = kAskAfterSilenceMsecs;
-    std::unique_ptr<cMySQL> look;
     // Once given up, the library needs a few steps to end the call on the
     // shut socket; more would be a fault of its own.
     int stepsLeft = -1;
@@ -305,7 +324,7 @@ int cMySQL::await(int status, const std::function<int(int)> &proceed)
             if (m_deadline ? !m_deadline->hasExpired() : quiet.elapsed() < askAt)
                 continue; // a repaint, or more waiting
             if (!m_deadline) {
-                const qint64 next = askAfterSilence(look);
+                const qint64 next = askAfterSilence();
                 if (next > 0) {
                     askAt = quiet.elapsed() + next;
                     continue;
@@ -321,16 +340,17 @@ int cMySQL::await(int status, const std::function<int(int)> &proceed)
     return status;
 }
 
-qint64 cMySQL::askAfterSilence(std::unique_ptr<cMySQL> &look)
+qint64 cMySQL::askAfterSilence()
 {
     if (!m_session.identifiable())
         return 0;
-    if (look) {
-        look->m_deadline = QDeadlineTimer(qint64(kLookSeconds) * 1000);
-    } else {
-        look = lookingTwin(kLookSeconds);
-        if (!look->real_connect(QString(), QString(), QString(), QString(), m_connectPort, QString(), 0, true))
-            return 0; // the server out of reach: its session is ended at the next connect
+    // A connection for this look alone, none held between looks: a busy
+    // server has each of them to spare only for a moment.
+    const std::unique_ptr<cMySQL> look = lookingTwin(kLookSeconds);
+    if (!look->real_connect(QString(), QString(), QString(), QString(), m_connectPort, QString(), 0, true)) {
+        // Refused, the server is there, and may still be at the statement.
+        // Out of reach, its session is ended at the next connect.
+        return isServerAnswer(look->err_no()) ? kAskEveryMsecs : 0;
     }
     const QByteArray id = QByteArray::number(qulonglong(m_session.id));
     try {
@@ -351,8 +371,9 @@ qint64 cMySQL::askAfterSilence(std::unique_ptr<cMySQL> &look)
         const qint64 idle = qint64(rs->Fields(2).toDouble());
         if (idle < kAnswerDueMsecs)
             return kAnswerDueMsecs - idle + 1; // its answer may be on the way
-    } catch (const DbError &) {
-        return 0;
+    } catch (const DbError &e) {
+        // The question refused is an answer too; lost, so is the path.
+        return isServerAnswer(e.number()) ? kAskEveryMsecs : 0;
     }
     // Idle past its answer: whatever may still reach it must do nothing.
     m_sessionEnded = look->endSession(m_session);
@@ -430,6 +451,7 @@ bool cMySQL::real_connect(const QString &host, const QString &user, const QStrin
         m_clientFlags = clientflag;
     m_noErrMsg = NoErrMsg;
     m_connectPort = port;
+    m_connectRefused = false;
 
     if (m_recordUsed) { // connecting again: start from a fresh record
         closeRecord();
@@ -465,6 +487,7 @@ bool cMySQL::real_connect(const QString &host, const QString &user, const QStrin
         m_deadline = outer;
         return false;
     }
+    const bool handshaken = m_connected;
     if (m_connected) {
         probeWhenIdle(mysql_get_socket(m_mysql));
         m_connected = setUpSession();
@@ -474,11 +497,17 @@ bool cMySQL::real_connect(const QString &host, const QString &user, const QStrin
         return true;
 
     const unsigned err = mysql_errno(m_mysql);
+    if (handshaken && isServerAnswer(long(err))) {
+        // A session without its set-up would wait a day for a table and
+        // keep a frozen till's rows for hours: none is taken.
+        refuseConnect(SessionSetupRefusedText(long(err), libraryText(mysql_error(m_mysql))));
+        return false;
+    }
     if (m_reconnecting) {
         // The user met a loss, not a login: no library English in the box.
         m_connectionLost = true;
         logLoss("reconnect", long(err), libraryText(mysql_error(m_mysql)));
-        if (!m_noErrMsg && tellLoss())
+        if (!m_noErrMsg && m_tellReconnectFailure && tellLoss())
             MsgPlain(connectMessage(err, true));
         return false;
     }
@@ -492,19 +521,19 @@ bool cMySQL::setUpSession()
 {
     if (m_bare)
         return true;
-    if (!sendQuietly(kSessionSetup) && isConnectionLost(long(mysql_errno(m_mysql))))
+    if (!sendQuietly(kSessionSetup))
         return false;
     // The session's own lock, which tells it from any other later on.
     const QByteArray lock = drawSessionLock();
-    if (send("SELECT GET_LOCK('" + lock + "', 0)") == 0) {
-        if (MYSQL_RES *res = mysql_use_result(m_mysql)) {
-            const RecordsetPtr rs = readRows(res);
-            const bool held = rs && !rs->Eof() && rs->Fields(0) == QLatin1String("1");
-            m_session = ServerSession{mysql_thread_id(m_mysql), held ? lock : QByteArray()};
-            freeResult(res);
-        }
+    if (send("SELECT GET_LOCK('" + lock + "', 0)") != 0)
+        return false;
+    if (MYSQL_RES *res = mysql_use_result(m_mysql)) {
+        const RecordsetPtr rs = readRows(res);
+        const bool held = rs && !rs->Eof() && rs->Fields(0) == QLatin1String("1");
+        m_session = ServerSession{mysql_thread_id(m_mysql), held ? lock : QByteArray()};
+        freeResult(res);
     }
-    if (isConnectionLost(long(mysql_errno(m_mysql))))
+    if (mysql_errno(m_mysql) != 0)
         return false;
     if (!m_session.known())
         m_session.id = mysql_thread_id(m_mysql);
@@ -526,13 +555,21 @@ bool cMySQL::versionRefused()
     // From the handshake: no round trip.
     if (serverVersionSupported(mysql_get_server_version(m_mysql)))
         return false;
-    const QString text = ServerTooOldText(libraryText(mysql_get_server_info(m_mysql)));
-    mysql_close(m_mysql);
-    m_mysql = nullptr;
-    prepareRecord();
-    if (!m_noErrMsg)
-        MsgPlain(text);
+    refuseConnect(ServerTooOldText(libraryText(mysql_get_server_info(m_mysql))));
     return true;
+}
+
+void cMySQL::refuseConnect(const QString &box)
+{
+    closeRecord();
+    prepareRecord();
+    m_connected = false;
+    m_connectRefused = true;
+    // After a loss the user is told this cause, not a network's.
+    if (m_reconnecting)
+        m_connectionLost = true;
+    if (!m_noErrMsg && (!m_reconnecting || tellLoss()))
+        MsgPlain(box);
 }
 
 bool cMySQL::reconnectAfterLoss(bool tellFailure)
@@ -543,10 +580,9 @@ bool cMySQL::reconnectAfterLoss(bool tellFailure)
     closeRecord();
     prepareRecord();
     m_reconnecting = true;
-    const bool noErrMsg = m_noErrMsg;
+    m_tellReconnectFailure = tellFailure;
     const bool connected =
-        real_connect(QString(), QString(), QString(), QString(), m_connectPort, QString(), 0, noErrMsg || !tellFailure);
-    m_noErrMsg = noErrMsg;
+        real_connect(QString(), QString(), QString(), QString(), m_connectPort, QString(), 0, m_noErrMsg);
     m_reconnecting = false;
     return connected;
 }
@@ -903,8 +939,9 @@ RecordsetPtr cMySQL::query(const QString &SQL, long quietError, int boundSeconds
         const bool lost = isConnectionLost(err);
         if (read && !retried && m_transaction == Transaction::None && lost) {
             if (!reconnectAfterLoss(false)) {
-                // Nothing was read: one box says so, never an empty answer.
-                if (!m_noErrMsg && tellLoss())
+                // Nothing was read: one box says so, never an empty answer
+                // (a server that refused the new session has said why).
+                if (!m_connectRefused && !m_noErrMsg && tellLoss())
                     MsgInfo(LostConnectionNotReadText());
                 return nullptr;
             }

@@ -35,8 +35,9 @@ struct ServerSession {
 
 // A statement that has left the server silent this long is asked after
 // over another connection: the server still at it (a long report, a wait
-// for a lock) is waited for, however long it takes; a session idle or gone,
-// or a server out of reach, means the path is lost.
+// for a lock) is waited for, however long it takes, and so is one that
+// refuses the look (a refusal is an answer); a session idle or gone, or a
+// server out of reach, means the path is lost.
 constexpr int kAskAfterSilenceMsecs = 5000;
 // The look over another connection, its connect and its read together.
 constexpr int kLookSeconds = 15;
@@ -50,6 +51,9 @@ constexpr unsigned long kLeastServerVersion = 100600;
 bool serverVersionSupported(unsigned long version);
 // The connect box of an older server; serverInfo is what it calls itself.
 QString ServerTooOldText(const QString &serverInfo);
+// The connect box of a server that refused to set the session up (an
+// account's statements used up, say): its error number and text.
+QString SessionSetupRefusedText(long err, const QString &serverText);
 
 // While one lives, no box tells a lost connection or a reconnect that
 // failed, on any connection: heard() says whether one came, for a caller
@@ -75,9 +79,11 @@ private:
 // calls), so silence is asked after, not guessed by a time: a connect gives
 // up after kConnectSeconds as a whole; a statement silent for
 // kAskAfterSilenceMsecs is looked for over another connection
-// (kLookSeconds at most): the server still running it is waited for; the
-// session idle past its answer, gone, or the server out of reach, and the
-// connection is lost as a cut one is, its session ended on the server as
+// (kLookSeconds at most, on a connection held for that look alone): the
+// server still running it is waited for, and so is a server that refuses
+// the look (its connections used up) or its question; the session idle
+// past its answer, gone, or the server out of reach, and the connection
+// is lost as a cut one is, its session ended on the server as
 // soon as the program reaches it. The server ends by itself a session
 // left idle inside a transaction (a workstation frozen or gone) 10 s
 // before the usual wait, 10 s at least, so its rows never keep the other
@@ -106,11 +112,14 @@ public:
     // is remembered in port(). Failure shows the connect box (unless
     // NoErrMsg) and gives false; so does a server older than
     // kLeastServerVersion, with ServerTooOldText, before any statement
-    // could fail on its syntax. Success notes the session as the server
-    // lists it (ServerSession), ends a session this object lost earlier
-    // that the server still holds, and makes the session wait for a table
-    // another holds (its metadata lock: LOCK TABLES, a table change) as
-    // long as for a row, not a day.
+    // could fail on its syntax, and one that refuses a step of the
+    // session's set-up, with SessionSetupRefusedText (connecting again
+    // after a loss too, instead of the loss's box). Success notes the
+    // session as the server lists it (ServerSession), ends a session this
+    // object lost earlier that the server still holds, and makes the
+    // session wait for a table another holds (its metadata lock: LOCK
+    // TABLES, a table change) as long as for a row, not a day, at any
+    // usual wait the server has.
     bool real_connect(const QString &host = QString(), const QString &user = QString(),
                       const QString &passwd = QString(), const QString &db = QString(), int port = 3306,
                       const QString &unix_socket = QString(), int clientflag = 0, bool NoErrMsg = false);
@@ -280,8 +289,12 @@ private:
     bool ensureAlive();
     // Whether the server writes a statement-based binary log (asked once a session).
     bool statementBinlog();
-    // The session's setup after a connect; false when the connection was lost on the way.
+    // The session's setup after a connect; false when the connection was
+    // lost on the way or the server refused a step (its error then stands).
     bool setUpSession();
+    // The connect answered but not taken (too old a server, its set-up
+    // refused): closed again, and one box with the reason.
+    void refuseConnect(const QString &box);
     bool sendQuietly(const char *sql);
     // Every statement goes through here (counted). lockingRead: the
     // statement as written takes row locks; bounded: it carries its own
@@ -300,8 +313,9 @@ private:
     // shut and the library ends the call as over a lost connection.
     int await(int status, const std::function<int(int)> &proceed);
     // After a silence: how long to wait before asking again, or 0 when the
-    // path is lost (the session then ended where the look could).
-    qint64 askAfterSilence(std::unique_ptr<cMySQL> &look);
+    // path is lost (the session then ended where the look could). A server
+    // that refuses the look, or its question, is there: asked again later.
+    qint64 askAfterSilence();
     // A connection to the same server for a look on this one's behalf: no
     // box, no session setup, every request within `seconds` from now.
     std::unique_ptr<cMySQL> lookingTwin(int seconds) const;
@@ -328,6 +342,8 @@ private:
     bool m_lockingReadInTransaction = false;
     bool m_noErrMsg = false;
     bool m_reconnecting = false; // connecting again after a loss
+    bool m_tellReconnectFailure = true; // false: the caller tells a failed reconnect in its own words
+    bool m_connectRefused = false;      // the last connect was refused after the handshake, its box shown
     bool m_connectionLost = false;
     ServerSession m_session;                    // of the open connection
     std::optional<ServerSession> m_lostSession; // lost, perhaps still on the server: ended at the next connect

@@ -84,11 +84,12 @@ build() { # dir port extra-cmake-args...
 # undefined-behaviour checks (the program's code keeps both): that halves the
 # build's time, and runs a small share of the tests' time. The benchmarks
 # are built too, so they keep compiling; they are not run here.
-# The test servers' ports: 33307 and 33307 + 50 unless the environment
-# names others (both passed on each run, so a changed choice takes).
+# The test servers' ports: 33307, 33307 + 50 and 33307 + 25 unless the
+# environment names others (all passed on each run, so a changed choice takes).
 TEST_PORT=${VDZ_TEST_DB_PORT:-33307}
 # A warning is an error here: the suite's build stays free of them.
-build build/sanitize "$TEST_PORT" -DVDZ_TEST_BINLOG_DB_PORT="${VDZ_TEST_BINLOG_DB_PORT:-}" -DVDZ_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug \
+build build/sanitize "$TEST_PORT" -DVDZ_TEST_BINLOG_DB_PORT="${VDZ_TEST_BINLOG_DB_PORT:-}" \
+  -DVDZ_TEST_SHORTWAIT_DB_PORT="${VDZ_TEST_SHORTWAIT_DB_PORT:-}" -DVDZ_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug \
   -DVDZ_WERROR=ON -DVDZ_UNOPTIMISED_TEST_CODE=ON \
   "-DCMAKE_CXX_FLAGS_DEBUG=-O1 -g1" "-DCMAKE_C_FLAGS_DEBUG=-O1 -g1"
 phase_done "build (sanitizer)"

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "database/lockretry.h"
 #include "database/modmysqlfunc.h"
 #include "platform/messagebox.h"
 #include "support/connecteddb.h"
@@ -12,7 +13,10 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <functional>
 #include <future>
+#include <optional>
+#include <ostream>
 #include <set>
 #include <thread>
 
@@ -28,6 +32,44 @@ bool waitFor(Condition condition)
         QThread::msleep(10);
     }
     return true;
+}
+
+// Work tried, each try in a scope of its own (tryOnce says whether it was
+// kept and whether a lock conflict ended it), again after every conflict
+// for as long as a LockRetry allows.
+struct RetriedWork {
+    bool kept = false;
+    bool expired = false; // the usual wait ran out
+};
+inline RetriedWork retryWhileHeld(const std::function<bool(bool *conflict)> &tryOnce)
+{
+    RetriedWork work;
+    LockRetry retry;
+    bool conflict = false;
+    while (!(work.kept = tryOnce(&conflict)) && conflict && retry.again()) {
+    }
+    work.expired = retry.expired();
+    return work;
+}
+
+// A session's waits as the server holds them: for a row, for a table, and
+// before it ends a transaction left idle.
+struct SessionWaits {
+    qint64 row = 0, table = 0, idleTransaction = 0;
+    bool operator==(const SessionWaits &) const = default;
+};
+inline void PrintTo(const SessionWaits &w, std::ostream *os)
+{
+    *os << "{row " << w.row << ", table " << w.table << ", idle transaction " << w.idleTransaction << "}";
+}
+// None when they could not be read.
+inline std::optional<SessionWaits> sessionWaits(cMySQL &c)
+{
+    const RecordsetPtr rs = c.query(QStringLiteral("SELECT @@SESSION.innodb_lock_wait_timeout, "
+                                                   "@@SESSION.lock_wait_timeout, @@SESSION.idle_transaction_timeout"));
+    if (!rs || rs->Eof())
+        return std::nullopt;
+    return SessionWaits{rs->Fields(0).toLongLong(), rs->Fields(1).toLongLong(), rs->Fields(2).toLongLong()};
 }
 
 // Whether the server still holds the session.

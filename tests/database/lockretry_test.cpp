@@ -84,15 +84,9 @@ TEST_F(LockRetryTest, WorkHeldUpTriesAgainHoldingNothingUntilTheHolderLetsGo)
         freeBetweenTries = bool(locksAtOnce(probe, "SELECT n FROM t WHERE code = 1 FOR UPDATE", 1));
         ASSERT_TRUE(other.exec("ROLLBACK"));
     };
-    bool kept = false;
-    {
-        LockRetry retry;
-        bool conflict = false;
-        while (!(kept = tryOnce(&conflict)) && conflict && retry.again()) {
-        }
-        EXPECT_FALSE(retry.expired());
-    }
-    EXPECT_TRUE(kept);
+    const RetriedWork work = retryWhileHeld(tryOnce);
+    EXPECT_FALSE(work.expired);
+    EXPECT_TRUE(work.kept);
     EXPECT_TRUE(freeBetweenTries);
     EXPECT_EQ(view.pauses, 3);
     EXPECT_EQ(view.ends, 1);
@@ -108,18 +102,10 @@ TEST_F(LockRetryTest, AHolderPastTheUsualWaitEndsTheWorkThen)
     hold(2);
     QElapsedTimer t;
     t.start();
-    bool kept = false;
-    bool expired = false;
-    {
-        LockRetry retry;
-        bool conflict = false;
-        while (!(kept = tryOnce(&conflict)) && conflict && retry.again()) {
-        }
-        expired = retry.expired();
-    }
+    const RetriedWork work = retryWhileHeld(tryOnce);
     const qint64 waited = t.elapsed();
-    EXPECT_FALSE(kept);
-    EXPECT_TRUE(expired);
+    EXPECT_FALSE(work.kept);
+    EXPECT_TRUE(work.expired);
     EXPECT_GE(waited, 2900);
     EXPECT_LT(waited, 20000) << "about the usual wait, not the server's";
     EXPECT_EQ(db.value("SELECT SUM(n) FROM t"), QByteArray("0"));

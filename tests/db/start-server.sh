@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
 # Starts a throwaway MariaDB on loopback for the test suite.
-# usage: start-server.sh DIR PORT USER PASSWORD [--statement-binlog]
+# usage: start-server.sh DIR PORT USER PASSWORD [--statement-binlog] [SERVER-OPTION...]
 #
 # --statement-binlog: the server writes a statement-based binary log, as a
 # chain's server that feeds a replica may (InnoDB then keeps REPEATABLE READ
 # for the writes, and takes the locks that log needs). Functions and
 # triggers stay creatable by the tests' account, which has no SUPER.
+# Any further option (--innodb-lock-wait-timeout=2, say) goes to the server
+# as it is, after the suite's own, so it may change one of them.
 #
 # The server's administrator is the operating-system user running this
 # script, admitted over the socket only: no password exists. The tests'
@@ -25,9 +27,12 @@ export PATH="$PATH:/usr/sbin:/sbin"
 D=$1; PORT=$2; USER=$3; PASS=$4
 . "$(dirname "$0")/server-lib.sh"
 BINLOG=(--skip-log-bin)
-if [ "${5:-}" = "--statement-binlog" ]; then
+shift 4
+if [ "${1:-}" = "--statement-binlog" ]; then
   BINLOG=(--log-bin="$D/data/binlog" --binlog-format=STATEMENT --log-bin-trust-function-creators=1 --server-id=1)
+  shift
 fi
+EXTRA=("$@")
 SOCK=$(server_socket_for "$D" "$PORT")
 ME=$(id -un)
 admin() { mariadb-admin --no-defaults -u"$ME" --socket="$SOCK" "$@"; }
@@ -55,7 +60,7 @@ trap 'exit 129' HUP
 stop_server_of "$D"
 port_taken_note() {
   echo "Port $PORT is taken by another program: choose free ports with"
-  echo "VDZ_TEST_DB_PORT (and VDZ_TEST_BINLOG_DB_PORT), see README."
+  echo "VDZ_TEST_DB_PORT (and VDZ_TEST_BINLOG_DB_PORT, VDZ_TEST_SHORTWAIT_DB_PORT), see README."
 }
 if (exec 3<>"/dev/tcp/127.0.0.1/$PORT") 2>/dev/null; then
   { echo "Cannot start the test MariaDB: something already listens on 127.0.0.1:$PORT."
@@ -99,7 +104,7 @@ mariadbd --no-defaults --user="$ME" --datadir="$D/data" --socket="$SOCK" --port=
   --log-error="$D/mysqld.err" --secure-file-priv="$D/files" --tmpdir="$D/tmp" \
   --innodb-buffer-pool-size=64M --max-connections=500 \
   --innodb-flush-log-at-trx-commit=0 --sync-binlog=0 --innodb-flush-method=nosync --innodb-doublewrite=0 \
-  "${BINLOG[@]}" \
+  "${BINLOG[@]}" ${EXTRA[@]+"${EXTRA[@]}"} \
   </dev/null >/dev/null 2>&1 &
 SERVER=$!
 echo "$SERVER" >"$D/server.pid"

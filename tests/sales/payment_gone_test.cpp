@@ -13,9 +13,11 @@
 #include "support/sessionlock.h"
 #include "support/silentpath.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QTest>
 
+#include <algorithm>
 #include <csignal>
 
 namespace {
@@ -95,6 +97,61 @@ TEST_F(PaymentGone, AFrozenTillLetsGoOfItsStoreWithinTheOtherTillsWait)
     EXPECT_TRUE(boxes->shown.isEmpty()) << boxes->lastText().toStdString();
     EXPECT_EQ(paid(kims), (QList<QByteArray>{"1000", "40"}));
     EXPECT_TRUE(sessionEnds(db, session)) << "the server ended the frozen session";
+    ::kill(pid_t(frozen.pid()), SIGKILL);
+}
+
+// On a server whose usual wait is short from its start (2 s) the frozen
+// till's session is ended 10 s after its last statement (the least the
+// program sets): this till's payment meanwhile waits its 2 s and is told
+// that another's work held it; confirmed again once the server has ended
+// the frozen session, it goes through.
+class ShortWaitPaymentGone : public PaymentGone {
+protected:
+    void SetUp() override
+    {
+        if (!TestDatabase::shortWaitServer())
+            GTEST_SKIP() << "for the short-wait server (VDZ_TEST_SERVER=shortwait)";
+        PaymentGone::SetUp();
+    }
+};
+
+TEST_F(ShortWaitPaymentGone, AFrozenTillLetsGoOfItsStoreWithinTheWaitAndTheServersFloor)
+{
+    // The frozen session's end: the floor of 10 s, and a slack for a busy
+    // machine (the server looks for idle sessions now and then).
+    constexpr qint64 kEndedWithinMsecs = 25000;
+    QElapsedTimer sinceHeld;
+    TillProcess frozen(db.name(), {QStringLiteral("hold"), QString::number(store)});
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            if (!sinceHeld.isValid() && frozen.printedSoFar().contains(QLatin1String("holding")))
+                sinceHeld.start();
+            return sinceHeld.isValid() && stopped(frozen.pid());
+        },
+        60000))
+        << frozen.printedSoFar().toStdString();
+    const QString printed = frozen.printedSoFar();
+    const QByteArray session = printed.mid(printed.indexOf(QLatin1String("holding ")) + 8).trimmed().toLatin1();
+    ASSERT_TRUE(sessionHolds(db, session)) << printed.toStdString();
+    ASSERT_FALSE(storeRowFree()) << "the frozen till holds the store";
+
+    QElapsedTimer t;
+    t.start();
+    const PaymentSaveResult held = payKim();
+    const qint64 toldAfter = t.elapsed();
+    EXPECT_EQ(held.status, PaymentSaveResult::Refused);
+    EXPECT_EQ(boxes->texts(), QStringList{LockConflictText()});
+    EXPECT_GE(toldAfter, TestDatabase::kShortWaitSeconds * 1000 - 100) << "the usual wait";
+    EXPECT_LT(toldAfter, 20000) << "not the server's default";
+    EXPECT_EQ(paid(kims), (QList<QByteArray>{"0", "0"}));
+
+    const qint64 left = std::max<qint64>(1, kEndedWithinMsecs - sinceHeld.elapsed());
+    EXPECT_TRUE(sessionEnds(db, session, int((left + 999) / 1000))) << "the server ended the frozen session";
+    boxes->shown.clear();
+    const PaymentSaveResult again = payKim();
+    EXPECT_EQ(again.status, PaymentSaveResult::Stored) << boxes->texts().join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(boxes->shown.isEmpty()) << boxes->lastText().toStdString();
+    EXPECT_EQ(paid(kims), (QList<QByteArray>{"1000", "40"}));
     ::kill(pid_t(frozen.pid()), SIGKILL);
 }
 

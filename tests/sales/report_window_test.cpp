@@ -172,6 +172,34 @@ protected:
         exec("INSERT INTO t_saledetail (c_sale, c_product, qnt, mamount) VALUES (10, 2, 2, 36000), "
              "(11, 3, 1, 1000), (12, 3, 4, 4000)");
     }
+
+    // F5 on the window, its March set, while another program holds the
+    // table `held` (LOCK TABLES ... WRITE, as a bulk load does) past the
+    // session's usual wait of 2 s: the read's one box after that wait, not
+    // the server's text nor its day, an empty list and no "nothing found".
+    // Let go of, the same key reads the report.
+    void expectHeldTableEndsF5(ReportWindowBase &w, const QByteArray &held)
+    {
+        ResetPopupNoteState();
+        launcher->started.clear();
+        boxes->shown.clear();
+        ASSERT_TRUE(db.exec("LOCK TABLES " + held + " WRITE")) << db.error().toStdString();
+        QElapsedTimer t;
+        t.start();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_F5);
+        const qint64 toldAfter = t.elapsed();
+        ASSERT_TRUE(db.exec("UNLOCK TABLES"));
+        EXPECT_EQ(boxes->texts(), QStringList{LockConflictReadText()});
+        EXPECT_GE(toldAfter, 1500) << "the usual wait";
+        EXPECT_LT(toldAfter, 20000) << "not the server's";
+        EXPECT_EQ(w.spList()->sheet()->maxRows(), 0);
+        EXPECT_TRUE(notices().isEmpty()) << "no \"nothing found\" for a read that did not happen";
+
+        boxes->shown.clear();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_F5);
+        EXPECT_TRUE(boxes->texts().isEmpty()) << boxes->lastText().toStdString();
+        EXPECT_GT(w.spList()->sheet()->maxRows(), 0);
+    }
 };
 
 TEST_F(SaleWindowTest, RowsTotalsAndTheCustomerCodeShown)
@@ -426,27 +454,32 @@ TEST_F(SaleWindowTest, ATableHeldElsewhereEndsF5WithTheReadsOneBox)
         ASSERT_TRUE(w->isLoaded());
         setMarch(*w);
         ExecSQL(QStringLiteral("SET SESSION innodb_lock_wait_timeout = 2, SESSION lock_wait_timeout = 2"));
-        ResetPopupNoteState();
-        launcher->started.clear();
-        boxes->shown.clear();
-        ASSERT_TRUE(db.exec("LOCK TABLES " + c.held + " WRITE")) << db.error().toStdString();
-        QElapsedTimer t;
-        t.start();
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_F5);
-        const qint64 toldAfter = t.elapsed();
-        ASSERT_TRUE(db.exec("UNLOCK TABLES"));
-        EXPECT_EQ(boxes->texts(), QStringList{LockConflictReadText()});
-        EXPECT_GE(toldAfter, 1500) << "the usual wait";
-        EXPECT_LT(toldAfter, 20000) << "not the server's";
-        EXPECT_EQ(w->spList()->sheet()->maxRows(), 0);
-        EXPECT_TRUE(notices().isEmpty()) << "no \"nothing found\" for a read that did not happen";
-
-        // Let go of, the same key reads the report.
-        boxes->shown.clear();
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_F5);
-        EXPECT_TRUE(boxes->texts().isEmpty()) << boxes->lastText().toStdString();
-        EXPECT_GT(w->spList()->sheet()->maxRows(), 0);
+        expectHeldTableEndsF5(*w, c.held);
     }
+}
+
+// On a server whose usual wait is short from its start (2 s), nothing set
+// after connecting: the sales report's read of a table another program
+// holds ends after that wait with the read's one box, as above.
+class ShortWaitSaleWindow : public SaleWindowTest {
+protected:
+    void SetUp() override
+    {
+        if (!TestDatabase::shortWaitServer())
+            GTEST_SKIP() << "for the short-wait server (VDZ_TEST_SERVER=shortwait)";
+        SaleWindowTest::SetUp();
+    }
+};
+
+TEST_F(ShortWaitSaleWindow, ATableHeldElsewhereEndsF5AfterTheServersWait)
+{
+    fRSale w;
+    w.show();
+    QApplication::setActiveWindow(&w);
+    w.spList()->setFocus();
+    ASSERT_TRUE(w.isLoaded());
+    setMarch(w);
+    expectHeldTableEndsF5(w, "t_sale");
 }
 
 namespace {

@@ -38,7 +38,7 @@ qint64 monotonicNs()
 
 QString serverDir()
 {
-    return QString::fromLocal8Bit(TestDatabase::statementBinlogServer() ? VDZ_TEST_BINLOG_DB_DIR : VDZ_TEST_DB_DIR);
+    return TestDatabase::serverDir();
 }
 
 // Holds the server's turn to read InnoDB's list: at least kInnodbListIdleNs

@@ -35,6 +35,10 @@ public:
     struct Options {
         std::chrono::microseconds delay{0}; // each way
         Filter filter = nullptr;
+        // Holds one chunk back longer than `delay`, by what it gives for
+        // the chunk as the filter left it (a slow step of a protocol);
+        // what follows on that side waits behind it.
+        std::function<std::chrono::microseconds(Side from, int index, const QByteArray &bytes)> holdBack = nullptr;
         // A cut closes the program's end only and keeps the server's (the
         // server keeps the session, as after a broken network path); what
         // the server sends on it afterwards goes nowhere.
@@ -193,8 +197,11 @@ private:
                 if (l.programHeld)
                     continue; // nothing answers it
                 QByteArray bytes(buf, n);
-                if (m_options.filter && !m_options.filter(Side(i), l.read[i]++, bytes))
+                const int index = l.read[i]++;
+                if (m_options.filter && !m_options.filter(Side(i), index, bytes))
                     l.cut = true;
+                else if (m_options.holdBack)
+                    l.queue[1 - i].push_back({due + m_options.holdBack(Side(i), index, bytes), std::move(bytes)});
                 else
                     l.queue[1 - i].push_back({due, std::move(bytes)});
             }

@@ -11,11 +11,12 @@
 
 // The test server's administrator, over its socket, for what the program's
 // account may not do (a server-wide setting); one statement at a time.
+// socket: another server's (a test's own, OwnServer::adminSocket()).
 class ServerAdmin {
 public:
-    ServerAdmin()
+    explicit ServerAdmin(const QString &socketPath = TestDatabase::adminSocket())
     {
-        const QByteArray socket = QFile::encodeName(TestDatabase::adminSocket());
+        const QByteArray socket = QFile::encodeName(socketPath);
         const passwd *me = getpwuid(getuid());
         m_conn = mysql_init(nullptr);
         if (!me || socket.isEmpty()

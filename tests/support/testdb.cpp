@@ -34,15 +34,28 @@ bool TestDatabase::statementBinlogServer()
     return qEnvironmentVariable("VDZ_TEST_SERVER") == QLatin1String("binlog");
 }
 
+bool TestDatabase::shortWaitServer()
+{
+    return qEnvironmentVariable("VDZ_TEST_SERVER") == QLatin1String("shortwait");
+}
+
 int TestDatabase::port()
 {
+    if (shortWaitServer())
+        return VDZ_TEST_SHORTWAIT_DB_PORT;
     return statementBinlogServer() ? VDZ_TEST_BINLOG_DB_PORT : VDZ_TEST_DB_PORT;
+}
+
+QString TestDatabase::serverDir()
+{
+    if (shortWaitServer())
+        return QStringLiteral(VDZ_TEST_SHORTWAIT_DB_DIR);
+    return statementBinlogServer() ? QStringLiteral(VDZ_TEST_BINLOG_DB_DIR) : QStringLiteral(VDZ_TEST_DB_DIR);
 }
 
 QString TestDatabase::adminSocket()
 {
-    QFile record(QStringLiteral("%1/socket").arg(statementBinlogServer() ? QStringLiteral(VDZ_TEST_BINLOG_DB_DIR)
-                                                                          : QStringLiteral(VDZ_TEST_DB_DIR)));
+    QFile record(serverDir() + QStringLiteral("/socket"));
     return record.open(QIODevice::ReadOnly) ? QString::fromLocal8Bit(record.readAll()).trimmed() : QString();
 }
 

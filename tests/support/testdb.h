@@ -27,9 +27,15 @@ public:
 
     static QString host() { return QStringLiteral("127.0.0.1"); }
     // The suite's server, or with VDZ_TEST_SERVER=binlog in the environment
-    // the second one, which writes a statement-based binary log.
+    // the second one, which writes a statement-based binary log, or with
+    // VDZ_TEST_SERVER=shortwait the third, whose usual wait for a lock
+    // (innodb_lock_wait_timeout) is kShortWaitSeconds from its start.
     static int port();
     static bool statementBinlogServer();
+    static bool shortWaitServer();
+    static constexpr int kShortWaitSeconds = VDZ_TEST_SHORT_WAIT_SECONDS;
+    // The folder the start script was given for that server.
+    static QString serverDir();
     // That server's socket, where its administrator (the operating-system
     // user) gets in: the start script records it in the server's folder,
     // as a long folder puts it elsewhere.

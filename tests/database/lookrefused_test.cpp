@@ -1,0 +1,231 @@
+// A statement the server takes long over is asked after over a second
+// connection; a busy server may refuse that look (its connections used
+// up, or the account's) or the look's question. A refusal is the server's
+// answer: it is there, and the statement it is still at is waited for,
+// never cut. Each look holds its connection only while it asks.
+//
+// Every wait is bounded: the relay the program goes through cuts its path
+// once the statement should long have been answered, so a program that
+// waits wrongly fails instead of hanging, and one that cuts fails at once.
+#include "database/cmysql.h"
+#include "database/dbtransaction.h"
+#include "dbtestsupport.h"
+#include "support/limitedaccount.h"
+#include "support/loopbackrelay.h"
+#include "support/ownserver.h"
+#include "support/serveradmin.h"
+
+#include <QElapsedTimer>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <functional>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace {
+
+// How long the server takes over the statement, and what the program may
+// take beyond it before the relay cuts its path.
+constexpr int kStatementSeconds = 12;
+constexpr std::chrono::seconds kCutAfter{kStatementSeconds + 18};
+
+// The program's way to a server: counts the connections made over it and
+// cuts every one once kCutAfter has passed since it was made.
+class BoundedRelay {
+public:
+    explicit BoundedRelay(int serverPort)
+        : m_relay(serverPort, {.filter = [this](LoopbackRelay::Side, int, QByteArray &) {
+                                   int seen = m_links;
+                                   while (seen < m_relay.currentLink()
+                                          && !m_links.compare_exchange_weak(seen, m_relay.currentLink())) {
+                                   }
+                                   return true;
+                               }})
+    {
+        m_watch = std::thread([this] {
+            std::unique_lock<std::mutex> lock(m_mutex);
+            if (!m_stopped.wait_for(lock, kCutAfter, [this] { return m_stop; })) {
+                m_cut = true;
+                m_relay.cutProgramEnds();
+            }
+        });
+    }
+    ~BoundedRelay()
+    {
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_stop = true;
+        }
+        m_stopped.notify_all();
+        m_watch.join();
+    }
+    BoundedRelay(const BoundedRelay &) = delete;
+    BoundedRelay &operator=(const BoundedRelay &) = delete;
+
+    int port() const { return m_relay.port(); }
+    // Connections that passed anything, either way.
+    int connections() const { return m_links; }
+    // Whether the bound ran out.
+    bool cut() const { return m_cut; }
+
+private:
+    std::atomic<int> m_links{0};
+    std::atomic<bool> m_cut{false};
+    std::mutex m_mutex;
+    std::condition_variable m_stopped;
+    bool m_stop = false;
+    LoopbackRelay m_relay;
+    std::thread m_watch; // last: it ends before the relay goes
+};
+
+// What the program runs for kStatementSeconds on the server.
+struct Use {
+    const char *name;
+    // True when the work went through as the statement was sent.
+    std::function<bool()> run;
+};
+
+const Use kAlone{"a statement alone", [] {
+                     const RecordsetPtr rs =
+                         g_oMySQL[0]->query(QStringLiteral("SELECT SLEEP(%1) AS s").arg(kStatementSeconds));
+                     return rs && !rs->Eof() && rs->Fields(0) == QLatin1String("0");
+                 }};
+const Use kInScope{"a statement inside a scope", [] {
+                       DbTransaction tx(DbTransaction::BackOffice);
+                       const int changed = ExecSQL(
+                           QStringLiteral("UPDATE t SET n = n + 1 + SLEEP(%1) WHERE code = 1").arg(kStatementSeconds));
+                       return tx.commit() && changed == 1
+                              && GetSQLValue(QStringLiteral("SELECT n FROM t WHERE code = 1")) == QLatin1String("1");
+                   }};
+
+// The statement ran its whole time and was answered, no box, and the
+// program looked after it (more connections than its own) and waited no
+// longer than the answer took.
+void expectKept(const Use &use, BoundedRelay &relay, platform::RecordingMessageBoxService &boxes)
+{
+    SCOPED_TRACE(use.name);
+    boxes.shown.clear();
+    const int before = relay.connections();
+    QElapsedTimer t;
+    t.start();
+    EXPECT_TRUE(use.run()) << boxes.texts().join(QLatin1Char('|')).toStdString();
+    const qint64 took = t.elapsed();
+    EXPECT_FALSE(relay.cut()) << "the program kept waiting past the answer";
+    EXPECT_TRUE(boxes.shown.isEmpty()) << boxes.lastText().toStdString();
+    EXPECT_GE(took, kStatementSeconds * 1000 - 500) << "cut before the server was done";
+    EXPECT_LT(took, (kStatementSeconds + 10) * 1000) << "waited on past the answer";
+    EXPECT_GE(relay.connections() - before, 2) << "looked after at 5 s and 10 s";
+}
+
+} // namespace
+
+class LookRefusedTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        VDZ_REQUIRE_DB(db);
+        ASSERT_TRUE(db.exec("CREATE TABLE t (code INT PRIMARY KEY, n INT NOT NULL) ENGINE=InnoDB"));
+        ASSERT_TRUE(db.exec("INSERT INTO t VALUES (1, 0)"));
+    }
+    void TearDown() override { DBClose(); }
+    // Connection 0 as the account, through the relay.
+    ::testing::AssertionResult connectAs(const LimitedAccount &account, BoundedRelay &relay)
+    {
+        if (!DBInit(TestDatabase::host(), account.name(), TestDatabase::password(), db.name(), QString(), false,
+                    relay.port()))
+            return ::testing::AssertionFailure() << rec->lastText().toStdString();
+        rec->shown.clear();
+        return ::testing::AssertionSuccess();
+    }
+
+    TestDatabase db{TestDatabase::Empty};
+    platform::ScopedMessageRecorder rec;
+};
+
+// The account may hold one connection: every look is refused (1226).
+TEST_F(LookRefusedTest, AnAccountAtItsConnectionsKeepsAStatementTheServerIsAt)
+{
+    LimitedAccount account(db, "MAX_USER_CONNECTIONS 1");
+    ASSERT_TRUE(account.ok()) << account.error().constData();
+    for (const Use &use : {kAlone, kInScope}) {
+        BoundedRelay relay(TestDatabase::port());
+        ASSERT_TRUE(connectAs(account, relay));
+        expectKept(use, relay, *rec);
+        DBClose();
+    }
+}
+
+// The account's statements run out while the statement runs: the look
+// connects, and its question is refused (1226). (The session's own next
+// statement would be refused as well: the statement alone.)
+TEST_F(LookRefusedTest, AnAccountOutOfStatementsKeepsAStatementTheServerIsAt)
+{
+    LimitedAccount account(db, "MAX_QUERIES_PER_HOUR 100000");
+    ASSERT_TRUE(account.ok()) << account.error().constData();
+    BoundedRelay relay(TestDatabase::port());
+    ASSERT_TRUE(connectAs(account, relay));
+    // Once the server is at the statement, the account has none left.
+    std::atomic<bool> limited{false};
+    std::thread limiter([&] {
+        ServerAdmin admin;
+        const QByteArray running = "SELECT COUNT(*) FROM information_schema.PROCESSLIST WHERE USER = '"
+                                   + account.name().toUtf8() + "' AND INFO LIKE 'SELECT SLEEP(%'";
+        QByteArray n;
+        if (!waitFor([&] { return admin.run(running, &n) && n == "1"; }))
+            return;
+        limited = admin.run("ALTER USER '" + account.name().toUtf8() + "'@'127.0.0.1' WITH MAX_QUERIES_PER_HOUR 1");
+    });
+    expectKept(kAlone, relay, *rec);
+    limiter.join();
+    EXPECT_TRUE(limited);
+    EXPECT_FALSE(account.runAs("SELECT 1")) << "a question of the account's is refused meanwhile";
+}
+
+// A server at its limit of connections refuses every look (1040): a
+// server of the test's own, whose global limit no other test meets.
+TEST_F(LookRefusedTest, AServerAtItsConnectionsLimitKeepsAStatementItIsAt)
+{
+    OwnServer own;
+    ASSERT_TRUE(own.ok()) << own.error().toStdString();
+    ServerAdmin admin(own.adminSocket());
+    ASSERT_TRUE(admin.ok()) << admin.error().constData();
+    const QByteArray name = db.name().toUtf8();
+    ASSERT_TRUE(admin.run("CREATE DATABASE `" + name + "`"));
+    ASSERT_TRUE(admin.run("CREATE TABLE `" + name + "`.t (code INT PRIMARY KEY, n INT NOT NULL) ENGINE=InnoDB"));
+    ASSERT_TRUE(admin.run("INSERT INTO `" + name + "`.t VALUES (1, 0)"));
+    // The server's least limit; its administrator may always come in.
+    ASSERT_TRUE(admin.run("SET GLOBAL max_connections = 10"));
+    const QByteArray user = TestDatabase::user().toUtf8(), pw = TestDatabase::password().toUtf8();
+    std::vector<MYSQL *> fillers;
+    const auto fill = [&] {
+        for (;;) {
+            MYSQL *m = mysql_init(nullptr);
+            if (!mysql_real_connect(m, "127.0.0.1", user.constData(), pw.constData(), nullptr,
+                                    static_cast<unsigned>(own.port()), nullptr, 0)) {
+                const unsigned err = mysql_errno(m);
+                mysql_close(m);
+                return err;
+            }
+            fillers.push_back(m);
+            if (fillers.size() > 20)
+                return 0u;
+        }
+    };
+    for (const Use &use : {kAlone, kInScope}) {
+        BoundedRelay relay(own.port());
+        ASSERT_TRUE(DBInit(TestDatabase::host(), TestDatabase::user(), TestDatabase::password(), db.name(), QString(),
+                           false, relay.port()))
+            << rec->lastText().toStdString();
+        rec->shown.clear();
+        ASSERT_EQ(fill(), 1040u) << "the server's connections used up";
+        expectKept(use, relay, *rec);
+        DBClose();
+        for (MYSQL *m : fillers)
+            mysql_close(m);
+        fillers.clear();
+    }
+}
