@@ -302,7 +302,7 @@ TEST_F(SilentPathTest, AConnectMetBySilenceGivesUpWithTheConnectBox)
         rec->shown.clear();
         const int silences = relay.silences();
         cMySQL conn;
-        relay.silence(c.when, c.holding);
+        relay.silence(c.when, c.holding, SilentPathRelay::kConnect);
         EXPECT_FALSE(conn.real_connect(TestDatabase::host(), TestDatabase::user(), TestDatabase::password(),
                                        db.name(), relay.port()));
         EXPECT_EQ(relay.silences(), silences + 1);

@@ -177,6 +177,7 @@ TEST_F(OrderLostRead, ASearchOverAPathGoneSilentAsksNothingAndRegistersNobody)
     for (const Search &c : cases) {
         SCOPED_TRACE(c.name);
         expectLostThenSearched(c, [&] { relay.pullCableAt(kPickerRead); }, [&] { relay.plugCable(); });
+        EXPECT_EQ(relay.gaveUp(), 0) << "the program gave up on the silent path itself";
     }
 }
 
@@ -209,5 +210,6 @@ TEST_F(OrderLostRead, AQuickRegistrationWhoseDrawIsLostRegistersNobody)
                     relay.breakAt(kCodeDraw);
             },
             [] {}, LostConnectionNotSavedText());
+        EXPECT_EQ(relay.gaveUp(), 0) << "the program gave up on the silent path itself";
     }
 }
