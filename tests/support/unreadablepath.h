@@ -18,6 +18,8 @@
 
 #include <QByteArray>
 
+#include <vector>
+
 class UnreadablePath {
 public:
     enum How { Cut, Silent };
@@ -49,6 +51,15 @@ public:
     int refused() const { return m_down.refused(); }
 
     static const char *name(How how) { return how == Cut ? "the path broke" : "the path went silent"; }
+    // The ways a row of a table of reads meets the path. The layer tells a
+    // read met by silence as lost, as one met by a break (and handles no
+    // event while it waits), so a window does the same either way: every
+    // row meets a break, and one row of each kind of read (alone, in a
+    // scope) the silence too, which costs the program's own wait each time.
+    static std::vector<How> ways(bool silentToo)
+    {
+        return silentToo ? std::vector<How>{Cut, Silent} : std::vector<How>{Cut};
+    }
 
 private:
     CommitCutRelay m_down;
