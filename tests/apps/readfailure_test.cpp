@@ -163,7 +163,7 @@ TEST_F(ReadFailureTest, AListOrPickerThatCannotReadShowsNoRowsAndNoNotice)
 {
     for (const ListCase &c : kLists) {
         SCOPED_TRACE(c.name);
-        for (const UnreadablePath::How how : kWays) {
+        for (const UnreadablePath::How how : UnreadablePath::ways(&c == kLists)) {
             SCOPED_TRACE(UnreadablePath::name(how));
             spread::SpreadGrid *grid = show(c.open);
             ASSERT_NE(grid, nullptr);
@@ -235,7 +235,7 @@ TEST_F(ReadFailureTest, ARecordDialogWhoseRecordOrListsCannotBeReadDoesNotOpen)
 {
     for (const DialogCase &c : kDialogs) {
         SCOPED_TRACE(c.name);
-        for (const UnreadablePath::How how : kWays) {
+        for (const UnreadablePath::How how : UnreadablePath::ways(&c == kDialogs)) {
             SCOPED_TRACE(UnreadablePath::name(how));
             spread::SpreadGrid *grid = showOnRecord3(c.open);
             ASSERT_NE(grid, nullptr);
@@ -287,7 +287,7 @@ TEST_F(ReadFailureTest, ADeleteWhoseReferenceCountCannotBeMadeAsksNothingAndDele
 {
     for (const DeleteCase &c : kDeletes) {
         SCOPED_TRACE(c.name);
-        for (const UnreadablePath::How how : kWays) {
+        for (const UnreadablePath::How how : UnreadablePath::ways(&c == kDeletes)) {
             SCOPED_TRACE(UnreadablePath::name(how));
             spread::SpreadGrid *grid = showOnRecord3(c.open);
             ASSERT_NE(grid, nullptr);

@@ -15,6 +15,7 @@
 #include "support/silentpath.h"
 
 
+#include <chrono>
 #include <optional>
 
 namespace {
@@ -285,24 +286,29 @@ TEST_F(SilentPathTest, ASessionOutOfReachIsEndedOnceTheServerIsReachedAgain)
 
 // A connect is bounded as a whole, its login and the session's first
 // statements included: a path silent at any of them gives up with the
-// connect box, and a connect over the path come back works.
+// connect box, and a connect over the path come back works. The usual
+// bound at the greeting; the statements after it, under the same bound,
+// show it as well with a shorter one, and wait less.
 TEST_F(SilentPathTest, AConnectMetBySilenceGivesUpWithTheConnectBox)
 {
     const struct {
         const char *name;
         SilentPathRelay::Moment when;
         const char *holding;
+        int connectSeconds; // 0: the usual kConnectSeconds
     } cases[] = {
-        {"the server's greeting", SilentPathRelay::AtGreeting, ""},
-        {"the session's setup", SilentPathRelay::AtStatement, "session_track_system_variables"},
-        {"the session's own lock", SilentPathRelay::AtStatement, "GET_LOCK('vdz-session-"},
+        {"the server's greeting", SilentPathRelay::AtGreeting, "", 0},
+        {"the session's setup", SilentPathRelay::AtStatement, "session_track_system_variables", 6},
+        {"the session's own lock", SilentPathRelay::AtStatement, "GET_LOCK('vdz-session-", 6},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         rec->shown.clear();
         const int silences = relay.silences();
         cMySQL conn;
-        relay.silence(c.when, c.holding);
+        conn.setConnectTimeout(c.connectSeconds);
+        const std::chrono::seconds claim(c.connectSeconds > 0 ? c.connectSeconds : kConnectSeconds);
+        relay.silence(c.when, c.holding, claim + SilentPathRelay::kSlack);
         EXPECT_FALSE(conn.real_connect(TestDatabase::host(), TestDatabase::user(), TestDatabase::password(),
                                        db.name(), relay.port()));
         EXPECT_EQ(relay.silences(), silences + 1);

@@ -1029,6 +1029,7 @@ TEST_F(CustomerImportTest, AChunkWhoseDuplicateTestIsLostStopsTheRunAndAddsNothi
                 relay.breakAt(c.statement);
             EXPECT_EQ(run({platform::IdYes}), CustomerImport::Outcome::Interrupted);
             EXPECT_EQ(relay.silences(), c.silent ? 1 : 0);
+            EXPECT_EQ(relay.gaveUp(), 0) << "the program gave up on the silent path itself";
             DBClose();
         }
         // The server may still hold the lost session: it goes, with what

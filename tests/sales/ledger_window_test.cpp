@@ -577,6 +577,7 @@ TEST_F(LedgerLostTest, OnASilentPathAReadIsToldOnceAndTakenForNothing)
     searchStore(q("강남"));
     expectLostF5([&] { relay.pullCableAt(kOpeningRead); });
     relay.plugCable();
+    EXPECT_EQ(relay.gaveUp(), 0) << "the program gave up on the silent path itself";
     QTest::keyClick(field(), Qt::Key_F5);
     EXPECT_EQ(list()->maxRows(), 1);
 }

@@ -163,21 +163,18 @@ TEST_F(OrderLostRead, ASearchCutOnceIsMadeAgainAndFinds)
 }
 
 // The path goes silent at the picker's read and stays silent, a cable
-// pulled: the same, once the program has given the silence up.
+// pulled: the same, once the program has given the silence up. The layer
+// tells it as the break above, each kind of search alike: a caller's
+// number, registered at once by a search that read nothing, shows it.
 TEST_F(OrderLostRead, ASearchOverAPathGoneSilentAsksNothingAndRegistersNobody)
 {
     SilentPathRelay relay(TestDatabase::port());
     ASSERT_TRUE(connectTestDatabase(db, *boxes, relay.port()));
     open();
-    const Search cases[] = {
-        {"a name nobody has", "정우진", false, -1},
-        {"a caller's number", "01077776666", true, 0},
-    };
+    const Search call{"a caller's number", "01077776666", true, 0};
     modal::ScopedRealMessageBoxes real;
-    for (const Search &c : cases) {
-        SCOPED_TRACE(c.name);
-        expectLostThenSearched(c, [&] { relay.pullCableAt(kPickerRead); }, [&] { relay.plugCable(); });
-    }
+    expectLostThenSearched(call, [&] { relay.pullCableAt(kPickerRead); }, [&] { relay.plugCable(); });
+    EXPECT_EQ(relay.gaveUp(), 0) << "the program gave up on the silent path itself";
 }
 
 // A number nobody has is registered at once; the registration's own draw
@@ -209,5 +206,6 @@ TEST_F(OrderLostRead, AQuickRegistrationWhoseDrawIsLostRegistersNobody)
                     relay.breakAt(kCodeDraw);
             },
             [] {}, LostConnectionNotSavedText());
+        EXPECT_EQ(relay.gaveUp(), 0) << "the program gave up on the silent path itself";
     }
 }

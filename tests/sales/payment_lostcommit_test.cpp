@@ -458,6 +458,7 @@ TEST_F(PaymentLostCommit, ALineChangeOverAPathGoneSilentIsMarkedAndPaidAsStored)
     silent.pullCableAt("UPDATE t_saledetail");
     QTest::mouseClick(w.btnProd(0), Qt::LeftButton);
     silent.plugCable();
+    EXPECT_EQ(silent.gaveUp(), 0) << "the program gave up on the silent path itself";
     EXPECT_EQ(boxes->texts(), QStringList{LostConnectionNotReadText()});
     EXPECT_EQ(db.value("SELECT qnt FROM t_saledetail WHERE c_sale = " + n(sale)), "1");
     EXPECT_TRUE(w.linesNotRead());

@@ -974,7 +974,7 @@ TEST_F(PurchaseWindowTest, AReadAChangeNeedsThatCannotBeMadeStoresNothing)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
-        for (const UnreadablePath::How how : {UnreadablePath::Cut, UnreadablePath::Silent}) {
+        for (const UnreadablePath::How how : UnreadablePath::ways(&c == cases)) {
             SCOPED_TRACE(UnreadablePath::name(how));
             QTest::mouseClick(frm.btnQuery(), Qt::LeftButton); // connected again
             {
@@ -1001,8 +1001,9 @@ TEST_F(PurchaseWindowTest, AReadAChangeNeedsThatCannotBeMadeStoresNothing)
 
     // A search whose read fails chooses nothing: the row is not stored with
     // no store. (Whatever the search asks after its failure is answered No.)
+    // A read alone, as the reads above, the first of which met the silence.
     stores.readsServer = true;
-    for (const UnreadablePath::How how : {UnreadablePath::Cut, UnreadablePath::Silent}) {
+    for (const UnreadablePath::How how : UnreadablePath::ways(false)) {
         SCOPED_TRACE(UnreadablePath::name(how));
         QTest::mouseClick(frm.btnQuery(), Qt::LeftButton); // connected again
         boxes->answerNext(platform::IdNo);

@@ -596,6 +596,7 @@ TEST_F(ReportLostTest, OnASilentPathNoRowsOfTheLastRunStay)
                 relay.pullCableAt(c.read);
         });
         relay.plugCable();
+        EXPECT_EQ(relay.gaveUp(), 0) << "the program gave up on the silent path itself";
         QTest::keyClick(w->spList(), Qt::Key_F5);
         EXPECT_GT(w->spList()->sheet()->maxRows(), 0);
     }

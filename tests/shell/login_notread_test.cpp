@@ -98,7 +98,7 @@ TEST_F(LoginNotRead, ALoginThatCannotReadTheAccountIsNoWrongPassword)
     int logins = 0;
     for (const auto &read : kReads) {
         SCOPED_TRACE(read.name);
-        for (const UnreadablePath::How how : kWays) {
+        for (const UnreadablePath::How how : UnreadablePath::ways(&read == kReads)) {
             SCOPED_TRACE(UnreadablePath::name(how));
             QPointer<FrmLogin> w = new FrmLogin;
             ASSERT_TRUE(TypeLoginId(w, "mapo"));
@@ -177,7 +177,7 @@ TEST_F(ReLoginNotRead, ASwitchThatCannotReadTheAccountIsNoWrongPassword)
 {
     for (const auto &read : kReads) {
         SCOPED_TRACE(read.name);
-        for (const UnreadablePath::How how : kWays) {
+        for (const UnreadablePath::How how : UnreadablePath::ways(&read == kReads)) {
             SCOPED_TRACE(UnreadablePath::name(how));
             FrmReLogin w(m_main);
             w.show();

@@ -8,21 +8,29 @@
 // server keeps the session (and whatever it holds), as it never hears of
 // the loss; nor does the program hear of the server closing its end
 // meanwhile. Other connections pass, as over another route (the program's
-// look at the server over a second connection, a reconnect). A program that
-// never gives up finds its end closed by the relay after giveUpAfter, as by
-// a router that finally resets the path: gaveUp() counts those, so a test
-// proves that the program gave up within a bound by giving the relay that
-// bound and a slack.
+// look at the server over a second connection, a reconnect).
+//
+// Each silent connection has a bound: how long the program claims to hold
+// it at most in that case, and a slack. A program that holds it longer
+// finds its end closed by the relay then, as by a router that finally
+// resets the path: gaveUp() counts those, and the test fails (the relay's
+// end checks it too), however the program goes on.
+#include "database/cmysql.h"
 #include "support/loopbackrelay.h"
 
 #include <QByteArray>
+
+#include <gtest/gtest.h>
 
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <map>
 #include <mutex>
+#include <optional>
+#include <string>
 #include <thread>
+#include <vector>
 
 class SilentPathRelay {
 public:
@@ -34,12 +42,29 @@ public:
         AfterStatement, // the next statement holding `holding` reaches the server; its answer never comes back
     };
 
-    // giveUpAfter: what the program claims at most for a connect (20 s) or
-    // a silent statement (the server idle at it for 7 s, or out of reach
-    // for its look's 15 s more), with a slack for a busy machine.
-    explicit SilentPathRelay(int serverPort, std::chrono::seconds giveUpAfter = std::chrono::seconds(40))
-        : m_giveUpAfter(giveUpAfter),
-          m_relay(serverPort, {.filter = [this](LoopbackRelay::Side from, int index,
+    using Bound = std::chrono::milliseconds;
+    // What a busy 2-core machine under the sanitizers adds to a claim: the
+    // look's own connect and read, a late scheduler.
+    static constexpr Bound kSlack{9000};
+    // A session the server lists idle has this long for its answer to
+    // arrive (the layer's own figure, in cmysql.cpp).
+    static constexpr Bound kAnswerDue{2000};
+    // The bounds: the layer's claims, and the slack.
+    // A statement met by silence while the program's look is answered (by
+    // the server, or by a path that turns it away at once): asked after
+    // once the path has said nothing for 5 s (and again every 5 s while the
+    // server is at it), lost once its session is idle past its answer;
+    // about 7 s.
+    static constexpr Bound kLookAnswered = Bound(kAskAfterSilenceMsecs) + kAnswerDue + kSlack;
+    // A statement when nothing reaches the server, its look included, which
+    // gives up too: about 20 s.
+    static constexpr Bound kOutOfReach = Bound(kAskAfterSilenceMsecs) + std::chrono::seconds(kLookSeconds) + kSlack;
+    // A connect as a whole, its login and the session's first statements
+    // included: 20 s.
+    static constexpr Bound kConnect = std::chrono::seconds(kConnectSeconds) + kSlack;
+
+    explicit SilentPathRelay(int serverPort)
+        : m_relay(serverPort, {.filter = [this](LoopbackRelay::Side from, int index,
                                                 QByteArray &bytes) { return pass(from, index, bytes); },
                                .keepServerOnCut = true,
                                .programCloseIsCut = true,
@@ -56,17 +81,21 @@ public:
         }
         m_wake.notify_all();
         m_watch.join();
+        EXPECT_EQ(m_gaveUp.load(), 0) << "the program held a silent path past its bound: " << heldTooLong();
     }
     SilentPathRelay(const SilentPathRelay &) = delete;
     SilentPathRelay &operator=(const SilentPathRelay &) = delete;
 
     // 0 when the relay could not listen.
     int port() const { return m_relay.port(); }
-    void silence(Moment when, const QByteArray &holding = QByteArray())
+    // bound: the program's for the case; by default kConnect at a greeting,
+    // else kLookAnswered.
+    void silence(Moment when, const QByteArray &holding = QByteArray(), std::optional<Bound> bound = std::nullopt)
     {
         m_pullAtSilence = false;
         m_holding = holding;
         m_when = when;
+        m_bound = bound.value_or(when == AtGreeting ? kConnect : kLookAnswered);
         m_break = false;
         m_armed = true;
     }
@@ -82,25 +111,26 @@ public:
     }
     // A cable pulled: from now on every connection, open or new, goes
     // silent at the first thing sent on it, the program's looks at the
-    // server included, until plugCable().
+    // server included, until plugCable(). A connection's bound is then
+    // kConnect at its greeting, else kOutOfReach.
     void pullCable() { m_pulled = true; }
     // The cable pulled at the next statement holding `holding`, which never
     // reaches the server.
     void pullCableAt(const QByteArray &holding)
     {
-        silence(AtStatement, holding);
+        silence(AtStatement, holding, kOutOfReach);
         m_pullAtSilence = true;
     }
     void plugCable() { m_pulled = false; }
     // Connections whose path went silent, and those of them whose program
-    // end the relay closed itself after giveUpAfter.
+    // end the relay closed itself after their bound.
     int silences() const { return m_silences; }
     int gaveUp() const { return m_gaveUp; }
     // Whether the program still holds its end of a silent path open.
     bool silentPathOpen()
     {
         std::lock_guard<std::mutex> lock(m_mutex);
-        return !m_silentSince.empty();
+        return !m_silentUntil.empty();
     }
 
 private:
@@ -109,8 +139,11 @@ private:
     bool pass(LoopbackRelay::Side from, int index, QByteArray &bytes)
     {
         const int link = m_relay.currentLink();
-        if (m_pulled && !isSilent(link))
-            goSilent(link);
+        if (m_pulled && !isSilent(link)) {
+            const bool greeting = from == LoopbackRelay::Server && index == 0;
+            goSilent(link, greeting ? kConnect : kOutOfReach,
+                     greeting ? "a greeting over the pulled cable" : "a request over the pulled cable");
+        }
         if (isSilent(link)) {
             bytes.clear();
             return true;
@@ -119,11 +152,11 @@ private:
             if (index == 0 && m_armed && m_when == AtGreeting) {
                 m_armed = false;
                 bytes.clear();
-                goSilent(link);
+                goSilent(link, m_bound, describe());
             } else if (link == m_answerDue) {
                 m_answerDue = 0;
                 bytes.clear();
-                goSilent(link);
+                goSilent(link, m_bound, describe());
             }
             return true;
         }
@@ -139,7 +172,7 @@ private:
             m_answerDue = link;
         } else {
             bytes.clear();
-            goSilent(link);
+            goSilent(link, m_bound, describe());
             if (m_pullAtSilence)
                 m_pulled = true;
         }
@@ -149,17 +182,44 @@ private:
     bool isSilent(int link)
     {
         std::lock_guard<std::mutex> lock(m_mutex);
-        return m_silentSince.count(link) != 0 || m_cutSilent.count(link) != 0;
+        return m_silentUntil.count(link) != 0 || m_cutSilent.count(link) != 0;
     }
 
-    void goSilent(int link)
+    // Where the armed silence met the path, for a failure's message.
+    std::string describe() const
+    {
+        switch (m_when) {
+        case AfterCommit:
+            return "after the commit";
+        case AtCommit:
+            return "at the commit";
+        case AtGreeting:
+            return "at the greeting";
+        case AtStatement:
+            return "at '" + m_holding.toStdString() + "'";
+        case AfterStatement:
+            return "after '" + m_holding.toStdString() + "'";
+        }
+        return std::string();
+    }
+
+    void goSilent(int link, Bound bound, const std::string &where)
     {
         {
             std::lock_guard<std::mutex> lock(m_mutex);
-            m_silentSince.emplace(link, Clock::now());
+            m_silentUntil.emplace(link, Silence{Clock::now() + bound, bound, where});
             ++m_silences;
         }
         m_wake.notify_all();
+    }
+
+    std::string heldTooLong()
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        std::string text;
+        for (const Silence &s : m_heldTooLong)
+            text += (text.empty() ? "" : "; ") + s.where + " (bound " + std::to_string(s.bound.count()) + " ms)";
+        return text;
     }
 
     // The program closed its end: nothing more to give up.
@@ -167,29 +227,33 @@ private:
     {
         {
             std::lock_guard<std::mutex> lock(m_mutex);
-            m_silentSince.erase(link);
+            m_silentUntil.erase(link);
         }
         m_wake.notify_all();
     }
 
-    // Closes the program's end of a path silent for giveUpAfter.
+    // Closes the program's end of a path silent past its bound.
     void watch()
     {
         std::unique_lock<std::mutex> lock(m_mutex);
         while (!m_stop) {
-            if (m_silentSince.empty()) {
+            if (m_silentUntil.empty()) {
                 m_wake.wait(lock);
                 continue;
             }
-            auto oldest = m_silentSince.begin();
-            for (auto it = m_silentSince.begin(); it != m_silentSince.end(); ++it)
-                if (it->second < oldest->second)
-                    oldest = it;
-            const int link = oldest->first;
-            if (m_wake.wait_until(lock, oldest->second + m_giveUpAfter) != std::cv_status::timeout)
+            auto first = m_silentUntil.begin();
+            for (auto it = m_silentUntil.begin(); it != m_silentUntil.end(); ++it)
+                if (it->second.until < first->second.until)
+                    first = it;
+            const int link = first->first;
+            const Clock::time_point until = first->second.until; // the entry may go meanwhile
+            if (m_wake.wait_until(lock, until) != std::cv_status::timeout)
                 continue;
-            if (m_silentSince.erase(link) == 0)
+            const auto due = m_silentUntil.find(link);
+            if (due == m_silentUntil.end())
                 continue;
+            m_heldTooLong.push_back(due->second);
+            m_silentUntil.erase(due);
             m_cutSilent.emplace(link, true);
             ++m_gaveUp;
             lock.unlock();
@@ -198,10 +262,16 @@ private:
         }
     }
 
-    const std::chrono::seconds m_giveUpAfter;
+    struct Silence {
+        Clock::time_point until; // the program's end is closed then
+        Bound bound;
+        std::string where;
+    };
+
     // Set before arming, read on the relay's thread after it.
     QByteArray m_holding;
     Moment m_when = AtCommit;
+    Bound m_bound = kLookAnswered;
     bool m_break = false;
     std::atomic<bool> m_armed{false};
     std::atomic<bool> m_pulled{false};
@@ -209,8 +279,9 @@ private:
     std::atomic<int> m_answerDue{0};
     std::mutex m_mutex;
     std::condition_variable m_wake;
-    std::map<int, Clock::time_point> m_silentSince; // silent links the program still holds open
-    std::map<int, bool> m_cutSilent;                // silent links the relay closed itself
+    std::map<int, Silence> m_silentUntil; // silent links the program still holds open
+    std::map<int, bool> m_cutSilent;      // silent links the relay closed itself
+    std::vector<Silence> m_heldTooLong;
     bool m_stop = false;
     std::atomic<int> m_silences{0};
     std::atomic<int> m_gaveUp{0};

@@ -8,25 +8,23 @@
 // the read is told as not made. passAgain() lets connections through again.
 //
 // Two relays in a row: the program connects to the silent one, which
-// forwards to the one that breaks and turns connections away.
+// forwards to the one that breaks and turns connections away. A silent
+// path stays silent for as long as the program holds it, up to its bound
+// (SilentPathRelay::kLookAnswered: its look at the server is turned away
+// at once); one held longer fails the test.
 #include "support/commitcut.h"
 #include "support/silentpath.h"
 #include "support/testdb.h"
 
 #include <QByteArray>
 
-#include <chrono>
+#include <vector>
 
 class UnreadablePath {
 public:
     enum How { Cut, Silent };
 
-    // A silent path is closed by the relay after silentFor, unless the
-    // program gave up on it first: a case ends either way.
-    explicit UnreadablePath(int serverPort, std::chrono::seconds silentFor = std::chrono::seconds(6))
-        : m_down(serverPort), m_silent(m_down.port(), silentFor)
-    {
-    }
+    explicit UnreadablePath(int serverPort) : m_down(serverPort), m_silent(m_down.port()) {}
 
     // 0 when a relay could not listen.
     int port() const { return m_down.port() == 0 ? 0 : m_silent.port(); }
@@ -45,12 +43,23 @@ public:
     }
     void passAgain() { m_down.refuseConnections(false); }
 
-    // Statements cut, silences, connections turned away.
+    // Statements cut, silences (and those held past their bound),
+    // connections turned away.
     int cuts() const { return m_down.cuts(); }
     int silences() const { return m_silent.silences(); }
+    int gaveUp() const { return m_silent.gaveUp(); }
     int refused() const { return m_down.refused(); }
 
     static const char *name(How how) { return how == Cut ? "the path broke" : "the path went silent"; }
+    // The ways a row of a table of reads meets the path. The layer tells a
+    // read met by silence as lost, as one met by a break (and handles no
+    // event while it waits), so a window does the same either way: every
+    // row meets a break, and one row of each kind of read (alone, in a
+    // scope) the silence too, which costs the program's own wait each time.
+    static std::vector<How> ways(bool silentToo)
+    {
+        return silentToo ? std::vector<How>{Cut, Silent} : std::vector<How>{Cut};
+    }
 
 private:
     CommitCutRelay m_down;

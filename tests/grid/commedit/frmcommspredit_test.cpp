@@ -357,7 +357,7 @@ TEST_F(CommSprEditTest, ClassesThatCannotBeReadOfferNoRowToTypeANewOneInto)
     const QString notRead = QStringLiteral("box: ") + LostConnectionNotReadText();
     for (const bool atOpening : {true, false}) {
         SCOPED_TRACE(atOpening ? "at the opening" : "at F5");
-        for (const UnreadablePath::How how : {UnreadablePath::Cut, UnreadablePath::Silent}) {
+        for (const UnreadablePath::How how : UnreadablePath::ways(atOpening)) {
             SCOPED_TRACE(UnreadablePath::name(how));
             if (!atOpening) {
                 open();
