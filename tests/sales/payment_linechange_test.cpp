@@ -12,6 +12,7 @@
 #include "sales/payment.h"
 #include "support/lockwaits.h"
 
+#include <memory>
 #include <utility>
 
 namespace {
@@ -94,6 +95,38 @@ protected:
         return db.value("SELECT CONCAT(mcash, ':', upoint, ':', spoint) FROM t_sale WHERE code = " + n(sale));
     }
 
+    // Two tills meet at the order. A session of the test holds the rows
+    // `held` takes, at which the first till, the order locked, is seen
+    // waiting (in a statement like firstWaits); then the second till is
+    // sent, and once it is seen waiting for the order (secondWaits) the
+    // session lets go. met: both were seen so (else their lines say why).
+    struct Meeting {
+        std::unique_ptr<Till> first, second;
+        bool met = false;
+    };
+    Meeting meet(const QByteArray &held, const QStringList &firstArgs, const QByteArray &firstWaits,
+                 const QStringList &secondArgs, const QByteArray &secondWaits)
+    {
+        Meeting m;
+        TestDatabase holder(db, TestDatabase::Session{});
+        if (!holder.exec("START TRANSACTION") || holder.rows(held).isEmpty()) {
+            ADD_FAILURE() << "not held: " << held.constData();
+            return m;
+        }
+        m.first = std::make_unique<Till>(db.name(), firstArgs, 0, 0, kHeldOnPurpose);
+        const bool firstWaiting = waiting(firstWaits, *m.first);
+        if (firstWaiting) {
+            m.second = std::make_unique<Till>(db.name(), secondArgs, 0, 0, kHeldOnPurpose);
+            m.met = waiting(secondWaits, *m.second);
+        }
+        EXPECT_TRUE(holder.exec("ROLLBACK"));
+        EXPECT_TRUE(firstWaiting) << lines(*m.first).toStdString();
+        if (m.second) {
+            EXPECT_TRUE(m.met) << lines(*m.second).toStdString();
+        }
+        return m;
+    }
+
     // Until the till waits for a lock in a statement like pattern.
     bool waiting(const QByteArray &pattern, Till &till)
     {
@@ -109,25 +142,19 @@ protected:
 } // namespace
 
 // The payment holds the order (the store's kept account, held here, keeps
-// it at its write): a change sent meanwhile waits for the order, and once
-// the payment is kept it changes nothing of the paid order.
+// it at its write of the sale, whose trigger moves the account): a change
+// sent meanwhile waits for the order, and once the payment is kept it
+// changes nothing of the paid order.
 TEST_F(PaymentLineChange, AChangeSentWhileThePaymentHoldsTheOrderWaitsThenChangesNothing)
 {
     for (const LineChange &c : kChanges) {
         SCOPED_TRACE(c.name);
         const auto [sale, line] = addOrder();
-        TestDatabase holder(db, TestDatabase::Session{});
-        ASSERT_TRUE(holder.exec("START TRANSACTION"));
-        ASSERT_FALSE(
-            holder.rows("SELECT points FROM office_point_account WHERE c_office = " + n(store) + " FOR UPDATE").isEmpty());
-        Till payer(db.name(), {QStringLiteral("pay"), QString::number(sale)}, 0, 0, kHeldOnPurpose);
-        // At its write of the sale, whose trigger moves the store's account.
-        const bool payerHoldsTheOrder = waiting("INSERT INTO office_point_account %", payer);
-        Till changer(db.name(), changeArgs(c, sale, line), 0, 0, kHeldOnPurpose);
-        const bool changerWaits = payerHoldsTheOrder && waiting(c.waitsOrder, changer);
-        ASSERT_TRUE(holder.exec("COMMIT"));
-        ASSERT_TRUE(payerHoldsTheOrder) << lines(payer).toStdString();
-        ASSERT_TRUE(changerWaits) << lines(changer).toStdString();
+        Meeting m = meet("SELECT points FROM office_point_account WHERE c_office = " + n(store) + " FOR UPDATE",
+                         {QStringLiteral("pay"), QString::number(sale)}, "INSERT INTO office_point_account %",
+                         changeArgs(c, sale, line), c.waitsOrder);
+        ASSERT_TRUE(m.met);
+        Till &payer = *m.first, &changer = *m.second;
 
         EXPECT_EQ(payer.saved(), QStringLiteral("stored")) << lines(payer).toStdString();
         EXPECT_TRUE(payer.boxes().isEmpty()) << lines(payer).toStdString();
@@ -146,17 +173,11 @@ TEST_F(PaymentLineChange, APaymentThatComesWhileAChangeHoldsTheOrderWaitsThenRef
     for (const LineChange &c : kChanges) {
         SCOPED_TRACE(c.name);
         const auto [sale, line] = addOrder();
-        TestDatabase holder(db, TestDatabase::Session{});
-        ASSERT_TRUE(holder.exec("START TRANSACTION"));
-        ASSERT_FALSE(holder.rows("SELECT code FROM t_saledetail WHERE c_sale = " + n(sale) + " FOR UPDATE").isEmpty());
-        Till changer(db.name(), changeArgs(c, sale, line), 0, 0, kHeldOnPurpose);
-        const bool changerHoldsTheOrder = waiting(c.waitsLines, changer);
-        Till payer(db.name(), {QStringLiteral("pay"), QString::number(sale)}, 0, 0, kHeldOnPurpose);
-        const bool payerWaits =
-            changerHoldsTheOrder && waiting("SELECT code FROM t_sale WHERE code = " + n(sale) + " FOR UPDATE", payer);
-        ASSERT_TRUE(holder.exec("ROLLBACK"));
-        ASSERT_TRUE(changerHoldsTheOrder) << lines(changer).toStdString();
-        ASSERT_TRUE(payerWaits) << lines(payer).toStdString();
+        Meeting m = meet("SELECT code FROM t_saledetail WHERE c_sale = " + n(sale) + " FOR UPDATE",
+                         changeArgs(c, sale, line), c.waitsLines, {QStringLiteral("pay"), QString::number(sale)},
+                         "SELECT code FROM t_sale WHERE code = " + n(sale) + " FOR UPDATE");
+        ASSERT_TRUE(m.met);
+        Till &changer = *m.first, &payer = *m.second;
 
         EXPECT_TRUE(changer.starting(QStringLiteral("line ")).value(0).startsWith(QStringLiteral("stored")))
             << lines(changer).toStdString();
