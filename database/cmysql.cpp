@@ -652,8 +652,10 @@ bool cMySQL::holdBackslashEscapes()
            && backslashEscapes();
 }
 
-void cMySQL::beginTransaction(bool readCommitted, bool quietLockConflicts)
+void cMySQL::beginTransaction(bool readCommitted, bool quietLockConflicts, Scope scope)
 {
+    m_scope = scope;
+    m_lostToReadAgain = false;
     m_lockConflict = false;
     m_wroteInTransaction = false;
     m_keptEitherWay = false;
@@ -663,10 +665,19 @@ void cMySQL::beginTransaction(bool readCommitted, bool quietLockConflicts)
     m_quietLockConflicts = quietLockConflicts;
     m_boundSeconds = 0;
     m_connectionLost = false;
+    // A snapshot has nothing to keep: a connection not made again is a
+    // read not made, told as a lone read tells it.
+    const bool snapshot = scope != Scope::Writes;
+    const auto tellNotRead = [this] {
+        if (!m_noErrMsg && tellLoss())
+            MsgInfo(LostConnectionNotReadText());
+    };
     // No ping ahead: nothing of the transaction is on the server yet, so a
     // first statement that finds the connection lost (an idle time-out) is
     // sent again on a fresh one.
-    if (!m_connected && !reconnectAfterLoss()) {
+    if (!m_connected && !reconnectAfterLoss(!snapshot)) {
+        if (snapshot)
+            tellNotRead();
         m_transaction = Transaction::Failed; // the connect has shown its box
         return;
     }
@@ -682,12 +693,16 @@ void cMySQL::beginTransaction(bool readCommitted, bool quietLockConflicts)
             break;
         const long err = static_cast<long>(mysql_errno(m_mysql));
         if (!retried && isConnectionLost(err)) {
-            if (reconnectAfterLoss())
+            if (reconnectAfterLoss(!snapshot))
                 continue;
+            if (snapshot)
+                tellNotRead();
         } else if (isConnectionLost(err)) {
             m_connectionLost = true;
             logLoss("START TRANSACTION", err, libraryText(mysql_error(m_mysql)));
-            if (tellLoss())
+            if (snapshot)
+                tellNotRead();
+            else if (tellLoss())
                 MsgInfo(LostConnectionNotSavedText());
         } else {
             showQueryError(err, libraryText(mysql_error(m_mysql)));
@@ -982,11 +997,17 @@ RecordsetPtr cMySQL::query(const QString &SQL, long quietError, int boundSeconds
             return nullptr;
         }
         if (lost) {
+            logLoss("query", err, description);
+            // A snapshot whose caller reads it again from its start: that
+            // read tells, if it fails too.
+            if (scopeOnlyRead && m_scope == Scope::SnapshotReadAgain) {
+                m_lostToReadAgain = true;
+                return nullptr;
+            }
             // Told in Korean, as the server keeps it: nothing of a scope
             // (its COMMIT never went); a change alone may have been kept or
             // not; a read that met the loss twice read nothing.
             m_connectionLost = true;
-            logLoss("query", err, description);
             if (tellLoss()) {
                 if (inScope && !scopeOnlyRead)
                     MsgInfo(LostConnectionNotSavedText());

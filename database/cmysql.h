@@ -199,7 +199,18 @@ public:
     // quietLockConflicts: a statement the server ends because a lock wait
     // timed out or a deadlock was broken (1205, 1213) fails the transaction
     // without a box; lockConflict() tells the caller, who says it once.
-    void beginTransaction(bool readCommitted = false, bool quietLockConflicts = false);
+    // scope: a transaction that may write, whose lost connection says that
+    // nothing was kept; or a snapshot that only reads, which has nothing
+    // to keep: lost at its start (the connection not made again, or lost
+    // again) it says that nothing was read (LostConnectionNotReadText), as
+    // at a read inside it. SnapshotReadAgain: a read inside it that meets a
+    // lost connection tells nothing, and lostToReadAgain() says so, for the
+    // caller to read again from the start in a fresh snapshot.
+    enum class Scope { Writes, Snapshot, SnapshotReadAgain };
+    void beginTransaction(bool readCommitted = false, bool quietLockConflicts = false, Scope scope = Scope::Writes);
+    // A read inside the open (or last) SnapshotReadAgain transaction met a
+    // lost connection, and no box told it.
+    bool lostToReadAgain() const { return m_lostToReadAgain; }
     // False, rolled back, when a statement of the transaction failed (its box
     // has been shown) or the commit itself failed (its box now). A commit
     // whose answer was lost (2013, 2006) after the transaction wrote shows
@@ -351,6 +362,8 @@ private:
     std::optional<bool> m_statementBinlog;    // of the open connection
     enum class Transaction { None, Open, Failed } m_transaction = Transaction::None;
     bool m_quietLockConflicts = false;
+    Scope m_scope = Scope::Writes; // of the open (or last) transaction
+    bool m_lostToReadAgain = false;
     int m_boundSeconds = 0; // of the open transaction (boundLockWaits); 0: none
     int m_requestsSent = 0;
     bool m_lockConflict = false;

@@ -18,7 +18,7 @@ void SetBackOfficeLockWaitSeconds(int seconds)
     g_backOfficeWait = seconds;
 }
 
-DbTransaction::DbTransaction(Mode mode)
+DbTransaction::DbTransaction(Mode mode, bool readAgainOnLoss)
 {
     cMySQL *c = g_oMySQL[0].get();
     if (!c)
@@ -29,8 +29,10 @@ DbTransaction::DbTransaction(Mode mode)
                       QStringLiteral("A transaction is open on this connection already"));
     m_conn = c;
     m_boxes.emplace();
-    const bool contended = mode != Plain;
-    m_conn->beginTransaction(contended, contended);
+    const bool contended = mode == Contended || mode == BackOffice;
+    using Scope = cMySQL::Scope;
+    const Scope scope = mode != Snapshot ? Scope::Writes : readAgainOnLoss ? Scope::SnapshotReadAgain : Scope::Snapshot;
+    m_conn->beginTransaction(contended, contended, scope);
     if (mode == BackOffice)
         m_conn->boundLockWaits(BackOfficeLockWaitSeconds());
 }
@@ -38,6 +40,18 @@ DbTransaction::DbTransaction(Mode mode)
 DbTransaction::~DbTransaction()
 {
     rollback();
+}
+
+bool DbTransaction::readInSnapshot(const std::function<bool()> &read)
+{
+    for (bool again = false;; again = true) {
+        DbTransaction snapshot(Snapshot, !again);
+        if (read())
+            return true;
+        const cMySQL *c = snapshot.live();
+        if (again || !c || !c->lostToReadAgain())
+            return false;
+    }
 }
 
 cMySQL *DbTransaction::live() const

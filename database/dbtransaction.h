@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <optional>
 
 class cMySQL;
@@ -71,12 +72,23 @@ public:
         Plain,     // the server's default isolation; every failure shows its box
         Contended, // READ COMMITTED where the server allows; lock conflicts left to the caller
         BackOffice, // Contended, every lock wait bounded (by each statement: no round trip of its own)
+        Snapshot,   // Plain, for reads alone: a lost connection is told as a read not made
     };
 
     // Raises DbError when there is no connection 0 or a scope is open on it
     // already. A START that fails shows its box and leaves the scope failed:
     // its statements are not sent and commit() gives false.
-    explicit DbTransaction(Mode mode = Plain);
+    explicit DbTransaction(Mode mode = Plain) : DbTransaction(mode, false) {}
+
+    // Runs read, which reads through the helpers and gives whether every
+    // read went through, in one Snapshot: its reads see one moment, as one
+    // statement would. A connection lost on the way is met as a lone read
+    // meets it: at the start the connection is made again once; at a read
+    // inside, read runs again from its start, once, in a fresh snapshot
+    // on a new connection. When that fails too, one box says nothing was
+    // read (LostConnectionNotReadText). Nothing is written; the snapshot
+    // rolls back. False when read gave false (its box shown).
+    static bool readInSnapshot(const std::function<bool()> &read);
     ~DbTransaction();
     DbTransaction(const DbTransaction &) = delete;
     DbTransaction &operator=(const DbTransaction &) = delete;
@@ -126,6 +138,9 @@ public:
     static void boundWaitsOfOpenScope(int seconds = BackOfficeLockWaitSeconds());
 
 private:
+    // readAgainOnLoss: a Snapshot whose read lost at a read inside tells
+    // nothing (readInSnapshot reads it again).
+    DbTransaction(Mode mode, bool readAgainOnLoss);
     cMySQL *live() const;
     void end();
 

@@ -323,7 +323,10 @@ QString SaleRowLock(int iSaleCode)
 LockedSale LockSaleRow(int iSaleCode, RowWait wait, bool withAmount)
 {
     // The lines summed for the row as it is read, so after its lock: a sum
-    // of the sale's own code alone the server may work out beforehand.
+    // of the sale's own code alone the server may work out beforehand. A
+    // plain read: every change of a sale's lines holds the sale's row until
+    // it is committed (SaleTable::changeLine), so under this lock the sum
+    // is the lines as they stand, at either isolation level.
     const QString amount = withAmount ? QStringLiteral(", (SELECT COALESCE(SUM(d.mamount), 0) FROM t_saledetail d "
                                                        "WHERE d.c_sale = t_sale.code) AS lines_amount")
                                       : QString();

@@ -386,11 +386,11 @@ spread::RowBlock BuildSaleReport(const SaleReportParts &parts)
     return rows;
 }
 
-std::optional<spread::RowBlock> ReadSaleReport(const ReportFilter &filter)
+namespace {
+
+// The report's reads and rows, in the snapshot open on connection 0.
+std::optional<spread::RowBlock> readSaleReport(const ReportFilter &filter)
 {
-    // One snapshot for the reads, as one statement would see; nothing
-    // is written, the scope rolls back.
-    DbTransaction snapshot;
     const auto open = [](RecordsetPtr &rs, const QString &sql) { return OpenRecordset(rs, sql) >= 0 && rs; };
     RecordsetPtr sales;
     if (!open(sales, SaleReportSalesSQL(filter)))
@@ -433,6 +433,20 @@ std::optional<spread::RowBlock> ReadSaleReport(const ReportFilter &filter)
         || !open(products, SaleReportProductsSQL()))
         return std::nullopt;
     return BuildSaleReport({*sales, *lines, *stores, *customers, *products});
+}
+
+} // namespace
+
+std::optional<spread::RowBlock> ReadSaleReport(const ReportFilter &filter)
+{
+    // One snapshot for the reads, as one statement would see; read again
+    // from the start when it met a lost connection.
+    std::optional<spread::RowBlock> rows;
+    DbTransaction::readInSnapshot([&] {
+        rows = readSaleReport(filter);
+        return rows.has_value();
+    });
+    return rows;
 }
 
 } // namespace reports

@@ -62,8 +62,10 @@ struct SaleReportParts {
 // writes a double.
 spread::RowBlock BuildSaleReport(const SaleReportParts &parts);
 
-// Reads the parts and builds the rows; nothing when a statement failed
-// (its box has been shown).
+// Reads the parts in one snapshot and builds the rows; a connection lost
+// at a read reads them all again, once, in a fresh snapshot
+// (DbTransaction::readInSnapshot). Nothing when a statement failed (its box
+// has been shown).
 std::optional<spread::RowBlock> ReadSaleReport(const ReportFilter &filter);
 
 // A double as the server writes it in a result: the shortest digits that

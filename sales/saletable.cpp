@@ -51,6 +51,31 @@ QString headInsert(const QString &date, const QString &time, int office, int cus
            + QLatin1Char(')');
 }
 
+// The order (t_sale s) as a change of its lines reads it, locked shared
+// (LOCK IN SHARE MODE): a payment sums the lines under the order's lock, so
+// the two wait for each other, and a change finds the order unpaid or
+// changes nothing. A read, never a write of the row: its triggers move the
+// store's account, which the store's other tills wait on.
+QString unpaidOrder(int saleCode)
+{
+    return QStringLiteral("s.code = ") + QString::number(saleCode)
+           + QStringLiteral(" AND s.mcash = 0 AND s.upoint = 0 AND s.spoint = 0");
+}
+
+// A change of a line sent alone, as one statement (no round trip more)
+// that runs a transaction of its own: the order's row locked first, the
+// line changed only while the order is unpaid; a failure rolls it back
+// before it is told. Its count of changed rows is the line's. A server that
+// logs statements logs the change alone (one statement that reads t_sale
+// to write t_saledetail it would log as unsafe).
+QString changeOfUnpaidOrder(int saleCode, const QString &change)
+{
+    return QStringLiteral("BEGIN NOT ATOMIC DECLARE EXIT HANDLER FOR SQLEXCEPTION BEGIN ROLLBACK; RESIGNAL; END; "
+                          "START TRANSACTION; IF EXISTS (SELECT 1 FROM t_sale s WHERE ")
+           + unpaidOrder(saleCode) + QStringLiteral(" LOCK IN SHARE MODE) THEN ") + change
+           + QStringLiteral("; END IF; COMMIT; END");
+}
+
 QString lineInsert(int saleCode, int productCode, double price)
 {
     return QStringLiteral("INSERT INTO t_saledetail (mtime, c_sale, c_product, sprice, qnt, mamount, bigo, updatechk) "
@@ -322,13 +347,26 @@ SaleLineChange SaleTable::changeLine(int saleCode, int lineCode, int productCode
     }
     if (!insert) {
         // The line refers to its product already: a delete counts it.
-        const std::optional<int> rows = ExecSQLAnswered(sql);
+        const std::optional<int> rows = ExecSQLAnswered(changeOfUnpaidOrder(saleCode, sql));
         change.answerLost = !rows;
         change.stored = rows && *rows > 0;
         return change;
     }
     int newLine = 0;
-    change.stored = WriteReferring({{QStringLiteral("t_product"), productCode, QStringLiteral("상품")}}, [&] {
+    bool productGone = false;
+    change.stored = WriteReferring({}, [&] {
+        // The product (shared, as every new line takes it) and the order,
+        // in the lock order and in one read: no round trip more.
+        productGone = false;
+        RecordsetPtr rs;
+        const int found = OpenRecordset(rs, QStringLiteral("SELECT p.code, s.code FROM t_product p LEFT JOIN t_sale s ON ")
+                                                + unpaidOrder(saleCode) + QStringLiteral(" WHERE p.code = ")
+                                                + QString::number(productCode) + QStringLiteral(" LOCK IN SHARE MODE"));
+        productGone = found == 0;
+        const bool unpaid = found > 0 && !rs->Fields(1).isEmpty();
+        CloseRS(rs);
+        if (!unpaid)
+            return 0;
         const int rows = ExecSQL(sql);
         if (rows > 0) {
             newLine = GetInsertID();
@@ -336,6 +374,8 @@ SaleLineChange SaleTable::changeLine(int saleCode, int lineCode, int productCode
         }
         return rows;
     }) > 0;
+    if (productGone)
+        throw ReferredRowGone(QStringLiteral("상품"));
     if (change.stored)
         change.lineCode = newLine;
     return change;

@@ -122,6 +122,10 @@ public:
     // lineCode 0 inserts a line of quantity 1; otherwise the line is priced
     // again at the product's current price with quantity currentQnt + step,
     // or deleted when that comes to 0 or below.
+    // Every change holds the sale's row (shared) until it is committed and
+    // changes nothing once the sale is paid (or gone): a payment, which
+    // sums the lines under the sale's lock, waits for it or is waited for,
+    // and charges the lines as they stand.
     // A new line locks its product's row first and raises ReferredRowGone,
     // storing nothing, when the product was deleted; HeldElsewhere when a
     // row held elsewhere kept it past the usual wait.

@@ -636,9 +636,12 @@ TEST_F(GuardedDeleteTest, AWriterWaitingOnADeletedRecordWritesNothing)
         ASSERT_EQ(del.rows("SELECT code" + row + " FOR UPDATE"), 1);
         bool sawWait = false;
         std::atomic<bool> written{false};
+        // The record's shared lock, read alone or with another's (a new
+        // sale line's product with its order).
+        const QByteArray sharedLock =
+            "% FROM " + w.table + "%WHERE %code = " + QByteArray::number(w.code) + " LOCK IN SHARE MODE";
         std::thread deleter([&] {
-            sawWait = sessionWaits(watcher, db.name(), "%" + row + " LOCK IN SHARE MODE",
-                                  [&] { return written.load(); });
+            sawWait = sessionWaits(watcher, db.name(), sharedLock, [&] { return written.load(); });
             del.exec("DELETE" + row);
             del.exec("COMMIT");
         });

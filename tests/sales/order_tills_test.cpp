@@ -165,6 +165,50 @@ TEST_F(OrderTills, AnotherTillFirstRefusesThePaymentAndTheScreenKeepsTheOrder)
     }
 }
 
+// Another till pays the order the screen shows, holding the order while it
+// does: a product click or a double click on a line sent meanwhile waits
+// for the order, then changes nothing of the paid order. One box says that
+// nothing was stored, and the lines show what is stored.
+TEST_F(OrderTills, AChangeWhileAnotherTillPaysTheOrderWaitsThenChangesNothing)
+{
+    const struct {
+        const char *name;
+        std::function<void(fSSale &)> change;
+        QByteArray waits; // our statement while it waits for the order
+    } cases[] = {
+        {"one more 후라이드", [&](fSSale &w) { click(w.btnProd(0)); }, "BEGIN NOT ATOMIC %"},
+        {"the line taken off",
+         [](fSSale &w) {
+             spread::SpreadGrid *grid = w.spListD();
+             QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {},
+                                grid->visualRect(grid->sheet()->index(0, 0)).center());
+         },
+         "BEGIN NOT ATOMIC %"},
+        {"a 양념 added", [&](fSSale &w) { click(w.btnProd(1)); },
+         "SELECT p.code, s.code FROM t_product p LEFT JOIN t_sale s %"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const int sale = addSale(kMember);
+        addLine(sale, kFried, 18000);
+        fSSale &w = load();
+        ASSERT_EQ(w.openSale(), sale);
+        ASSERT_EQ(w.spListD()->sheet()->maxRows(), 1);
+        boxes->shown.clear();
+
+        whileAnotherTillHolds("SELECT code FROM t_sale WHERE code = " + n(sale) + " FOR UPDATE", c.waits,
+                              {"UPDATE t_sale SET mcash = 18000, spoint = 900 WHERE code = " + n(sale)},
+                              [&] { c.change(w); });
+        EXPECT_EQ(boxTexts(), QStringList{q("수정된 내용이 없거나, 자료저장을 실패하였습니다.")});
+        EXPECT_EQ(db.value("SELECT CONCAT(COUNT(*), ':', SUM(qnt), ':', SUM(mamount)) FROM t_saledetail WHERE c_sale = "
+                           + n(sale)),
+                  QByteArray("1:1:18000"))
+            << "the lines as paid";
+        ASSERT_EQ(w.spListD()->sheet()->maxRows(), 1);
+        EXPECT_EQ(w.spListD()->sheet()->text(2, 1), QStringLiteral("1")) << "the line as stored";
+    }
+}
+
 TEST_F(OrderTills, ALockHeldTooLongEndsTheStepWithOneBoxAndNothingWritten)
 {
     addPurchase(100000);

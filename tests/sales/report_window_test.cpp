@@ -8,9 +8,8 @@
 #include "database/modmysqlfunc.h"
 #include "grid/formini.h"
 #include "report_fixture.h"
-#include "support/commitcut.h"
 #include "support/modalscript.h"
-#include "support/silentpath.h"
+#include "support/unreadablepath.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -25,6 +24,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -513,91 +513,128 @@ ReportShown reportShown(ReportWindowBase &w)
             std::all_of(totals.begin(), totals.end(), [](const QString &t) { return t.isEmpty(); })};
 }
 
-struct LostReport {
+// Every row of a report's list, as shown.
+std::vector<QStringList> rowsShown(ReportWindowBase &w)
+{
+    std::vector<QStringList> rows;
+    for (int r = 1; r <= w.spList()->sheet()->maxRows(); ++r)
+        rows.push_back(rowTexts(w.spList(), r, 1, 9));
+    return rows;
+}
+
+// A statement the path is lost at. The sales report reads in one snapshot:
+// its start, or a read inside it; the point totals read alone.
+struct LostRead {
     const WindowKind &kind;
     const char *name;
-    QByteArray read; // the statement the path is lost at
-    bool inScope;    // the sales report's snapshot: no second try
+    QByteArray read;
 };
 
-const LostReport kLostReports[] = {
-    {kWindows[1], "the sales report, its first read", "SELECT code, mdate, c_office, c_customer FROM t_sale WHERE",
-     true},
-    {kWindows[1], "the sales report, its last read", "DENSE_RANK() OVER (ORDER BY mname, norm) FROM t_product", true},
-    {kWindows[0], "the point totals, its read", "lo.mname AS lname, lo.code AS lcode", false},
+const LostRead kLostReads[] = {
+    {kWindows[1], "the sales report, the start of its snapshot", "START TRANSACTION"},
+    {kWindows[1], "the sales report, its first read", "SELECT code, mdate, c_office, c_customer FROM t_sale WHERE"},
+    {kWindows[1], "the sales report, its last read", "DENSE_RANK() OVER (ORDER BY mname, norm) FROM t_product"},
+    {kWindows[0], "the point totals, its read", "lo.mname AS lname, lo.code AS lcode"},
 };
 
 } // namespace
 
-// F5 over a path lost at the report's read: one box says nothing was read,
-// over an empty list drawn so and an empty totals row (never the last
-// run's rows); no "nothing found". lose() arms the relay.
+// F5 over a path that breaks or goes silent at one of a report's reads.
+// With the path back, the report is read again from its start on a new
+// connection, once, as a lone read is: the rows of a healthy run, no box.
+// With it still down, one box says nothing was read, over an empty list
+// drawn so and an empty totals row (never the last run's rows), and no
+// "nothing found" follows.
 class ReportLostTest : public SaleWindowTest {
 protected:
-    void expectLostF5(ReportWindowBase &w, const std::function<void()> &lose)
+    void expectF5(UnreadablePath::How how, bool pathBack)
     {
-        setMarch(w);
-        QTest::keyClick(w.spList(), Qt::Key_F5);
-        ASSERT_GT(w.spList()->sheet()->maxRows(), 0) << "the last run's rows";
-        ResetPopupNoteState();
-        launcher->started.clear();
-        ReportShown underTheBox;
-        {
-            modal::ScopedRealMessageBoxes real;
-            modal::Script script;
-            script.then(
-                {modal::run([&](QWidget *) { underTheBox = reportShown(w); }), modal::click(QStringLiteral("확인"))});
-            lose();
-            modal::press(w.spList(), Qt::Key_F5);
-            EXPECT_EQ(script.opened(), QStringList{QStringLiteral("box: ") + LostConnectionNotReadText()});
+        UnreadablePath path(TestDatabase::port());
+        DBClose();
+        ASSERT_TRUE(connectTestDatabase(db, *boxes, path.port()));
+        for (const LostRead &c : kLostReads) {
+            SCOPED_TRACE(c.name);
+            std::unique_ptr<ReportWindowBase> w = c.kind.make();
+            w->show();
+            setMarch(*w);
+            QTest::keyClick(w->spList(), Qt::Key_F5);
+            const std::vector<QStringList> healthy = rowsShown(*w);
+            const QStringList healthyTotals = totalsShown(*w);
+            ASSERT_FALSE(healthy.empty()) << "the last run's rows";
+            ResetPopupNoteState();
+            launcher->started.clear();
+            boxes->shown.clear();
+            const int metBefore = path.cuts() + path.silences();
+            ReportShown underTheBox;
+            {
+                modal::ScopedRealMessageBoxes real;
+                modal::Script script;
+                script.then({modal::run([&](QWidget *) { underTheBox = reportShown(*w); }),
+                             modal::click(QStringLiteral("확인"))});
+                path.at(how, c.read);
+                if (pathBack)
+                    path.passAgain();
+                modal::press(w->spList(), Qt::Key_F5);
+                if (pathBack) {
+                    EXPECT_TRUE(script.opened().isEmpty()) << script.opened().join(u'|').toStdString();
+                } else {
+                    EXPECT_EQ(script.opened(), QStringList{QStringLiteral("box: ") + LostConnectionNotReadText()});
+                    EXPECT_EQ(underTheBox, (ReportShown{0, true, true}));
+                }
+            }
+            EXPECT_EQ(path.cuts() + path.silences() - metBefore, 1) << "the path met at that read";
+            if (pathBack) {
+                EXPECT_EQ(rowsShown(*w), healthy);
+                EXPECT_EQ(totalsShown(*w), healthyTotals);
+            } else {
+                EXPECT_EQ(reportShown(*w), (ReportShown{0, true, true}));
+            }
+            EXPECT_TRUE(notices().isEmpty()) << "no \"nothing found\"";
+            path.passAgain();
         }
-        EXPECT_EQ(underTheBox, (ReportShown{0, true, true}));
-        EXPECT_EQ(reportShown(w), (ReportShown{0, true, true}));
-        EXPECT_TRUE(notices().isEmpty()) << "no \"nothing found\" for a read that did not happen";
     }
 };
 
-TEST_F(ReportLostTest, OnABrokenPathNoRowsOfTheLastRunStay)
+TEST_F(ReportLostTest, OnABrokenPathBackTheReportIsReadAgain)
 {
-    CommitCutRelay relay(TestDatabase::port());
-    DBClose();
-    ASSERT_TRUE(connectTestDatabase(db, *boxes, relay.port()));
-    for (const LostReport &c : kLostReports) {
-        SCOPED_TRACE(c.name);
-        std::unique_ptr<ReportWindowBase> w = c.kind.make();
-        w->show();
-        expectLostF5(*w, [&] {
-            relay.cutAtNextStatement(c.read);
-            relay.refuseConnections(true);
-        });
-        // The path back: F5 reads the report.
-        relay.refuseConnections(false);
-        QTest::keyClick(w->spList(), Qt::Key_F5);
-        EXPECT_GT(w->spList()->sheet()->maxRows(), 0);
-    }
+    expectF5(UnreadablePath::Cut, true);
 }
 
-TEST_F(ReportLostTest, OnASilentPathNoRowsOfTheLastRunStay)
+TEST_F(ReportLostTest, OnABrokenPathStillDownOneBoxAndNoRows)
 {
-    SilentPathRelay relay(TestDatabase::port());
+    expectF5(UnreadablePath::Cut, false);
+}
+
+TEST_F(ReportLostTest, OnASilentPathBackTheReportIsReadAgain)
+{
+    expectF5(UnreadablePath::Silent, true);
+}
+
+TEST_F(ReportLostTest, OnASilentPathStillDownOneBoxAndNoRows)
+{
+    expectF5(UnreadablePath::Silent, false);
+}
+
+// The start of the sales report's snapshot lost twice: silent, then, on
+// the new connection, broken. Nothing was to be saved: one box says that
+// nothing was read.
+TEST_F(ReportLostTest, ItsStartLostTwiceIsToldAsAReadNotMade)
+{
+    CommitCutRelay cut(TestDatabase::port());
+    SilentPathRelay silent(cut.port());
     DBClose();
-    ASSERT_TRUE(connectTestDatabase(db, *boxes, relay.port()));
-    for (const LostReport &c : {kLostReports[0], kLostReports[2]}) {
-        SCOPED_TRACE(c.name);
-        std::unique_ptr<ReportWindowBase> w = c.kind.make();
-        w->show();
-        expectLostF5(*w, [&] {
-            // A scope tries no read twice: silent once is lost for good. A
-            // read alone is made again on a new connection, unless the
-            // cable is pulled.
-            if (c.inScope)
-                relay.silence(SilentPathRelay::AtStatement, c.read);
-            else
-                relay.pullCableAt(c.read);
-        });
-        relay.plugCable();
-        EXPECT_EQ(relay.gaveUp(), 0) << "the program gave up on the silent path itself";
-        QTest::keyClick(w->spList(), Qt::Key_F5);
-        EXPECT_GT(w->spList()->sheet()->maxRows(), 0);
-    }
+    ASSERT_TRUE(connectTestDatabase(db, *boxes, silent.port()));
+    fRSale w;
+    w.show();
+    setMarch(w);
+    QTest::keyClick(w.spList(), Qt::Key_F5);
+    ASSERT_GT(w.spList()->sheet()->maxRows(), 0) << "the last run's rows";
+    boxes->shown.clear();
+    silent.silence(SilentPathRelay::AtStatement, "START TRANSACTION");
+    cut.cutAtNextStatement("START TRANSACTION");
+    QTest::keyClick(w.spList(), Qt::Key_F5);
+    EXPECT_EQ(silent.silences(), 1);
+    EXPECT_EQ(cut.cuts(), 1);
+    EXPECT_EQ(boxes->texts(), QStringList{LostConnectionNotReadText()});
+    EXPECT_EQ(reportShown(w), (ReportShown{0, true, true}));
 }

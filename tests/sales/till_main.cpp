@@ -10,6 +10,10 @@
 //                                  orders from FIRST to LAST in turn, until
 //                                  the table tills_stop has a row
 //   sales_till delete SALE         SaleTable::deleteSale as RecDelete calls it
+//   sales_till line SALE LINE PRODUCT QNT STEP
+//                                  SaleTable::changeLine as a product click
+//                                  (STEP 1; LINE 0: a new line) or a double
+//                                  click on a line (STEP -1) calls it
 //   sales_till reclaim DAYS        ReclaimNonMemberPoints
 //   sales_till hold OFFICE         lock the store's row as a payment's scope
 //                                  does, say "holding LOCK" (its session's own
@@ -32,6 +36,7 @@
 #include "common/appstate.h"
 #include "database/dberror.h"
 #include "database/dbtransaction.h"
+#include "database/guardeddelete.h"
 #include "database/modmysqlfunc.h"
 #include "platform/messagebox.h"
 #include "sales/payment.h"
@@ -88,7 +93,7 @@ int pay(int sale, bool pointsFirst)
     took.start();
     const bool saved = payment::SaveReceipt(sale, order.customerCode, f, &result);
     const qint64 ms = took.elapsed();
-    static const char *const kStatus[] = {"stored", "not-stored", "refused"};
+    static const char *const kStatus[] = {"stored", "not-stored", "refused", "changed"};
     say(QStringLiteral("saved ") + QLatin1String(kStatus[result.status]));
     say(QStringLiteral("took %1").arg(ms));
     if (saved)
@@ -127,6 +132,20 @@ int pays(int first, int last)
         if (pay(sale, false) != 0)
             return 1;
     }
+}
+
+int line(const QStringList &args)
+{
+    try {
+        const SaleLineChange change = SaleTable::changeLine(args.value(1).toInt(), args.value(2).toInt(),
+                                                            args.value(3).toInt(), args.value(4).toDouble(),
+                                                            args.value(5).toInt());
+        say(QStringLiteral("line %1 %2").arg(change.stored ? QStringLiteral("stored") : QStringLiteral("not-stored"),
+                                             SQLNumber(change.qnt)));
+    } catch (const WriteRefused &refused) {
+        say(QStringLiteral("line refused ") + refused.text());
+    }
+    return 0;
 }
 
 int hold(int office)
@@ -189,8 +208,8 @@ int main(int argc, char **argv)
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments().mid(1);
     if (args.size() < 2) {
-        std::fprintf(stderr, "usage: sales_till pay SALE [points] | pays FIRST LAST | delete SALE | reclaim DAYS | hold OFFICE | "
-                             "soak SEED COUNT CUSTOMER...\n");
+        std::fprintf(stderr, "usage: sales_till pay SALE [points] | pays FIRST LAST | delete SALE | "
+                             "line SALE LINE PRODUCT QNT STEP | reclaim DAYS | hold OFFICE | soak SEED COUNT CUSTOMER...\n");
         return 2;
     }
     platform::ScopedMessageRecorder boxes;
@@ -225,6 +244,8 @@ int main(int argc, char **argv)
             bool conflict = false;
             const int deleted = SaleTable::deleteSale(arg, &conflict);
             say(QStringLiteral("deleted %1%2").arg(deleted).arg(conflict ? QStringLiteral(" lock-conflict") : QString()));
+        } else if (args[0] == QLatin1String("line") && args.size() > 5) {
+            rc = line(args);
         } else if (args[0] == QLatin1String("hold")) {
             rc = hold(arg);
         } else if (args[0] == QLatin1String("reclaim")) {
