@@ -19,7 +19,6 @@ using platform::MsgIcon;
 
 namespace {
 
-const QString kNoServer = QStringLiteral("데이터베이스 서버에 접속할 수 없습니다.");
 const QString kUnreachableLines =
     QStringLiteral("\r\n\r\n인터넷이 연결되어 있는지 확인 해 주세요.\r\n\r\n인터넷이 연결되어 있다면 방화벽이나 각종 스파이웨어 차단 "
                    "프로그램이 가동중인지 확인해 주세요.\r\n관련 프로그램이 데이터베이스 접속을 방해하는 경우 일 수도 있습니다.");

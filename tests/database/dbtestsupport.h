@@ -34,6 +34,9 @@ bool waitFor(Condition condition)
     return true;
 }
 
+// The first line of every connect box.
+inline const QString kNoServer = QStringLiteral("데이터베이스 서버에 접속할 수 없습니다.");
+
 // Work tried, each try in a scope of its own (tryOnce says whether it was
 // kept and whether a lock conflict ended it), again after every conflict
 // for as long as a LockRetry allows.

@@ -23,8 +23,6 @@ namespace {
 // What lock_wait_timeout and idle_transaction_timeout may hold at most.
 constexpr qint64 kYear = 31536000;
 
-const QString kNoServer = QStringLiteral("데이터베이스 서버에 접속할 수 없습니다.");
-
 } // namespace
 
 // A server's usual wait, from 1 s to the largest it takes, on a server

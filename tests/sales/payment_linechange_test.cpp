@@ -19,11 +19,6 @@ namespace {
 
 using Till = TillProcess;
 
-// The tills' back-office waits here: a till waits for a row held on purpose
-// until the test has seen the other wait, which a busy machine may take
-// over the usual second to do.
-constexpr int kHeldOnPurpose = 30;
-
 // The order: one line of 16,000.
 constexpr double kShownTotal = 16000;
 

@@ -30,11 +30,6 @@ namespace {
 
 using Till = TillProcess;
 
-// The reclaim's bound on its waits in the tests that hold its customer on
-// purpose and let go once they see it wait: a busy machine may take over
-// the second to do so.
-constexpr int kHeldOnPurpose = 30;
-
 QString boxLine(const QString &text)
 {
     return QString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\\n"));

@@ -12,6 +12,11 @@
 #include <QStringList>
 #include <QTemporaryFile>
 
+// The tills' back-office waits in the tests that hold a row on purpose
+// and let go once they have seen a till wait for it: a busy machine may
+// take over the usual second to do so.
+constexpr int kHeldOnPurpose = 30;
+
 class TillProcess {
 public:
     // office 0: the user's store g_iOfficeCode. backOfficeWaitSeconds > 0:
