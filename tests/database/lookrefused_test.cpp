@@ -173,7 +173,8 @@ TEST_F(LookRefusedTest, AnAccountOutOfStatementsKeepsAStatementTheServerIsAt)
     std::thread limiter([&] {
         ServerAdmin admin;
         const QByteArray running = "SELECT COUNT(*) FROM information_schema.PROCESSLIST WHERE USER = '"
-                                   + account.name().toUtf8() + "' AND INFO LIKE 'SELECT SLEEP(%'";
+                                   + account.name().toUtf8() + "' AND INFO = 'SELECT SLEEP("
+                                   + QByteArray::number(kStatementSeconds) + ") AS s'";
         QByteArray n;
         if (!waitFor([&] { return admin.run(running, &n) && n == "1"; }))
             return;

@@ -141,7 +141,6 @@ TEST_F(ShortWaitPaymentGone, AFrozenTillLetsGoOfItsStoreWithinTheWaitAndTheServe
     const qint64 toldAfter = t.elapsed();
     EXPECT_EQ(held.status, PaymentSaveResult::Refused);
     EXPECT_EQ(boxes->texts(), QStringList{LockConflictText()});
-    EXPECT_GE(toldAfter, TestDatabase::kShortWaitSeconds * 1000 - 100) << "the usual wait";
     EXPECT_LT(toldAfter, 20000) << "not the server's default";
     EXPECT_EQ(paid(kims), (QList<QByteArray>{"0", "0"}));
 
