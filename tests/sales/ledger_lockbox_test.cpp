@@ -240,15 +240,17 @@ TEST_F(LedgerDbTest, WhileTheReclaimWaitsItsProgressWindowSaysSoAndRepaints)
         barFullWhileWaiting = barFullWhileWaiting || !bar || bar->maximum() != 0;
         return true;
     });
-    // Once the line has painted, a call is queued; the holder lets go once
-    // the line has painted three times more: sightings, not time.
+    // Once the line has painted twice, a call is queued; the holder lets go
+    // once the line has painted three times more: sightings, not time. (Its
+    // first paint may come from the events run as the line is set, just
+    // before the wait; a call queued then may run there.)
     int paintedWhileHeld = 0;
     std::atomic<bool> queuedRan{false};
     bool queuedRanWhileHeld = true;
     std::thread letGo([&] {
-        if (paints.waitFor(1)) {
+        if (paints.waitFor(2)) {
             QMetaObject::invokeMethod(&w, [&queuedRan] { queuedRan = true; }, Qt::QueuedConnection);
-            paints.waitFor(4);
+            paints.waitFor(5);
         }
         paintedWhileHeld = paints.count();
         queuedRanWhileHeld = queuedRan;
@@ -258,7 +260,7 @@ TEST_F(LedgerDbTest, WhileTheReclaimWaitsItsProgressWindowSaysSoAndRepaints)
     QTest::mouseClick(w.btnRePoint(), Qt::LeftButton);
     letGo.join();
 
-    EXPECT_GE(paintedWhileHeld, 4) << "said and repainted while it waited";
+    EXPECT_GE(paintedWhileHeld, 5) << "said and repainted while it waited";
     EXPECT_FALSE(queuedRanWhileHeld) << "nothing else ran while it waited";
     EXPECT_TRUE(QTest::qWaitFor([&] { return queuedRan.load(); })) << "the queued call, once the wait was over";
     EXPECT_FALSE(barFullWhileWaiting) << "a bar that moves, not the count's";

@@ -18,6 +18,7 @@
 #include <QAbstractAnimation>
 #include <QApplication>
 #include <QCursor>
+#include <QElapsedTimer>
 #include <QEvent>
 #include <QGuiApplication>
 #include <QLabel>
@@ -220,15 +221,24 @@ TEST_F(LockRetryWaitTest, AProgressWindowDueInAWaitShowsPaintedAndItsBusyBarMove
     CameBefore before;
     ASSERT_TRUE(before.ready());
 
+    const auto steppedMsecs = [bar] { // the stripes' animation
+        int stepped = 0;
+        for (const QAbstractAnimation *a : bar->findChildren<QAbstractAnimation *>())
+            stepped = std::max(stepped, a->currentTime());
+        return stepped;
+    };
+    // Paused again until all is seen: a busy machine repaints seldom. A wide
+    // bound only ends a wait that never shows it.
     WatchedRetryWait wait;
-    wait.pause(1200);
+    QElapsedTimer waited;
+    waited.start();
+    do
+        wait.pause(300);
+    while ((lines.count() < 2 || bars.count() < 2 || steppedMsecs() == 0) && waited.elapsed() < 60000);
     EXPECT_TRUE(progressWindow->isVisible());
     EXPECT_GE(lines.count(), 2) << "its line painted in the wait";
     EXPECT_GE(bars.count(), 2);
-    int stepped = 0; // the stripes' animation, in ms
-    for (const QAbstractAnimation *a : bar->findChildren<QAbstractAnimation *>())
-        stepped = std::max(stepped, a->currentTime());
-    EXPECT_GT(stepped, 0) << "the busy bar's stripes moved";
+    EXPECT_GT(steppedMsecs(), 0) << "the busy bar's stripes moved";
     EXPECT_TRUE(before.noneRan()) << before.runs();
     wait.ended();
     EXPECT_TRUE(QTest::qWaitFor([&] { return before.allRan(); })) << before.runs();
