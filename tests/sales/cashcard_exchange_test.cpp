@@ -41,7 +41,14 @@ protected:
         ASSERT_TRUE(SetCashCardNumber(QString::fromLatin1(card)));
         SetCashCardTime();
     }
-    // The server has read the whole request (it may read after the reply).
+    // A server that reads the whole request before it answers: one that
+    // answered at once could see its reply end the exchange, and the
+    // socket dropped, before the request went out.
+    static void answerAfterRequest(LoopbackLineServer &server)
+    {
+        server.setAnswerAfterBytes(kCashCardRequestBytes);
+    }
+    // The server has read the whole request.
     static QByteArray request(const LoopbackLineServer &server)
     {
         EXPECT_TRUE(QTest::qWaitFor([&] { return server.received().size() >= kCashCardRequestBytes; }, 20000));
@@ -87,6 +94,7 @@ TEST_F(CashCardExchangeTest, EachKindSendsItsSixtySixBytes)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         LoopbackLineServer server({CashCardReplyBytes("11112222", "00012000", "00")});
+        answerAfterRequest(server);
         CashCardScope::pointAt(server.host(), server.port());
         fill(c.amount);
         if (c.approvalNo) {
@@ -227,6 +235,7 @@ TEST_F(CashCardExchangeTest, EachRequestLogsTwoLinesWithTheCardMasked)
     // The reply's last field echoes the card.
     const QByteArray reply = CashCardReplyBytes("11112222", "00012000", "00").left(66) + kCard;
     LoopbackLineServer server({reply + "TRAILING BYTES"}, false);
+    answerAfterRequest(server);
     CashCardScope::pointAt(server.host(), server.port(), kLongLimitSeconds);
     fill(15000);
     ASSERT_TRUE(CashCardRequest(CashCardApproval));
@@ -307,6 +316,7 @@ TEST_F(CashCardExchangeTest, ACardEchoedWithOtherSeparatorsOrFullWidthIsLoggedMa
 TEST_F(CashCardExchangeTest, ConnectTriesAgainAfterARefusedConnection)
 {
     LoopbackLineServer server({CashCardReplyBytes("11112222", "00012000", "00")});
+    answerAfterRequest(server);
     CashCardScope::pointAt(server.host(), refusedPort(), kLongLimitSeconds);
     fill(15000);
     QString captionBefore;

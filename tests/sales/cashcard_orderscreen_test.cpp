@@ -74,6 +74,8 @@ TEST_F(OrderScreenCashCardTest, TheRequestsCarryTheCardOnTheScreenAndGiveTheirRe
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         LoopbackLineServer server({reply});
+        // It reads the request before it answers, as the real one does.
+        server.setAnswerAfterBytes(kCashCardRequestBytes);
         CashCardScope::pointAt(server.host(), server.port());
         fSSale screen; // a fresh screen shows no customer
         if (c.customer)

@@ -17,7 +17,7 @@ LoopbackLineServer::LoopbackLineServer(QList<QByteArray> pieces, bool closeAfter
             m_peers.append(peer);
             connect(peer, &QTcpSocket::readyRead, this, [this, peer] { onReadyRead(peer); });
             connect(peer, &QTcpSocket::disconnected, this, [this] { ++m_clientsGone; });
-            if (!m_answerAfterLine)
+            if (answersAtOnce())
                 sendNext(peer, 0);
         }
     });
@@ -44,7 +44,9 @@ void LoopbackLineServer::onReadyRead(QTcpSocket *peer)
 {
     const QByteArray data = peer->readAll();
     m_received += data;
-    if (m_answerAfterLine && data.contains('\n') && !m_answered.contains(peer)) {
+    const qsizetype from = m_readFrom[peer] += data.size();
+    const bool due = m_answerAfterLine ? data.contains('\n') : m_answerAfterBytes > 0 && from >= m_answerAfterBytes;
+    if (due && !m_answered.contains(peer)) {
         m_answered.append(peer);
         sendNext(peer, 0);
     }

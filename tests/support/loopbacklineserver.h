@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QHash>
 #include <QList>
 #include <QObject>
 #include <QPointer>
@@ -13,7 +14,8 @@ class QTcpSocket;
 // reply pieces, a little apart, and then closes unless told to stay open; a
 // server without pieces never answers, while one empty piece closes without a
 // word. With answerAfterLine it waits for the client's first line (ended by
-// LF) before it answers.
+// LF) before it answers; with answerAfterBytes, for that many bytes of the
+// client's, as a peer that reads a fixed-size request does.
 //
 //     LoopbackLineServer srv({"12:00", ":00\r\n"});
 //     connectTo(srv.host(), srv.port());
@@ -24,6 +26,7 @@ public:
 
     void setReply(QList<QByteArray> pieces, bool closeAfter = true);
     void setAnswerAfterLine(bool on) { m_answerAfterLine = on; }
+    void setAnswerAfterBytes(int bytes) { m_answerAfterBytes = bytes; }
 
     QString host() const { return QStringLiteral("127.0.0.1"); }
     quint16 port() const { return m_server.serverPort(); }
@@ -36,14 +39,17 @@ public:
 
 private:
     void onReadyRead(QTcpSocket *peer);
+    bool answersAtOnce() const { return !m_answerAfterLine && m_answerAfterBytes <= 0; }
     void sendNext(QTcpSocket *peer, int i);
 
     QTcpServer m_server;
     QList<QByteArray> m_pieces;
     bool m_closeAfter = true;
     bool m_answerAfterLine = false;
+    int m_answerAfterBytes = 0;
     QList<QPointer<QTcpSocket>> m_peers;
     QList<QTcpSocket *> m_answered;
+    QHash<QTcpSocket *, qsizetype> m_readFrom; // bytes each client sent
     QByteArray m_received;
     int m_connections = 0;
     int m_piecesSent = 0;
