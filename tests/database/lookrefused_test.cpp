@@ -280,8 +280,8 @@ TEST_F(LookRefusedTest, AServerAtItsConnectionsLimitKeepsAStatementItIsAt)
 // make again meanwhile, is told as not made.
 TEST_F(LookRefusedTest, AStatementIsKeptPastTheBoundOnlyWhileLooksReachIt)
 {
-    // Past the look at 5 s, not the one at 10 s; the refused statement
-    // runs on well after that, within the relay's bound.
+    // Between the looks at 5 s and 10 s; the refused statement runs on
+    // well after that, within the relay's bound.
     constexpr int kBoundSeconds = 6;
     constexpr int kRefusedSeconds = 24;
     static_assert(kRefusedSeconds < kCutAfter.count());
