@@ -40,11 +40,12 @@ struct ServerSession {
 // server out of reach, means the path is lost.
 constexpr int kAskAfterSilenceMsecs = 5000;
 // Refused looks are believed this long at most (or twice the usual wait
-// for a row, where that is longer): a silent statement no look has found
-// at work meanwhile is given up as lost. Its session may be idle behind a
-// path that swallowed the answer, the account's only connection, which is
-// why every look is refused; the server would keep it for its
-// wait_timeout, hours. A look that finds it at work starts the count again.
+// for a row, where that is longer): a silent statement whose session no
+// look has reached meanwhile is given up as lost. The session may be idle
+// behind a path that swallowed the answer, the account's only connection,
+// which is why every look is refused; the server would keep it for its
+// wait_timeout, hours. A look that reaches it (at work, say) or a byte on
+// the path starts the count again.
 constexpr int kUnconfirmedSeconds = 180;
 // The look over another connection, its connect and its read together.
 constexpr int kLookSeconds = 15;
@@ -92,10 +93,10 @@ private:
 // kUnconfirmedSeconds after the last look that reached the session; the
 // session idle past its answer, gone, or the server out of reach, or
 // refusals past that, and the connection is lost as a cut one is, its
-// session ended on the server as soon as the program reaches it. The server ends by itself a session
-// left idle inside a transaction (a workstation frozen or gone) 10 s
-// before the usual wait, 10 s at least, so its rows never keep the other
-// tills waiting for long.
+// session ended on the server as soon as the program reaches it. The
+// server ends by itself a session left idle inside a transaction (a
+// workstation frozen or gone) 10 s before the usual wait, 10 s at least,
+// so its rows never keep the other tills waiting for long.
 //
 // Every statement runs in a session that reads a backslash as an escape,
 // the form SQLEscape writes: a session whose sql_mode says otherwise (a
