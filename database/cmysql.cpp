@@ -292,6 +292,8 @@ int cMySQL::await(int status, const std::function<int(int)> &proceed)
     qint64 repaintAt = kRepaintAfterMsecs;
     bool repainted = false;
     qint64 askAt = kAskAfterSilenceMsecs;
+    // Into the silence, when a look last reached the session.
+    qint64 reachedAt = 0;
     // Once given up, the library needs a few steps to end the call on the
     // shut socket; more would be a fault of its own.
     int stepsLeft = -1;
@@ -315,6 +317,7 @@ int cMySQL::await(int status, const std::function<int(int)> &proceed)
             status = proceed(readyStatus(p.revents));
             quiet.restart();
             askAt = kAskAfterSilenceMsecs;
+            reachedAt = 0;
             if (!m_deadline || !m_deadline->hasExpired() || status == 0)
                 continue;
         }
@@ -324,11 +327,17 @@ int cMySQL::await(int status, const std::function<int(int)> &proceed)
             if (m_deadline ? !m_deadline->hasExpired() : quiet.elapsed() < askAt)
                 continue; // a repaint, or more waiting
             if (!m_deadline) {
-                const qint64 next = askAfterSilence();
-                if (next > 0) {
-                    askAt = quiet.elapsed() + next;
+                const SilenceLook look = askAfterSilence();
+                if (!look.refused)
+                    reachedAt = quiet.elapsed();
+                const bool believed = !look.refused || quiet.elapsed() - reachedAt < unconfirmedMsecs();
+                if (look.askAgainMsecs > 0 && believed) {
+                    askAt = quiet.elapsed() + look.askAgainMsecs;
                     continue;
                 }
+                if (!believed)
+                    qWarning("await: every look refused for %lld ms; given up",
+                             static_cast<long long>(quiet.elapsed() - reachedAt));
             }
         }
         // Lost: the library ends the call as over a cut connection.
@@ -340,17 +349,28 @@ int cMySQL::await(int status, const std::function<int(int)> &proceed)
     return status;
 }
 
-qint64 cMySQL::askAfterSilence()
+qint64 cMySQL::unconfirmedMsecs() const
 {
+    // A lone statement may wait for a table, then for a row, each as long
+    // as the usual wait.
+    const qint64 seconds = m_unconfirmedSeconds > 0 ? m_unconfirmedSeconds
+                                                     : std::max(kUnconfirmedSeconds, 2 * m_usualWaitSeconds);
+    return seconds * 1000;
+}
+
+cMySQL::SilenceLook cMySQL::askAfterSilence()
+{
+    const SilenceLook lost;
+    const SilenceLook refused{kAskEveryMsecs, true};
     if (!m_session.identifiable())
-        return 0;
+        return lost;
     // A connection for this look alone, none held between looks: a busy
     // server has each of them to spare only for a moment.
     const std::unique_ptr<cMySQL> look = lookingTwin(kLookSeconds);
     if (!look->real_connect(QString(), QString(), QString(), QString(), m_connectPort, QString(), 0, true)) {
         // Refused, the server is there, and may still be at the statement.
         // Out of reach, its session is ended at the next connect.
-        return isServerAnswer(look->err_no()) ? kAskEveryMsecs : 0;
+        return isServerAnswer(look->err_no()) ? refused : lost;
     }
     const QByteArray id = QByteArray::number(qulonglong(m_session.id));
     try {
@@ -364,20 +384,20 @@ qint64 cMySQL::askAfterSilence()
             -1);
         if (!rs || rs->Eof() || rs->Fields(0) != QLatin1String("1")) {
             m_sessionEnded = true; // gone already
-            return 0;
+            return lost;
         }
         if (rs->Fields(1) != QLatin1String("Sleep"))
-            return kAskEveryMsecs; // still at it
+            return {kAskEveryMsecs, false}; // still at it
         const qint64 idle = qint64(rs->Fields(2).toDouble());
         if (idle < kAnswerDueMsecs)
-            return kAnswerDueMsecs - idle + 1; // its answer may be on the way
+            return {kAnswerDueMsecs - idle + 1, false}; // its answer may be on the way
     } catch (const DbError &e) {
         // The question refused is an answer too; lost, so is the path.
-        return isServerAnswer(e.number()) ? kAskEveryMsecs : 0;
+        return isServerAnswer(e.number()) ? refused : lost;
     }
     // Idle past its answer: whatever may still reach it must do nothing.
     m_sessionEnded = look->endSession(m_session);
-    return 0;
+    return lost;
 }
 
 std::unique_ptr<cMySQL> cMySQL::lookingTwin(int seconds) const

@@ -39,6 +39,14 @@ struct ServerSession {
 // refuses the look (a refusal is an answer); a session idle or gone, or a
 // server out of reach, means the path is lost.
 constexpr int kAskAfterSilenceMsecs = 5000;
+// Refused looks are believed this long at most (or twice the usual wait
+// for a row, where that is longer): a silent statement whose session no
+// look has reached meanwhile is given up as lost. The session may be idle
+// behind a path that swallowed the answer, the account's only connection,
+// which is why every look is refused; the server would keep it for its
+// wait_timeout, hours. A look that reaches it (at work, say) or a byte on
+// the path starts the count again.
+constexpr int kUnconfirmedSeconds = 180;
 // The look over another connection, its connect and its read together.
 constexpr int kLookSeconds = 15;
 // A connect, its login and its first statements together.
@@ -81,13 +89,14 @@ private:
 // kAskAfterSilenceMsecs is looked for over another connection
 // (kLookSeconds at most, on a connection held for that look alone): the
 // server still running it is waited for, and so is a server that refuses
-// the look (its connections used up) or its question; the session idle
-// past its answer, gone, or the server out of reach, and the connection
-// is lost as a cut one is, its session ended on the server as
-// soon as the program reaches it. The server ends by itself a session
-// left idle inside a transaction (a workstation frozen or gone) 10 s
-// before the usual wait, 10 s at least, so its rows never keep the other
-// tills waiting for long.
+// the look (its connections used up) or its question, for
+// kUnconfirmedSeconds after the last look that reached the session; the
+// session idle past its answer, gone, or the server out of reach, or
+// refusals past that, and the connection is lost as a cut one is, its
+// session ended on the server as soon as the program reaches it. The
+// server ends by itself a session left idle inside a transaction (a
+// workstation frozen or gone) 10 s before the usual wait, 10 s at least,
+// so its rows never keep the other tills waiting for long.
 //
 // Every statement runs in a session that reads a backslash as an escape,
 // the form SQLEscape writes: a session whose sql_mode says otherwise (a
@@ -279,6 +288,9 @@ public:
     // Seconds a connect may take as a whole; 0: kConnectSeconds. Applies
     // from the next connect on.
     void setConnectTimeout(int seconds) { m_connectTimeout = seconds; }
+    // Seconds refused looks are believed (see kUnconfirmedSeconds); 0: the
+    // usual ones.
+    void setUnconfirmedSeconds(int seconds) { m_unconfirmedSeconds = seconds; }
 
     // The session of the open connection, as the server lists it.
     const ServerSession &session() const { return m_session; }
@@ -323,10 +335,18 @@ private:
     // its end (status 0): see the class comment. Given up, the socket is
     // shut and the library ends the call as over a lost connection.
     int await(int status, const std::function<int(int)> &proceed);
-    // After a silence: how long to wait before asking again, or 0 when the
-    // path is lost (the session then ended where the look could). A server
-    // that refuses the look, or its question, is there: asked again later.
-    qint64 askAfterSilence();
+    // What a look after a silence found: how long to wait before asking
+    // again, 0 when the path is lost (the session then ended where the look
+    // could). A server that refuses the look, or its question, is there:
+    // asked again later, though nothing is known of the statement.
+    struct SilenceLook {
+        qint64 askAgainMsecs = 0;
+        bool refused = false;
+    };
+    SilenceLook askAfterSilence();
+    // How long refused looks are believed, from the last look that
+    // reached the session (or the last byte).
+    qint64 unconfirmedMsecs() const;
     // A connection to the same server for a look on this one's behalf: no
     // box, no session setup, every request within `seconds` from now.
     std::unique_ptr<cMySQL> lookingTwin(int seconds) const;
@@ -347,6 +367,7 @@ private:
     int m_port = 0;
     int m_connectPort = 3306; // what the last connect used; the reconnect uses it again
     int m_connectTimeout = 0;
+    int m_unconfirmedSeconds = 0;
     // Every request of a look on another's behalf ends by then.
     std::optional<QDeadlineTimer> m_deadline;
     bool m_bare = false; // a look's connection: no session setup

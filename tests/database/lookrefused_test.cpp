@@ -7,6 +7,11 @@
 // Every wait is bounded: the relay the program goes through cuts its path
 // once the statement should long have been answered, so a program that
 // waits wrongly fails instead of hanging, and one that cuts fails at once.
+//
+// Refusals are believed for a while only (kUnconfirmedSeconds): a session
+// idle behind a path that swallowed its answer may be the account's only
+// connection, which is why every look is refused. A look that reaches the
+// session and finds it at work starts the count again.
 #include "database/cmysql.h"
 #include "database/dbtransaction.h"
 #include "dbtestsupport.h"
@@ -14,6 +19,8 @@
 #include "support/loopbackrelay.h"
 #include "support/ownserver.h"
 #include "support/serveradmin.h"
+#include "support/sessionlock.h"
+#include "support/silentpath.h"
 
 #include <QElapsedTimer>
 
@@ -132,14 +139,49 @@ protected:
         ASSERT_TRUE(db.exec("INSERT INTO t VALUES (1, 0)"));
     }
     void TearDown() override { DBClose(); }
-    // Connection 0 as the account, through the relay.
-    ::testing::AssertionResult connectAs(const LimitedAccount &account, BoundedRelay &relay)
+    // Connection 0 as the account, through a relay's port.
+    ::testing::AssertionResult connectAs(const LimitedAccount &account, int port)
     {
         if (!DBInit(TestDatabase::host(), account.name(), TestDatabase::password(), db.name(), QString(), false,
-                    relay.port()))
+                    port))
             return ::testing::AssertionFailure() << rec->lastText().toStdString();
         rec->shown.clear();
         return ::testing::AssertionSuccess();
+    }
+
+    // The statement's answer never comes back, though the server sent it,
+    // and the account may hold one connection: the silent one. It is given
+    // up with `box` once every look has been refused for the bound, not at
+    // the server's wait_timeout; the session, which the server keeps idle,
+    // is ended at the connect that the account's next connection allows.
+    void expectSwallowedGivenUp(const QString &statement, const QByteArray &holding, const QString &box,
+                                const QByteArray &stored)
+    {
+        LimitedAccount account(db, "MAX_USER_CONNECTIONS 1");
+        ASSERT_TRUE(account.ok()) << account.error().constData();
+        SilentPathRelay relay(TestDatabase::port());
+        ASSERT_TRUE(connectAs(account, relay.port()));
+        const QByteArray lost = g_oMySQL[0]->session().lock;
+        relay.silence(SilentPathRelay::AfterStatement, holding,
+                      std::chrono::seconds(kUnconfirmedSeconds) + SilentPathRelay::kLookAnswered);
+        QElapsedTimer t;
+        t.start();
+        EXPECT_EQ(g_oMySQL[0]->query(statement), nullptr);
+        const qint64 took = t.elapsed();
+        EXPECT_EQ(relay.silences(), 1);
+        EXPECT_EQ(rec->texts(), QStringList{box});
+        EXPECT_GE(took, kUnconfirmedSeconds * 1000) << "refused looks were not believed for the bound";
+        EXPECT_EQ(db.value("SELECT n FROM t WHERE code = 1"), stored);
+        EXPECT_TRUE(sessionHolds(db, lost)) << "kept by the server, out of the program's reach";
+
+        rec->shown.clear();
+        ASSERT_TRUE(account.limit("MAX_USER_CONNECTIONS 2")) << account.error().constData();
+        const RecordsetPtr rs = g_oMySQL[0]->query(QStringLiteral("SELECT n FROM t WHERE code = 1"));
+        ASSERT_NE(rs, nullptr) << rec->lastText().toStdString();
+        EXPECT_EQ(rs->Fields(0).toUtf8(), stored);
+        EXPECT_TRUE(rec->shown.isEmpty()) << rec->lastText().toStdString();
+        EXPECT_TRUE(sessionEnds(db, lost)) << "ended at the connect";
+        EXPECT_EQ(account.sessions(), 1);
     }
 
     TestDatabase db{TestDatabase::Empty};
@@ -153,7 +195,7 @@ TEST_F(LookRefusedTest, AnAccountAtItsConnectionsKeepsAStatementTheServerIsAt)
     ASSERT_TRUE(account.ok()) << account.error().constData();
     for (const Use &use : {kAlone, kInScope}) {
         BoundedRelay relay(TestDatabase::port());
-        ASSERT_TRUE(connectAs(account, relay));
+        ASSERT_TRUE(connectAs(account, relay.port()));
         expectKept(use, relay, *rec);
         DBClose();
     }
@@ -167,7 +209,7 @@ TEST_F(LookRefusedTest, AnAccountOutOfStatementsKeepsAStatementTheServerIsAt)
     LimitedAccount account(db, "MAX_QUERIES_PER_HOUR 100000");
     ASSERT_TRUE(account.ok()) << account.error().constData();
     BoundedRelay relay(TestDatabase::port());
-    ASSERT_TRUE(connectAs(account, relay));
+    ASSERT_TRUE(connectAs(account, relay.port()));
     // Once the server is at the statement, the account has none left.
     std::atomic<bool> limited{false};
     std::thread limiter([&] {
@@ -229,4 +271,62 @@ TEST_F(LookRefusedTest, AServerAtItsConnectionsLimitKeepsAStatementItIsAt)
             mysql_close(m);
         fillers.clear();
     }
+}
+
+// Refusals are believed for the bound (here shortened for the test), from
+// the last look that reached the session: a statement that looks find at
+// work is kept past it; one that no look reaches is given up after it,
+// though the server is still at it, and the read, which the account cannot
+// make again meanwhile, is told as not made.
+TEST_F(LookRefusedTest, AStatementIsKeptPastTheBoundOnlyWhileLooksReachIt)
+{
+    // Between the looks at 5 s and 10 s; the refused statement runs on
+    // well after that, within the relay's bound.
+    constexpr int kBoundSeconds = 6;
+    constexpr int kRefusedSeconds = 24;
+    static_assert(kRefusedSeconds < kCutAfter.count());
+    const struct {
+        const char *name;
+        const char *limits;
+        bool kept;
+    } cases[] = {
+        {"every look reaches the session", "MAX_USER_CONNECTIONS 2", true},
+        {"every look refused", "MAX_USER_CONNECTIONS 1", false},
+    };
+    LimitedAccount account(db, "MAX_USER_CONNECTIONS 1");
+    ASSERT_TRUE(account.ok()) << account.error().constData();
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(account.limit(c.limits)) << account.error().constData();
+        BoundedRelay relay(TestDatabase::port());
+        ASSERT_TRUE(connectAs(account, relay.port()));
+        g_oMySQL[0]->setUnconfirmedSeconds(kBoundSeconds);
+        if (c.kept) {
+            expectKept(kAlone, relay, *rec);
+        } else {
+            QElapsedTimer t;
+            t.start();
+            EXPECT_EQ(g_oMySQL[0]->query(QStringLiteral("SELECT SLEEP(%1) AS s").arg(kRefusedSeconds)), nullptr);
+            const qint64 took = t.elapsed();
+            EXPECT_EQ(rec->texts(), QStringList{LostConnectionNotReadText()});
+            EXPECT_GE(took, kBoundSeconds * 1000);
+            EXPECT_LT(took, kRefusedSeconds * 1000) << "waited for the answer after all";
+            EXPECT_FALSE(relay.cut());
+        }
+        DBClose();
+    }
+}
+
+// A customer search, say, whose answer a hung proxy swallowed.
+TEST_F(LookRefusedTest, AReadWhoseAnswerIsSwallowedWhileEveryLookIsRefusedIsGivenUpAfterTheBound)
+{
+    expectSwallowedGivenUp(QStringLiteral("SELECT n FROM t WHERE code = 1 AND 'swallowed' <> ''"), "'swallowed'",
+                           LostConnectionNotReadText(), "0");
+}
+
+// A change alone, kept by the server: whether it was is not known.
+TEST_F(LookRefusedTest, AChangeWhoseAnswerIsSwallowedWhileEveryLookIsRefusedIsGivenUpAfterTheBound)
+{
+    expectSwallowedGivenUp(QStringLiteral("UPDATE t SET n = 7 WHERE code = 1"), "SET n = 7",
+                           LostConnectionUnknownText(), "7");
 }
