@@ -191,6 +191,20 @@ QByteArray endSessionSql(const ServerSession &s)
            + "; END IF; END";
 }
 
+// The statement that ends a transaction (`end`: its COMMIT or ROLLBACK)
+// with the release of the named locks it took, when it took any: one
+// statement, so the session is inside the transaction until its locks are
+// released. An end that fails rolls back and releases them all the same,
+// and then fails as it did.
+QByteArray withLocksReleased(const QByteArray &end, const QByteArrayList &locks)
+{
+    if (locks.isEmpty())
+        return end;
+    const QByteArray release = "DO RELEASE_LOCK(" + locks.join("), RELEASE_LOCK(") + ')';
+    return "BEGIN NOT ATOMIC DECLARE EXIT HANDLER FOR SQLEXCEPTION BEGIN ROLLBACK; " + release + "; RESIGNAL; END; "
+           + end + "; " + release + "; END";
+}
+
 // A name for the session's own lock: drawn at random, hex only.
 QByteArray drawSessionLock()
 {
@@ -684,6 +698,7 @@ void cMySQL::beginTransaction(bool readCommitted, bool quietLockConflicts, Scope
     m_lockingReadInTransaction = false;
     m_quietLockConflicts = quietLockConflicts;
     m_boundSeconds = 0;
+    m_locksAtEnd.clear();
     m_connectionLost = false;
     // A snapshot has nothing to keep: a connection not made again is a
     // read not made, told as a lone read tells it.
@@ -750,7 +765,8 @@ bool cMySQL::commitTransaction()
     // A commit waits for a server-wide read lock (a backup's) as for a
     // table: bounded as the rest.
     const bool boundedCommit = m_boundSeconds > 0;
-    const QByteArray commit = bounded("COMMIT");
+    const QByteArrayList locks = std::exchange(m_locksAtEnd, {});
+    const QByteArray commit = withLocksReleased(bounded("COMMIT"), locks);
     m_transaction = Transaction::None;
     m_boundSeconds = 0;
     if (send(commit, false, boundedCommit) == 0)
@@ -768,7 +784,9 @@ bool cMySQL::commitTransaction()
         m_lockConflict = true;
     else
         showQueryError(err, libraryText(mysql_error(m_mysql)));
-    sendQuietly("ROLLBACK");
+    // With locks, the failed end has rolled back and released them itself,
+    // unless the server stopped it before its handler could run.
+    sendQuietly(withLocksReleased("ROLLBACK", locks).constData());
     return false;
 }
 
@@ -860,7 +878,13 @@ void cMySQL::rollbackTransaction()
         return;
     m_transaction = Transaction::None;
     m_boundSeconds = 0;
-    sendQuietly("ROLLBACK");
+    sendQuietly(withLocksReleased("ROLLBACK", std::exchange(m_locksAtEnd, {})).constData());
+}
+
+void cMySQL::releaseAtEnd(const QString &lockName)
+{
+    if (m_transaction != Transaction::None)
+        m_locksAtEnd.append(encode(lockName));
 }
 
 void cMySQL::boundLockWaits(int seconds)

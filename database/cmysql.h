@@ -5,6 +5,7 @@
 #include "database/recordset.h"
 
 #include <QByteArray>
+#include <QByteArrayList>
 #include <QDeadlineTimer>
 #include <QString>
 
@@ -251,6 +252,15 @@ public:
     // figure any later save makes right again); a commit whose answer is
     // lost counts as kept, unasked.
     void keptEitherWay();
+    // Inside an open transaction: a named lock it takes (GET_LOCK, its
+    // name as an SQL expression), named before it is asked for. The
+    // statement that ends the transaction, its COMMIT or its ROLLBACK,
+    // releases it as well, so the session never holds it outside a
+    // transaction: a path cut before that statement leaves it to the server,
+    // which ends a session idle inside a transaction; cut after it, the
+    // lock went with the commit. A lock another session holds is not
+    // touched.
+    void releaseAtEnd(const QString &lockName);
     // The session's innodb_lock_wait_timeout as the server last reported
     // it (it tracks the variable for us); 0 when not known.
     int usualWaitSeconds() const { return m_usualWaitSeconds; }
@@ -392,6 +402,7 @@ private:
     bool m_wroteInTransaction = false;
     bool m_keptEitherWay = false;
     KeptChecks m_keptChecks; // of the open (or last) transaction
+    QByteArrayList m_locksAtEnd; // of the open transaction (releaseAtEnd)
     bool m_commitAnswerLost = false;
     int m_usualWaitSeconds = 0;
     int m_affectedRows = -1;

@@ -17,36 +17,12 @@ QString lockName(const QString &sTable)
     return QStringLiteral("CONCAT(DATABASE(), '.code.") + SQLEscape(sTable) + QStringLiteral("')");
 }
 
-// Named locks outlive a rollback, so the release runs on every way out,
-// after the scope has ended (a failed scope sends no further statement),
-// and on the session that took the lock: connection 0, never the read
-// connection the helpers go to once the scope is over.
-class LockRelease {
-public:
-    LockRelease(cMySQL *conn, QString name) : m_conn(conn), m_name(std::move(name)) {}
-    ~LockRelease()
-    {
-        // DBClose ended the session, and its lock with it; so did a commit
-        // whose answer was lost (the session is gone by now, or was never
-        // reached again), and a connection lost on the way.
-        if (g_oMySQL[0].get() == m_conn && !m_conn->commitAnswerLost() && !m_conn->connectionLost())
-            m_conn->query(QStringLiteral("SELECT RELEASE_LOCK(") + m_name + QLatin1Char(')'));
-    }
-    LockRelease(const LockRelease &) = delete;
-    LockRelease &operator=(const LockRelease &) = delete;
-
-private:
-    cMySQL *m_conn;
-    QString m_name;
-};
-
 enum class Drawn { Stored, Failed, Busy, HeldUp, AnswerLost };
 
 Drawn drawAndInsert(const QString &name, const std::function<QString()> &draw,
                     const std::function<int(const QString &sCode)> &insert, int *rows,
                     std::optional<LostCommit> *lost)
 {
-    std::optional<LockRelease> release;
     std::optional<DbError> failure;
     Drawn drawn = Drawn::Failed;
     {
@@ -56,13 +32,16 @@ Drawn drawAndInsert(const QString &name, const std::function<QString()> &draw,
         // store's or a branch's among them) are let go of soon, and the try
         // starts again.
         DbTransaction tx(DbTransaction::BackOffice);
+        // Named locks outlive a rollback: the scope's end releases it, on
+        // the session that took it, in the same statement, so the session
+        // never holds it outside the scope, however the path breaks.
+        tx.releaseLockAtEnd(name);
         try {
             const QString got = GetSQLValue(QStringLiteral("SELECT GET_LOCK(") + name + QStringLiteral(", ")
                                             + QString::number(kCodeLockWaitSeconds) + QLatin1Char(')'));
             if (got != QLatin1String("1")) {
                 drawn = tx.ok() ? Drawn::Busy : Drawn::Failed;
             } else {
-                release.emplace(g_oMySQL[0].get(), name);
                 *rows = insert(draw());
                 if (*rows > 0) {
                     if (tx.commit())
@@ -76,7 +55,7 @@ Drawn drawAndInsert(const QString &name, const std::function<QString()> &draw,
         }
         tx.rollback();
         if (tx.lockConflict())
-            return Drawn::HeldUp; // the lock is released on the way out
+            return Drawn::HeldUp; // the lock went with the rollback
     }
     if (failure)
         throw *failure;

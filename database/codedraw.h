@@ -8,9 +8,10 @@
 // draw reads the largest stored code, so two workstations drawing at the
 // same moment would both get the same one: here the draw and the insert
 // run under a named server lock (one per table and database) inside a
-// DbTransaction, and the lock is released only after the commit, on
-// connection 0 (the session that holds it, whatever host serves reads).
-// Boxes shown on the way wait until the lock is released.
+// DbTransaction, and the lock is released by the statement that ends it,
+// commit or rollback (DbTransaction::releaseLockAtEnd): never held by a
+// session outside a transaction, where the server would keep it for hours
+// after a cut path. Boxes shown on the way wait until the lock is released.
 //
 // draw gives the code ("" when the series is used up: the row is still
 // stored, with an empty code, as a typed empty code would be); insert runs

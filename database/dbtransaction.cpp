@@ -99,6 +99,12 @@ void DbTransaction::keptEitherWay()
         c->keptEitherWay();
 }
 
+void DbTransaction::releaseLockAtEnd(const QString &name)
+{
+    if (cMySQL *c = live())
+        c->releaseAtEnd(name);
+}
+
 void DbTransaction::keptIfInOpenScope(const KeptCheck &check)
 {
     if (cMySQL *c = g_oMySQL[0].get(); c && c->inTransaction())

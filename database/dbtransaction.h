@@ -24,7 +24,9 @@ void SetBackOfficeLockWaitSeconds(int seconds);
 // a read sees the scope's own rows (the largest code so far, say), and
 // the connection is never silently replaced: a lost connection fails its
 // statement with the usual box and the scope with it (see cMySQL). Named
-// locks (GET_LOCK) taken inside hold for the whole scope for that reason.
+// locks (GET_LOCK) taken inside hold for the whole scope for that reason;
+// one named with releaseLockAtEnd goes with the scope's end, in its own
+// statement, whichever way it ends.
 //
 //     DbTransaction tx;
 //     ExecSQL(...); ExecSQL(...);
@@ -122,6 +124,13 @@ public:
     // later save makes right again): a commit whose answer is lost counts
     // as kept, unasked.
     void keptEitherWay();
+    // Before the GET_LOCK that takes it (the name as an SQL expression):
+    // the commit or the rollback that ends the scope releases it in the
+    // same statement (cMySQL::releaseAtEnd). A path cut at that end leaves
+    // the lock as it leaves the scope's rows: released with the commit the
+    // server made, or with the session the server ends, idle inside the
+    // scope.
+    void releaseLockAtEnd(const QString &name);
     // After a commit() that gave false because its answer was lost: what
     // the server said (NotKept), or that it could not be asked (Unknown).
     // No box has been shown for it.

@@ -1,8 +1,11 @@
 #include "database/codedraw.h"
 #include "database/dberror.h"
+#include "database/dbtransaction.h"
 #include "database/guardeddelete.h"
 #include "database/lockretry.h"
 #include "dbtestsupport.h"
+#include "support/commitcut.h"
+#include "support/sessionlock.h"
 
 #include <functional>
 
@@ -27,6 +30,9 @@ protected:
 
 TEST_F(CodeDrawTest, DrawsInsertsCommitsAndReleases)
 {
+    // The question a contended scope asks once a session, asked beforehand.
+    { DbTransaction warm(DbTransaction::Contended); }
+    const int before = g_oMySQL[0]->requestsSent();
     int id = 0;
     const int rows = InsertWithDrawnCode(QStringLiteral("t"), [&] { return nextCode(); },
                                          [&](const QString &code) {
@@ -38,6 +44,10 @@ TEST_F(CodeDrawTest, DrawsInsertsCommitsAndReleases)
     EXPECT_EQ(id, 1);
     EXPECT_EQ(db.value("SELECT mcode FROM t"), QByteArray("000001"));
     EXPECT_EQ(lockFree(), QByteArray("1"));
+    // The level where the server allows it, the start, the lock, the draw,
+    // the insert and the commit, which releases the lock as well.
+    const int setLevel = TestDatabase::statementBinlogServer() ? 0 : 1;
+    EXPECT_EQ(g_oMySQL[0]->requestsSent() - before, 5 + setLevel);
     EXPECT_TRUE(rec->shown.isEmpty()) << rec->lastText().toStdString();
 }
 
@@ -205,5 +215,76 @@ TEST_F(CodeDrawTest, AnInsertHeldUpElsewhereTriesAgainUntilTheUsualWaitIsOver)
         EXPECT_EQ(db.value("SELECT COUNT(*) FROM t"), QByteArray(c.stored));
         EXPECT_EQ(lockFree(), QByteArray("1"));
         EXPECT_TRUE(rec->shown.isEmpty()) << rec->lastText().toStdString();
+    }
+}
+
+// A draw whose path is cut at the end of its scope, the statement that ends
+// it passed to the server and the answer lost, and every later connection
+// turned away: the program cannot end its old session, which the server
+// keeps. The end released the code lock in the same statement, so another
+// workstation draws at once, while that session is still there.
+class CodeDrawCutTest : public CodeDrawTest {
+protected:
+    void SetUp() override
+    {
+        CodeDrawTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        ASSERT_NE(relay.port(), 0);
+        DBClose();
+        ASSERT_TRUE(connectTestDatabase(db, *rec, relay.port()));
+    }
+    void TearDown() override
+    {
+        relay.refuseConnections(false);
+        CodeDrawTest::TearDown();
+    }
+
+    CommitCutRelay relay{TestDatabase::port()};
+};
+
+TEST_F(CodeDrawCutTest, AScopeEndWhoseAnswerIsLostLeavesTheCodeLockFree)
+{
+    const struct {
+        const char *name;
+        QByteArray end; // cut after this statement reaches the server
+        std::function<int(const QString &)> insert;
+        const char *stored;
+    } cases[] = {
+        {"the commit", QByteArray(), [this](const QString &code) {
+             const int n = insertCode(code);
+             DbTransaction::keptIfInOpenScope(KeptIfRowExists(QStringLiteral("t"), GetInsertID()));
+             return n;
+         }, "1"},
+        {"the rollback of an insert that changed nothing", "ROLLBACK", [](const QString &) { return 0; }, "0"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(db.exec("DELETE FROM t"));
+        // The lost commit's question gives up after the session's wait.
+        ExecSQL(QStringLiteral("SET SESSION innodb_lock_wait_timeout = 2"));
+        const QByteArray lost = g_oMySQL[0]->session().lock;
+        rec->shown.clear();
+        if (c.end.isEmpty())
+            relay.cutAtNextCommit(CommitCutRelay::Forwarded);
+        else
+            relay.cutAtNextStatement(c.end, CommitCutRelay::Forwarded);
+        relay.refuseConnections(true);
+        bool unknown = false;
+        try {
+            InsertWithDrawnCode(QStringLiteral("t"), [&] { return nextCode(); }, c.insert);
+        } catch (const CommitAnswerLost &e) {
+            unknown = e.outcome() == LostCommit::Unknown;
+        }
+        EXPECT_EQ(unknown, c.end.isEmpty());
+        EXPECT_EQ(db.value("SELECT COUNT(*) FROM t"), QByteArray(c.stored));
+        EXPECT_TRUE(sessionHolds(db, lost)) << "the server keeps the lost session";
+        EXPECT_EQ(lockFree(), QByteArray("1"));
+        EXPECT_EQ(db.value("SELECT GET_LOCK(CONCAT(DATABASE(), '.code.t'), 0)"), QByteArray("1"));
+        ASSERT_TRUE(db.exec("SELECT RELEASE_LOCK(CONCAT(DATABASE(), '.code.t'))"));
+        // Reached again, the next statement ends the lost session.
+        relay.refuseConnections(false);
+        EXPECT_EQ(GetSQLValue(QStringLiteral("SELECT 1")), QStringLiteral("1"));
+        EXPECT_TRUE(sessionEnds(db, lost));
     }
 }

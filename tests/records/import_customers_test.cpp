@@ -14,6 +14,7 @@
 #include "platform/cp949.h"
 #include "platform/messagebox.h"
 #include "records/customercode.h"
+#include "records/customertable.h"
 #include "support/commitcut.h"
 #include "support/connecteddb.h"
 #include "support/lockretrywatch.h"
@@ -912,6 +913,37 @@ TEST_F(CustomerImportTest, AChunkWhoseOutcomeIsNotKnownIsNamedInTheLastBox)
         ASSERT_TRUE(sessionEnds(db, lostLock));
         EXPECT_EQ(customers(), c.kept);
     }
+}
+
+// A chunk whose commit reached the server, its path then broken for good:
+// the server keeps the run's session, which the program cannot reach to
+// end, yet the code lock went with the chunk's commit, and another till
+// registers a customer at once.
+TEST_F(CustomerImportTest, AChunkWhoseCommitAnswerIsLostKeepsNoOtherTillFromRegistering)
+{
+    CommitCutRelay relay(TestDatabase::port());
+    DBClose();
+    ASSERT_TRUE(connectTestDatabase(db, *boxes, relay.port()));
+    // The usual wait the server is tried for after the loss.
+    ExecSQL(QStringLiteral("SET SESSION innodb_lock_wait_timeout = 2"));
+    const QByteArray lost = g_oMySQL[0]->session().lock;
+    load({{"성명", "핸드폰"}, {"new a", "010-1111-1111"}, {"new b", "010-2222-2222"}});
+    relay.cutAtNextCommit(CommitCutRelay::Forwarded, "t_customer");
+    relay.refuseConnections(true);
+    EXPECT_EQ(run(), CustomerImport::Outcome::Interrupted);
+    EXPECT_EQ(relay.cuts(), 1);
+    EXPECT_GT(relay.refused(), 0);
+    EXPECT_EQ(customers(), 2);
+    EXPECT_TRUE(sessionHolds(db, lost)) << "the server keeps the run's session";
+
+    // Another till, over its own path.
+    DBClose();
+    ASSERT_TRUE(connectTestDatabase(db, *boxes));
+    CustomerRecord other;
+    other.name = other.nickname = QStringLiteral("other");
+    EXPECT_TRUE(CustomerTable::insert(&other, true));
+    EXPECT_TRUE(boxes->shown.isEmpty()) << boxes->lastText().toStdString();
+    EXPECT_EQ(customers(), 3);
 }
 
 // The connection breaks on a chunk's first statement, before its commit:

@@ -314,11 +314,23 @@ inline bool isQueryPacket(const QByteArray &packet)
 }
 
 // One whose text is a COMMIT, bare or with its waits bounded (SET
-// STATEMENT ... FOR COMMIT).
+// STATEMENT ... FOR COMMIT), alone or with the release of the scope's
+// named locks after it in one compound statement (not a compound that
+// runs a transaction of its own: that one starts it too).
 inline bool isCommitPacket(const QByteArray &packet)
 {
     if (!isQueryPacket(packet))
         return false;
     const QByteArray text = packet.mid(5).trimmed().toUpper();
-    return text.startsWith("COMMIT") || (text.startsWith("SET STATEMENT ") && text.endsWith(" FOR COMMIT"));
+    const auto isCommit = [](const QByteArray &statement) {
+        return statement.startsWith("COMMIT")
+               || (statement.startsWith("SET STATEMENT ") && statement.endsWith(" FOR COMMIT"));
+    };
+    if (!text.startsWith("BEGIN NOT ATOMIC "))
+        return isCommit(text);
+    if (text.contains("START TRANSACTION"))
+        return false;
+    const QList<QByteArray> statements = text.split(';');
+    return std::any_of(statements.begin(), statements.end(),
+                       [&](const QByteArray &s) { return isCommit(s.trimmed()); });
 }
