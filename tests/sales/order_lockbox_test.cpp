@@ -45,6 +45,8 @@ protected:
         exec("CREATE TABLE written (code INT AUTO_INCREMENT PRIMARY KEY) ENGINE=InnoDB");
     }
 
+    static QByteArray saleRow(int sale) { return "SELECT code FROM t_sale WHERE code = " + n(sale) + " FOR UPDATE"; }
+
     // Another workstation holds the order's line, having written much.
     void holdLine(TestDatabase &other, int line)
     {
@@ -54,17 +56,18 @@ protected:
         ASSERT_FALSE(other.rows("SELECT code FROM t_saledetail WHERE code = " + n(line) + " FOR UPDATE").isEmpty());
     }
 
-    // A product click raising the open order's line while `other` holds
-    // that line. deadlock: once our change waits for the line, holding
-    // the order shared, the other asks for the order, which closes the
-    // circle; then, letGo, it lets go once our change is sent again and
-    // waits. The requests our connection 0 sent for the click.
+    // What a click met and cost.
     struct Clicked {
-        int requests = 0;
+        int requests = 0; // sent on connection 0, where changes go
         qint64 ms = 0;
         bool deadlocked = false; // the other got the order: the server ended our side
         bool sentAgain = false;  // our change was seen waiting again
     };
+    // A product click raising the open order's line while `other` holds
+    // that line. deadlock: once our change waits for the line, holding
+    // the order shared, the other asks for the order, which closes the
+    // circle; then, letGo, it lets go once our change is sent again and
+    // waits. `other` has let go when this returns.
     Clicked clickWhileHeld(fSSale &w, TestDatabase &other, int sale, bool deadlock, bool letGo)
     {
         Clicked c;
@@ -76,7 +79,7 @@ protected:
                 LockWaits watcher;
                 const auto over = [&] { return clicked.load(); };
                 deadlocked = watcher.seenBySession(ours, kChangeWaitsForTheLine, over)
-                             && !other.rows("SELECT code FROM t_sale WHERE code = " + n(sale) + " FOR UPDATE").isEmpty();
+                             && !other.rows(saleRow(sale)).isEmpty();
                 sentAgain = deadlocked && watcher.seenBySession(ours, kChangeSentAgainWaits, over);
                 if (sentAgain && letGo)
                     other.exec("ROLLBACK");
@@ -191,7 +194,6 @@ TEST_F(OrderLockBoxes, ThePaymentsBoxOpensWithOurRowsFree)
 // ping and the change, nothing more.
 TEST_F(OrderLockBoxes, ALineChangeHeldElsewhereIsToldOnceAndADeadlockIsTriedAgain)
 {
-    const QByteArray saleRowAtOnce = "SELECT code FROM t_sale WHERE code = ";
     TestDatabase other(db, TestDatabase::Session{});
     TestDatabase third(db, TestDatabase::Session{});
     ASSERT_TRUE(other.ok()) << other.error().toStdString();
@@ -227,7 +229,7 @@ TEST_F(OrderLockBoxes, ALineChangeHeldElsewhereIsToldOnceAndADeadlockIsTriedAgai
         // free (past a deadlock the other side holds it).
         script.then({modal::run([&](QWidget *) {
                          if (!c.deadlock) {
-                             EXPECT_TRUE(locksAtOnce(third, saleRowAtOnce + n(sale) + " FOR UPDATE"));
+                             EXPECT_TRUE(locksAtOnce(third, saleRow(sale)));
                          }
                          probed = true;
                      }),
