@@ -922,7 +922,7 @@ bool cMySQL::ensureAlive()
     return reconnectAfterLoss();
 }
 
-RecordsetPtr cMySQL::query(const QString &SQL, long quietError, int boundSeconds)
+RecordsetPtr cMySQL::query(const QString &SQL, long quietError, int boundSeconds, bool quietLockConflicts)
 {
     // What the statement is, known once from its text as written, before
     // any bound goes in front of it.
@@ -933,6 +933,8 @@ RecordsetPtr cMySQL::query(const QString &SQL, long quietError, int boundSeconds
     const bool boundedStatement = bytes.size() != plain.size();
     m_affectedRows = -1;
     m_refusedQuietly = false;
+    if (m_transaction == Transaction::None)
+        m_lockConflict = false; // a statement sent alone tells its own
     // The failure has been shown once; nothing more of the transaction goes.
     if (m_transaction == Transaction::Failed)
         return nullptr;
@@ -1037,6 +1039,10 @@ RecordsetPtr cMySQL::query(const QString &SQL, long quietError, int boundSeconds
             // Another's row or table held past the usual wait: nothing of
             // the statement happened (nor of its scope, which ends with it),
             // and trying later may do.
+            if (quietLockConflicts && !inScope) {
+                m_lockConflict = true; // the caller tries again, then says it once
+                return nullptr;
+            }
             MsgInfo(read ? LockConflictReadText() : LockConflictText());
             return nullptr;
         }

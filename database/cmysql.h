@@ -145,11 +145,14 @@ public:
     // one that does not leave that to its caller (quietLockConflicts: a
     // read-only snapshot, say), shows the lock-conflict box, not the
     // server's text: LockConflictText, or for a read, which stores nothing
-    // either way, LockConflictReadText.
+    // either way, LockConflictReadText. quietLockConflicts, outside a
+    // transaction: no box for such a statement, a deadlock the same as a
+    // wait that ran out; lockConflict() tells, for the caller to try again
+    // (LockRetry) and say it once.
     // boundSeconds > 0: this statement alone waits at most that long for a
     // row or table another holds, as every statement of a transaction does
     // after boundLockWaits.
-    RecordsetPtr query(const QString &SQL, long quietError = 0, int boundSeconds = 0);
+    RecordsetPtr query(const QString &SQL, long quietError = 0, int boundSeconds = 0, bool quietLockConflicts = false);
     // The last query() failed with its quietError.
     bool refusedQuietly() const { return m_refusedQuietly; }
     // The first length CP949 bytes of the text; raises DbError instead of
@@ -276,7 +279,8 @@ public:
     void boundLockWaits(int seconds);
     bool inTransaction() const { return m_transaction != Transaction::None; }
     bool transactionFailed() const { return m_transaction == Transaction::Failed; }
-    // The open (or last) transaction failed on a lock conflict, quietly.
+    // The open (or last) transaction failed on a lock conflict, quietly;
+    // outside one, the last statement, sent with quietLockConflicts.
     bool lockConflict() const { return m_lockConflict; }
 
     // Properties.

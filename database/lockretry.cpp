@@ -14,9 +14,6 @@ namespace {
 LockRetryView *g_view = nullptr;
 thread_local LockRetry *t_innermost = nullptr;
 
-// The server's own default, for a session whose wait cannot be read.
-constexpr int kDefaultUsualWait = 50;
-
 // A try that gave up at once (a deadlock the server broke) leaves the
 // other side this long to get on before the next.
 constexpr qint64 kShortestTryMsecs = 200;
@@ -137,16 +134,18 @@ RecordsetPtr TakeRowAtOnceRead(const QString &lockingRead)
 qint64 LockRetry::remainingMsecs()
 {
     if (m_usualWaitSeconds < 0) {
-        // The session's own value: no scope is open, so none of a
-        // back-office scope's bounds is in force.
-        m_usualWaitSeconds = kDefaultUsualWait;
-        if (cMySQL *c = g_oMySQL[0].get(); c && !c->inTransaction()) {
-            const RecordsetPtr rs = c->query(QStringLiteral("SELECT @@SESSION.innodb_lock_wait_timeout"));
-            if (rs && !rs->Eof())
-                m_usualWaitSeconds = std::max(1, rs->Fields(0).toInt());
-        }
+        // As the server reports it with its answers: no round trip. Not
+        // known, no session is set up (lost, and not made again): whatever
+        // held the work up has nothing left to wait for.
+        const cMySQL *c = g_oMySQL[0].get();
+        m_usualWaitSeconds = c ? c->usualWaitSeconds() : 0;
     }
     return qint64(m_usualWaitSeconds) * 1000 - m_started.elapsed();
+}
+
+int LockRetry::secondsLeft()
+{
+    return int(std::max<qint64>(1, (remainingMsecs() + 999) / 1000));
 }
 
 bool LockRetry::timeLeft()

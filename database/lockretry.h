@@ -55,6 +55,11 @@ public:
     // once none is, expired() too. With no scope open.
     bool timeLeft();
 
+    // What is left of the usual wait, in whole seconds (1 at least): how
+    // long a statement sent alone after a try (ExecSQLAnswered) may wait
+    // for a lock, so that its wait ends with the usual wait.
+    int secondsLeft();
+
     // Another hold met after the last was let go: the usual wait counts
     // again from now, as for a new object, expired() false again. The
     // session's wait once read is kept.
@@ -73,7 +78,7 @@ private:
     QString m_heldAt; // the row the try was taking at once, if it was
     QElapsedTimer m_started;
     QElapsedTimer m_lastTry;
-    int m_usualWaitSeconds = -1; // read at the first conflict
+    int m_usualWaitSeconds = -1; // the session's, as cMySQL tracks it, at the first conflict
     bool m_expired = false;
     bool m_waiting = false; // the view has been told
 };

@@ -4,6 +4,8 @@
 #include <cmath>
 
 #include "database/dberror.h"
+#include "database/guardeddelete.h"
+#include "database/lockretry.h"
 #include "database/mdac.h"
 #include "database/sqllog.h"
 #include "platform/cp949.h"
@@ -158,9 +160,9 @@ std::optional<QString> GetSQLValueUnlessRefused(const QString &sSQL, long lQuiet
 
 namespace {
 
-int execOn(cMySQL &c, const QString &sSQL, long lQuietError)
+int execOn(cMySQL &c, const QString &sSQL, long lQuietError, int boundSeconds = 0, bool quietLockConflicts = false)
 {
-    RecordsetPtr rs = c.query(sSQL, lQuietError);
+    RecordsetPtr rs = c.query(sSQL, lQuietError, boundSeconds, quietLockConflicts);
     const int rows = c.affected_rows();
     CloseRS(rs);
     if (g_bSQLLog) {
@@ -186,10 +188,21 @@ int ExecSQL(const QString &sSQL, int, int)
 std::optional<int> ExecSQLAnswered(const QString &sSQL)
 {
     cMySQL &c = writeConnection("ExecSQL");
-    const int rows = execOn(c, sSQL, CR_SERVER_LOST);
-    if (c.refusedQuietly())
-        return std::nullopt;
-    return rows;
+    LockRetry retry;
+    // The first try waits as the session does, the whole usual wait; one
+    // after a deadlock only what is left of it.
+    int bound = 0;
+    for (;;) {
+        const int rows = execOn(c, sSQL, CR_SERVER_LOST, bound, true);
+        if (c.refusedQuietly())
+            return std::nullopt;
+        // Inside a scope a conflict is the scope's.
+        if (!c.lockConflict() || c.inTransaction())
+            return rows;
+        if (!retry.again())
+            throw HeldElsewhere();
+        bound = retry.secondsLeft();
+    }
 }
 
 bool ConnectionLossTold()

@@ -39,7 +39,12 @@ std::optional<QString> GetSQLValueUnlessRefused(const QString &sSQL, long lQuiet
 int ExecSQL(const QString &sSQL, int iDummy1 = 0, int iDummy2 = 0);
 // As ExecSQL for a change sent alone, except when the connection loses its
 // answer: the server may have kept it or not, so no box shows and nothing
-// comes back, and the caller reads back what is stored.
+// comes back, and the caller reads back what is stored. A change a lock
+// held elsewhere ended (its wait ran out, or the server broke a deadlock),
+// nothing of it kept, is sent again until the session's usual wait has
+// passed since the first (LockRetry), each time waiting no longer than
+// what is left of it; then HeldElsewhere (database/guardeddelete.h) is
+// raised, no box shown: its text is the one box.
 std::optional<int> ExecSQLAnswered(const QString &sSQL);
 // SELECT COUNT(*) FROM sTable [WHERE sWhere].
 int RecCount(const QString &sTable, const QString &sWhere = QString());

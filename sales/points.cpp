@@ -187,8 +187,7 @@ KeptProbe *readingProbe()
     return &probe;
 }
 
-constexpr long kNoSuchTable = 1146;    // ER_NO_SUCH_TABLE
-constexpr long kLockWaitTimeout = 1205; // ER_LOCK_WAIT_TIMEOUT, a table's wait too
+constexpr long kNoSuchTable = 1146; // ER_NO_SUCH_TABLE
 
 } // namespace
 
@@ -370,10 +369,11 @@ std::optional<LockedSale> TillPeekSaleOwners(int iSaleCode, bool *heldUp)
                       QStringLiteral("Object variable or With block variable not set"));
     // One statement, in no scope: a scope would add three round trips to
     // every try. A plain read waits only for a table another holds, and the
-    // statement itself bounds that wait.
-    RecordsetPtr rs = c->query(saleRowRead(iSaleCode), kLockWaitTimeout, BackOfficeLockWaitSeconds());
+    // statement itself bounds that wait. A deadlock over tables is held up
+    // as much as a wait that ran out.
+    RecordsetPtr rs = c->query(saleRowRead(iSaleCode), 0, BackOfficeLockWaitSeconds(), true);
     if (!rs) {
-        *heldUp = c->refusedQuietly();
+        *heldUp = c->lockConflict();
         return std::nullopt; // else the failure has shown its box
     }
     return saleRowFrom(rs, c->affected_rows());

@@ -143,8 +143,9 @@ TillTryEnd RetryTillTry(const std::function<TillTry()> &tryOnce);
 
 // PeekSaleOwners as one statement on connection 0 outside any scope, its
 // wait for a table another holds bounded as a BackOffice scope's waits;
-// nothing when the read failed: *heldUp when that wait ran out (no box),
-// else its box has been shown.
+// nothing when the read failed: *heldUp when a table another holds ended
+// it (that wait ran out, or a deadlock was broken; no box), else its box
+// has been shown.
 std::optional<LockedSale> TillPeekSaleOwners(int iSaleCode, bool *heldUp);
 
 // Whether the store's usable points dStorePoints cover what a confirmed

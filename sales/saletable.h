@@ -127,8 +127,10 @@ public:
     // sums the lines under the sale's lock, waits for it or is waited for,
     // and charges the lines as they stand.
     // A new line locks its product's row first and raises ReferredRowGone,
-    // storing nothing, when the product was deleted; HeldElsewhere when a
-    // row held elsewhere kept it past the usual wait.
+    // storing nothing, when the product was deleted. Any change raises
+    // HeldElsewhere, storing nothing and showing no box, when a row held
+    // elsewhere kept it past the usual wait; one a deadlock ended is tried
+    // again within that wait.
     static SaleLineChange changeLine(int saleCode, int lineCode, int productCode, double currentQnt, int step);
     // The product's current price (0 when missing) and name.
     static double productPrice(int productCode);

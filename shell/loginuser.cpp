@@ -1,6 +1,7 @@
 #include "shell/loginuser.h"
 
 #include "database/dberror.h"
+#include "database/guardeddelete.h"
 #include "database/modmysqlfunc.h"
 #include "platform/passworddigest.h"
 #include "common/appstate.h"
@@ -171,6 +172,8 @@ void replacePlainByDigest(const Account &account)
                         + QStringLiteral(" AND loginpwd = '") + SQLEscape(account.loginpwd) + QLatin1Char('\''));
     } catch (const DbError &) {
         // The failed statement has shown its box; the password was right all the same.
+    } catch (const HeldElsewhere &held) {
+        MsgInfo(held.text()); // as any other change that a lock held elsewhere refused
     }
 }
 
