@@ -117,17 +117,21 @@ TEST_F(PaymentGone, AFrozenTillLetsGoOfItsStoreWithinTheOtherTillsWait)
 // same, its session with it.
 TEST_F(PaymentGone, AFrozenTillEndsWithTheTestThatStartedItWhenTheirGroupIsInterrupted)
 {
-    // A shell in a group of its own stands in for the test program: it
-    // starts the till as TillProcess does, says its pid and waits.
+    // A group as a terminal's job: a shell standing in for the test script
+    // (it takes the SIGINT and lives on, so no one stopped in the group is
+    // woken with a SIGHUP as in a group left orphaned) runs one standing in
+    // for the test program, which starts the till as TillProcess does,
+    // says its pid and waits.
     QTemporaryFile printed;
     ASSERT_TRUE(printed.open());
     QProcess test;
     test.setProcessEnvironment(TillProcess::environment(db.name()));
     test.setStandardOutputFile(printed.fileName());
     test.setChildProcessModifier([] { ::setpgid(0, 0); });
-    test.start(QStringLiteral("bash"), {QStringLiteral("-c"),
-                                        QStringLiteral("VDZ_TILL_PARENT=$$ \"$0\" hold \"$1\" & echo \"till $!\"; wait"),
-                                        QStringLiteral(VDZ_SALES_TILL), QString::number(store)});
+    test.start(QStringLiteral("bash"),
+               {QStringLiteral("-c"), QStringLiteral("trap : INT; bash -c \"$@\"; read -r _"), QStringLiteral("script"),
+                QStringLiteral("VDZ_TILL_PARENT=$$ \"$0\" hold \"$1\" & echo \"till $!\"; wait"),
+                QStringLiteral(VDZ_SALES_TILL), QString::number(store)});
     ASSERT_TRUE(test.waitForStarted());
     static const QRegularExpression tillPid(QStringLiteral("^till (\\d+)$"), QRegularExpression::MultilineOption);
     QString out;
@@ -145,12 +149,13 @@ TEST_F(PaymentGone, AFrozenTillEndsWithTheTestThatStartedItWhenTheirGroupIsInter
     ASSERT_TRUE(sessionHolds(db, session)) << out.toStdString();
 
     ASSERT_EQ(::kill(pid_t(-test.processId()), SIGINT), 0);
-    EXPECT_TRUE(test.waitForFinished(60000));
     EXPECT_TRUE(QTest::qWaitFor([&] { return processState(till) == 0 || processState(till) == 'Z'; }, 60000))
         << "the frozen till outlived its test, state " << processState(till);
     EXPECT_TRUE(sessionEnds(db, session)) << "its session with it";
     if (stopped(till))
         ::kill(pid_t(till), SIGKILL);
+    test.closeWriteChannel();
+    EXPECT_TRUE(test.waitForFinished(60000));
 }
 
 // On a server whose usual wait is short from its start (2 s) the frozen
