@@ -21,7 +21,7 @@ server_socket_for() { # D PORT
 # gone or has ended (a zombie waiting to be reaped counts as ended).
 process_start_time() { # PID
   local stat
-  stat=$(cat "/proc/$1/stat" 2>/dev/null) || return 0
+  { read -r stat <"/proc/$1/stat"; } 2>/dev/null || return 0
   stat=${stat##*) } # past the command name, which may hold anything
   # shellcheck disable=SC2086
   set -- $stat
@@ -98,7 +98,8 @@ servers_in_folder() { # D
 
 # Whether PID is a MariaDB server, not an install's bootstrap run.
 is_server_process() { # PID
-  [ "$(cat "/proc/$1/comm" 2>/dev/null)" = mariadbd ] \
+  local comm
+  { read -r comm <"/proc/$1/comm"; } 2>/dev/null && [ "$comm" = mariadbd ] \
     && ! tr '\0' '\n' 2>/dev/null <"/proc/$1/cmdline" | grep -qxF -- --bootstrap
 }
 

@@ -4,9 +4,10 @@
 # environment names the run in VDZ_TEST_RUNS, wherever it went: a session
 # or group of its own (a server started with setsid), a parent gone (what
 # a test started, once ctest alone was stopped), stopped (a frozen till,
-# which acts on no signal but SIGKILL). A server is stopped as
-# stop-server.sh stops one, and its socket removed; anything else is
-# killed outright. Run it without VDZ_TEST_RUNS, or it finds itself.
+# which acts on no signal but SIGKILL). All are killed outright, servers
+# too: the run's servers are throwaway, and a server stopped as it starts
+# may never end by itself. A server's socket is removed with it. Run it
+# without VDZ_TEST_RUNS, or it finds itself.
 . "$(dirname "$0")/server-lib.sh"
 run=$1
 # Read from their environment as it was when they started: what a process
@@ -18,19 +19,35 @@ run_processes() {
     echo "${pid%/environ}"
   done
 }
+killed=()
 # Again until none is left: one may have started another as it was ended.
 for round in $(seq 20); do
-  servers=() others=()
-  for pid in $(run_processes); do
-    if is_server_process "$pid"; then servers+=("$pid"); else others+=("$pid"); fi
+  pids=$(run_processes)
+  [ -n "$pids" ] || break
+  # shellcheck disable=SC2206
+  killed+=($pids)
+  sockets=()
+  for pid in $pids; do
+    ! is_server_process "$pid" || sockets+=("$(server_process_socket "$pid")")
   done
-  [ ${#servers[@]} -gt 0 ] || [ ${#others[@]} -gt 0 ] || exit 0
-  [ ${#others[@]} -eq 0 ] || kill -KILL "${others[@]}" 2>/dev/null
-  for pid in ${servers[@]+"${servers[@]}"}; do
-    stop_server_process "$pid" "$(server_process_socket "$pid")" &
+  # shellcheck disable=SC2086
+  kill -KILL $pids 2>/dev/null
+  for sock in ${sockets[@]+"${sockets[@]}"}; do
+    [ -z "$sock" ] || rm -f "$sock"
   done
-  wait
-  # What was killed is gone from the list once it has ended.
+  # What was killed leaves the list once it has ended.
+  [ "$round" -eq 1 ] || sleep 0.1
+done
+# Until they have ended (a killed process takes a moment on a busy
+# machine): then the install links of the start scripts killed are seen
+# to be nobody's, and go.
+for i in $(seq 50); do
+  left=
+  for pid in ${killed[@]+"${killed[@]}"}; do
+    [ -z "$(process_start_time "$pid")" ] || { left=$pid; break; }
+  done
+  [ -n "$left" ] || break
   sleep 0.1
 done
+remove_stale_install_links
 exit 0
