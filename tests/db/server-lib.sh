@@ -98,9 +98,11 @@ servers_in_folder() { # D
 
 # Whether PID is a MariaDB server, not an install's bootstrap run.
 is_server_process() { # PID
-  local comm
-  { read -r comm <"/proc/$1/comm"; } 2>/dev/null && [ "$comm" = mariadbd ] \
-    && ! tr '\0' '\n' 2>/dev/null <"/proc/$1/cmdline" | grep -qxF -- --bootstrap
+  local comm args
+  { read -r comm <"/proc/$1/comm"; } 2>/dev/null && [ "$comm" = mariadbd ] || return 1
+  # Empty when it has just ended.
+  args=$(tr '\0' '\n' 2>/dev/null <"/proc/$1/cmdline")
+  [ -n "$args" ] && ! grep -qxF -- --bootstrap <<<"$args"
 }
 
 # The socket a server process was told to use, from its command line.

@@ -265,8 +265,16 @@ TEST_F(ServerScripts, AServerThatDoesNotEndAtTheStopIsEndedWithinSeconds)
             const quint16 port = freePort();
             ASSERT_NE(port, 0);
             server.start(QStringLiteral("bash"), startArgs(port));
-            ASSERT_TRUE(QTest::qWaitFor([&] { return serverPid() > 0 || server.state() == QProcess::NotRunning; },
-                                        kScriptLimitMs));
+            // Once the server runs (its pid is written as it is started).
+            const QByteArray folder = QFile::encodeName(QStringLiteral("--datadir=") + m_dir + QStringLiteral("/data"));
+            ASSERT_TRUE(QTest::qWaitFor(
+                [&] {
+                    QFile cmdline(QStringLiteral("/proc/%1/cmdline").arg(serverPid()));
+                    return (serverPid() > 0 && cmdline.open(QIODevice::ReadOnly)
+                            && cmdline.readAll().split('\0').contains(folder))
+                           || server.state() == QProcess::NotRunning;
+                },
+                kScriptLimitMs));
         }
         const pid_t pid = serverPid();
         ASSERT_GT(pid, 0) << server.readAll().toStdString();
@@ -328,8 +336,9 @@ TEST_F(ServerScripts, ALocalDatabaseStartedForATestGoesWithTheTestAlsoWhileItSta
         const QString socket = dir + QStringLiteral("/mysqld.sock");
 
         ASSERT_EQ(::kill(stop.group ? -pid_t(test.processId()) : pid_t(test.processId()), stop.signal), 0);
-        EXPECT_TRUE(QTest::qWaitFor([&] { return !processRuns(pid); }, kOrphanStopLimitMs));
-        EXPECT_FALSE(QFile::exists(socket));
+        // Its socket goes once it has.
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !processRuns(pid) && !QFile::exists(socket); }, kOrphanStopLimitMs))
+            << "server running: " << processRuns(pid);
         test.waitForFinished(kScriptLimitMs);
         if (processRuns(pid))
             ::kill(pid, SIGKILL);
