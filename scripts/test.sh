@@ -28,15 +28,28 @@ BUILD=$CMAKE_ROOT/build/sanitize
 # tests/support/testmain.cpp), where a run stopped part way leaves some:
 # cleared before and after the run.
 TEST_TMP=$BUILD/test-tmp
-# Whatever way the run ends (Ctrl-C, ctest killed, a failed step), no test
-# server of this build stays behind: the stop is a no-op for one already
-# stopped, and leaves any other clone's server alone.
+# Every process the run starts carries its name in VDZ_TEST_RUNS (a list:
+# a run started inside another keeps the outer one's too), so the stop
+# finds them wherever they went: a session of their own, a parent gone,
+# stopped (tests/db/stop-run.sh).
+RUN=$$-$(date +%s%N)
+export VDZ_TEST_RUNS="${VDZ_TEST_RUNS:+$VDZ_TEST_RUNS }$RUN"
+# Whatever way the run ends (Ctrl-C, ctest killed, a failed step), nothing
+# it started stays behind, test servers included (the stop leaves any other
+# clone's alone), and nothing outside the build: the links to the tests'
+# folders (tests/support/socketfolder.h) go once their folders have. The
+# clean-up runs to its end and keeps the status the run ended with.
 end_run() {
-  local d
+  local status=$? d
+  trap '' INT TERM HUP
+  set +e
+  env -u VDZ_TEST_RUNS bash tests/db/stop-run.sh "$RUN"
   for d in "$BUILD"/test-mariadb*/; do
     [ ! -d "$d" ] || bash tests/db/stop-server.sh "${d%/}"
   done
   rm -rf "$TEST_TMP"
+  find "${XDG_RUNTIME_DIR:-/tmp}" /tmp -maxdepth 1 -name 'vdz-link-*' -user "$(id -u)" -xtype l -delete 2>/dev/null
+  exit "$status"
 }
 trap end_run EXIT
 stopped() {

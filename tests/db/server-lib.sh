@@ -21,7 +21,7 @@ server_socket_for() { # D PORT
 # gone or has ended (a zombie waiting to be reaped counts as ended).
 process_start_time() { # PID
   local stat
-  stat=$(cat "/proc/$1/stat" 2>/dev/null) || return 0
+  { read -r stat <"/proc/$1/stat"; } 2>/dev/null || return 0
   stat=${stat##*) } # past the command name, which may hold anything
   # shellcheck disable=SC2086
   set -- $stat
@@ -35,21 +35,29 @@ serves_folder() { # PID D
     && tr '\0' '\n' 2>/dev/null <"/proc/$1/cmdline" | grep -qxF -- "--datadir=$2/data"
 }
 
-# Stops the server of folder D, if it runs: a normal shutdown (SIGTERM), the
-# hard way after a minute. Its socket goes with it.
-stop_server_of() { # D
-  local d=$1 pid sock i=0
-  # mysqld.pid: a server started before server.pid was written
-  pid=$(cat "$d/server.pid" 2>/dev/null || cat "$d/mysqld.pid" 2>/dev/null || true)
-  serves_folder "$pid" "$d" || return 0
-  sock=$(cat "$d/socket" 2>/dev/null || true)
+# Stops server PID and removes its SOCKET: a normal shutdown (SIGTERM),
+# the hard way after 5 s. A throwaway server loses nothing so, and one
+# stopped in the first moments of its start takes the signal and then
+# never ends by itself.
+stop_server_process() { # PID SOCKET
+  local pid=$1 sock=$2 i=0
   kill -TERM "$pid" 2>/dev/null || true
   while [ -n "$(process_start_time "$pid")" ]; do
     i=$((i+1))
-    if [ $i -eq 240 ]; then kill -KILL "$pid" 2>/dev/null || true; fi
+    if [ $i -eq 20 ]; then kill -KILL "$pid" 2>/dev/null || true; fi
     sleep 0.25
   done
   [ -z "$sock" ] || rm -f "$sock"
+}
+
+# Stops the server of folder D, if it runs (stop_server_process). Its
+# socket goes with it.
+stop_server_of() { # D
+  local d=$1 pid
+  # mysqld.pid: a server started before server.pid was written
+  pid=$(cat "$d/server.pid" 2>/dev/null || cat "$d/mysqld.pid" 2>/dev/null || true)
+  serves_folder "$pid" "$d" || return 0
+  stop_server_process "$pid" "$(cat "$d/socket" 2>/dev/null || true)"
   # The watcher has nothing left to watch.
   pid=$(cat "$d/watcher.pid" 2>/dev/null || true)
   if [ -n "$pid" ] && [ "$pid" != "$BASHPID" ] \
@@ -74,6 +82,61 @@ stop_server_when_orphaned() { # D SERVER-PID WATCHED-PID
       return 0
     fi
     sleep 1
+  done
+}
+
+# The servers of folder D found by their command line, so one still
+# starting (no pid file yet) too; not an install's bootstrap run.
+servers_in_folder() { # D
+  local f pid
+  # The pattern from a file: one in grep's own arguments would find grep.
+  for f in $(grep -lsxzF -f <(printf '%s\n' "--datadir=$1/data") /proc/[0-9]*/cmdline); do
+    pid=${f#/proc/}; pid=${pid%/cmdline}
+    ! is_server_process "$pid" || echo "$pid"
+  done
+}
+
+# Whether PID is a MariaDB server, not an install's bootstrap run.
+is_server_process() { # PID
+  local comm args
+  { read -r comm <"/proc/$1/comm"; } 2>/dev/null && [ "$comm" = mariadbd ] || return 1
+  # Empty when it has just ended.
+  args=$(tr '\0' '\n' 2>/dev/null <"/proc/$1/cmdline")
+  [ -n "$args" ] && ! grep -qxF -- --bootstrap <<<"$args"
+}
+
+# The socket a server process was told to use, from its command line.
+server_process_socket() { # PID
+  tr '\0' '\n' 2>/dev/null <"/proc/$1/cmdline" | sed -n 's/^--socket=//p'
+}
+
+# As stop_server_when_orphaned, for a server that SCRIPT-PID (a script
+# that starts a server and leaves it running, as scripts/local-database.sh
+# does) starts in folder D: started before the script, so a test stopped
+# while the script runs leaves no server either. When WATCHED-PID is gone,
+# the script goes too, and every server of D is stopped. Ends then, or
+# once the script has ended and no server of D runs.
+stop_folder_server_when_orphaned() { # D WATCHED-PID SCRIPT-PID
+  local d=$1 watched=$2 script=$3 watched_start script_start pid round
+  trap '' INT TERM HUP
+  watched_start=$(process_start_time "$watched")
+  script_start=$(process_start_time "$script")
+  while [ -n "$watched_start" ] && [ "$(process_start_time "$watched")" = "$watched_start" ]; do
+    if [ "$(process_start_time "$script")" != "$script_start" ] && [ -z "$(servers_in_folder "$d")" ]; then
+      return 0
+    fi
+    sleep 1
+  done
+  if [ -n "$script_start" ] && [ "$(process_start_time "$script")" = "$script_start" ]; then
+    kill -KILL "$script" 2>/dev/null || true
+  fi
+  # Twice: a server the script was forking as it went may show a moment
+  # later.
+  for round in 1 2; do
+    for pid in $(servers_in_folder "$d"); do
+      stop_server_process "$pid" "$(server_process_socket "$pid")"
+    done
+    [ $round -eq 2 ] || sleep 1
   done
 }
 

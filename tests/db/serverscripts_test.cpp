@@ -2,13 +2,16 @@
 // server of their own in a folder of their own: a clone with a long path,
 // a run whose ctest is killed, a port another program holds; and the test
 // script stopped by Ctrl-C.
+#include "support/socketfolder.h"
 #include "support/testdb.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QHostAddress>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTest>
@@ -27,6 +30,9 @@ constexpr int kScriptLimitMs = 180000;
 constexpr int kStopLimitMs = 60000;
 // The watcher looks once a second; the rest is the server's own shutdown.
 constexpr int kOrphanStopLimitMs = 30000;
+// A stop ends a server within seconds, one that does not end by itself
+// too; widely bounded, where a stop used to wait a minute for one.
+constexpr qint64 kQuickStopLimitMs = 30000;
 
 QString script(const char *name)
 {
@@ -64,6 +70,16 @@ QString fileText(const QString &path)
 bool processRuns(pid_t pid)
 {
     return pid > 0 && ::kill(pid, 0) == 0 && !fileText(QStringLiteral("/proc/%1/stat").arg(pid)).contains(") Z ");
+}
+
+void writeFile(const QString &path, const QByteArray &text, QFileDevice::Permissions extra = {})
+{
+    QDir().mkpath(QFileInfo(path).path());
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(text);
+    f.close();
+    f.setPermissions(f.permissions() | extra);
 }
 
 // A port nobody listens on now.
@@ -213,6 +229,122 @@ TEST_F(ServerScripts, TheServerStopsWhenTheProcessThatStartedItIsGone)
     EXPECT_TRUE(QTest::qWaitFor([pid] { return !processRuns(pid); }, kOrphanStopLimitMs));
 }
 
+// A server stopped in the first moments of its start may take the signal
+// and then never end by itself. The stop ends it within seconds all the
+// same, and removes its socket: shown every time by a stand-in that
+// ignores the stop, now and then by a real server stopped as it starts.
+TEST_F(ServerScripts, AServerThatDoesNotEndAtTheStopIsEndedWithinSeconds)
+{
+    enum class Server { IgnoresTheStop, StoppedAsItStarts };
+    const struct {
+        const char *name;
+        Server server;
+    } cases[] = {
+        {"a server that ignores the stop", Server::IgnoresTheStop},
+        {"a real server stopped as it starts", Server::StoppedAsItStarts},
+    };
+    int n = 0;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        useFolder(QStringLiteral("stop%1-").arg(++n) + QString(90, QLatin1Char('x')));
+        QProcess server;
+        if (c.server == Server::IgnoresTheStop) {
+            // Its command line names the folder as a server's does; it reads
+            // a pipe nobody writes.
+            ASSERT_TRUE(QDir().mkpath(m_dir));
+            const QString socket = m_root.filePath(QStringLiteral("stand-in.sock"));
+            writeFile(socket, "");
+            writeFile(m_dir + QStringLiteral("/socket"), socket.toLocal8Bit());
+            server.setChildProcessModifier([] { ::signal(SIGTERM, SIG_IGN); });
+            server.start(QStringLiteral("bash"), {QStringLiteral("-c"), QStringLiteral("read -r _"),
+                                                 QStringLiteral("mariadbd"), QStringLiteral("--datadir=") + m_dir
+                                                     + QStringLiteral("/data")});
+            ASSERT_TRUE(server.waitForStarted());
+            writeFile(m_dir + QStringLiteral("/server.pid"), QByteArray::number(server.processId()));
+        } else {
+            const quint16 port = freePort();
+            ASSERT_NE(port, 0);
+            server.start(QStringLiteral("bash"), startArgs(port));
+            // Once the server runs (its pid is written as it is started).
+            const QByteArray folder = QFile::encodeName(QStringLiteral("--datadir=") + m_dir + QStringLiteral("/data"));
+            ASSERT_TRUE(QTest::qWaitFor(
+                [&] {
+                    QFile cmdline(QStringLiteral("/proc/%1/cmdline").arg(serverPid()));
+                    return (serverPid() > 0 && cmdline.open(QIODevice::ReadOnly)
+                            && cmdline.readAll().split('\0').contains(folder))
+                           || server.state() == QProcess::NotRunning;
+                },
+                kScriptLimitMs));
+        }
+        const pid_t pid = serverPid();
+        ASSERT_GT(pid, 0) << server.readAll().toStdString();
+        const QString socket = fileText(m_dir + QStringLiteral("/socket"));
+        ASSERT_FALSE(socket.isEmpty());
+
+        QElapsedTimer t;
+        t.start();
+        EXPECT_TRUE(run(script("stop-server.sh"), {m_dir}).ok);
+        EXPECT_LT(t.elapsed(), kQuickStopLimitMs);
+        EXPECT_FALSE(processRuns(pid));
+        EXPECT_FALSE(QFile::exists(socket)) << socket.toStdString();
+        server.waitForFinished(kScriptLimitMs);
+    }
+}
+
+// scripts/local-database.sh leaves its server running in a session of its
+// own. Run for a test (tests/db/local-database.sh), the server goes with
+// the test, also when the test goes while the script is still starting
+// it: stopped by Ctrl-C together with the script (SIGINT to their group),
+// or killed alone.
+TEST_F(ServerScripts, ALocalDatabaseStartedForATestGoesWithTheTestAlsoWhileItStarts)
+{
+    const struct {
+        const char *name;
+        bool group;
+        int signal;
+    } stops[] = {
+        {"Ctrl-C", true, SIGINT},
+        {"the test killed alone", false, SIGKILL},
+    };
+    for (const auto &stop : stops) {
+        SCOPED_TRACE(stop.name);
+        const SocketFolder state(QByteArray("/mariadb/mysqld.sock").size());
+        ASSERT_TRUE(state.isValid());
+        const QString dir = state.path() + QStringLiteral("/mariadb");
+        const auto servers = [&] {
+            const ScriptRun r = run(QStringLiteral("bash"), {QStringLiteral("-c"),
+                                                             QStringLiteral(". \"$1\"; servers_in_folder \"$2\""),
+                                                             QStringLiteral("servers"), script("server-lib.sh"), dir});
+            return r.output.split(u'\n', Qt::SkipEmptyParts);
+        };
+        const quint16 port = freePort();
+        ASSERT_NE(port, 0);
+        // A shell of its own, in a group of its own, stands in for the test.
+        QProcess test;
+        test.setProcessChannelMode(QProcess::MergedChannels);
+        test.setChildProcessModifier([] { ::setpgid(0, 0); });
+        test.start(QStringLiteral("bash"), {QStringLiteral("-c"), QStringLiteral("bash \"$@\"; status=$?; exit $status"),
+                                            QStringLiteral("test"), script("local-database.sh"), state.path(),
+                                            QString::number(port)});
+        ASSERT_TRUE(test.waitForStarted());
+        // Stopped once its server runs, before the script has set it up.
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !servers().isEmpty() || test.state() == QProcess::NotRunning; },
+                                    kScriptLimitMs));
+        const QStringList started = servers();
+        ASSERT_EQ(started.size(), 1) << test.readAll().toStdString();
+        const pid_t pid = started.value(0).toInt();
+        const QString socket = dir + QStringLiteral("/mysqld.sock");
+
+        ASSERT_EQ(::kill(stop.group ? -pid_t(test.processId()) : pid_t(test.processId()), stop.signal), 0);
+        // Its socket goes once it has.
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !processRuns(pid) && !QFile::exists(socket); }, kOrphanStopLimitMs))
+            << "server running: " << processRuns(pid);
+        test.waitForFinished(kScriptLimitMs);
+        if (processRuns(pid))
+            ::kill(pid, SIGKILL);
+    }
+}
+
 TEST_F(ServerScripts, APortAnotherProgramHoldsIsTheReasonKeptForTheEndOfTheRun)
 {
     QTcpServer other;
@@ -238,7 +370,7 @@ protected:
         const QString src = TestDatabase::sourceDir();
         for (const char *file :
              {"scripts/test.sh", "scripts/install-deps.sh", "scripts/socket-path.sh", "scripts/cmake-root.sh",
-              "tests/db/start-server.sh", "tests/db/stop-server.sh", "tests/db/server-lib.sh"}) {
+              "tests/db/start-server.sh", "tests/db/stop-server.sh", "tests/db/server-lib.sh", "tests/db/stop-run.sh"}) {
             const QString to = clone() + u'/' + QString::fromLatin1(file);
             ASSERT_TRUE(QDir().mkpath(QFileInfo(to).path()));
             ASSERT_TRUE(QFile::copy(src + u'/' + QString::fromLatin1(file), to)) << file;
@@ -248,15 +380,19 @@ protected:
         ASSERT_TRUE(QDir().mkpath(build()));
         writeFile(build() + QStringLiteral("/CTestTestfile.cmake"),
                   "add_test(waits sh -c \"echo $PPID >ctest.pid && mkdir test-tmp && exec sleep 120\")\n");
+        // The install of a test server is the real one unless it is to wait.
+        const QString install = QStandardPaths::findExecutable(QStringLiteral("mariadb-install-db"));
         for (const char *name : {"apt-get", "cmake", "mariadb-install-db"})
-            writeFile(bin() + u'/' + QString::fromLatin1(name),
-                      "#!/bin/sh\n"
-                      "if [ \"${STOP_IN:-}\" = \"${0##*/}\" ]; then\n"
-                      "  : >\"$STOP_IN_MARK\"\n"
-                      "  exec sleep 120\n"
-                      "fi\n"
-                      "exit 0\n");
-        writeFile(bin() + QStringLiteral("/sudo"), "#!/bin/sh\nexec \"$@\"\n");
+            writeProgram(bin() + u'/' + QString::fromLatin1(name),
+                         "#!/bin/sh\n"
+                         "if [ \"${STOP_IN:-}\" = \"${0##*/}\" ]; then\n"
+                         "  : >\"$STOP_IN_MARK\"\n"
+                         "  exec sleep 120\n"
+                         "fi\n"
+                         + (qstrcmp(name, "mariadb-install-db") == 0 && !install.isEmpty()
+                                ? "exec \"" + QFile::encodeName(install) + "\" \"$@\"\n"
+                                : QByteArray("exit 0\n")));
+        writeProgram(bin() + QStringLiteral("/sudo"), "#!/bin/sh\nexec \"$@\"\n");
     }
     void TearDown() override
     {
@@ -286,10 +422,9 @@ protected:
             m_group = static_cast<pid_t>(p.processId());
     }
     // Until `reached` exists or the run has ended.
-    static bool reaches(QProcess &p, const QString &reached)
+    static bool reaches(QProcess &p, const QString &reached, int limitMs = kStopLimitMs)
     {
-        return QTest::qWaitFor([&] { return QFile::exists(reached) || p.state() == QProcess::NotRunning; },
-                               kStopLimitMs)
+        return QTest::qWaitFor([&] { return QFile::exists(reached) || p.state() == QProcess::NotRunning; }, limitMs)
                && QFile::exists(reached);
     }
     // The blank-free links of server installs in the run's folder.
@@ -306,14 +441,9 @@ protected:
     QString build() const { return clone() + QStringLiteral("/build/sanitize"); }
     QString bin() const { return m_root.filePath(QStringLiteral("bin")); }
     QString stepWaits() const { return m_root.filePath(QStringLiteral("step-waits")); }
-    void writeFile(const QString &path, const char *text)
+    static void writeProgram(const QString &path, const QByteArray &text)
     {
-        QDir().mkpath(QFileInfo(path).path());
-        QFile f(path);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(text);
-        f.close();
-        f.setPermissions(f.permissions() | QFileDevice::ExeOwner);
+        writeFile(path, text, QFileDevice::ExeOwner);
     }
 
     QTemporaryDir m_root;
@@ -366,6 +496,87 @@ TEST_F(TestScriptStop, ACtrlCSaysTheRunWasStoppedEndsWith130AndClearsUp)
         m_group = 0;
         QFile::remove(build() + QStringLiteral("/ctest.pid"));
         QFile::remove(stepWaits());
+    }
+}
+
+// What a run's tests started goes with a stop, wherever it went: a test's
+// own server (its socket outside the build, where a long path puts it), a
+// process in a session of its own (as scripts/local-database.sh starts its
+// server), one stopped (as a frozen till stops itself), one that ignores
+// SIGINT and SIGTERM; and the link to a folder of the tests that a killed
+// test leaves (tests/support/socketfolder.h). Within seconds, where a stop
+// once waited a minute for a server that had just started.
+TEST_F(TestScriptStop, AStopEndsEveryProcessOfTheRunAndLeavesNothingOutsideTheBuild)
+{
+    const quint16 port = freePort();
+    ASSERT_NE(port, 0);
+    writeFile(build() + QStringLiteral("/CTestTestfile.cmake"), "add_test(leaves bash leaves.sh)\n");
+    writeFile(build() + QStringLiteral("/leaves.sh"),
+              "set -e\n"
+              "echo $PPID >ctest.pid\n"
+              "clone=$(cd ../.. && pwd)\n"
+              "server=$PWD/test-tmp/" + QByteArray(90, 'x') + "/server\n"
+              "mkdir -p test-tmp\n"
+              "bash \"$clone/tests/db/start-server.sh\" \"$server\" " + QByteArray::number(port) + " vdztest pw >/dev/null\n"
+              "echo \"$server\" >server\n"
+              "setsid sleep 300 </dev/null >/dev/null 2>&1 &\n"
+              "echo $! >leftovers\n"
+              "sh -c 'kill -STOP $$; exec sleep 300' &\n"
+              "echo $! >>leftovers\n"
+              "(trap '' INT TERM; exec sleep 300) &\n"
+              "echo $! >>leftovers\n"
+              "mkdir test-tmp/linked\n"
+              "ln -s \"$PWD/test-tmp/linked\" \"$XDG_RUNTIME_DIR/vdz-link-stopped\"\n"
+              ": >ready\n"
+              "exec sleep 300\n");
+    const QString link = runtimeDir() + QStringLiteral("/vdz-link-stopped");
+    ASSERT_TRUE(QDir().mkpath(runtimeDir()));
+    const struct {
+        const char *name;
+        bool toCtestAlone;
+    } stops[] = {
+        {"Ctrl-C in a terminal", false},
+        {"SIGINT to ctest alone", true},
+    };
+    for (const auto &stop : stops) {
+        SCOPED_TRACE(stop.name);
+        QProcess p;
+        start(p, nullptr);
+        ASSERT_GT(m_group, 0);
+        ASSERT_TRUE(reaches(p, build() + QStringLiteral("/ready"), kScriptLimitMs)) << p.readAll().toStdString();
+        QList<pid_t> left;
+        for (const QString &pid : fileText(build() + QStringLiteral("/leftovers")).split(u'\n'))
+            left << pid.toInt();
+        const QString server = fileText(build() + QStringLiteral("/server"));
+        left << fileText(server + QStringLiteral("/server.pid")).toInt();
+        ASSERT_EQ(left.size(), 4);
+        for (const pid_t pid : left)
+            ASSERT_TRUE(processRuns(pid)) << pid;
+        const QString socket = fileText(server + QStringLiteral("/socket"));
+        ASSERT_TRUE(QFile::exists(socket)) << socket.toStdString();
+        ASSERT_FALSE(socket.startsWith(build())) << socket.toStdString();
+        ASSERT_TRUE(QFileInfo(link).isSymLink());
+
+        QElapsedTimer t;
+        t.start();
+        const pid_t to = stop.toCtestAlone ? fileText(build() + QStringLiteral("/ctest.pid")).toInt() : -m_group;
+        ASSERT_EQ(::kill(to, SIGINT), 0);
+        ASSERT_TRUE(p.waitForFinished(kStopLimitMs));
+        EXPECT_LT(t.elapsed(), kQuickStopLimitMs);
+        const QString output = QString::fromLocal8Bit(p.readAll());
+        EXPECT_EQ(p.exitCode(), 130) << output.toStdString();
+        for (const pid_t pid : left) {
+            EXPECT_FALSE(processRuns(pid)) << pid << " " << fileText(QStringLiteral("/proc/%1/cmdline").arg(pid)).toStdString();
+            if (processRuns(pid))
+                ::kill(pid, SIGKILL);
+        }
+        EXPECT_FALSE(QFile::exists(socket));
+        EXPECT_FALSE(QFileInfo(link).isSymLink());
+        EXPECT_FALSE(QFile::exists(build() + QStringLiteral("/test-tmp")));
+        ::kill(-m_group, SIGKILL);
+        m_group = 0;
+        for (const char *file : {"ready", "ctest.pid", "leftovers", "server"})
+            QFile::remove(build() + u'/' + QString::fromLatin1(file));
     }
 }
 

@@ -4,18 +4,17 @@
 #include "platform/messagebox.h"
 #include "support/loopbacklineserver.h"
 #include "support/scopedtimezone.h"
+#include "support/socketfolder.h"
 
 #include <QDBusConnection>
 #include <QDBusContext>
 #include <QDBusError>
-#include <QDir>
 #include <QPointer>
 #include <QProcess>
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTcpServer>
 #include <QTcpSocket>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QUrl>
@@ -212,9 +211,8 @@ QString busAddressValue(const QString &value)
 }
 
 // A dbus-daemon of our own, so no test talks to the machine's system bus.
-// Its socket goes in the tests' temporary folder when the path fits in a
-// socket path (108 bytes), else, as the test servers' sockets do, in a short
-// folder under XDG_RUNTIME_DIR or /tmp.
+// Its socket goes in a folder of the tests' (through a short link when the
+// path would not fit in a socket path, see SocketFolder).
 class PrivateBus {
 public:
     PrivateBus()
@@ -223,21 +221,14 @@ public:
         if (daemon.isEmpty())
             return;
         installed = true;
-        const QString folder = QStringLiteral("/bus-XXXXXX"), socket = QStringLiteral("/bus");
-        QString parent = QDir::tempPath();
-        if ((parent + folder + socket).toUtf8().size() > 100) {
-            parent = qEnvironmentVariable("XDG_RUNTIME_DIR");
-            if (parent.isEmpty())
-                parent = QStringLiteral("/tmp");
-        }
-        m_dir = std::make_unique<QTemporaryDir>(parent + folder);
-        if (!m_dir->isValid()) {
-            failure = QStringLiteral("no folder for its socket in ") + parent;
+        const QString socket = QStringLiteral("/bus");
+        if (!m_dir.isValid()) {
+            failure = QStringLiteral("no folder for its socket");
             return;
         }
         m_process.start(daemon, {QStringLiteral("--session"), QStringLiteral("--nofork"),
                                  QStringLiteral("--print-address=1"),
-                                 QStringLiteral("--address=unix:path=") + busAddressValue(m_dir->path() + socket)});
+                                 QStringLiteral("--address=unix:path=") + busAddressValue(m_dir.path() + socket)});
         // One that cannot start (its socket refused, say) ends at once:
         // no waiting for an address it will never print.
         if (!QTest::qWaitFor(
@@ -264,7 +255,7 @@ public:
     QString failure; // why an installed dbus-daemon gave no bus
 
 private:
-    std::unique_ptr<QTemporaryDir> m_dir;
+    SocketFolder m_dir{4};
     QProcess m_process;
 };
 

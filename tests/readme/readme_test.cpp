@@ -12,6 +12,7 @@
 // filled in as the README says for run.sh's server; the port is the test
 // server's (3316 may be a real server's). A password the client asks for
 // is typed at its prompt, on a terminal of its own.
+#include "support/socketfolder.h"
 #include "support/testdb.h"
 
 #include <QDir>
@@ -21,7 +22,6 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTcpServer>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -216,13 +216,10 @@ class RunShMachine {
 public:
     bool setUp(QString *why)
     {
-        // Short, so the server's socket stays in its data folder, where the
-        // README's socket commands look (a long home moves it elsewhere).
-        QString base = QDir::tempPath();
-        const QString socketInHome = QStringLiteral("/vdz-readme-XXXXXX/.local/share/vadidezu/mariadb/mysqld.sock");
-        if ((base + socketInHome).toUtf8().size() > 100)
-            base = QStringLiteral("/tmp");
-        m_home = std::make_unique<QTemporaryDir>(base + QStringLiteral("/vdz-readme-XXXXXX"));
+        // The server's socket stays in its data folder, where the README's
+        // socket commands look: the home is reached by a short path.
+        m_home = std::make_unique<SocketFolder>(
+            QStringLiteral("/.local/share/vadidezu/mariadb/mysqld.sock").toUtf8().size());
         if (!m_home->isValid())
             return fail(why, QStringLiteral("no home folder"));
         const QString home = m_home->path();
@@ -237,7 +234,9 @@ public:
                                 + QStringLiteral(":/usr/sbin:/sbin"),
                             QStringLiteral("TERM=dumb"), QStringLiteral("LANG=C.UTF-8"),
                             QStringLiteral("LC_ALL=C.UTF-8")};
-        for (const char *keep : {"ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS", "QT_QPA_PLATFORM"})
+        // VDZ_TEST_RUNS: what scripts/test.sh ends when it is stopped.
+        for (const char *keep :
+             {"ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS", "QT_QPA_PLATFORM", "VDZ_TEST_RUNS"})
             if (qEnvironmentVariableIsSet(keep))
                 m_env << QString::fromLatin1(keep) + u'=' + qEnvironmentVariable(keep);
         m_port = freePort();
@@ -251,13 +250,13 @@ public:
         for (const QString &e : std::as_const(m_env))
             env.insert(e.section(u'=', 0, 0), e.section(u'=', 1));
         p.setProcessEnvironment(env);
-        p.start(QStringLiteral("bash"), {TestDatabase::sourceDir() + QStringLiteral("/scripts/local-database.sh"),
+        // scripts/local-database.sh, with a watcher from its start: a server
+        // it started (or was starting) is stopped when this process is gone
+        // without stopping it.
+        p.start(QStringLiteral("bash"), {TestDatabase::sourceDir() + QStringLiteral("/tests/db/local-database.sh"),
                                          m_state, QString::number(m_port)});
         const bool ended = p.waitForFinished(kSetUpLimitMs);
         const QString said = QString::fromLocal8Bit(p.readAll());
-        // However it ended, a server it started is stopped when this
-        // process is gone without stopping it.
-        watchServer();
         if (!ended || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
             return fail(why, QStringLiteral("scripts/local-database.sh failed:\n") + said);
         static const QRegularExpression stop(QStringLiteral("^Stop the server: (.*)$"),
@@ -322,22 +321,8 @@ private:
         return false;
     }
     static QString userName() { return QString::fromLocal8Bit(::getpwuid(::getuid())->pw_name); }
-    // The suite's own watcher (tests/db/server-lib.sh) on the server.
-    void watchServer()
-    {
-        const QString dir = m_state + QStringLiteral("/mariadb");
-        const QString pid = fileText(dir + QStringLiteral("/mysqld.pid"));
-        if (pid.isEmpty())
-            return;
-        QProcess::startDetached(
-            QStringLiteral("bash"),
-            {QStringLiteral("-c"),
-             QStringLiteral(". \"$1/tests/db/server-lib.sh\"; stop_server_when_orphaned \"$2\" \"$3\" \"$4\" "
-                            "</dev/null >/dev/null 2>&1"),
-             QStringLiteral("watch"), TestDatabase::sourceDir(), dir, pid, QString::number(::getpid())});
-    }
 
-    std::unique_ptr<QTemporaryDir> m_home;
+    std::unique_ptr<SocketFolder> m_home;
     QString m_work;
     QString m_state;
     QStringList m_env;

@@ -15,10 +15,15 @@
 
 #include <QElapsedTimer>
 #include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryFile>
 #include <QTest>
 
 #include <algorithm>
 #include <csignal>
+
+#include <unistd.h>
 
 namespace {
 
@@ -65,15 +70,22 @@ protected:
     int kim = 0, lee = 0, kims = 0, lees = 0;
 };
 
-// Whether the process is stopped (SIGSTOP), as /proc tells.
-bool stopped(qint64 pid)
+// The process's state as /proc tells it ('T': stopped, 'Z': ended, not yet
+// reaped); 0 when it is gone.
+char processState(qint64 pid)
 {
     QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
     if (!stat.open(QIODevice::ReadOnly))
-        return false;
+        return 0;
     const QByteArray line = stat.readAll();
     const qsizetype state = line.lastIndexOf(')') + 2;
-    return state > 1 && state < line.size() && line.at(state) == 'T';
+    return state > 1 && state < line.size() ? line.at(state) : 0;
+}
+
+// Whether the process is stopped (SIGSTOP).
+bool stopped(qint64 pid)
+{
+    return processState(pid) == 'T';
 }
 
 } // namespace
@@ -98,6 +110,52 @@ TEST_F(PaymentGone, AFrozenTillLetsGoOfItsStoreWithinTheOtherTillsWait)
     EXPECT_EQ(paid(kims), (QList<QByteArray>{"1000", "40"}));
     EXPECT_TRUE(sessionEnds(db, session)) << "the server ended the frozen session";
     ::kill(pid_t(frozen.pid()), SIGKILL);
+}
+
+// Ctrl-C on a run (SIGINT to its group) ends the test that froze a till;
+// the till, stopped, acts on no SIGINT, and ends with the test all the
+// same, its session with it.
+TEST_F(PaymentGone, AFrozenTillEndsWithTheTestThatStartedItWhenTheirGroupIsInterrupted)
+{
+    // A group as a terminal's job: a shell standing in for the test script
+    // (it takes the SIGINT and lives on, so no one stopped in the group is
+    // woken with a SIGHUP as in a group left orphaned) runs one standing in
+    // for the test program, which starts the till as TillProcess does,
+    // says its pid and waits.
+    QTemporaryFile printed;
+    ASSERT_TRUE(printed.open());
+    QProcess test;
+    test.setProcessEnvironment(TillProcess::environment(db.name()));
+    test.setStandardOutputFile(printed.fileName());
+    test.setChildProcessModifier([] { ::setpgid(0, 0); });
+    test.start(QStringLiteral("bash"),
+               {QStringLiteral("-c"), QStringLiteral("trap : INT; bash -c \"$@\"; read -r _"), QStringLiteral("script"),
+                QStringLiteral("VDZ_TILL_PARENT=$$ \"$0\" hold \"$1\" & echo \"till $!\"; wait"),
+                QStringLiteral(VDZ_SALES_TILL), QString::number(store)});
+    ASSERT_TRUE(test.waitForStarted());
+    static const QRegularExpression tillPid(QStringLiteral("^till (\\d+)$"), QRegularExpression::MultilineOption);
+    QString out;
+    qint64 till = 0;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            QFile f(printed.fileName());
+            out = f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+            till = tillPid.match(out).captured(1).toLongLong();
+            return till > 0 && out.contains(QLatin1String("holding")) && stopped(till);
+        },
+        60000))
+        << out.toStdString();
+    const QByteArray session = out.mid(out.indexOf(QLatin1String("holding ")) + 8).section(u'\n', 0, 0).toLatin1();
+    ASSERT_TRUE(sessionHolds(db, session)) << out.toStdString();
+
+    ASSERT_EQ(::kill(pid_t(-test.processId()), SIGINT), 0);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return processState(till) == 0 || processState(till) == 'Z'; }, 60000))
+        << "the frozen till outlived its test, state " << processState(till);
+    EXPECT_TRUE(sessionEnds(db, session)) << "its session with it";
+    if (stopped(till))
+        ::kill(pid_t(till), SIGKILL);
+    test.closeWriteChannel();
+    EXPECT_TRUE(test.waitForFinished(60000));
 }
 
 // On a server whose usual wait is short from its start (2 s) the frozen

@@ -31,7 +31,8 @@
 // the user's store, branch and rates from VDZ_TILL_OFFICE, _LOFFICE and
 // _RATES ("orate,crate,ncrate" in percent); VDZ_TILL_LOCK_WAIT, when set,
 // is the session's wait for a row (innodb_lock_wait_timeout) in seconds,
-// and for a table, as the program's connection makes them alike. Boxes
+// and for a table, as the program's connection makes them alike;
+// VDZ_TILL_PARENT, when set, the process the till must not outlive. Boxes
 // are recorded and printed as "box <text>" (line breaks as \n).
 #include "common/appstate.h"
 #include "database/dberror.h"
@@ -51,6 +52,9 @@
 
 #include <csignal>
 #include <cstdio>
+
+#include <sys/prctl.h>
+#include <unistd.h>
 
 namespace {
 
@@ -205,6 +209,12 @@ extern "C" const char *__asan_default_options()
 
 int main(int argc, char **argv)
 {
+    // Killed when the test that started it (VDZ_TILL_PARENT) ends, however
+    // it ends: a till frozen on purpose (hold) acts on no other signal, and
+    // would stay stopped for good after a Ctrl-C on the run.
+    ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+    if (!env("VDZ_TILL_PARENT").isEmpty() && ::getppid() != env("VDZ_TILL_PARENT").toInt())
+        return 1; // gone already
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments().mid(1);
     if (args.size() < 2) {

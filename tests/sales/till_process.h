@@ -6,6 +6,7 @@
 #include "common/appstate.h"
 #include "support/testdb.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -25,20 +26,10 @@ public:
     TillProcess(const QString &dbName, const QStringList &args, int lockWaitSeconds = 0, int office = 0,
                 int backOfficeWaitSeconds = 0)
     {
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("VDZ_TILL_HOST"), TestDatabase::host());
-        env.insert(QStringLiteral("VDZ_TILL_PORT"), QString::number(TestDatabase::port()));
-        env.insert(QStringLiteral("VDZ_TILL_USER"), TestDatabase::user());
-        env.insert(QStringLiteral("VDZ_TILL_PASSWORD"), TestDatabase::password());
-        env.insert(QStringLiteral("VDZ_TILL_DB"), dbName);
-        env.insert(QStringLiteral("VDZ_TILL_OFFICE"), QString::number(office ? office : g_iOfficeCode));
-        env.insert(QStringLiteral("VDZ_TILL_LOFFICE"), QString::number(g_iLOfficeCode));
-        env.insert(QStringLiteral("VDZ_TILL_RATES"),
-                   QStringLiteral("%1,%2,%3").arg(g_dORate * 100).arg(g_dCRate * 100).arg(g_dNCRate * 100));
-        if (lockWaitSeconds > 0)
-            env.insert(QStringLiteral("VDZ_TILL_LOCK_WAIT"), QString::number(lockWaitSeconds));
-        if (backOfficeWaitSeconds > 0)
-            env.insert(QStringLiteral("VDZ_TILL_BACKOFFICE_WAIT"), QString::number(backOfficeWaitSeconds));
+        QProcessEnvironment env = environment(dbName, lockWaitSeconds, office, backOfficeWaitSeconds);
+        // The till ends with this process (see till_main.cpp): a test starts
+        // its tills from its main thread, which ends only with it.
+        env.insert(QStringLiteral("VDZ_TILL_PARENT"), QString::number(QCoreApplication::applicationPid()));
         m_process.setProcessEnvironment(env);
         // What it prints goes to a file: a pipe that nobody reads while
         // the test waits for something else fills up and stops the till.
@@ -55,6 +46,27 @@ public:
     }
     TillProcess(const TillProcess &) = delete;
     TillProcess &operator=(const TillProcess &) = delete;
+
+    // What a till reads from its environment (see the constructor).
+    static QProcessEnvironment environment(const QString &dbName, int lockWaitSeconds = 0, int office = 0,
+                                           int backOfficeWaitSeconds = 0)
+    {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("VDZ_TILL_HOST"), TestDatabase::host());
+        env.insert(QStringLiteral("VDZ_TILL_PORT"), QString::number(TestDatabase::port()));
+        env.insert(QStringLiteral("VDZ_TILL_USER"), TestDatabase::user());
+        env.insert(QStringLiteral("VDZ_TILL_PASSWORD"), TestDatabase::password());
+        env.insert(QStringLiteral("VDZ_TILL_DB"), dbName);
+        env.insert(QStringLiteral("VDZ_TILL_OFFICE"), QString::number(office ? office : g_iOfficeCode));
+        env.insert(QStringLiteral("VDZ_TILL_LOFFICE"), QString::number(g_iLOfficeCode));
+        env.insert(QStringLiteral("VDZ_TILL_RATES"),
+                   QStringLiteral("%1,%2,%3").arg(g_dORate * 100).arg(g_dCRate * 100).arg(g_dNCRate * 100));
+        if (lockWaitSeconds > 0)
+            env.insert(QStringLiteral("VDZ_TILL_LOCK_WAIT"), QString::number(lockWaitSeconds));
+        if (backOfficeWaitSeconds > 0)
+            env.insert(QStringLiteral("VDZ_TILL_BACKOFFICE_WAIT"), QString::number(backOfficeWaitSeconds));
+        return env;
+    }
 
     bool running()
     {
