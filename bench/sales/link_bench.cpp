@@ -6,7 +6,9 @@
 //   customer pick  Enter in the customer field: a new order (the day's
 //                  list reloaded, the store's account read) and the
 //                  member found by name and shown on the card; goal: its
-//                  7 statements, no more
+//                  7 statements, no more, and a median within their round
+//                  trips of the link and the work of its own
+//                  (kPickLocalWorkMs)
 //   payment        SaveReceipt of the member's new order with the points
 //                  the points-first button proposes, the commonest
 //                  payment; goal: its 14 statements, no more (the sale's
@@ -18,7 +20,7 @@
 //                  written; the sale's point-log row read and written; the
 //                  commit), and a median within those round trips of the
 //                  link (4 ms, as measured with SELECT 1 through it) and
-//                  the work of its own (kLocalWorkMs)
+//                  the work of its own (kPaymentLocalWorkMs)
 //
 // Statements are the requests the program sends (cMySQL::requestsSent),
 // pings included. Server settings as bench/database (VDZ_BENCH_DB_HOST,
@@ -63,7 +65,13 @@ constexpr int kPickStatements = 7;
 // 64.5 ms measured less 14 round trips of 4.4 ms), with room for a busy
 // machine. The link's round trip is measured, as the relay's threads add
 // to its 4 ms on a busy machine.
-constexpr double kLocalWorkMs = 10;
+constexpr double kPaymentLocalWorkMs = 10;
+// What the pick does besides waiting for the link: the day's list filled
+// again and the member shown, about 20 ms (a median of 50.1 ms measured
+// less 7 round trips of 4.4 ms), with room for a busy machine. An answer
+// the relay held back behind an unacknowledged one (Nagle's wait for the
+// peer's delayed acknowledgement) made it 91.5 ms.
+constexpr double kPickLocalWorkMs = 30;
 
 struct Figures {
     const char *name;
@@ -199,16 +207,19 @@ int main(int argc, char **argv)
         std::printf("  %-14s %d to %d statements (goal: at most %d) %s\n", f.name, f.least(), f.most(), goal,
                     m ? "met" : "NOT MET");
     };
+    // Its median within its statements' round trips and its own work.
+    auto timed = [&](const Figures &f, const char *what, int goal, double localMs) {
+        const double goalMs = goal * linked + localMs;
+        const bool fast = f.at(0.5) < goalMs;
+        met = met && fast;
+        std::printf("  %-14s min %6.1f  median %6.1f  max %6.1f ms  (%zu %s; goal: median < %.1f ms, %d round "
+                    "trips of %.1f ms and %.0f ms of its own) %s\n",
+                    f.name, f.at(0), f.at(0.5), f.at(1), f.ms.size(), what, goalMs, goal, linked, localMs,
+                    fast ? "met" : "NOT MET");
+    };
     statements(pick, kPickStatements);
-    std::printf("  %-14s min %6.1f  median %6.1f  max %6.1f ms  (%zu picks)\n", pick.name, pick.at(0), pick.at(0.5),
-                pick.at(1), pick.ms.size());
+    timed(pick, "picks", kPickStatements, kPickLocalWorkMs);
     statements(pay, kPaymentStatements);
-    const double paymentGoalMs = kPaymentStatements * linked + kLocalWorkMs;
-    const bool fast = pay.at(0.5) < paymentGoalMs;
-    met = met && fast;
-    std::printf("  %-14s min %6.1f  median %6.1f  max %6.1f ms  (%zu payments; goal: median < %.1f ms, %d round "
-                "trips of %.1f ms and %.0f ms of its own) %s\n",
-                pay.name, pay.at(0), pay.at(0.5), pay.at(1), pay.ms.size(), paymentGoalMs, kPaymentStatements, linked,
-                kLocalWorkMs, fast ? "met" : "NOT MET");
+    timed(pay, "payments", kPaymentStatements, kPaymentLocalWorkMs);
     return met ? 0 : 2;
 }

@@ -194,6 +194,8 @@ TEST_F(LookRefusedTest, AnAccountAtItsConnectionsKeepsAStatementTheServerIsAt)
     LimitedAccount account(db, "MAX_USER_CONNECTIONS 1");
     ASSERT_TRUE(account.ok()) << account.error().constData();
     for (const Use &use : {kAlone, kInScope}) {
+        // The server lets go of the last use's session in its own time.
+        ASSERT_TRUE(waitFor([&] { return account.sessions() == 0; }));
         BoundedRelay relay(TestDatabase::port());
         ASSERT_TRUE(connectAs(account, relay.port()));
         expectKept(use, relay, *rec);
@@ -210,8 +212,10 @@ TEST_F(LookRefusedTest, AnAccountOutOfStatementsKeepsAStatementTheServerIsAt)
     ASSERT_TRUE(account.ok()) << account.error().constData();
     BoundedRelay relay(TestDatabase::port());
     ASSERT_TRUE(connectAs(account, relay.port()));
-    // Once the server is at the statement, the account has none left.
+    // Once the server is at the statement, the account has none left: its
+    // one statement of the hour used up, a question of its own refused.
     std::atomic<bool> limited{false};
+    std::atomic<int> looksBefore{0};
     std::thread limiter([&] {
         ServerAdmin admin;
         const QByteArray running = "SELECT COUNT(*) FROM information_schema.PROCESSLIST WHERE USER = '"
@@ -220,12 +224,14 @@ TEST_F(LookRefusedTest, AnAccountOutOfStatementsKeepsAStatementTheServerIsAt)
         QByteArray n;
         if (!waitFor([&] { return admin.run(running, &n) && n == "1"; }))
             return;
-        limited = admin.run("ALTER USER '" + account.name().toUtf8() + "'@'127.0.0.1' WITH MAX_QUERIES_PER_HOUR 1");
+        limited = account.limit("MAX_QUERIES_PER_HOUR 1") && waitFor([&] { return account.outOfStatements(); });
+        looksBefore = relay.connections();
     });
     expectKept(kAlone, relay, *rec);
     limiter.join();
     EXPECT_TRUE(limited);
-    EXPECT_FALSE(account.runAs("SELECT 1")) << "a question of the account's is refused meanwhile";
+    EXPECT_GT(relay.connections(), looksBefore) << "a look met the account out of statements";
+    EXPECT_TRUE(account.outOfStatements()) << "a question of the account's is refused meanwhile";
 }
 
 // A server at its limit of connections refuses every look (1040): a
@@ -258,7 +264,13 @@ TEST_F(LookRefusedTest, AServerAtItsConnectionsLimitKeepsAStatementItIsAt)
                 return 0u;
         }
     };
+    const QByteArray sessions =
+        "SELECT COUNT(*) FROM information_schema.PROCESSLIST WHERE USER = '" + user + "' AND COMMAND <> 'Killed'";
     for (const Use &use : {kAlone, kInScope}) {
+        // The server lets go of the last use's sessions in its own time;
+        // until then they count against its limit.
+        QByteArray n;
+        ASSERT_TRUE(waitFor([&] { return admin.run(sessions, &n) && n == "0"; }));
         BoundedRelay relay(own.port());
         ASSERT_TRUE(DBInit(TestDatabase::host(), TestDatabase::user(), TestDatabase::password(), db.name(), QString(),
                            false, relay.port()))

@@ -3,9 +3,8 @@
 // connection: a server still at the statement is waited for, however long
 // it takes; a session idle past its answer, or a server out of reach,
 // makes the path lost, as a broken one is, and its session is ended as
-// soon as the program reaches the server. The relay gives up at the
-// program's claimed bounds and a slack (silentpath.h): a program that waits
-// longer fails.
+// soon as the program reaches the server. A program that holds the silent
+// path past its claim fails (silentpath.h).
 #include "database/cmysql.h"
 #include "database/dbtransaction.h"
 #include "database/lockretry.h"
@@ -295,7 +294,7 @@ TEST_F(SilentPathTest, AConnectMetBySilenceGivesUpWithTheConnectBox)
         const char *name;
         SilentPathRelay::Moment when;
         const char *holding;
-        int connectSeconds; // 0: the usual kConnectSeconds
+        int connectSeconds; // 0: the usual 20 s
     } cases[] = {
         {"the server's greeting", SilentPathRelay::AtGreeting, "", 0},
         {"the session's setup", SilentPathRelay::AtStatement, "session_track_system_variables", 6},
@@ -307,8 +306,8 @@ TEST_F(SilentPathTest, AConnectMetBySilenceGivesUpWithTheConnectBox)
         const int silences = relay.silences();
         cMySQL conn;
         conn.setConnectTimeout(c.connectSeconds);
-        const std::chrono::seconds claim(c.connectSeconds > 0 ? c.connectSeconds : kConnectSeconds);
-        relay.silence(c.when, c.holding, claim + SilentPathRelay::kSlack);
+        relay.silence(c.when, c.holding,
+                      c.connectSeconds > 0 ? std::chrono::seconds(c.connectSeconds) : SilentPathRelay::kConnect);
         EXPECT_FALSE(conn.real_connect(TestDatabase::host(), TestDatabase::user(), TestDatabase::password(),
                                        db.name(), relay.port()));
         EXPECT_EQ(relay.silences(), silences + 1);

@@ -32,11 +32,13 @@ public:
     // The account's user name; it logs in over TCP with the suite's password.
     QString name() const { return m_name; }
 
-    // New limits, for the account's connections made from now on (those
-    // open keep theirs); counting starts again from nothing.
+    // New limits, at once for the account's open connections too, and its
+    // count started again from nothing: by a GRANT, which starts this
+    // account's alone (FLUSH USER_RESOURCES starts every account's, and
+    // gave a test running beside this one statements it had used up).
     bool limit(const QByteArray &limits)
     {
-        return m_admin.run("ALTER USER " + account() + " WITH " + limits) && m_admin.run("FLUSH USER_RESOURCES");
+        return m_admin.run("GRANT USAGE ON *.* TO " + account() + " WITH " + limits);
     }
     // Sessions of the account the server holds now.
     int sessions()
@@ -48,8 +50,9 @@ public:
                    ? n.toInt()
                    : -1;
     }
-    // One statement of the account's own, over a connection of its own.
-    bool runAs(const QByteArray &sql) const
+    // One statement of the account's own, over a connection of its own;
+    // error: the server's or the library's text when it failed.
+    bool runAs(const QByteArray &sql, QByteArray *error = nullptr) const
     {
         MYSQL *m = mysql_init(nullptr);
         const QByteArray user = m_name.toUtf8(), pw = TestDatabase::password().toUtf8();
@@ -58,8 +61,18 @@ public:
                           && mysql_query(m, sql.constData()) == 0;
         if (done)
             mysql_free_result(mysql_store_result(m));
+        else if (error)
+            *error = mysql_error(m);
         mysql_close(m);
         return done;
+    }
+    // Whether the account's statements for the hour are used up: a
+    // question of its own is refused for that. The question counts: asked
+    // until it is refused, it uses up what was left.
+    bool outOfStatements() const
+    {
+        QByteArray error;
+        return !runAs("SELECT 1", &error) && error.contains("'max_queries_per_hour'");
     }
 
 private:

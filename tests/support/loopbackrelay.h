@@ -8,6 +8,7 @@
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -143,6 +144,15 @@ private:
         a.sin_port = htons(static_cast<uint16_t>(port));
         return a;
     }
+    // A chunk goes on as it came, as the program's and the server's own
+    // sockets send theirs: held back behind one not yet acknowledged
+    // (Nagle), an answer in pieces waits for the peer's delayed
+    // acknowledgement, which no real path adds.
+    static void sendAtOnce(int fd)
+    {
+        const int on = 1;
+        ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
+    }
     static void close(Link &l)
     {
         for (int &end : l.ends) {
@@ -158,6 +168,8 @@ private:
         const int server = ::socket(AF_INET, SOCK_STREAM, 0);
         const sockaddr_in a = loopback(m_serverPort);
         if (program >= 0 && ::connect(server, reinterpret_cast<const sockaddr *>(&a), sizeof a) == 0) {
+            sendAtOnce(program);
+            sendAtOnce(server);
             Link l;
             l.id = ++m_lastLink;
             l.ends[Program] = program;

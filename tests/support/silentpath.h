@@ -10,12 +10,17 @@
 // meanwhile. Other connections pass, as over another route (the program's
 // look at the server over a second connection, a reconnect).
 //
-// Each silent connection has a bound: how long the program claims to hold
-// it at most in that case, and a slack. A program that holds it longer
-// finds its end closed by the relay then, as by a router that finally
-// resets the path: gaveUp() counts those, and the test fails (the relay's
-// end checks it too), however the program goes on.
-#include "database/cmysql.h"
+// Each silent connection has a claim: how long the program says it holds
+// it at most in that case. The program gives up by its own clock and shuts
+// its end at once, so the relay sees that end close when the program gave
+// up. Held past the claim, a quarter of it and a second (what a busy 2-core
+// machine under the sanitizers adds: the look's connect and read, a late
+// scheduler; measured there at well under a second), the path was held too
+// long: twice the claim is told from the claim. Past the claim and kSlack
+// the relay closes the program's end itself, as a router that finally
+// resets the path, so that a program that hangs fails instead of waiting
+// on. gaveUp() counts both, and the test fails (the relay's end checks it
+// too), however the program goes on.
 #include "support/loopbackrelay.h"
 
 #include <QByteArray>
@@ -43,25 +48,29 @@ public:
     };
 
     using Bound = std::chrono::milliseconds;
-    // What a busy 2-core machine under the sanitizers adds to a claim: the
-    // look's own connect and read, a late scheduler.
-    static constexpr Bound kSlack{9000};
-    // A session the server lists idle has this long for its answer to
-    // arrive (the layer's own figure, in cmysql.cpp).
+    // The layer's claims, stated here as the README gives them rather than
+    // taken from its constants, so that a program that drifts from them
+    // fails. The path is asked after once it has said nothing for 5 s, the
+    // look gives up after 15 s, a connect after 20 s; a session the server
+    // lists idle has 2 s for its answer to arrive (the layer's own figure,
+    // in cmysql.cpp).
+    static constexpr Bound kAskAfterSilence{5000};
     static constexpr Bound kAnswerDue{2000};
-    // The bounds: the layer's claims, and the slack.
     // A statement met by silence while the program's look is answered (by
-    // the server, or by a path that turns it away at once): asked after
-    // once the path has said nothing for 5 s (and again every 5 s while the
-    // server is at it), lost once its session is idle past its answer;
-    // about 7 s.
-    static constexpr Bound kLookAnswered = Bound(kAskAfterSilenceMsecs) + kAnswerDue + kSlack;
+    // the server, or by a path that turns it away at once): asked after,
+    // and again every 5 s while the server is at it, lost once its session
+    // is idle past its answer: 7 s.
+    static constexpr Bound kLookAnswered = kAskAfterSilence + kAnswerDue;
     // A statement when nothing reaches the server, its look included, which
-    // gives up too: about 20 s.
-    static constexpr Bound kOutOfReach = Bound(kAskAfterSilenceMsecs) + std::chrono::seconds(kLookSeconds) + kSlack;
+    // gives up too: 20 s.
+    static constexpr Bound kOutOfReach = kAskAfterSilence + Bound(15000);
     // A connect as a whole, its login and the session's first statements
     // included: 20 s.
-    static constexpr Bound kConnect = std::chrono::seconds(kConnectSeconds) + kSlack;
+    static constexpr Bound kConnect{20000};
+    // Past this the path was held too long.
+    static constexpr Bound heldTooLongAfter(Bound claim) { return claim + claim / 4 + Bound(1000); }
+    // Past the claim and this the relay closes the program's end itself.
+    static constexpr Bound kSlack{9000};
 
     explicit SilentPathRelay(int serverPort)
         : m_relay(serverPort, {.filter = [this](LoopbackRelay::Side from, int index,
@@ -81,21 +90,21 @@ public:
         }
         m_wake.notify_all();
         m_watch.join();
-        EXPECT_EQ(m_gaveUp.load(), 0) << "the program held a silent path past its bound: " << heldTooLong();
+        EXPECT_EQ(m_gaveUp.load(), 0) << "the program held a silent path too long: " << heldTooLong();
     }
     SilentPathRelay(const SilentPathRelay &) = delete;
     SilentPathRelay &operator=(const SilentPathRelay &) = delete;
 
     // 0 when the relay could not listen.
     int port() const { return m_relay.port(); }
-    // bound: the program's for the case; by default kConnect at a greeting,
+    // claim: the program's for the case; by default kConnect at a greeting,
     // else kLookAnswered.
-    void silence(Moment when, const QByteArray &holding = QByteArray(), std::optional<Bound> bound = std::nullopt)
+    void silence(Moment when, const QByteArray &holding = QByteArray(), std::optional<Bound> claim = std::nullopt)
     {
         m_pullAtSilence = false;
         m_holding = holding;
         m_when = when;
-        m_bound = bound.value_or(when == AtGreeting ? kConnect : kLookAnswered);
+        m_claim = claim.value_or(when == AtGreeting ? kConnect : kLookAnswered);
         m_break = false;
         m_armed = true;
     }
@@ -111,7 +120,7 @@ public:
     }
     // A cable pulled: from now on every connection, open or new, goes
     // silent at the first thing sent on it, the program's looks at the
-    // server included, until plugCable(). A connection's bound is then
+    // server included, until plugCable(). A connection's claim is then
     // kConnect at its greeting, else kOutOfReach.
     void pullCable() { m_pulled = true; }
     // The cable pulled at the next statement holding `holding`, which never
@@ -122,8 +131,8 @@ public:
         m_pullAtSilence = true;
     }
     void plugCable() { m_pulled = false; }
-    // Connections whose path went silent, and those of them whose program
-    // end the relay closed itself after their bound.
+    // Connections whose path went silent, and those of them the program
+    // held too long.
     int silences() const { return m_silences; }
     int gaveUp() const { return m_gaveUp; }
     // Whether the program still holds its end of a silent path open.
@@ -152,11 +161,11 @@ private:
             if (index == 0 && m_armed && m_when == AtGreeting) {
                 m_armed = false;
                 bytes.clear();
-                goSilent(link, m_bound, describe());
+                goSilent(link, m_claim, describe());
             } else if (link == m_answerDue) {
                 m_answerDue = 0;
                 bytes.clear();
-                goSilent(link, m_bound, describe());
+                goSilent(link, m_claim, describe());
             }
             return true;
         }
@@ -172,7 +181,7 @@ private:
             m_answerDue = link;
         } else {
             bytes.clear();
-            goSilent(link, m_bound, describe());
+            goSilent(link, m_claim, describe());
             if (m_pullAtSilence)
                 m_pulled = true;
         }
@@ -203,11 +212,11 @@ private:
         return std::string();
     }
 
-    void goSilent(int link, Bound bound, const std::string &where)
+    void goSilent(int link, Bound claim, const std::string &where)
     {
         {
             std::lock_guard<std::mutex> lock(m_mutex);
-            m_silentUntil.emplace(link, Silence{Clock::now() + bound, bound, where});
+            m_silentUntil.emplace(link, Silence{Clock::now(), claim, where});
             ++m_silences;
         }
         m_wake.notify_all();
@@ -217,22 +226,31 @@ private:
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         std::string text;
-        for (const Silence &s : m_heldTooLong)
-            text += (text.empty() ? "" : "; ") + s.where + " (bound " + std::to_string(s.bound.count()) + " ms)";
+        for (const Held &h : m_heldTooLong)
+            text += (text.empty() ? "" : "; ") + h.silence.where + " (held " + std::to_string(h.held.count())
+                    + " ms, claim " + std::to_string(h.silence.claim.count()) + " ms)";
         return text;
     }
 
-    // The program closed its end: nothing more to give up.
+    // The program closed its end: it gave up then.
     void forget(int link)
     {
         {
             std::lock_guard<std::mutex> lock(m_mutex);
-            m_silentUntil.erase(link);
+            const auto silent = m_silentUntil.find(link);
+            if (silent == m_silentUntil.end())
+                return;
+            const Held held{silent->second, std::chrono::duration_cast<Bound>(Clock::now() - silent->second.since)};
+            if (held.held > heldTooLongAfter(held.silence.claim)) {
+                m_heldTooLong.push_back(held);
+                ++m_gaveUp;
+            }
+            m_silentUntil.erase(silent);
         }
         m_wake.notify_all();
     }
 
-    // Closes the program's end of a path silent past its bound.
+    // Closes the program's end of a path silent past its claim and kSlack.
     void watch()
     {
         std::unique_lock<std::mutex> lock(m_mutex);
@@ -243,16 +261,16 @@ private:
             }
             auto first = m_silentUntil.begin();
             for (auto it = m_silentUntil.begin(); it != m_silentUntil.end(); ++it)
-                if (it->second.until < first->second.until)
+                if (it->second.cutAt() < first->second.cutAt())
                     first = it;
             const int link = first->first;
-            const Clock::time_point until = first->second.until; // the entry may go meanwhile
+            const Clock::time_point until = first->second.cutAt(); // the entry may go meanwhile
             if (m_wake.wait_until(lock, until) != std::cv_status::timeout)
                 continue;
             const auto due = m_silentUntil.find(link);
             if (due == m_silentUntil.end())
                 continue;
-            m_heldTooLong.push_back(due->second);
+            m_heldTooLong.push_back({due->second, due->second.claim + kSlack});
             m_silentUntil.erase(due);
             m_cutSilent.emplace(link, true);
             ++m_gaveUp;
@@ -263,15 +281,22 @@ private:
     }
 
     struct Silence {
-        Clock::time_point until; // the program's end is closed then
-        Bound bound;
+        Clock::time_point since;
+        Bound claim;
         std::string where;
+
+        // The program's end is closed then.
+        Clock::time_point cutAt() const { return since + claim + kSlack; }
+    };
+    struct Held {
+        Silence silence;
+        Bound held;
     };
 
     // Set before arming, read on the relay's thread after it.
     QByteArray m_holding;
     Moment m_when = AtCommit;
-    Bound m_bound = kLookAnswered;
+    Bound m_claim = kLookAnswered;
     bool m_break = false;
     std::atomic<bool> m_armed{false};
     std::atomic<bool> m_pulled{false};
@@ -281,7 +306,7 @@ private:
     std::condition_variable m_wake;
     std::map<int, Silence> m_silentUntil; // silent links the program still holds open
     std::map<int, bool> m_cutSilent;      // silent links the relay closed itself
-    std::vector<Silence> m_heldTooLong;
+    std::vector<Held> m_heldTooLong;
     bool m_stop = false;
     std::atomic<int> m_silences{0};
     std::atomic<int> m_gaveUp{0};

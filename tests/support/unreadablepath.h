@@ -9,9 +9,9 @@
 //
 // Two relays in a row: the program connects to the silent one, which
 // forwards to the one that breaks and turns connections away. A silent
-// path stays silent for as long as the program holds it, up to its bound
-// (SilentPathRelay::kLookAnswered: its look at the server is turned away
-// at once); one held longer fails the test.
+// path stays silent for as long as the program holds it; held past its
+// claim (SilentPathRelay::kLookAnswered: its look at the server is turned
+// away at once), it fails the test.
 #include "support/commitcut.h"
 #include "support/silentpath.h"
 #include "support/testdb.h"
