@@ -94,8 +94,10 @@ void LockRetryWait::repaintWindows()
         return;
     painting = true;
     WorkProgress::whileWaiting();
-    // What changed paints: the updates asked for and not painted yet, and no
-    // other event posted meanwhile.
+    // What changed paints: the updates asked for and not painted yet (those
+    // asked for from inside a paint come as UpdateLater), and no other event
+    // posted meanwhile.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateLater);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
     const QWidgetList windows = QApplication::topLevelWidgets();
     for (QWidget *w : windows)
