@@ -149,6 +149,14 @@ qint64 LockRetry::remainingMsecs()
     return qint64(m_usualWaitSeconds) * 1000 - m_started.elapsed();
 }
 
+bool LockRetry::waiting()
+{
+    for (const LockRetry *r = t_innermost; r; r = r->m_outer)
+        if (r->m_waiting)
+            return true;
+    return false;
+}
+
 bool LockRetry::timeLeft()
 {
     if (!m_expired && remainingMsecs() <= 0)
