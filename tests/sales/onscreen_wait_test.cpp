@@ -32,6 +32,7 @@
 #include <memory>
 #include <thread>
 
+// This program's windows live on an X server of its own.
 void beforeTestApplication(int argc, char **argv)
 {
     XvfbDisplay::start(argc, argv);
@@ -133,6 +134,8 @@ public:
         m_x.map(m_at.main);
         if (!until(asBefore))
             wrong << QStringLiteral("taken off the screen and put back, the main window was not put back");
+        if (m_stepEnded())
+            wrong << QStringLiteral("the step ended before all was seen");
         return wrong;
     }
 

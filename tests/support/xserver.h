@@ -22,6 +22,10 @@
 
 struct xcb_connection_t;
 
+// The test main's hook (tests/support/testmain.cpp), run before the
+// application is made.
+void beforeTestApplication(int argc, char **argv);
+
 class XvfbDisplay {
 public:
     // Before the application is made: starts the server (not for a mere
