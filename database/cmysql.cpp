@@ -302,8 +302,11 @@ int cMySQL::await(int status, const std::function<int(int)> &proceed)
     QElapsedTimer quiet, since;
     quiet.start();
     since.start();
-    // The windows repaint while an answer takes longer than a moment.
-    qint64 repaintAt = kRepaintAfterMsecs;
+    // The windows repaint while an answer takes longer than a moment; in
+    // work already waiting for what another holds (its next try), at the
+    // wait's pace from the start, so a window uncovered between two tries
+    // is not left for that moment too.
+    qint64 repaintAt = LockRetry::waiting() ? kRepaintEveryMsecs : kRepaintAfterMsecs;
     bool repainted = false;
     qint64 askAt = kAskAfterSilenceMsecs;
     // Into the silence, when a look last reached the session.

@@ -148,6 +148,14 @@ int LockRetry::secondsLeft()
     return int(std::max<qint64>(1, (remainingMsecs() + 999) / 1000));
 }
 
+bool LockRetry::waiting()
+{
+    for (const LockRetry *r = t_innermost; r; r = r->m_outer)
+        if (r->m_waiting)
+            return true;
+    return false;
+}
+
 bool LockRetry::timeLeft()
 {
     if (!m_expired && remainingMsecs() <= 0)

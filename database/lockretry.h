@@ -60,6 +60,10 @@ public:
     // for a lock, so that its wait ends with the usual wait.
     int secondsLeft();
 
+    // Whether work on this thread waits for what another holds: a retry
+    // alive has paused (its view told).
+    static bool waiting();
+
     // Another hold met after the last was let go: the usual wait counts
     // again from now, as for a new object, expired() false again. The
     // session's wait once read is kept.

@@ -15,4 +15,4 @@ $SUDO env DEBIAN_FRONTEND=noninteractive apt-get "${APT_WAIT[@]}" install -y --n
   libmariadb-dev mariadb-server mariadb-client \
   mdbtools mdbtools-dev libxlsxwriter-dev libfreexl-dev libzip-dev \
   libssl-dev libsmbclient-dev poppler-utils \
-  socat xvfb xauth fonts-nanum dbus
+  socat xvfb xauth libxcb1-dev fonts-nanum dbus

@@ -3,9 +3,11 @@
 #include "common/ui/workprogress.h"
 
 #include <QApplication>
+#include <QBackingStore>
 #include <QElapsedTimer>
 #include <QThread>
 #include <QWidget>
+#include <QWindow>
 
 #include <algorithm>
 
@@ -18,6 +20,20 @@ constexpr qint64 kRepaintEveryMsecs = 100;
 bool hasWindows()
 {
     return qobject_cast<QApplication *>(QCoreApplication::instance()) != nullptr;
+}
+
+// A window put on the screen whole from what it last painted, as the window
+// system asks when it exposes part of it (uncovered, restored from the task
+// bar). Its asking is an event, which no wait reads; nor is it enough to
+// repaint the window itself, which leaves its opaque children (the MDI area
+// with every work window) to the picture they painted before. One shown
+// but not yet painted at its size is left to its first paint.
+void putOnScreen(QWidget *window)
+{
+    QBackingStore *store = window->backingStore();
+    if (!window->isVisible() || !store || !window->windowHandle() || store->size() != window->size())
+        return;
+    store->flush(QRegion(window->rect()), window->windowHandle());
 }
 
 } // namespace
@@ -78,10 +94,14 @@ void LockRetryWait::repaintWindows()
         return;
     painting = true;
     WorkProgress::whileWaiting();
+    // What changed paints: the updates asked for and not painted yet (those
+    // asked for from inside a paint come as UpdateLater), and no other event
+    // posted meanwhile.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateLater);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
     const QWidgetList windows = QApplication::topLevelWidgets();
     for (QWidget *w : windows)
-        if (w->isVisible())
-            w->repaint();
+        putOnScreen(w);
     painting = false;
 }
 

@@ -23,8 +23,10 @@ public:
 private:
     // Repaints under the wait cursor for msecs (0: once), sleeping between.
     void repaintFor(int msecs);
-    // Every visible window painted now, and the running work's progress
-    // window shown when due (WorkProgress), with no event handled.
+    // The running work's progress window shown when due (WorkProgress),
+    // what changed in the windows painted, and every visible window put on
+    // the screen whole, as one uncovered or restored meanwhile needs; no
+    // event handled.
     static void repaintWindows();
 
     bool m_cursor = false;

@@ -226,24 +226,27 @@ TEST_F(LedgerDbTest, WhileTheReclaimWaitsItsProgressWindowSaysSoAndRepaints)
     WatchedRetryWait programsWait; // the windows repaint between the wait's slices
     const QString waiting = q("다른 작업이 쓰고 있는 자료를 기다리는 중입니다.\n매출 1 / 2건");
     const QString counting = q("포인트를 회수하고 있습니다.\n매출 1 / 2건");
-    std::vector<QString> painted; // the window's line at each of its paints
+    std::vector<QString> painted; // the window's line at each paint of its line or bar
     bool barFullWhileWaiting = false;
     PaintCounter paints([&](const QWidget *widget) {
-        const auto *line = qobject_cast<const QLabel *>(widget);
-        if (!line || widget->window()->objectName() != QLatin1String("WorkProgress"))
+        if (widget->window()->objectName() != QLatin1String("WorkProgress"))
+            return false;
+        const auto *line = widget->window()->findChild<QLabel *>();
+        const auto *bar = widget->window()->findChild<QProgressBar *>();
+        if (!line || (widget != line && widget != bar))
             return false;
         painted.push_back(line->text());
         if (line->text() != waiting)
             return false;
         // The bar only shows that it works: full, it would read as done.
-        const auto *bar = widget->window()->findChild<QProgressBar *>();
         barFullWhileWaiting = barFullWhileWaiting || !bar || bar->maximum() != 0;
         return true;
     });
-    // Once the line has painted twice, a call is queued; the holder lets go
-    // once the line has painted three times more: sightings, not time. (Its
-    // first paint may come from the events run as the line is set, just
-    // before the wait; a call queued then may run there.)
+    // Once the window has painted twice, a call is queued; the holder lets
+    // go once it has painted three times more (its line once it says so,
+    // its moving bar at every repaint): sightings, not time. (Its first
+    // paint may come from the events run as the line is set, just before
+    // the wait; a call queued then may run there.)
     int paintedWhileHeld = 0;
     std::atomic<bool> queuedRan{false};
     bool queuedRanWhileHeld = true;

@@ -40,9 +40,15 @@
 
 namespace {
 
+// A window whose picture changes all the time, as a busy bar's does: each
+// of its paints asks for the next. Its paints are counted.
 class PaintsAndCursor : public QObject {
 public:
-    explicit PaintsAndCursor(QWidget *window) : m_window(window) { window->installEventFilter(this); }
+    explicit PaintsAndCursor(QWidget *window) : m_window(window)
+    {
+        window->installEventFilter(this);
+        window->update();
+    }
     int paints = 0;
     int paintsUnderWaitCursor = 0;
 
@@ -54,6 +60,7 @@ protected:
             const QCursor *cursor = QGuiApplication::overrideCursor();
             if (cursor && cursor->shape() == Qt::WaitCursor)
                 ++paintsUnderWaitCursor;
+            m_window->update();
         }
         return false;
     }
@@ -234,9 +241,10 @@ TEST_F(LockRetryWaitTest, AProgressWindowDueInAWaitShowsPaintedAndItsBusyBarMove
     waited.start();
     do
         wait.pause(300);
-    while ((lines.count() < 2 || bars.count() < 2 || steppedMsecs() == 0) && waited.elapsed() < 60000);
+    while ((lines.count() < 1 || bars.count() < 2 || steppedMsecs() == 0) && waited.elapsed() < 60000);
     EXPECT_TRUE(progressWindow->isVisible());
-    EXPECT_GE(lines.count(), 2) << "its line painted in the wait";
+    // Its line, which does not change, paints once; the bar at every step.
+    EXPECT_GE(lines.count(), 1) << "its line painted in the wait";
     EXPECT_GE(bars.count(), 2);
     EXPECT_GT(steppedMsecs(), 0) << "the busy bar's stripes moved";
     EXPECT_TRUE(before.noneRan()) << before.runs();

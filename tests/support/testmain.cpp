@@ -44,6 +44,11 @@ protected:
 
 } // namespace
 
+// A test program whose windows need a window system of their own (a real X
+// server, tests/support/xserver.h) defines this: it runs before the
+// application is made, so it may still choose the platform.
+__attribute__((weak)) void beforeTestApplication(int, char **) {}
+
 int main(int argc, char **argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
@@ -53,6 +58,7 @@ int main(int argc, char **argv)
     // folders there, where scripts/test.sh clears them, not in /tmp.
     QDir().mkpath(QStringLiteral(VDZ_TEST_TMP_DIR));
     qputenv("TMPDIR", VDZ_TEST_TMP_DIR);
+    beforeTestApplication(argc, argv);
     QStandardPaths::setTestModeEnabled(true);
     QApplication app(argc, argv);
     QTemporaryDir scratch;
