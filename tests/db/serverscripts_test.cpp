@@ -2,6 +2,7 @@
 // server of their own in a folder of their own: a clone with a long path,
 // a run whose ctest is killed, a port another program holds; and the test
 // script stopped by Ctrl-C.
+#include "support/freeport.h"
 #include "support/socketfolder.h"
 #include "support/testdb.h"
 
@@ -82,13 +83,6 @@ void writeFile(const QString &path, const QByteArray &text, QFileDevice::Permiss
     f.setPermissions(f.permissions() | extra);
 }
 
-// A port nobody listens on now.
-quint16 freePort()
-{
-    QTcpServer probe;
-    return probe.listen(QHostAddress::LocalHost, 0) ? probe.serverPort() : 0;
-}
-
 // The bytes of a socket path a server uses in place: past them the scripts
 // choose a short one elsewhere (a socket path may have 107).
 constexpr int kSocketPathBytes = 100;
@@ -163,7 +157,7 @@ TEST_F(ServerScripts, AFolderPathTooLongForASocketGetsAShortSocketThatTheStopRem
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         useFolder(c.folder);
-        const quint16 port = freePort();
+        const quint16 port = freeLoopbackPort();
         ASSERT_NE(port, 0);
         const ScriptRun start = run(QStringLiteral("bash"), startArgs(port));
         ASSERT_TRUE(start.ok) << start.output.toStdString();
@@ -217,7 +211,7 @@ TEST(ServerSocketPath, IsMeasuredInBytes)
 // process that started it is gone.
 TEST_F(ServerScripts, TheServerStopsWhenTheProcessThatStartedItIsGone)
 {
-    const quint16 port = freePort();
+    const quint16 port = freeLoopbackPort();
     ASSERT_NE(port, 0);
     // A shell of its own runs the script and ends without stopping it.
     const QStringList starter = {QStringLiteral("-c"), QStringLiteral("bash \"$@\"; status=$?; exit $status"),
@@ -262,7 +256,7 @@ TEST_F(ServerScripts, AServerThatDoesNotEndAtTheStopIsEndedWithinSeconds)
             ASSERT_TRUE(server.waitForStarted());
             writeFile(m_dir + QStringLiteral("/server.pid"), QByteArray::number(server.processId()));
         } else {
-            const quint16 port = freePort();
+            const quint16 port = freeLoopbackPort();
             ASSERT_NE(port, 0);
             server.start(QStringLiteral("bash"), startArgs(port));
             // Once the server runs (its pid is written as it is started).
@@ -317,7 +311,7 @@ TEST_F(ServerScripts, ALocalDatabaseStartedForATestGoesWithTheTestAlsoWhileItSta
                                                              QStringLiteral("servers"), script("server-lib.sh"), dir});
             return r.output.split(u'\n', Qt::SkipEmptyParts);
         };
-        const quint16 port = freePort();
+        const quint16 port = freeLoopbackPort();
         ASSERT_NE(port, 0);
         // A shell of its own, in a group of its own, stands in for the test.
         QProcess test;
@@ -508,7 +502,7 @@ TEST_F(TestScriptStop, ACtrlCSaysTheRunWasStoppedEndsWith130AndClearsUp)
 // once waited a minute for a server that had just started.
 TEST_F(TestScriptStop, AStopEndsEveryProcessOfTheRunAndLeavesNothingOutsideTheBuild)
 {
-    const quint16 port = freePort();
+    const quint16 port = freeLoopbackPort();
     ASSERT_NE(port, 0);
     writeFile(build() + QStringLiteral("/CTestTestfile.cmake"), "add_test(leaves bash leaves.sh)\n");
     writeFile(build() + QStringLiteral("/leaves.sh"),
@@ -586,7 +580,7 @@ TEST_F(TestScriptStop, AStopEndsEveryProcessOfTheRunAndLeavesNothingOutsideTheBu
 // clean-up of its own; the next run removes what it left, and only that.
 TEST_F(TestScriptStop, AStopDuringAServersInstallLeavesNoLinkBehind)
 {
-    const quint16 port = freePort();
+    const quint16 port = freeLoopbackPort();
     ASSERT_NE(port, 0);
     ASSERT_TRUE(QDir().mkpath(runtimeDir()));
     const QString server = build() + QStringLiteral("/test-mariadb 1");

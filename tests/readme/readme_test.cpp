@@ -12,16 +12,15 @@
 // filled in as the README says for run.sh's server; the port is the test
 // server's (3316 may be a real server's). A password the client asks for
 // is typed at its prompt, on a terminal of its own.
+#include "support/freeport.h"
 #include "support/socketfolder.h"
 #include "support/testdb.h"
 
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QHostAddress>
 #include <QProcess>
 #include <QRegularExpression>
-#include <QTcpServer>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -201,12 +200,6 @@ QString fileText(const QString &path)
     return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()).trimmed() : QString();
 }
 
-quint16 freePort()
-{
-    QTcpServer probe;
-    return probe.listen(QHostAddress::LocalHost, 0) ? probe.serverPort() : 0;
-}
-
 // ---- the machine run.sh set up ---------------------------------------
 
 // A home folder with the server of scripts/run.sh in it (as its script
@@ -239,7 +232,7 @@ public:
              {"ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS", "QT_QPA_PLATFORM", "VDZ_TEST_RUNS"})
             if (qEnvironmentVariableIsSet(keep))
                 m_env << QString::fromLatin1(keep) + u'=' + qEnvironmentVariable(keep);
-        m_port = freePort();
+        m_port = freeLoopbackPort();
         if (m_port == 0)
             return fail(why, QStringLiteral("no free port"));
         m_state = home + QStringLiteral("/.local/share/vadidezu");

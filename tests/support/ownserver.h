@@ -5,6 +5,7 @@
 // suite's start script makes it in a folder of its own, on a port free
 // when asked, with the tests' account and the options given; it stops when
 // the object goes, or when the test program ends without that.
+#include "support/freeport.h"
 #include "support/testdb.h"
 
 #include <QFile>
@@ -13,16 +14,12 @@
 #include <QStringList>
 #include <QTemporaryDir>
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 class OwnServer {
 public:
     explicit OwnServer(const QStringList &serverOptions = {})
     {
-        m_port = freePort();
+        m_port = freeLoopbackPort();
         if (!m_root.isValid() || m_port == 0) {
             m_error = QStringLiteral("no folder or no free port for a server of the test's own");
             return;
@@ -49,21 +46,6 @@ public:
     }
 
 private:
-    // A loopback port nobody listens on now; 0 when none could be had.
-    static int freePort()
-    {
-        const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in a{};
-        a.sin_family = AF_INET;
-        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t len = sizeof a;
-        const bool bound = fd >= 0 && ::bind(fd, reinterpret_cast<sockaddr *>(&a), sizeof a) == 0
-                           && ::getsockname(fd, reinterpret_cast<sockaddr *>(&a), &len) == 0;
-        if (fd >= 0)
-            ::close(fd);
-        return bound ? ntohs(a.sin_port) : 0;
-    }
-
     QString dir() const { return m_root.filePath(QStringLiteral("server")); }
 
     // A script of tests/db/ to its end (a few minutes at most).
