@@ -13,7 +13,6 @@
 
 #include <QApplication>
 #include <QDir>
-#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -124,10 +123,7 @@ TEST_F(MainFlowTest, ASecondCopyShowsItsBoxAndEndsAtOnce)
 TEST_F(MainFlowTest, ASettingsFolderItCannotWriteInIsToldNotAnotherCopy)
 {
     ScopedSettingsFolder settings;
-    const QString file = settings.filePath(QStringLiteral("file"));
-    QFile made(file);
-    ASSERT_TRUE(made.open(QIODevice::WriteOnly));
-    made.close();
+    const QString file = settings.emptyFile(QStringLiteral("file"));
     platform::settings::setRootFolder(file);
     platform::ScopedMessageRecorder boxes;
     EXPECT_FALSE(Main({}));

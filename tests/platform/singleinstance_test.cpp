@@ -20,10 +20,7 @@ namespace {
 TEST(SingleInstanceTest, AnotherCopyIsToldApartFromALockThatCannotBeMade)
 {
     ScopedSettingsFolder settings;
-    const QString file = settings.filePath(QStringLiteral("file"));
-    QFile made(file);
-    ASSERT_TRUE(made.open(QIODevice::WriteOnly));
-    made.close();
+    const QString file = settings.emptyFile(QStringLiteral("file"));
     const QString readOnly = settings.filePath(QStringLiteral("read-only"));
     const QString leftBehind = settings.filePath(QStringLiteral("left behind"));
     const QString denied = QStringLiteral("cannot make files in the folder %1: Permission denied");

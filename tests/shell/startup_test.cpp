@@ -6,8 +6,8 @@
 #include "common/spreadpreviewhooks.h"
 #include "shell/ui/frmmain.h"
 #include "support/qtext.h"
+#include "support/settingsfolder.h"
 
-#include <QFile>
 #include <QStringList>
 
 #include <gtest/gtest.h>
@@ -94,10 +94,8 @@ TEST(StartUp, SecondCopyEndsWithANotice)
 TEST(StartUp, ASettingsFolderItCannotWriteInIsToldNotAnotherCopy)
 {
     ShellSession session;
-    const QString file = platform::settings::rootFolder() + QStringLiteral("/file");
-    QFile made(file);
-    ASSERT_TRUE(made.open(QIODevice::WriteOnly));
-    made.close();
+    ScopedSettingsFolder settings;
+    const QString file = settings.emptyFile(QStringLiteral("file"));
     platform::settings::setRootFolder(file + QStringLiteral("/keltrov"));
 
     EXPECT_FALSE(Main());
