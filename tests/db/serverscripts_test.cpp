@@ -248,7 +248,8 @@ protected:
         ASSERT_TRUE(QDir().mkpath(build()));
         writeFile(build() + QStringLiteral("/CTestTestfile.cmake"),
                   "add_test(waits sh -c \"echo $PPID >ctest.pid && mkdir test-tmp && exec sleep 120\")\n");
-        for (const char *name : {"apt-get", "cmake", "mariadb-install-db"})
+        // (dpkg-query knows no package here, so the install goes on to apt-get.)
+        for (const char *name : {"dpkg-query", "apt-get", "cmake", "mariadb-install-db"})
             writeFile(bin() + u'/' + QString::fromLatin1(name),
                       "#!/bin/sh\n"
                       "if [ \"${STOP_IN:-}\" = \"${0##*/}\" ]; then\n"

@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QStringList>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -88,9 +89,12 @@ TEST_F(UserPathsTest, FoldersOnTheWayKeepTheirOwnersWriteAndSearch)
             QFile file(closed + QStringLiteral("/a.log"));
             EXPECT_TRUE(file.open(QIODevice::WriteOnly)) << file.errorString().toStdString();
         }
-        for (const QString &folder : {top, top + QStringLiteral("/문서 [1]"), shared, top + QStringLiteral("/keltrov")}) {
+        const QStringList onTheWayMade{top, top + QStringLiteral("/문서 [1]"), shared, top + QStringLiteral("/keltrov")};
+        for (const QString &folder : onTheWayMade) {
             SCOPED_TRACE(folder.toStdString());
             EXPECT_EQ(modeOf(folder), onTheWay);
+            // Readable again, so the test's folder can be removed (0300 is not).
+            setMode(folder, 0700);
         }
         EXPECT_EQ(modeOf(closed), 0700u);
     }
