@@ -19,10 +19,16 @@ QByteArray nativeAbsolute(const QString &folder)
     return QFile::encodeName(QDir::cleanPath(QFileInfo(folder).absoluteFilePath()));
 }
 
-bool isFolder(const QByteArray &path)
+// After a mkdir of path failed: true when a folder is there all the same
+// (another program made it meanwhile); else false, errno as it was.
+bool madeMeanwhile(const QByteArray &path)
 {
+    const int error = errno;
     struct stat st {};
-    return ::stat(path.constData(), &st) == 0 && S_ISDIR(st.st_mode);
+    if (error == EEXIST && ::stat(path.constData(), &st) == 0 && S_ISDIR(st.st_mode))
+        return true;
+    errno = error;
+    return false;
 }
 
 bool makeFoldersAt(const QByteArray &path);
@@ -45,14 +51,9 @@ bool makeFoldersAt(const QByteArray &path)
     }
     if (errno != ENOENT || !makeParents(path))
         return false;
-    if (::mkdir(path.constData(), 0777) != 0) {
-        // One another program made meanwhile does as well.
-        const int error = errno;
-        if (error == EEXIST && isFolder(path))
-            return true;
-        errno = error;
-        return false;
-    }
+    if (::mkdir(path.constData(), 0777) != 0)
+        return madeMeanwhile(path);
+    // What the umask took of its owner's write and search is given back.
     if (::stat(path.constData(), &st) == 0 && (st.st_mode & (S_IWUSR | S_IXUSR)) != (S_IWUSR | S_IXUSR))
         ::chmod(path.constData(), (st.st_mode & 07777) | S_IWUSR | S_IXUSR);
     return true;
@@ -112,16 +113,11 @@ bool makePrivateFolder(const QString &folder)
     const QByteArray path = nativeAbsolute(folder);
     if (!makeParents(path))
         return false;
-    if (::mkdir(path.constData(), S_IRWXU) == 0) {
-        // The umask takes its share at the making.
-        ::chmod(path.constData(), S_IRWXU);
-        return true;
-    }
-    const int error = errno;
-    if (error == EEXIST && isFolder(path))
-        return true;
-    errno = error;
-    return false;
+    if (::mkdir(path.constData(), S_IRWXU) != 0)
+        return madeMeanwhile(path);
+    // The umask takes its share at the making.
+    ::chmod(path.constData(), S_IRWXU);
+    return true;
 }
 
 QString programFolder()
