@@ -75,7 +75,7 @@ int stateNumber(const QWidget *frame)
 
 bool ensureFolder()
 {
-    return QDir().mkpath(FormIniFolder());
+    return platform::paths::makeFolders(FormIniFolder());
 }
 
 QString fileOf(const QWidget *frm, const QString &sSuffix)

@@ -7,6 +7,7 @@
 #include "messaging/ui/palluxicon.h"
 #include "platform/messagebox.h"
 #include "platform/nativefile.h"
+#include "platform/settingsstore.h"
 #include "platform/singleinstance.h"
 
 #include <QApplication>
@@ -25,8 +26,13 @@ bool Main(const QList<QByteArray> &arguments)
     static std::unique_ptr<platform::SingleInstance> instance;
     auto candidate = std::make_unique<platform::SingleInstance>(QStringLiteral("pallux"));
     if (!candidate->tryAcquire()) {
-        platform::messageBoxes().show(
-            {kAppTitle, QStringLiteral("이미 프로그램이 실행 중입니다."), platform::MsgIcon::Information});
+        const QString failure = candidate->failure();
+        if (failure.isEmpty())
+            platform::messageBoxes().show(
+                {kAppTitle, QStringLiteral("이미 프로그램이 실행 중입니다."), platform::MsgIcon::Information});
+        else
+            platform::messageBoxes().show(
+                {kAppTitle, platform::settings::notWrittenText(failure), platform::MsgIcon::Warning});
         return false;
     }
     instance = std::move(candidate);

@@ -1,5 +1,7 @@
 #include "platform/settingsstore.h"
 
+#include "platform/userpaths.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -90,27 +92,44 @@ QHash<QString, QString> &failures()
     return byApp;
 }
 
-// QSettings tells only that the write failed; the file system tells why.
-QString whyNotWritten(const QString &path)
+} // namespace
+
+// QSettings tells only that a write failed; the file system tells why.
+QString folderWriteFailure(const QString &folder)
 {
-    const QFileInfo folder(QFileInfo(path).absolutePath());
-    if (folder.exists() && !folder.isDir())
-        return folder.filePath() + QStringLiteral(" is not a folder");
-    if (!folder.exists()) {
-        const int made = ::mkdir(QFile::encodeName(folder.filePath()).constData(), S_IRWXU);
-        return QStringLiteral("cannot make the folder ") + folder.filePath()
-               + (made == 0 ? QString() : QStringLiteral(": ") + qt_error_string(errno));
+    const QFileInfo info(folder);
+    if (info.exists() && !info.isDir())
+        return info.filePath() + QStringLiteral(" is not a folder");
+    if (!info.exists()) {
+        const bool made = paths::makePrivateFolder(info.filePath());
+        return QStringLiteral("cannot make the folder ") + info.filePath()
+               + (made ? QString() : QStringLiteral(": ") + qt_error_string(errno));
     }
     // A write makes a new file beside the old and puts it in its place, so
     // the folder must take new files even when the file could be written.
-    if (::faccessat(AT_FDCWD, QFile::encodeName(folder.filePath()).constData(), W_OK | X_OK, AT_EACCESS) != 0)
-        return QStringLiteral("cannot make files in the folder ") + folder.filePath() + QStringLiteral(": ")
+    if (::faccessat(AT_FDCWD, QFile::encodeName(info.filePath()).constData(), W_OK | X_OK, AT_EACCESS) != 0)
+        return QStringLiteral("cannot make files in the folder ") + info.filePath() + QStringLiteral(": ")
                + qt_error_string(errno);
+    return QString();
+}
+
+QString whyNotWritten(const QString &path)
+{
+    const QString folder = folderWriteFailure(QFileInfo(path).absolutePath());
+    if (!folder.isEmpty())
+        return folder;
     QFile file(path);
     if (file.exists() && !file.open(QIODevice::ReadWrite | QIODevice::ExistingOnly))
         return QStringLiteral("cannot write ") + path + QStringLiteral(": ") + file.errorString();
     return QStringLiteral("cannot write ") + path;
 }
+
+QString notWrittenText(const QString &failure)
+{
+    return QStringLiteral("the settings were not written: ") + failure;
+}
+
+namespace {
 
 // The first folder on path's way that is there but no folder; empty when
 // none is.
@@ -189,11 +208,8 @@ QString privateRootFolder()
         closeToOthers(native);
         return root;
     }
-    QDir().mkpath(QFileInfo(folder).absolutePath());
-    // Made closed, whatever the umask; one made meanwhile by another
-    // program is left to it.
-    if (::mkdir(native.constData(), S_IRWXU) == 0)
-        ::chmod(native.constData(), S_IRWXU);
+    // One made meanwhile by another program is left to it.
+    paths::makePrivateFolder(folder);
     return root;
 }
 

@@ -44,4 +44,14 @@ QString readFailure(const QString &app);
 // cannot be read back); empty when all were. The call forgets it.
 QString takeWriteFailure(const QString &app);
 
+// Why a file at path cannot be made or written there: its folder cannot be
+// made, is no folder or takes no new files, or else the file itself cannot
+// be written (what takeWriteFailure() tells).
+QString whyNotWritten(const QString &path);
+// Why no new file can be made in folder, as whyNotWritten() words it; empty
+// when one can. A folder missing is made, as the store makes its own.
+QString folderWriteFailure(const QString &folder);
+// A failure above as the programs tell it their user.
+QString notWrittenText(const QString &failure);
+
 } // namespace platform::settings

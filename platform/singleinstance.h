@@ -18,12 +18,20 @@ public:
     SingleInstance(const SingleInstance &) = delete;
     SingleInstance &operator=(const SingleInstance &) = delete;
 
-    // True when this object holds the lock (taken now or before).
+    // True when this object holds the lock (taken now or before). False
+    // when another copy holds it, or when the lock cannot be made in the
+    // settings folder: failure() tells which.
     bool tryAcquire();
+    // Why the last tryAcquire() could not make the lock, naming the folder
+    // or file (as settings::whyNotWritten() words it); empty when it took
+    // the lock or another copy holds it.
+    QString failure() const;
     void release();
 
 private:
+    QString m_folder;
     std::unique_ptr<QLockFile> m_lock;
+    QString m_failure;
 };
 
 } // namespace platform

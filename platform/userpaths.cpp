@@ -6,10 +6,58 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 
+#include <sys/stat.h>
 #include <unistd.h>
+
+#include <cerrno>
 
 namespace platform::paths {
 namespace {
+
+QByteArray nativeAbsolute(const QString &folder)
+{
+    return QFile::encodeName(QDir::cleanPath(QFileInfo(folder).absoluteFilePath()));
+}
+
+// After a mkdir of path failed: true when a folder is there all the same
+// (another program made it meanwhile); else false, errno as it was.
+bool madeMeanwhile(const QByteArray &path)
+{
+    const int error = errno;
+    struct stat st {};
+    if (error == EEXIST && ::stat(path.constData(), &st) == 0 && S_ISDIR(st.st_mode))
+        return true;
+    errno = error;
+    return false;
+}
+
+bool makeFoldersAt(const QByteArray &path);
+
+// The folders missing on path's way, path itself not.
+bool makeParents(const QByteArray &path)
+{
+    const qsizetype slash = path.lastIndexOf('/');
+    return slash <= 0 || makeFoldersAt(path.left(slash));
+}
+
+bool makeFoldersAt(const QByteArray &path)
+{
+    struct stat st {};
+    if (::stat(path.constData(), &st) == 0) {
+        if (S_ISDIR(st.st_mode))
+            return true;
+        errno = ENOTDIR;
+        return false;
+    }
+    if (errno != ENOENT || !makeParents(path))
+        return false;
+    if (::mkdir(path.constData(), 0777) != 0)
+        return madeMeanwhile(path);
+    // What the umask took of its owner's write and search is given back.
+    if (::stat(path.constData(), &st) == 0 && (st.st_mode & (S_IWUSR | S_IXUSR)) != (S_IWUSR | S_IXUSR))
+        ::chmod(path.constData(), (st.st_mode & 07777) | S_IWUSR | S_IXUSR);
+    return true;
+}
 
 QString &dataOverride()
 {
@@ -25,7 +73,7 @@ QString &documentsOverride()
 
 QString ensure(const QString &folder)
 {
-    QDir().mkpath(folder);
+    makeFolders(folder);
     return folder;
 }
 
@@ -44,11 +92,9 @@ bool ours(const QString &path)
 
 QString ensurePrivate(const QString &folder)
 {
-    if (!QFileInfo(folder).isDir()) {
-        QDir().mkpath(QFileInfo(folder).absolutePath());
-        // Made closed, so no other user can open it before it is tightened.
-        QDir().mkdir(folder, kOwnerOnlyFolder);
-    }
+    // Made closed, so no other user can open it before it is tightened.
+    if (!QFileInfo(folder).isDir())
+        makePrivateFolder(folder);
     const QFileInfo info(folder);
     if (info.isDir() && (info.permissions() & kModeBits) != kOwnerOnlyFolder && ours(folder))
         QFile::setPermissions(folder, kOwnerOnlyFolder);
@@ -56,6 +102,23 @@ QString ensurePrivate(const QString &folder)
 }
 
 } // namespace
+
+bool makeFolders(const QString &folder)
+{
+    return makeFoldersAt(nativeAbsolute(folder));
+}
+
+bool makePrivateFolder(const QString &folder)
+{
+    const QByteArray path = nativeAbsolute(folder);
+    if (!makeParents(path))
+        return false;
+    if (::mkdir(path.constData(), S_IRWXU) != 0)
+        return madeMeanwhile(path);
+    // The umask takes its share at the making.
+    ::chmod(path.constData(), S_IRWXU);
+    return true;
+}
 
 QString programFolder()
 {

@@ -1,6 +1,7 @@
 #include "shell/modmain.h"
 
 #include "database/modmysqlfunc.h"
+#include "platform/settingsstore.h"
 #include "platform/singleinstance.h"
 #include "common/appstate.h"
 #include "common/connectionsettings.h"
@@ -112,8 +113,12 @@ bool Main()
     if (!instanceLock())
         instanceLock() = std::make_unique<platform::SingleInstance>(loginsettings::kProgramTitle);
     if (!instanceLock()->tryAcquire()) {
-        // The program title is not set yet: the box carries the application's.
-        MsgInfo(QStringLiteral("이미 프로그램이 실행 중입니다."), kApplicationTitle);
+        // The program title is not set yet: the boxes carry the application's.
+        const QString failure = instanceLock()->failure();
+        if (failure.isEmpty())
+            MsgInfo(QStringLiteral("이미 프로그램이 실행 중입니다."), kApplicationTitle);
+        else
+            MsgWarning(platform::settings::notWrittenText(failure), kApplicationTitle);
         EndProgram();
         return false;
     }

@@ -6,8 +6,8 @@
 #include "database/mdberror.h"
 #include "database/mdbtable.h"
 #include "platform/settingsstore.h"
+#include "platform/userpaths.h"
 
-#include <QDir>
 #include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
@@ -155,7 +155,7 @@ bool IsZipCodeFile(const QString &sPath)
 bool UpdateZipCodeFile(const QUrl &url, const QString &sTargetFile, int timeoutMs)
 {
     const QString folder = QFileInfo(sTargetFile).absolutePath();
-    if (!QDir().mkpath(folder))
+    if (!platform::paths::makeFolders(folder))
         return false;
     // Both temporary files sit beside the target: the rename stays within
     // one file system, and they go away with these objects.

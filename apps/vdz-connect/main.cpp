@@ -54,11 +54,11 @@ std::optional<QString> passwordFrom(const QCommandLineParser &p, bool *given)
 }
 
 // True when the store reported no failure; else false, the failure told.
-bool noFailure(const QString &failure, const QString &what)
+bool noFailure(const QString &told)
 {
-    if (failure.isEmpty())
+    if (told.isEmpty())
         return true;
-    fail(what + failure);
+    fail(told);
     return false;
 }
 
@@ -66,13 +66,15 @@ bool noFailure(const QString &failure, const QString &what)
 // reason told, when one of the app's since the last look failed.
 bool written(const QString &app)
 {
-    return noFailure(platform::settings::takeWriteFailure(app), QStringLiteral("the settings were not written: "));
+    const QString failure = platform::settings::takeWriteFailure(app);
+    return noFailure(failure.isEmpty() ? failure : platform::settings::notWrittenText(failure));
 }
 
 // Settings that cannot be read would show as the defaults: told instead.
 bool readable(const QString &app)
 {
-    return noFailure(platform::settings::readFailure(app), QStringLiteral("the settings were not read: "));
+    const QString failure = platform::settings::readFailure(app);
+    return noFailure(failure.isEmpty() ? failure : QStringLiteral("the settings were not read: ") + failure);
 }
 
 // Why nothing was stored, when the key that protects it cannot be had.

@@ -105,7 +105,7 @@ QString exportSheet(const spread::SpreadModel &sheet, QWidget *over, const QStri
         return {};
 
     const QString folder = ExcelExportFolder();
-    if (!QDir().mkpath(folder))
+    if (!platform::paths::makeFolders(folder))
         ShowTrappedError({kErrPathAccess, QStringLiteral("Path/File access error: ") + folder}, kProcedure, kWhere);
 
     const QDateTime moment = platform::clock::now();

@@ -4,6 +4,7 @@
 #include "grid/export/xlsxreader.h"
 #include "platform/clock.h"
 #include "platform/cp949.h"
+#include "platform/userpaths.h"
 
 #include <QDir>
 #include <QFile>
@@ -209,7 +210,7 @@ void writeListingLog(const QString &logPath, const QString &path, const QStringL
     } else {
         text += QStringLiteral("Result: failed: ") + error + QStringLiteral("\r\n");
     }
-    QDir().mkpath(QFileInfo(logPath).absolutePath());
+    platform::paths::makeFolders(QFileInfo(logPath).absolutePath());
     QFile log(logPath);
     if (log.open(QIODevice::WriteOnly | QIODevice::Truncate))
         log.write(platform::cp949::encode(text));

@@ -4,10 +4,10 @@
 #include "grid/privateprofile.h"
 #include "controls/spread/spreadgrid.h"
 #include "common/msgbox.h"
+#include "platform/userpaths.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
-#include <QDir>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QListWidget>
@@ -91,7 +91,7 @@ void FrmSprRPTCol::SetParam(QWidget *Frm, spread::SpreadGrid *sp)
 void FrmSprRPTCol::cmdSave_Click()
 {
     const QString path = iniPath();
-    bool ok = m_sp && !path.isEmpty() && QDir().mkpath(FormIniFolder());
+    bool ok = m_sp && !path.isEmpty() && platform::paths::makeFolders(FormIniFolder());
     const QString section = m_sp ? m_sp->objectName() + QStringLiteral("_RPTCOL") : QString();
     for (int i = 0; ok && i < List1->count(); ++i) {
         const QListWidgetItem *item = List1->item(i);

@@ -375,8 +375,9 @@ protected:
         writeFile(build() + QStringLiteral("/CTestTestfile.cmake"),
                   "add_test(waits sh -c \"echo $PPID >ctest.pid && mkdir test-tmp && exec sleep 120\")\n");
         // The install of a test server is the real one unless it is to wait.
+        // (dpkg-query knows no package here, so the install goes on to apt-get.)
         const QString install = QStandardPaths::findExecutable(QStringLiteral("mariadb-install-db"));
-        for (const char *name : {"apt-get", "cmake", "mariadb-install-db"})
+        for (const char *name : {"dpkg-query", "apt-get", "cmake", "mariadb-install-db"})
             writeProgram(bin() + u'/' + QString::fromLatin1(name),
                          "#!/bin/sh\n"
                          "if [ \"${STOP_IN:-}\" = \"${0##*/}\" ]; then\n"

@@ -5,6 +5,7 @@
 #include "messaging/ui/frmlogin.h"
 #include "messaging/ui/frmmain.h"
 #include "messaging/ui/textboxtext.h"
+#include "platform/messagebox.h"
 #include "platform/singleinstance.h"
 #include "support/modalscript.h"
 #include "support/namedfile.h"
@@ -115,6 +116,23 @@ TEST_F(MainFlowTest, ASecondCopyShowsItsBoxAndEndsAtOnce)
     ASSERT_TRUE(Main({}));
     EXPECT_TRUE(none.opened().isEmpty());
     EXPECT_NE(openWindow<frmLogin>(), nullptr);
+}
+
+// A settings folder the lock cannot be made in is told in Pallux's own box
+// with the folder and why, not as another copy running, and nothing opens.
+TEST_F(MainFlowTest, ASettingsFolderItCannotWriteInIsToldNotAnotherCopy)
+{
+    ScopedSettingsFolder settings;
+    const QString file = settings.emptyFile(QStringLiteral("file"));
+    platform::settings::setRootFolder(file);
+    platform::ScopedMessageRecorder boxes;
+    EXPECT_FALSE(Main({}));
+    ASSERT_EQ(boxes->shown.size(), 1);
+    EXPECT_EQ(boxes->lastText(), QStringLiteral("the settings were not written: ") + file
+                                     + QStringLiteral(" is not a folder"));
+    EXPECT_EQ(boxes->shown.last().title, QStringLiteral("Pallux"));
+    EXPECT_EQ(boxes->shown.last().icon, platform::MsgIcon::Warning);
+    EXPECT_EQ(openWindow<frmLogin>(), nullptr);
 }
 
 // Pallux's windows and its about box carry the program's icon.

@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -103,6 +104,11 @@ TEST_F(SettingsStoreTest, MadeForTheOwnerFoundClosedToOthersTheOwnersOwnRightsKe
             }
         }
         EXPECT_EQ(modeOf(root), c.folder);
+        // A folder made on its way is made as `mkdir -p` makes one: its
+        // owner can go on in it whatever the umask (root could regardless).
+        if (c.folderFound < 0) {
+            EXPECT_EQ(modeOf(QFileInfo(root).path()), (0777 & ~c.umask) | 0300);
+        }
         // Opened by its owner to look inside.
         setMode(root, 0700);
         EXPECT_EQ(modeOf(file), c.file);

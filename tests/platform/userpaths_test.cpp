@@ -4,11 +4,15 @@
 
 #include <QDir>
 #include <QFile>
+#include <QStringList>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+
+#include <cerrno>
+#include <cstring>
 
 // The data folder and the logs in it hold card and phone numbers: the
 // owner's only, whatever the umask, and tightened when found open.
@@ -60,6 +64,56 @@ TEST_F(UserPathsTest, TheDataFolderIsMadeForItsOwnerOnly)
         }
         EXPECT_EQ(made, folder);
         EXPECT_EQ(modeOf(folder), 0700u);
+    }
+}
+
+// The folders the programs make to write in are made as `mkdir -p` makes
+// its parents: what the umask leaves, and always their owner's write and
+// search, so the owner can go on below them (root would go on regardless:
+// the modes tell). A private one is its owner's only itself.
+TEST_F(UserPathsTest, FoldersOnTheWayKeepTheirOwnersWriteAndSearch)
+{
+    for (const Umask &u : kUmasks) {
+        SCOPED_TRACE(u.name);
+        const mode_t onTheWay = (0777 & ~u.mask) | 0300;
+        const QString top = path(QString::fromLatin1(u.name));
+        const QString shared = top + QStringLiteral("/문서 [1]/ExpExcel");
+        const QString closed = top + QStringLiteral("/keltrov/Vadidezu");
+        {
+            ScopedUmask mask(u.mask);
+            ASSERT_TRUE(platform::paths::makeFolders(shared)) << std::strerror(errno);
+            ASSERT_TRUE(platform::paths::makePrivateFolder(closed)) << std::strerror(errno);
+            // Found, each is left as it is.
+            EXPECT_TRUE(platform::paths::makeFolders(shared));
+            EXPECT_TRUE(platform::paths::makePrivateFolder(closed));
+            QFile file(closed + QStringLiteral("/a.log"));
+            EXPECT_TRUE(file.open(QIODevice::WriteOnly)) << file.errorString().toStdString();
+        }
+        const QStringList onTheWayMade{top, top + QStringLiteral("/문서 [1]"), shared, top + QStringLiteral("/keltrov")};
+        for (const QString &folder : onTheWayMade) {
+            SCOPED_TRACE(folder.toStdString());
+            EXPECT_EQ(modeOf(folder), onTheWay);
+            // Readable again, so the test's folder can be removed (0300 is not).
+            setMode(folder, 0700);
+        }
+        EXPECT_EQ(modeOf(closed), 0700u);
+    }
+}
+
+// A file on the way, or in the folder's place, is told as no folder.
+TEST_F(UserPathsTest, AFileOnTheWayIsNoFolder)
+{
+    QFile file(path(QStringLiteral("file")));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+    for (const QString &folder : {file.fileName(), file.fileName() + QStringLiteral("/a/b")}) {
+        SCOPED_TRACE(folder.toStdString());
+        errno = 0;
+        EXPECT_FALSE(platform::paths::makeFolders(folder));
+        EXPECT_EQ(errno, ENOTDIR);
+        errno = 0;
+        EXPECT_FALSE(platform::paths::makePrivateFolder(folder));
+        EXPECT_TRUE(errno == ENOTDIR || errno == EEXIST) << std::strerror(errno);
     }
 }
 

@@ -6,6 +6,7 @@
 #include "common/spreadpreviewhooks.h"
 #include "shell/ui/frmmain.h"
 #include "support/qtext.h"
+#include "support/settingsfolder.h"
 
 #include <QStringList>
 
@@ -85,6 +86,26 @@ TEST(StartUp, SecondCopyEndsWithANotice)
     EXPECT_EQ(session.boxes->lastText(), q("이미 프로그램이 실행 중입니다."));
     EXPECT_EQ(session.boxes->shown.last().icon, platform::MsgIcon::Information);
     EXPECT_TRUE(first.tryAcquire()) << "the running copy keeps its lock";
+}
+
+// A settings folder the lock cannot be made in is told with the folder and
+// why, not as another copy running; the program ends all the same. (A path
+// through a file stops root as well; the lock's own tests have the rest.)
+TEST(StartUp, ASettingsFolderItCannotWriteInIsToldNotAnotherCopy)
+{
+    ShellSession session;
+    ScopedSettingsFolder settings;
+    const QString file = settings.emptyFile(QStringLiteral("file"));
+    platform::settings::setRootFolder(file + QStringLiteral("/keltrov"));
+
+    EXPECT_FALSE(Main());
+    EXPECT_EQ(session.ended, 1);
+    EXPECT_EQ(session.loginShown + session.mainShown, 0);
+    ASSERT_EQ(session.boxes->shown.size(), 1);
+    EXPECT_EQ(session.boxes->lastText(), QStringLiteral("the settings were not written: cannot make the folder ")
+                                             + file + QStringLiteral("/keltrov: Not a directory"));
+    EXPECT_EQ(session.boxes->shown.last().icon, platform::MsgIcon::Warning);
+    EXPECT_EQ(session.boxes->shown.last().title, kApplicationTitle);
 }
 
 TEST(StartUp, LauncherHandOverLogsTheUserIn)

@@ -2,8 +2,11 @@
 
 #include "platform/settingsstore.h"
 
+#include <QFile>
 #include <QString>
 #include <QTemporaryDir>
+
+#include <gtest/gtest.h>
 
 // An empty settings root of its own while this object lives; the previous
 // root comes back after.
@@ -19,6 +22,14 @@ public:
 
     QString path() const { return m_dir.path(); }
     QString filePath(const QString &name) const { return m_dir.filePath(name); }
+    // An empty file made in the folder (a file where the store looks for a
+    // folder, say); its path.
+    QString emptyFile(const QString &name) const
+    {
+        QFile file(m_dir.filePath(name));
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly)) << file.errorString().toStdString();
+        return file.fileName();
+    }
 
 private:
     QTemporaryDir m_dir;

@@ -85,7 +85,10 @@ protected:
         if (!haveRealFile())
             return false;
         QDir().mkpath(zipcode::ZipFileFolder());
-        return QFile::copy(realFile(), zipcode::ZipFilePath());
+        // The copy is the run's own, which a case may change; the fixture
+        // may be laid read-only, and a copy keeps its modes.
+        return QFile::copy(realFile(), zipcode::ZipFilePath())
+               && QFile::setPermissions(zipcode::ZipFilePath(), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     }
 
     QStringList boxTexts() { return boxes->texts(); }
