@@ -32,7 +32,7 @@ bool Main(const QList<QByteArray> &arguments)
                 {kAppTitle, QStringLiteral("이미 프로그램이 실행 중입니다."), platform::MsgIcon::Information});
         else
             platform::messageBoxes().show(
-                {kAppTitle, platform::settings::notWrittenText(failure), platform::MsgIcon::Warning});
+                {kAppTitle, platform::settings::notWrittenBoxText(failure), platform::MsgIcon::Warning});
         return false;
     }
     instance = std::move(candidate);

@@ -129,6 +129,11 @@ QString notWrittenText(const QString &failure)
     return QStringLiteral("the settings were not written: ") + failure;
 }
 
+QString notWrittenBoxText(const QString &failure)
+{
+    return QStringLiteral("설정 폴더에 쓸 수 없어 프로그램을 시작할 수 없습니다.\r\n\r\n") + failure;
+}
+
 namespace {
 
 // The first folder on path's way that is there but no folder; empty when

@@ -51,7 +51,10 @@ QString whyNotWritten(const QString &path);
 // Why no new file can be made in folder, as whyNotWritten() words it; empty
 // when one can. A folder missing is made, as the store makes its own.
 QString folderWriteFailure(const QString &folder);
-// A failure above as the programs tell it their user.
+// A failure above as the tools tell it on their output.
 QString notWrittenText(const QString &failure);
+// The same in the windowed programs' box, whose user reads Korean; the
+// failure itself stays as the system words it, for whoever mends the folder.
+QString notWrittenBoxText(const QString &failure);
 
 } // namespace platform::settings

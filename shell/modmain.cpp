@@ -118,7 +118,7 @@ bool Main()
         if (failure.isEmpty())
             MsgInfo(QStringLiteral("이미 프로그램이 실행 중입니다."), kApplicationTitle);
         else
-            MsgWarning(platform::settings::notWrittenText(failure), kApplicationTitle);
+            MsgWarning(platform::settings::notWrittenBoxText(failure), kApplicationTitle);
         EndProgram();
         return false;
     }

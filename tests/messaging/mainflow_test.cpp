@@ -128,7 +128,7 @@ TEST_F(MainFlowTest, ASettingsFolderItCannotWriteInIsToldNotAnotherCopy)
     platform::ScopedMessageRecorder boxes;
     EXPECT_FALSE(Main({}));
     ASSERT_EQ(boxes->shown.size(), 1);
-    EXPECT_EQ(boxes->lastText(), QStringLiteral("the settings were not written: ") + file
+    EXPECT_EQ(boxes->lastText(), QStringLiteral("설정 폴더에 쓸 수 없어 프로그램을 시작할 수 없습니다.\r\n\r\n") + file
                                      + QStringLiteral(" is not a folder"));
     EXPECT_EQ(boxes->shown.last().title, QStringLiteral("Pallux"));
     EXPECT_EQ(boxes->shown.last().icon, platform::MsgIcon::Warning);

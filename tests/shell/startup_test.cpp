@@ -102,7 +102,8 @@ TEST(StartUp, ASettingsFolderItCannotWriteInIsToldNotAnotherCopy)
     EXPECT_EQ(session.ended, 1);
     EXPECT_EQ(session.loginShown + session.mainShown, 0);
     ASSERT_EQ(session.boxes->shown.size(), 1);
-    EXPECT_EQ(session.boxes->lastText(), QStringLiteral("the settings were not written: cannot make the folder ")
+    EXPECT_EQ(session.boxes->lastText(), QStringLiteral("설정 폴더에 쓸 수 없어 프로그램을 시작할 수 없습니다.\r\n\r\n"
+                                                            "cannot make the folder ")
                                              + file + QStringLiteral("/keltrov: Not a directory"));
     EXPECT_EQ(session.boxes->shown.last().icon, platform::MsgIcon::Warning);
     EXPECT_EQ(session.boxes->shown.last().title, kApplicationTitle);
