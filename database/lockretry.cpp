@@ -148,6 +148,12 @@ int LockRetry::secondsLeft()
     return int(std::max<qint64>(1, (remainingMsecs() + 999) / 1000));
 }
 
+int TryAgainWaitSeconds()
+{
+    LockRetry *retry = t_innermost;
+    return retry && retry->m_triedAgain ? retry->secondsLeft() : 0;
+}
+
 bool LockRetry::timeLeft()
 {
     if (!m_expired && remainingMsecs() <= 0)
@@ -161,6 +167,7 @@ void LockRetry::restart()
     m_lastTry.restart();
     m_heldAt.clear();
     m_expired = false;
+    m_triedAgain = false;
 }
 
 bool LockRetry::again()
@@ -182,6 +189,7 @@ bool LockRetry::again()
     const qint64 took = m_lastTry.elapsed();
     pauseFor(int(std::min(left, took < kShortestTryMsecs ? kShortestTryMsecs - took : qint64(0))));
     m_lastTry.restart();
+    m_triedAgain = true;
     return true;
 }
 
@@ -210,8 +218,10 @@ bool LockRetry::waitFor(const QString &lockingRead)
             tx.rollback();
             conflict = tx.lockConflict();
         }
-        if (got)
+        if (got) {
+            m_triedAgain = true;
             return true;
+        }
         if (!conflict)
             return false;
         m_waiting = true;

@@ -56,14 +56,17 @@ public:
     bool timeLeft();
 
     // What is left of the usual wait, in whole seconds (1 at least): how
-    // long a statement sent alone after a try (ExecSQLAnswered) may wait
-    // for a lock, so that its wait ends with the usual wait.
+    // long a try after the first may wait for a lock, so that its wait
+    // ends with the usual wait: a statement sent alone (ExecSQLAnswered),
+    // a Contended scope (TryAgainWaitSeconds).
     int secondsLeft();
 
     // Another hold met after the last was let go: the usual wait counts
     // again from now, as for a new object, expired() false again. The
     // session's wait once read is kept.
     void restart();
+
+    friend int TryAgainWaitSeconds();
 
 private:
     friend RecordsetPtr TakeRowAtOnceRead(const QString &lockingRead);
@@ -81,7 +84,15 @@ private:
     int m_usualWaitSeconds = -1; // the session's, as cMySQL tracks it, at the first conflict
     bool m_expired = false;
     bool m_waiting = false; // the view has been told
+    bool m_triedAgain = false; // a try followed one held up
 };
+
+// Inside a try of the innermost LockRetry alive that follows one held up:
+// what is left of its usual wait (secondsLeft()), which a Contended scope
+// opened for the try waits at most for any lock (DbTransaction), so that a
+// deadlock the server broke at once is tried again within the usual wait,
+// not for a whole one more. 0 in a first try, or with no retry alive.
+int TryAgainWaitSeconds();
 
 // Inside a try of the innermost LockRetry alive: takes the row of
 // lockingRead ("SELECT code FROM t_product WHERE code = 7 FOR UPDATE") at
