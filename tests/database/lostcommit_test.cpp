@@ -368,6 +368,32 @@ TEST_F(LostCommitTest, AServerNotReachedWithinTheUsualWaitLeavesTheOutcomeUnknow
     EXPECT_TRUE(rec->shown.isEmpty()) << rec->lastText().toStdString();
 }
 
+// A session whose usual wait is 0 (it waits for no lock) knows it as the
+// server reports it, not as the wait it had before, and gives a lost
+// commit no wait either: the outcome is not known, at once, with no look
+// at the server.
+TEST_F(LostCommitTest, AtAUsualWaitOf0ALostCommitIsUnknownWithoutALook)
+{
+    ExecSQL(QStringLiteral("SET SESSION innodb_lock_wait_timeout = 7"));
+    ExecSQL(QStringLiteral("SET SESSION innodb_lock_wait_timeout = 0"));
+    EXPECT_EQ(g_oMySQL[0]->usualWaitSeconds(), 0);
+    bool kept = true;
+    std::optional<LostCommit> told;
+    {
+        DbTransaction tx(DbTransaction::BackOffice);
+        ASSERT_EQ(ExecSQL(QStringLiteral("INSERT INTO t (mcode) VALUES ('new')")), 1);
+        tx.keptIf(KeptIfRowExists(QStringLiteral("t"), GetInsertID()));
+        relay.cutAtNextCommit(CommitCutRelay::Dropped);
+        relay.refuseConnections(true);
+        kept = tx.commit();
+        told = tx.lostCommit();
+    }
+    EXPECT_FALSE(kept);
+    EXPECT_EQ(told, std::optional<LostCommit>(LostCommit::Unknown));
+    EXPECT_EQ(relay.refused(), 0) << "no look";
+    EXPECT_TRUE(rec->shown.isEmpty()) << rec->lastText().toStdString();
+}
+
 // The usual wait is what the server reports of the session, with no
 // statement of its own: a bound on one statement is not the session's.
 TEST_F(LostCommitTest, TheSessionsUsualWaitIsKnownWithoutAskingForIt)
