@@ -64,6 +64,16 @@ protected:
         holdRow(other, "SELECT code FROM t_saledetail WHERE code = " + n(line) + " FOR UPDATE");
     }
 
+    // A click met by another workstation's hold: the session's usual
+    // wait, whether the other closes a circle and then lets go, and the
+    // boxes the click shows.
+    struct HeldCase {
+        const char *name;
+        int usualWait;
+        bool deadlock, letGo;
+        QStringList boxes;
+    };
+
     // What a click met and cost.
     struct Clicked {
         int requests = 0; // sent on connection 0, where changes go
@@ -229,17 +239,13 @@ TEST_F(OrderLockBoxes, ALineChangeHeldElsewhereIsToldOnceAndADeadlockIsTriedAgai
     ASSERT_TRUE(other.ok()) << other.error().toStdString();
     ASSERT_TRUE(third.ok()) << third.error().toStdString();
     const QString conflict = QStringLiteral("box: ") + LockConflictText();
-    const struct {
-        const char *name;
-        int usualWait;
-        bool deadlock, letGo;
-        QStringList boxes;
+    const struct : HeldCase {
         double qnt; // stored, and shown
         int requests;
     } cases[] = {
-        {"held past the usual wait", 1, false, false, {conflict}, 1, 2},
-        {"a deadlock, then held past the usual wait", 4, true, false, {conflict}, 1, 4},
-        {"a deadlock, let go while the change is sent again", 30, true, true, {}, 2, 4},
+        {{"held past the usual wait", 1, false, false, {conflict}}, 1, 2},
+        {{"a deadlock, then held past the usual wait", 4, true, false, {conflict}}, 1, 4},
+        {{"a deadlock, let go while the change is sent again", 30, true, true, {}}, 2, 4},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -300,12 +306,7 @@ TEST_F(OrderLockBoxes, ANewOrderEndedByADeadlockIsTriedAgainWithinTheUsualWait)
     // Where the server takes READ COMMITTED, the scope sets it first.
     const int setLevel = TestDatabase::statementBinlogServer() ? 0 : 1;
     const QString conflict = QStringLiteral("box: ") + LockConflictText();
-    const struct {
-        const char *name;
-        int usualWait;
-        bool deadlock, letGo;
-        QStringList boxes;
-    } cases[] = {
+    const HeldCase cases[] = {
         {"nothing held", 30, false, false, {}},
         {"a deadlock, then held past the usual wait", 4, true, false, {conflict}},
         {"a deadlock, let go while the order is tried again", 30, true, true, {}},
