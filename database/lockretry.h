@@ -14,7 +14,10 @@
 // until the session's usual wait (innodb_lock_wait_timeout) has passed
 // since the first try: a holder that lets go within it is waited for, as
 // the server itself would wait, and only a holder past it ends the work,
-// nothing of it kept, with one box (LockConflictText).
+// nothing of it kept, with one box (LockConflictText). A try whose rows
+// hold up no till may wait as the server does instead (a Contended scope):
+// it ends sooner only at a deadlock the server broke, and the next try
+// waits only for what is left of the usual wait (TryAgainWaitSeconds).
 //
 //     LockRetry retry;
 //     do {

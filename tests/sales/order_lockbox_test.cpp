@@ -308,7 +308,7 @@ TEST_F(OrderLockBoxes, ANewOrderEndedByADeadlockIsTriedAgainWithinTheUsualWait)
     const QString conflict = QStringLiteral("box: ") + LockConflictText();
     const HeldCase cases[] = {
         {"nothing held", 30, false, false, {}},
-        {"a deadlock, then held past the usual wait", 4, true, false, {conflict}},
+        {"a deadlock, then held past the usual wait", 6, true, false, {conflict}},
         {"a deadlock, let go while the order is tried again", 30, true, true, {}},
     };
     for (const auto &c : cases) {
