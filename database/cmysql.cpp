@@ -116,9 +116,6 @@ const char kTrackedWait[] = "innodb_lock_wait_timeout";
 // reports of the wait after it is that bound, not the session's.
 const char kBoundPrefix[] = "SET STATEMENT ";
 
-// The wait for a lost commit's outcome when the session's is not known:
-// the server's default.
-constexpr int kServersUsualWait = 50;
 // While the server is still at a silent statement, it is asked again this
 // often.
 constexpr int kAskEveryMsecs = 5000;
@@ -654,7 +651,7 @@ void cMySQL::noteUsualWait()
             return;
         bool ok = false;
         const int seconds = QByteArray(data, qsizetype(length)).toInt(&ok);
-        if (wait && ok && seconds > 0)
+        if (wait && ok && seconds >= 0)
             m_usualWaitSeconds = seconds;
     } while (mysql_session_track_get_next(m_mysql, SESSION_TRACK_SYSTEM_VARIABLES, &data, &length) == 0);
 }
@@ -816,7 +813,9 @@ LostCommit cMySQL::settleLostCommit()
     const KeptChecks kept = m_keptChecks;
     // The lost session, as the server lists it.
     const ServerSession lost = m_session;
-    const qint64 usualWait = qint64(m_usualWaitSeconds > 0 ? m_usualWaitSeconds : kServersUsualWait) * 1000;
+    // As the set-up's answer reported it, and any answer since: a session
+    // that waits for no lock (0) waits for nothing here either.
+    const qint64 usualWait = qint64(m_usualWaitSeconds) * 1000;
     QElapsedTimer since;
     since.start();
     const auto left = [&] { return usualWait - since.elapsed(); };
@@ -892,7 +891,7 @@ void cMySQL::releaseAtEnd(const QString &lockName)
 
 void cMySQL::boundLockWaits(int seconds)
 {
-    if (m_transaction == Transaction::Open && m_boundSeconds <= 0)
+    if (m_transaction == Transaction::Open && (m_boundSeconds <= 0 || seconds < m_boundSeconds))
         m_boundSeconds = std::max(1, seconds);
 }
 

@@ -239,9 +239,10 @@ public:
     // information_schema.PROCESSLIST, so that it can commit nothing later;
     // then the transaction's kept checks are judged (keptIf; none: Unknown),
     // at once. Only reaching the server and the lost session's leaving are
-    // waited for, within the usual wait (usualWaitSeconds(), else 50 s)
-    // from here; the windows
-    // repaint meanwhile under the wait cursor (LockRetryView). No box.
+    // waited for, within the usual wait (usualWaitSeconds()) from here; the
+    // windows repaint meanwhile under the wait cursor (LockRetryView). A
+    // session whose usual wait is 0 waits for no lock, and for nothing
+    // here: Unknown at once. No box.
     // This connection stays as the loss left it: the next statement makes
     // it again.
     LostCommit settleLostCommit();
@@ -265,7 +266,8 @@ public:
     // touched.
     void releaseAtEnd(const QString &lockName);
     // The session's innodb_lock_wait_timeout as the server last reported
-    // it (it tracks the variable for us); 0 when not known.
+    // it (it tracks the variable for us): the set-up's own answer reports
+    // it, so a session set up knows it; 0 before that, or when it is 0.
     int usualWaitSeconds() const { return m_usualWaitSeconds; }
     // Quiet: a connection already lost has ended the transaction itself.
     void rollbackTransaction();
@@ -275,7 +277,7 @@ public:
     // gives up after `seconds`, a lock conflict as any other. Each later
     // statement carries the bound itself (SET STATEMENT ... FOR), so it
     // costs no round trip and the session's own values never change; a
-    // second call in the same transaction changes nothing.
+    // later call in the same transaction only ever shortens the bound.
     void boundLockWaits(int seconds);
     bool inTransaction() const { return m_transaction != Transaction::None; }
     bool transactionFailed() const { return m_transaction == Transaction::Failed; }

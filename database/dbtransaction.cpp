@@ -35,6 +35,8 @@ DbTransaction::DbTransaction(Mode mode, bool readAgainOnLoss)
     m_conn->beginTransaction(contended, contended, scope);
     if (mode == BackOffice)
         m_conn->boundLockWaits(BackOfficeLockWaitSeconds());
+    else if (const int left = mode == Contended ? TryAgainWaitSeconds() : 0; left > 0)
+        m_conn->boundLockWaits(left);
 }
 
 DbTransaction::~DbTransaction()

@@ -44,7 +44,10 @@ void SetBackOfficeLockWaitSeconds(int seconds);
 // query's box: lockConflict() says so and the caller shows one box of its
 // own. Such a scope locks the rows it decides on first (SELECT ... FOR
 // UPDATE; store, then customer, then sale, everywhere) and reads after
-// them, so that what it reads is right at either level.
+// them, so that what it reads is right at either level. Opened for a try
+// that follows one held up (LockRetry: a deadlock the server broke ends a
+// try long before the usual wait), it waits for any lock only for what is
+// left of that wait (TryAgainWaitSeconds).
 //
 // A back-office scope (the point reclaim, a point purchase, a delete of a
 // store or a branch, a save that locks one) opens as BackOffice: Contended,
@@ -143,7 +146,7 @@ public:
 
     // The scope open on connection 0, whatever its mode, waits from here on
     // at most `seconds` for any lock, as a BackOffice scope does. Nothing
-    // when no scope is open, or when its waits are bound already.
+    // when no scope is open, or when its waits are bound as short already.
     static void boundWaitsOfOpenScope(int seconds = BackOfficeLockWaitSeconds());
 
 private:

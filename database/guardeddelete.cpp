@@ -68,12 +68,10 @@ DeleteOutcome DeleteUnlessReferenced(const QString &table, const QString &codeCo
         failure.reset();
         return true;
     };
-    // The other records' rows hold no till up: their one scope waits as
-    // the server does.
-    if (storeOrBranch)
-        RetriedWhileHeld(tryOnce);
-    else
-        tryOnce();
+    // The other records' rows hold no till up: their first try waits as
+    // the server does, and only a deadlock the server broke before the
+    // usual wait was over leaves time for another.
+    RetriedWhileHeld(tryOnce);
     if (failure)
         throw *failure;
     return outcome;

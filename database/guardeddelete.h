@@ -47,9 +47,11 @@ enum class DeleteOutcome {
 // never holds the lock. Names come from the program, not from input.
 // The delete of a store or a branch (office, local_office) holds a row the
 // tills wait on: it runs in tries whose waits last about a second
-// (DbTransaction::BackOffice), letting go of everything between them, and
-// ends as a LockConflict only once a row or table held elsewhere has kept
-// it past the session's usual wait (LockRetry).
+// (DbTransaction::BackOffice), letting go of everything between them. Any
+// other delete's try waits as the server does; a deadlock the server broke
+// is tried again, holding nothing meanwhile. Either ends as a LockConflict
+// only once a row or table held elsewhere has kept it past the session's
+// usual wait (LockRetry).
 // Raises DbError (after the scope ended) when a count fails.
 // A commit whose answer was lost is told as the server kept it (DbTransaction).
 DeleteOutcome DeleteUnlessReferenced(const QString &table, const QString &codeColumn, int iCode,
@@ -126,8 +128,8 @@ QList<ReferredRow> InLockOrder(QList<ReferredRow> rows);
 // Inside an open scope: locks rows in the lock order (LOCK IN SHARE MODE,
 // whatever order they are given in) and gives the first that is gone, else
 // nothing. A store's or a branch's row among them bounds the scope's waits
-// from there on (DbTransaction::boundWaitsOfOpenScope), if the scope does
-// not bound them already (a BackOffice one, as WriteReferring's and
+// from there on (DbTransaction::boundWaitsOfOpenScope), unless the scope
+// bounds them as short already (a BackOffice one, as WriteReferring's and
 // InsertWithDrawnCode's are); the rows after it that are neither are taken
 // at once (TakeRowAtOnce: held elsewhere, the try's retry waits for them
 // with the store let go of). Raises DbError when a read fails.

@@ -156,6 +156,12 @@ bool LockRetry::waiting()
     return false;
 }
 
+int TryAgainWaitSeconds()
+{
+    LockRetry *retry = t_innermost;
+    return retry && retry->m_triedAgain ? retry->secondsLeft() : 0;
+}
+
 bool LockRetry::timeLeft()
 {
     if (!m_expired && remainingMsecs() <= 0)
@@ -169,6 +175,7 @@ void LockRetry::restart()
     m_lastTry.restart();
     m_heldAt.clear();
     m_expired = false;
+    m_triedAgain = false;
 }
 
 bool LockRetry::again()
@@ -190,6 +197,7 @@ bool LockRetry::again()
     const qint64 took = m_lastTry.elapsed();
     pauseFor(int(std::min(left, took < kShortestTryMsecs ? kShortestTryMsecs - took : qint64(0))));
     m_lastTry.restart();
+    m_triedAgain = true;
     return true;
 }
 
@@ -218,8 +226,10 @@ bool LockRetry::waitFor(const QString &lockingRead)
             tx.rollback();
             conflict = tx.lockConflict();
         }
-        if (got)
+        if (got) {
+            m_triedAgain = true;
             return true;
+        }
         if (!conflict)
             return false;
         m_waiting = true;

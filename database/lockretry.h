@@ -14,7 +14,10 @@
 // until the session's usual wait (innodb_lock_wait_timeout) has passed
 // since the first try: a holder that lets go within it is waited for, as
 // the server itself would wait, and only a holder past it ends the work,
-// nothing of it kept, with one box (LockConflictText).
+// nothing of it kept, with one box (LockConflictText). A try whose rows
+// hold up no till may wait as the server does instead (a Contended scope):
+// it ends sooner only at a deadlock the server broke, and the next try
+// waits only for what is left of the usual wait (TryAgainWaitSeconds).
 //
 //     LockRetry retry;
 //     do {
@@ -56,8 +59,9 @@ public:
     bool timeLeft();
 
     // What is left of the usual wait, in whole seconds (1 at least): how
-    // long a statement sent alone after a try (ExecSQLAnswered) may wait
-    // for a lock, so that its wait ends with the usual wait.
+    // long a try after the first may wait for a lock, so that its wait
+    // ends with the usual wait: a statement sent alone (ExecSQLAnswered),
+    // a Contended scope (TryAgainWaitSeconds).
     int secondsLeft();
 
     // Whether work on this thread waits for what another holds: a retry
@@ -68,6 +72,8 @@ public:
     // again from now, as for a new object, expired() false again. The
     // session's wait once read is kept.
     void restart();
+
+    friend int TryAgainWaitSeconds();
 
 private:
     friend RecordsetPtr TakeRowAtOnceRead(const QString &lockingRead);
@@ -85,7 +91,15 @@ private:
     int m_usualWaitSeconds = -1; // the session's, as cMySQL tracks it, at the first conflict
     bool m_expired = false;
     bool m_waiting = false; // the view has been told
+    bool m_triedAgain = false; // a try followed one held up
 };
+
+// Inside a try of the innermost LockRetry alive that follows one held up:
+// what is left of its usual wait (secondsLeft()), which a Contended scope
+// opened for the try waits at most for any lock (DbTransaction), so that a
+// deadlock the server broke at once is tried again within the usual wait,
+// not for a whole one more. 0 in a first try, or with no retry alive.
+int TryAgainWaitSeconds();
 
 // Inside a try of the innermost LockRetry alive: takes the row of
 // lockingRead ("SELECT code FROM t_product WHERE code = 7 FOR UPDATE") at

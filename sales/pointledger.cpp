@@ -4,6 +4,7 @@
 #include "database/closers.h"
 #include "database/dberror.h"
 #include "database/dbtransaction.h"
+#include "database/guardeddelete.h"
 #include "database/lockretry.h"
 #include "database/modmysqlfunc.h"
 #include "sales/points.h"
@@ -132,20 +133,28 @@ struct PlanReadHeld {};
 
 // Runs one read of the plan in a scope of its own that locks nothing: the
 // reads go where the writes will, and the scope ends (showing the box of a
-// failed read) before anything else happens. False when the read failed;
-// PlanReadHeld raised when a lock held elsewhere ended it.
+// failed read) before anything else happens. A table held elsewhere is
+// waited for as the server waits; a deadlock the server broke over tables
+// ends the scope and the read is made again in a new one, within that
+// wait (read keeps nothing of a read that failed). False when the read
+// failed; PlanReadHeld raised when a lock held elsewhere ended it past the
+// usual wait.
 template <typename Read>
 bool planRead(Read read)
 {
-    DbTransaction peek(DbTransaction::Contended);
     bool done = false;
-    try {
-        done = read();
-    } catch (const DbError &) {
-        if (!peek.lockConflict())
-            throw;
-    }
-    if (!done && peek.lockConflict())
+    const bool ended = RetriedWhileHeld([&] {
+        DbTransaction peek(DbTransaction::Contended);
+        done = false;
+        try {
+            done = read();
+        } catch (const DbError &) {
+            if (!peek.lockConflict())
+                throw;
+        }
+        return !done && peek.lockConflict();
+    });
+    if (!ended)
         throw PlanReadHeld{};
     return done;
 }

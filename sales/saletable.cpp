@@ -243,60 +243,62 @@ SaleOpened SaleTable::openSale(int customerCode, const QString &nowtel, int prod
                                QString *mtime, bool *customerGone) const
 {
     SaleOpened opened;
-    if (customerGone)
-        *customerGone = false;
-    const QString date = GetDateStr(0);
-    const QString time = GetTimeStr();
-    if (mdate)
-        *mdate = date;
-    if (mtime)
-        *mtime = time;
+    bool missing = false;
     std::optional<ReferredRow> gone;
     std::optional<LostCommit> lost;
-    std::optional<DbTransaction> tx;
-    try {
-        tx.emplace(DbTransaction::Contended);
-        // Customer, then product (shared, as every new line takes it):
-        // the lock order of every scope.
-        if (!LockCustomerRow(customerCode)) {
-            if (customerGone)
-                *customerGone = true;
-            return opened;
-        }
-        if (productCode != 0)
-            gone = LockReferredRows({{QStringLiteral("t_product"), productCode, QStringLiteral("상품")}});
-        if (!gone && ExecSQL(headInsert(date, time, m_officeCode, customerCode, nowtel)) > 0) {
-            const int sale = GetInsertID();
-            tx->keptIf(KeptIfRowExists(QStringLiteral("t_sale"), sale));
-            if (productCode == 0) {
-                if (tx->commit())
-                    opened.saleCode = sale;
-                else if (tx->lostCommit())
-                    throw CommitAnswerLost(*tx->lostCommit());
-                opened.lockConflict = tx->lockConflict();
-                return opened;
-            }
-            SaleLineChange line;
-            line.price = productPrice(productCode);
-            line.qnt = 1;
-            line.amount = line.price;
-            if (ExecSQL(lineInsert(sale, productCode, line.price)) > 0) {
-                line.lineCode = GetInsertID();
-                line.stored = true;
-                if (tx->commit()) {
+    // The customer's and the product's rows hold up no till of the store:
+    // the first try waits for them as the server does; a deadlock the
+    // server broke is tried again, holding nothing meanwhile.
+    const bool ended = RetriedWhileHeld([&] {
+        opened = SaleOpened();
+        missing = false;
+        gone.reset();
+        lost.reset();
+        // Dated when it is stored.
+        const QString date = GetDateStr(0);
+        const QString time = GetTimeStr();
+        if (mdate)
+            *mdate = date;
+        if (mtime)
+            *mtime = time;
+        std::optional<DbTransaction> tx;
+        try {
+            tx.emplace(DbTransaction::Contended);
+            // Customer, then product (shared, as every new line takes it):
+            // the lock order of every scope.
+            missing = !LockCustomerRow(customerCode);
+            if (!missing && productCode != 0)
+                gone = LockReferredRows({{QStringLiteral("t_product"), productCode, QStringLiteral("상품")}});
+            if (!missing && !gone && ExecSQL(headInsert(date, time, m_officeCode, customerCode, nowtel)) > 0) {
+                const int sale = GetInsertID();
+                tx->keptIf(KeptIfRowExists(QStringLiteral("t_sale"), sale));
+                SaleLineChange line;
+                if (productCode != 0) {
+                    line.price = productPrice(productCode);
+                    line.qnt = 1;
+                    line.amount = line.price;
+                    if (ExecSQL(lineInsert(sale, productCode, line.price)) > 0) {
+                        line.lineCode = GetInsertID();
+                        line.stored = true;
+                    }
+                }
+                if ((productCode == 0 || line.stored) && tx->commit()) {
                     opened.saleCode = sale;
                     opened.line = line;
                 }
                 lost = tx->lostCommit();
             }
+        } catch (const DbError &) {
+            // The failed read has shown its box, or a lock conflict ended the scope: nothing stored.
         }
-    } catch (const DbError &) {
-        // The failed read has shown its box, or a lock conflict ended the scope: nothing stored.
-    }
-    if (tx) {
+        if (!tx)
+            return false;
         tx->rollback();
-        opened.lockConflict = tx->lockConflict();
-    }
+        return tx->lockConflict();
+    });
+    opened.lockConflict = !ended;
+    if (customerGone)
+        *customerGone = missing;
     if (gone)
         throw ReferredRowGone(gone->what);
     if (lost)

@@ -111,7 +111,9 @@ public:
     // gone sets *customerGone; a product gone raises ReferredRowGone after
     // the unit ended; either way nothing is stored. CommitAnswerLost: the
     // commit's answer was lost and the sale is not there, or the server
-    // could not be asked.
+    // could not be asked. A row or table held elsewhere is waited for as
+    // the server waits, and a deadlock it broke tried again within that
+    // wait: lockConflict once the wait is over.
     SaleOpened openSale(int customerCode, const QString &nowtel, int productCode, QString *mdate = nullptr,
                         QString *mtime = nullptr, bool *customerGone = nullptr) const;
     // Whether the sale is still there (another workstation may have deleted

@@ -427,6 +427,118 @@ TEST_F(GuardedDeleteTest, ARowHeldPastTheWaitDeletesNothingWithOneBox)
     }
 }
 
+// The delete of a product holds its row while it counts the sale lines,
+// then deletes it, which changes the row's entries in the product's
+// indexes too. Another workstation that has written much and read the
+// product along its code's index (holding that entry) waits for the row:
+// the delete's wait for the entry closes the circle, and the server ends
+// the delete's side at once. The delete tries again, holding nothing in
+// between, for what is left of the usual wait: the product is deleted
+// once the other lets go, and one box tells of the conflict when it holds
+// on past the wait. With nothing held the delete sends what it always sent.
+TEST_F(GuardedDeleteTest, ADeleteEndedByADeadlockIsTriedAgainWithinTheUsualWait)
+{
+    const Kind product = kinds()[1];
+    exec("CREATE TABLE written (code INT AUTO_INCREMENT PRIMARY KEY) ENGINE=InnoDB");
+    // Locking the index's entry, then the row (the shared lock of a read
+    // the index covers would take the entry alone).
+    const QByteArray byItsCode = "SELECT mname FROM t_product FORCE INDEX (idx_t_product_mcode) WHERE mcode = "
+                                 "'000003' FOR UPDATE";
+    // Where the server takes READ COMMITTED, the scope sets it first.
+    const int setLevel = TestDatabase::statementBinlogServer() ? 0 : 1;
+    const struct {
+        const char *name;
+        int usualWait;
+        bool deadlock, letGo;
+    } cases[] = {
+        {"nothing held", 30, false, false},
+        {"a deadlock, then held past the usual wait", 6, true, false},
+        {"a deadlock, let go while the delete is tried again", 30, true, true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        Session holder(db.name());
+        Session other(db.name());
+        LockWaits watcher;
+        ASSERT_TRUE(holder.ok() && other.ok() && watcher.ok()) << holder.error() << other.error();
+        g_oMySQL[0]->query(QStringLiteral("SET SESSION innodb_lock_wait_timeout = ") + QString::number(c.usualWait));
+        const qulonglong ours = g_oMySQL[0]->thread_id();
+        spread::SpreadGrid *grid = openOn(product);
+        ASSERT_NE(grid, nullptr);
+
+        std::atomic<bool> over{false};
+        const auto deleteReturned = [&] { return over.load(); };
+        bool deadlocked = false, triedAgain = false;
+        std::atomic<int> otherRead{-2};
+        std::thread orchestra;
+        std::thread theirs;
+        // Held once the question is up: the list's own count comes before
+        // it. The delete is stopped at its count, holding the product's
+        // row, until the other waits for that row.
+        const auto meet = [&] {
+            ASSERT_TRUE(holder.exec("LOCK TABLES t_saledetail WRITE"));
+            ASSERT_TRUE(other.exec("START TRANSACTION"));
+            for (int i = 0; i < 20; ++i)
+                ASSERT_TRUE(other.exec("INSERT INTO written () VALUES ()"));
+            orchestra = std::thread([&] {
+                if (!watcher.seenBySession(ours, "SELECT COUNT(*) FROM t_saledetail%", deleteReturned, kSeenWithinMs))
+                    return;
+                theirs = std::thread([&] { otherRead = other.rows(byItsCode); });
+                const bool otherWaits = watcher.seenBySession(other.id(), "%idx_t_product_mcode%", deleteReturned, kSeenWithinMs);
+                holder.exec("UNLOCK TABLES");
+                deadlocked = otherWaits && theirs.joinable();
+                theirs.join();
+                deadlocked = deadlocked && otherRead == 1;
+                triedAgain = deadlocked
+                             && watcher.seenBySession(ours, "SET STATEMENT %FROM t_product WHERE code = 3 FOR UPDATE",
+                                                      deleteReturned, kSeenWithinMs);
+                if (triedAgain && c.letGo)
+                    other.exec("ROLLBACK");
+            });
+        };
+        modal::Script script;
+        script.then({modal::releaseKey(Qt::Key_F4), modal::run([&](QWidget *) {
+                         if (c.deadlock)
+                             meet();
+                     }),
+                     modal::click(q("예(&Y)"))});
+        const bool told = c.deadlock && !c.letGo;
+        if (told)
+            script.then({modal::click(q("확인"))});
+        launches->started.clear();
+        const int before = g_oMySQL[0]->requestsSent();
+        QElapsedTimer t;
+        t.start();
+        modal::press(grid, Qt::Key_F4);
+        const qint64 ms = t.elapsed();
+        const int requests = g_oMySQL[0]->requestsSent() - before;
+        over = true;
+        if (orchestra.joinable())
+            orchestra.join();
+        holder.exec("UNLOCK TABLES");
+        other.exec("ROLLBACK");
+
+        EXPECT_EQ(script.unused(), 0);
+        if (c.deadlock) {
+            EXPECT_TRUE(deadlocked) << "the server ended the delete's side";
+            EXPECT_TRUE(triedAgain) << "tried again, waiting for what is left of the usual wait";
+        } else {
+            EXPECT_EQ(requests, 7 + setLevel) << "the delete's statements as they were";
+        }
+        if (told) {
+            EXPECT_EQ(script.opened(), QStringList({"box: " + kQuestion, "box: " + DeleteConflictText()}));
+            EXPECT_GE(ms, c.usualWait * 1000 - 100) << "the usual wait, not given up at a deadlock";
+            EXPECT_EQ(stored(product), QByteArray("1"));
+        } else {
+            EXPECT_EQ(script.opened(), QStringList({"box: " + kQuestion}));
+            EXPECT_EQ(stored(product), QByteArray("0"));
+            EXPECT_EQ(startedNoticeTexts(*launches), QStringList{q("자료를 삭제하였습니다.")});
+        }
+        window.reset();
+        refill();
+    }
+}
+
 // A store's or a branch's delete holds the record's row, on which the
 // tills wait, while it counts what refers to it. Another program holding
 // one of those tables meanwhile (as a load of the kept point accounts

@@ -74,6 +74,29 @@ protected:
         DbTransaction::rowReadInOpenScope(QStringLiteral("t"), 1, columns, *rs);
     }
 
+    // A scope that adds a row, its commit dropped on the way and the
+    // server out of reach after it: what the commit told, and when.
+    struct CutOff {
+        bool kept = true;
+        std::optional<LostCommit> told;
+        qint64 ms = 0;
+    };
+    CutOff commitCutOffFromTheServer()
+    {
+        CutOff cut;
+        DbTransaction tx(DbTransaction::BackOffice);
+        EXPECT_EQ(ExecSQL(QStringLiteral("INSERT INTO t (mcode) VALUES ('new')")), 1);
+        tx.keptIf(KeptIfRowExists(QStringLiteral("t"), GetInsertID()));
+        relay.cutAtNextCommit(CommitCutRelay::Dropped);
+        relay.refuseConnections(true);
+        QElapsedTimer t;
+        t.start();
+        cut.kept = tx.commit();
+        cut.told = tx.lostCommit();
+        cut.ms = t.elapsed();
+        return cut;
+    }
+
     CommitCutRelay relay{TestDatabase::port()};
 };
 
@@ -338,24 +361,11 @@ TEST_F(LostCommitTest, AServerNotReachedWithinTheUsualWaitLeavesTheOutcomeUnknow
 {
     ExecSQL(QStringLiteral("SET SESSION innodb_lock_wait_timeout = 2"));
     AwaitSeen view;
-    QElapsedTimer t;
-    bool kept = true;
-    std::optional<LostCommit> told;
-    {
-        DbTransaction tx(DbTransaction::BackOffice);
-        ASSERT_EQ(ExecSQL(QStringLiteral("INSERT INTO t (mcode) VALUES ('new')")), 1);
-        tx.keptIf(KeptIfRowExists(QStringLiteral("t"), GetInsertID()));
-        relay.cutAtNextCommit(CommitCutRelay::Dropped);
-        relay.refuseConnections(true);
-        t.start();
-        kept = tx.commit();
-        told = tx.lostCommit();
-    }
-    const qint64 took = t.elapsed();
-    EXPECT_FALSE(kept);
-    EXPECT_EQ(told, std::optional<LostCommit>(LostCommit::Unknown));
-    EXPECT_GE(took, 1500) << "tried for the usual wait";
-    EXPECT_LT(took, 30000) << "the session's 2 s, not the default 50 s";
+    const CutOff cut = commitCutOffFromTheServer();
+    EXPECT_FALSE(cut.kept);
+    EXPECT_EQ(cut.told, std::optional<LostCommit>(LostCommit::Unknown));
+    EXPECT_GE(cut.ms, 1500) << "tried for the usual wait";
+    EXPECT_LT(cut.ms, 30000) << "the session's 2 s, not the default 50 s";
     EXPECT_GT(relay.refused(), 0);
     EXPECT_GT(view.waits, 0);
     EXPECT_GT(view.ends, 0);
@@ -365,6 +375,22 @@ TEST_F(LostCommitTest, AServerNotReachedWithinTheUsualWaitLeavesTheOutcomeUnknow
     relay.refuseConnections(false);
     EXPECT_EQ(GetSQLValue(QStringLiteral("SELECT COUNT(*) FROM t")), QStringLiteral("0"));
     EXPECT_EQ(rows(), QByteArray());
+    EXPECT_TRUE(rec->shown.isEmpty()) << rec->lastText().toStdString();
+}
+
+// A session whose usual wait is 0 (it waits for no lock) knows it as the
+// server reports it, not as the wait it had before, and gives a lost
+// commit no wait either: the outcome is not known, at once, with no look
+// at the server.
+TEST_F(LostCommitTest, AtAUsualWaitOf0ALostCommitIsUnknownWithoutALook)
+{
+    ExecSQL(QStringLiteral("SET SESSION innodb_lock_wait_timeout = 7"));
+    ExecSQL(QStringLiteral("SET SESSION innodb_lock_wait_timeout = 0"));
+    EXPECT_EQ(g_oMySQL[0]->usualWaitSeconds(), 0);
+    const CutOff cut = commitCutOffFromTheServer();
+    EXPECT_FALSE(cut.kept);
+    EXPECT_EQ(cut.told, std::optional<LostCommit>(LostCommit::Unknown));
+    EXPECT_EQ(relay.refused(), 0) << "no look";
     EXPECT_TRUE(rec->shown.isEmpty()) << rec->lastText().toStdString();
 }
 

@@ -10,10 +10,12 @@
 #include "sales/ui/frpoint_office.h"
 #include "support/lockprobe.h"
 #include "support/lockretrywatch.h"
+#include "support/lockwaits.h"
 #include "support/modalscript.h"
 #include "support/repaintwatch.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
@@ -140,6 +142,86 @@ TEST_F(LedgerDbTest, AReclaimWhosePlanMeetsAHeldTableSaysItCouldNotRead)
     EXPECT_EQ(texts[1], QStringLiteral("포인트를 회수하지 못했습니다. 바뀐 자료는 없습니다.\r\n\r\n")
                             + LockConflictReadText());
     EXPECT_DOUBLE_EQ(num("SELECT SUM(spoint) FROM t_sale WHERE c_customer = " + QByteArray::number(kGuest)), 30);
+}
+
+// The plan's counts read the sales with their customers, taking the
+// sales' table first. Held at the customers' table a moment by one
+// program, the count waits there holding the sales' table; another that
+// locks both tables (customers first) gets the customers' and waits for
+// the sales', which closes the circle: the server ends the count at once.
+// The reclaim reads it again, holding nothing in between, for what is
+// left of the usual wait: it goes on once the other lets go, and says
+// once that it could not read when the other holds on past the wait.
+TEST_F(LedgerDbTest, AReclaimWhosePlanIsEndedByADeadlockReadsItAgainWithinTheUsualWait)
+{
+    loginAs(kSeoulStaff);
+    fixServerNow("2009-06-30 10:00:00");
+    addSale(kGangnam, kGuest, "2009-01-05", 0, 30, 0);
+    TestDatabase aMoment(db, TestDatabase::Session{});
+    TestDatabase both(db, TestDatabase::Session{});
+    ASSERT_TRUE(aMoment.ok() && both.ok()) << aMoment.error().toStdString() << both.error().toStdString();
+    const qulonglong bothId = mysql_thread_id(both.raw());
+    const QByteArray counts = "SELECT t_sale.c_office, t_sale.c_customer%";
+    const struct {
+        const char *name;
+        int usualWait;
+        bool letGo;
+        QStringList boxesAfterTheQuestion;
+        double pointsLeft;
+    } cases[] = {
+        {"held past the usual wait", 4, false,
+         {QStringLiteral("포인트를 회수하지 못했습니다. 바뀐 자료는 없습니다.\r\n\r\n") + LockConflictReadText()}, 30},
+        {"let go while the count is read again", 30, true, {}, 0},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        ExecSQL(QStringLiteral("SET SESSION innodb_lock_wait_timeout = %1, SESSION lock_wait_timeout = %1")
+                    .arg(c.usualWait));
+        const qulonglong ours = g_oMySQL[0]->thread_id();
+        fRPoint_Office w;
+        w.show();
+        QApplication::setActiveWindow(&w);
+        boxes->shown.clear();
+        boxes->answerNext(platform::IdYes);
+
+        ASSERT_TRUE(aMoment.exec("LOCK TABLES t_customer WRITE"));
+        std::atomic<bool> reclaimed{false};
+        bool deadlocked = false, readAgain = false;
+        std::thread orchestra([&] {
+            LockWaits watcher;
+            const auto over = [&] { return reclaimed.load(); };
+            if (!watcher.seenBySession(ours, counts, over))
+                return;
+            std::atomic<bool> locked{false};
+            std::thread locking([&] { locked = both.exec("LOCK TABLES t_customer WRITE, t_sale WRITE"); });
+            const bool bothWaits = watcher.seenBySession(bothId, "LOCK TABLES %", over);
+            aMoment.exec("UNLOCK TABLES");
+            locking.join();
+            deadlocked = bothWaits && locked;
+            readAgain = deadlocked && watcher.seenBySession(ours, "SET STATEMENT %" + counts, over);
+            if (readAgain && c.letGo)
+                both.exec("UNLOCK TABLES");
+        });
+        QElapsedTimer t;
+        t.start();
+        QTest::mouseClick(w.btnRePoint(), Qt::LeftButton);
+        const qint64 ms = t.elapsed();
+        reclaimed = true;
+        orchestra.join();
+        aMoment.exec("UNLOCK TABLES");
+        both.exec("UNLOCK TABLES");
+
+        EXPECT_TRUE(deadlocked) << "the server ended the count";
+        EXPECT_TRUE(readAgain) << "read again, waiting for what is left of the usual wait";
+        const QStringList texts = boxes->texts();
+        ASSERT_FALSE(texts.isEmpty());
+        EXPECT_EQ(texts.mid(1), c.boxesAfterTheQuestion);
+        if (!c.letGo) {
+            EXPECT_GE(ms, c.usualWait * 1000 - 100) << "the usual wait, not given up at a deadlock";
+        }
+        EXPECT_DOUBLE_EQ(num("SELECT SUM(spoint) FROM t_sale WHERE c_customer = " + QByteArray::number(kGuest)),
+                         c.pointsLeft);
+    }
 }
 
 // A sale held past the usual wait (1 s here) beside another guest's in the

@@ -15,12 +15,14 @@
 #include "support/modalscript.h"
 
 #include <QElapsedTimer>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
 
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <thread>
 
 namespace {
@@ -47,28 +49,51 @@ protected:
 
     static QByteArray saleRow(int sale) { return "SELECT code FROM t_sale WHERE code = " + n(sale) + " FOR UPDATE"; }
 
-    // Another workstation holds the order's line, having written much.
-    void holdLine(TestDatabase &other, int line)
+    // Another workstation holds a row, having written much: the server
+    // ends the other side of a deadlock with it, ours.
+    void holdRow(TestDatabase &other, const QByteArray &lockingRead)
     {
         ASSERT_TRUE(other.exec("START TRANSACTION"));
         for (int i = 0; i < 20; ++i)
             ASSERT_TRUE(other.exec("INSERT INTO written () VALUES ()"));
-        ASSERT_FALSE(other.rows("SELECT code FROM t_saledetail WHERE code = " + n(line) + " FOR UPDATE").isEmpty());
+        ASSERT_FALSE(other.rows(lockingRead).isEmpty());
     }
+    // The order's line.
+    void holdLine(TestDatabase &other, int line)
+    {
+        holdRow(other, "SELECT code FROM t_saledetail WHERE code = " + n(line) + " FOR UPDATE");
+    }
+
+    // A click met by another workstation's hold: the session's usual
+    // wait, whether the other closes a circle and then lets go, and the
+    // boxes the click shows.
+    struct HeldCase {
+        const char *name;
+        int usualWait;
+        bool deadlock, letGo;
+        QStringList boxes;
+    };
 
     // What a click met and cost.
     struct Clicked {
         int requests = 0; // sent on connection 0, where changes go
         qint64 ms = 0;
-        bool deadlocked = false; // the other got the order: the server ended our side
-        bool sentAgain = false;  // our change was seen waiting again
+        bool deadlocked = false; // the other got the row it asked for: the server ended our side
+        bool sentAgain = false;  // our work was seen waiting again
     };
-    // A product click raising the open order's line while `other` holds
-    // that line. deadlock: once our change waits for the line, holding
-    // the order shared, the other asks for the order, which closes the
-    // circle; then, letGo, it lets go once our change is sent again and
-    // waits. `other` has let go when this returns.
-    Clicked clickWhileHeld(fSSale &w, TestDatabase &other, int sale, bool deadlock, bool letGo)
+    // How the other workstation closes a circle with our click: once our
+    // work is seen waiting like waitsFirst, for the row it holds, it asks
+    // for closing, a row our work holds; then our work, tried again, is
+    // seen waiting like waitsAgain.
+    struct Deadlock {
+        QByteArray waitsFirst;
+        QByteArray closing;
+        QByteArray waitsAgain;
+    };
+    // A click on the first product button while `other` holds a row our
+    // work needs; with a deadlock as above, then, letGo, the other lets go
+    // once our work waits again. `other` has let go when this returns.
+    Clicked clickWhileHeld(fSSale &w, TestDatabase &other, const std::optional<Deadlock> &deadlock, bool letGo)
     {
         Clicked c;
         const qulonglong ours = g_oMySQL[0]->thread_id();
@@ -78,9 +103,9 @@ protected:
             theirs = std::thread([&] {
                 LockWaits watcher;
                 const auto over = [&] { return clicked.load(); };
-                deadlocked = watcher.seenBySession(ours, kChangeWaitsForTheLine, over)
-                             && !other.rows(saleRow(sale)).isEmpty();
-                sentAgain = deadlocked && watcher.seenBySession(ours, kChangeSentAgainWaits, over);
+                deadlocked = watcher.seenBySession(ours, deadlock->waitsFirst, over)
+                             && !other.rows(deadlock->closing).isEmpty();
+                sentAgain = deadlocked && watcher.seenBySession(ours, deadlock->waitsAgain, over);
                 if (sentAgain && letGo)
                     other.exec("ROLLBACK");
             });
@@ -98,6 +123,21 @@ protected:
         c.deadlocked = deadlocked;
         c.sentAgain = sentAgain;
         return c;
+    }
+    // The line change's circle: our change waits for the line, holding the
+    // order shared, and the other asks for the order.
+    static Deadlock lineChangeDeadlock(int sale) { return {kChangeWaitsForTheLine, saleRow(sale), kChangeSentAgainWaits}; }
+
+    // The order screen with no order open and the non-member picked, so
+    // that a product click opens his order.
+    void pickGuest(fSSale &w)
+    {
+        w.show();
+        w.htField(0)->setText(q("박지훈"));
+        QTest::keyClick(w.htField(0), Qt::Key_Return);
+        ASSERT_EQ(w.chosenCustomer(), kGuest);
+        ASSERT_EQ(w.openSale(), 0);
+        ASSERT_EQ(w.btnProdCode(0), kFried);
     }
 };
 
@@ -199,17 +239,13 @@ TEST_F(OrderLockBoxes, ALineChangeHeldElsewhereIsToldOnceAndADeadlockIsTriedAgai
     ASSERT_TRUE(other.ok()) << other.error().toStdString();
     ASSERT_TRUE(third.ok()) << third.error().toStdString();
     const QString conflict = QStringLiteral("box: ") + LockConflictText();
-    const struct {
-        const char *name;
-        int usualWait;
-        bool deadlock, letGo;
-        QStringList boxes;
+    const struct : HeldCase {
         double qnt; // stored, and shown
         int requests;
     } cases[] = {
-        {"held past the usual wait", 1, false, false, {conflict}, 1, 2},
-        {"a deadlock, then held past the usual wait", 4, true, false, {conflict}, 1, 4},
-        {"a deadlock, let go while the change is sent again", 30, true, true, {}, 2, 4},
+        {{"held past the usual wait", 1, false, false, {conflict}}, 1, 2},
+        {{"a deadlock, then held past the usual wait", 4, true, false, {conflict}}, 1, 4},
+        {{"a deadlock, let go while the change is sent again", 30, true, true, {}}, 2, 4},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -234,7 +270,8 @@ TEST_F(OrderLockBoxes, ALineChangeHeldElsewhereIsToldOnceAndADeadlockIsTriedAgai
                          probed = true;
                      }),
                      modal::click(QStringLiteral("확인"))});
-        const Clicked clicked = clickWhileHeld(w, other, sale, c.deadlock, c.letGo);
+        const Clicked clicked =
+            clickWhileHeld(w, other, c.deadlock ? std::optional(lineChangeDeadlock(sale)) : std::nullopt, c.letGo);
         EXPECT_EQ(script.opened(), c.boxes);
         EXPECT_EQ(probed, !c.boxes.isEmpty());
         if (c.deadlock) {
@@ -248,6 +285,71 @@ TEST_F(OrderLockBoxes, ALineChangeHeldElsewhereIsToldOnceAndADeadlockIsTriedAgai
         EXPECT_EQ(num("SELECT qnt FROM t_saledetail WHERE code = " + n(line)), c.qnt);
         ASSERT_EQ(w.spListD()->sheet()->maxRows(), 1);
         EXPECT_EQ(w.spListD()->sheet()->text(2, 1), QString::number(c.qnt));
+    }
+}
+
+// A product click with no order open opens the customer's order: it
+// locks his row, then the product's (shared). Another workstation that
+// holds the product, having written much, asks for the customer meanwhile:
+// the server ends our side of the deadlock at once, and the click tries
+// again, holding nothing in between, for what is left of the usual wait:
+// the order is stored with no box once the other lets go, and told once
+// with the conflict box when it holds on past the wait. With nothing held
+// the click sends what it always sent.
+TEST_F(OrderLockBoxes, ANewOrderEndedByADeadlockIsTriedAgainWithinTheUsualWait)
+{
+    TestDatabase other(db, TestDatabase::Session{});
+    ASSERT_TRUE(other.ok()) << other.error().toStdString();
+    const Deadlock deadlock{"SELECT code FROM t_product WHERE code = " + n(kFried) + " %",
+                            "SELECT code FROM t_customer WHERE code = " + n(kGuest) + " FOR UPDATE",
+                            "SET STATEMENT %FROM t_customer WHERE code = " + n(kGuest) + " FOR UPDATE"};
+    // Where the server takes READ COMMITTED, the scope sets it first.
+    const int setLevel = TestDatabase::statementBinlogServer() ? 0 : 1;
+    const QString conflict = QStringLiteral("box: ") + LockConflictText();
+    const HeldCase cases[] = {
+        {"nothing held", 30, false, false, {}},
+        {"a deadlock, then held past the usual wait", 6, true, false, {conflict}},
+        {"a deadlock, let go while the order is tried again", 30, true, true, {}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        // His order of the case before would be opened instead.
+        exec("DELETE FROM t_saledetail");
+        exec("DELETE FROM t_sale");
+        fSSale w;
+        pickGuest(w);
+        const int listRows = w.spList()->sheet()->maxRows();
+        const QByteArray sales = db.value("SELECT COUNT(*) FROM t_sale");
+        ExecSQL(QStringLiteral("SET SESSION innodb_lock_wait_timeout = %1").arg(c.usualWait));
+        if (c.deadlock)
+            holdRow(other, "SELECT code FROM t_product WHERE code = " + n(kFried) + " FOR UPDATE");
+
+        modal::ScopedRealMessageBoxes real;
+        modal::Script script;
+        script.then({modal::click(QStringLiteral("확인"))});
+        const Clicked clicked = clickWhileHeld(w, other, c.deadlock ? std::optional(deadlock) : std::nullopt, c.letGo);
+        EXPECT_EQ(script.opened(), c.boxes);
+        if (c.deadlock) {
+            EXPECT_TRUE(clicked.deadlocked) << "the server ended our side";
+            EXPECT_TRUE(clicked.sentAgain) << "tried again, waiting for what is left of the usual wait";
+        } else {
+            EXPECT_EQ(clicked.requests, 8 + setLevel) << "the click's statements as they were";
+        }
+        if (!c.boxes.isEmpty()) {
+            EXPECT_GE(clicked.ms, c.usualWait * 1000 - 100) << "the usual wait, not given up at a deadlock";
+            EXPECT_EQ(db.value("SELECT COUNT(*) FROM t_sale"), sales) << "no sale stored";
+            EXPECT_EQ(w.openSale(), 0);
+            EXPECT_EQ(w.spList()->sheet()->maxRows(), listRows) << "no new row";
+        } else {
+            ASSERT_NE(w.openSale(), 0);
+            EXPECT_EQ(db.value("SELECT c_customer FROM t_sale WHERE code = " + n(w.openSale())), n(kGuest));
+            EXPECT_EQ(db.value("SELECT COUNT(*) FROM t_saledetail WHERE c_product = " + n(kFried)
+                               + " AND c_sale = " + n(w.openSale())),
+                      QByteArray("1"));
+            EXPECT_EQ(w.spList()->sheet()->maxRows(), listRows + 1);
+            EXPECT_EQ(w.spListD()->sheet()->maxRows(), 1);
+        }
+        EXPECT_EQ(w.chosenCustomer(), kGuest) << "the customer stays picked";
     }
 }
 
@@ -275,10 +377,29 @@ TEST_F(ShortWaitOrderLockBoxes, ALineChangeHeldPastTheServersWaitIsToldOnceAfter
     TestDatabase other(db, TestDatabase::Session{});
     holdLine(other, line);
 
-    const Clicked clicked = clickWhileHeld(w, other, sale, false, false);
+    const Clicked clicked = clickWhileHeld(w, other, std::nullopt, false);
     EXPECT_EQ(boxTexts(), QStringList{LockConflictText()});
     EXPECT_GE(clicked.ms, TestDatabase::kShortWaitSeconds * 1000 - 100);
     EXPECT_LT(clicked.ms, 20000) << "the server's wait, not the default 50 s";
     EXPECT_EQ(clicked.requests, 2) << "a ping and the change";
     EXPECT_EQ(num("SELECT qnt FROM t_saledetail WHERE code = " + n(line)), 1);
+}
+
+// A new order held past that wait likewise: one box after it, the order
+// not stored.
+TEST_F(ShortWaitOrderLockBoxes, ANewOrderHeldPastTheServersWaitIsToldOnceAfterIt)
+{
+    fSSale w;
+    pickGuest(w);
+    ASSERT_EQ(g_oMySQL[0]->usualWaitSeconds(), TestDatabase::kShortWaitSeconds);
+    const QByteArray sales = db.value("SELECT COUNT(*) FROM t_sale");
+    TestDatabase other(db, TestDatabase::Session{});
+    holdRow(other, "SELECT code FROM t_customer WHERE code = " + n(kGuest) + " FOR UPDATE");
+
+    const Clicked clicked = clickWhileHeld(w, other, std::nullopt, false);
+    EXPECT_EQ(boxTexts(), QStringList{LockConflictText()});
+    EXPECT_GE(clicked.ms, TestDatabase::kShortWaitSeconds * 1000 - 100);
+    EXPECT_LT(clicked.ms, 20000) << "the server's wait, not the default 50 s";
+    EXPECT_EQ(db.value("SELECT COUNT(*) FROM t_sale"), sales);
+    EXPECT_EQ(w.openSale(), 0);
 }
