@@ -564,7 +564,9 @@ TEST_F(GuardedDeleteTest, AStoreOrBranchDeleteHeldUpElsewhereWaitsTheUsualWaitWi
         {"a store, its point purchases let go", all[3], "t_point", "SELECT COUNT(*) FROM t_point%", true},
         {"a branch, its special areas let go", all[2], "specialzip", "SELECT COUNT(*) FROM specialzip%", true},
     };
-    g_oMySQL[0]->query(QStringLiteral("SET SESSION innodb_lock_wait_timeout = 3, SESSION lock_wait_timeout = 3"));
+    // Long enough for two tries of a second's wait each and their pauses
+    // also when a loaded machine stretches every try.
+    g_oMySQL[0]->query(QStringLiteral("SET SESSION innodb_lock_wait_timeout = 6, SESSION lock_wait_timeout = 6"));
     WatchedRetryWait wait;
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -620,7 +622,7 @@ TEST_F(GuardedDeleteTest, AStoreOrBranchDeleteHeldUpElsewhereWaitsTheUsualWaitWi
             EXPECT_EQ(startedNoticeTexts(*launches), QStringList{q("자료를 삭제하였습니다.")});
         } else {
             EXPECT_EQ(script.opened(), QStringList({"box: " + kQuestion, "box: " + DeleteConflictText()}));
-            EXPECT_GE(toldAfter, 2500) << "waited for the holder as long as the session would";
+            EXPECT_GE(toldAfter, 5500) << "waited for the holder as long as the session would";
             EXPECT_LT(toldAfter, 20000) << "the usual wait, not the server's";
             EXPECT_TRUE(freeUnderTheBox) << "the box waits with the record's row unlocked";
             EXPECT_EQ(stored(c.kind), QByteArray("1"));
