@@ -48,7 +48,7 @@ end_run() {
     [ ! -d "$d" ] || bash tests/db/stop-server.sh "${d%/}"
   done
   rm -rf "$TEST_TMP"
-  find "${XDG_RUNTIME_DIR:-/tmp}" /tmp -maxdepth 1 -name 'vdz-link-*' -user "$(id -u)" -xtype l -delete 2>/dev/null
+  find -H "${XDG_RUNTIME_DIR:-/tmp}" /tmp -maxdepth 1 -name 'vdz-link-*' -user "$(id -u)" -xtype l -delete 2>/dev/null
   exit "$status"
 }
 trap end_run EXIT

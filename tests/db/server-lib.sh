@@ -140,11 +140,19 @@ stop_folder_server_when_orphaned() { # D WATCHED-PID SCRIPT-PID
   done
 }
 
+# What mariadb-install-db cannot take in its data folder's path: it splits
+# the path at blanks and expands wildcards in it (an unquoted chown), and
+# its echo reads backslashes.
+unsafe_for_install='[][[:space:]*?\\]'
+
 # Where start-server.sh makes the blank-free link for the install of a
 # server whose folder has blanks: PREFIX + the script's pid + its start
-# time + a random tail.
+# time + a random tail. A runtime folder the install could not take either
+# gives way to /tmp.
 install_link_prefix() {
-  echo "${XDG_RUNTIME_DIR:-/tmp}/vdz-install-"
+  local dir=${XDG_RUNTIME_DIR:-/tmp}
+  [[ ! $dir =~ $unsafe_for_install ]] || dir=/tmp
+  echo "$dir/vdz-install-"
 }
 
 # Removes the install links of this user whose script is gone (killed

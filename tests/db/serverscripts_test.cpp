@@ -361,6 +361,7 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(m_root.isValid());
+        ASSERT_TRUE(m_runtime.isValid());
         const QString src = TestDatabase::sourceDir();
         for (const char *file :
              {"scripts/test.sh", "scripts/install-deps.sh", "scripts/socket-path.sh", "scripts/cmake-root.sh",
@@ -432,7 +433,10 @@ protected:
     }
 
     QString clone() const { return m_root.filePath(QStringLiteral("clone")); }
-    QString runtimeDir() const { return m_root.filePath(QStringLiteral("run")); }
+    // Short and plain, as a desktop's /run/user/UID is, whatever the
+    // clone's path: the run's servers fall back to it for their sockets and
+    // their installs' links.
+    QString runtimeDir() const { return m_runtime.path(); }
     QString build() const { return clone() + QStringLiteral("/build/sanitize"); }
     QString bin() const { return m_root.filePath(QStringLiteral("bin")); }
     QString stepWaits() const { return m_root.filePath(QStringLiteral("step-waits")); }
@@ -442,6 +446,7 @@ protected:
     }
 
     QTemporaryDir m_root;
+    SocketFolder m_runtime{QByteArray("/vdz-test-4294967295-65535.sock").size(), true};
     pid_t m_group = 0;
 };
 

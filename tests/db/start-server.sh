@@ -73,16 +73,14 @@ echo "$SOCK" >"$D/socket"
 # Each server its own temporary folder: a starting server deletes every
 # temporary table file it finds in its folder, so two sharing /tmp (the
 # suite starts two at once) may delete each other's.
-# mariadb-install-db splits its data folder's path at blanks and expands
-# wildcards in it (an unquoted chown), and its echo reads backslashes: a
-# folder with any of them (a clone in "우리가게 포스 프로그램", "a [1]") is
-# given to it through a link without them.
+# A folder mariadb-install-db cannot take (unsafe_for_install: a clone in
+# "우리가게 포스 프로그램", "a [1]") is given to it through a link without
+# such characters.
 # The link's folder is named after this script's process, so a run that
 # was killed outright (SIGKILL: no trap runs) leaves one the next run can
 # tell is nobody's.
 remove_stale_install_links
 INSTALL_D=$D
-unsafe_for_install='[][[:space:]*?\\]'
 if [[ $D =~ $unsafe_for_install ]]; then
   LINK_DIR=$(mktemp -d "$(install_link_prefix)$$-$(process_start_time $$)-XXXXXX")
   ln -s "$D" "$LINK_DIR/d"

@@ -10,17 +10,22 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QString>
 #include <QTemporaryDir>
 
 class SocketFolder {
 public:
     // tail: the bytes the deepest socket path in it adds to the folder's.
-    explicit SocketFolder(qsizetype tail)
+    // plain: reached through the link also when its own path holds a blank,
+    // a bracket, a wildcard or a backslash, which a server's install cannot
+    // take (tests/db/server-lib.sh), as a test's own runtime folder may not.
+    explicit SocketFolder(qsizetype tail, bool plain = false)
     {
         if (!m_dir.isValid())
             return;
-        if (m_dir.path().toUtf8().size() + tail <= kSocketPathBytes) {
+        static const QRegularExpression unplain(QStringLiteral("[][\\s*?\\\\]"));
+        if (m_dir.path().toUtf8().size() + tail <= kSocketPathBytes && !(plain && m_dir.path().contains(unplain))) {
             m_path = m_dir.path();
             return;
         }
