@@ -181,7 +181,9 @@ protected:
         EXPECT_EQ(rs->Fields(0).toUtf8(), stored);
         EXPECT_TRUE(rec->shown.isEmpty()) << rec->lastText().toStdString();
         EXPECT_TRUE(sessionEnds(db, lost)) << "ended at the connect";
-        EXPECT_EQ(account.sessions(), 1);
+        // A look's or a refused connect's session is listed until the
+        // server has finished with it; only the program's stays.
+        EXPECT_TRUE(waitFor([&] { return account.sessions() == 1; })) << account.sessions() << " sessions";
     }
 
     TestDatabase db{TestDatabase::Empty};
